@@ -1,0 +1,3 @@
+#include "app/BrushReader.h"
+
+BrushReader::~BrushReader() = default;

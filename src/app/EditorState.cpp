@@ -1,0 +1,3 @@
+#include "app/EditorState.h"
+
+EditorState::EditorState() = default;

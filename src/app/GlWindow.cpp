@@ -1,0 +1,3 @@
+#include "app/GlWindow.h"
+
+GlWindow::~GlWindow() = default;

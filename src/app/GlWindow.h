@@ -1,0 +1,19 @@
+// The window's GL side: viewport size, projection and the fixed GL state set once at start.
+// The window itself belongs to the platform layer.
+#pragma once
+
+class GlWindow {
+public:
+    virtual ~GlWindow();
+
+    bool glReady = false;     // set at the end of GL set-up
+    float pointSize = 5.0f;   // GL point size last chosen by the frame driver
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+
+    // Viewport and a 45-degree perspective projection for the client size; height 0 counts as 1.
+    void resize(int width, int height);
+
+    // The fixed GL state: shading, clear colour, depth, light 0, material, culling.
+    void setupGlState();
+};

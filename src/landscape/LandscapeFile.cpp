@@ -1,0 +1,3 @@
+#include "landscape/LandscapeFile.h"
+
+LandscapeFile::~LandscapeFile() = default;

@@ -1,0 +1,51 @@
+// The loaded landscape: the whole .lnd file in one buffer, with views onto its sections.
+// A load is checked completely before it replaces what was loaded; a save never leaves
+// the target half-written.
+#pragma once
+
+#include "landscape/Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class LandscapeFile {
+public:
+    virtual ~LandscapeFile();
+
+    // Views into `buffer`; all null while nothing is loaded.
+    LandscapeHeader* header = nullptr;
+    uint8_t* largeRecords = nullptr;
+    BlockRecord* blockRecords = nullptr;
+    MaterialRecord* materialRecords = nullptr;
+    TextureRecord* textureRecords = nullptr;
+    uint8_t* trailingMapA = nullptr;  // band offset map of the block textures
+    uint8_t* trailingMapB = nullptr;
+
+    std::unique_ptr<uint8_t[]> buffer;  // the whole file image
+    std::size_t bufferSize = 0;
+
+    // Reads and checks the file. On success the new image replaces the loaded one
+    // (the header's block count then holds N, not N + 1). On failure nothing changes
+    // and `error` says, naming the file, what is wrong.
+    bool load(const std::string& path, std::string& error);
+
+    // The same checks on an image already in memory; `name` is used in messages.
+    bool loadFromBytes(std::unique_ptr<uint8_t[]> bytes, std::size_t size, const std::string& name,
+                       std::string& error);
+
+    // Frees the image; afterwards nothing is loaded.
+    void release();
+
+    bool isLoaded() const { return buffer != nullptr; }
+
+    // Number of block records in the loaded image (N).
+    int blockRecordCount() const { return header ? header->blockCountPlusOne : 0; }
+
+    // Writes the image to `path` with the block count stored as N + 1, through a temporary
+    // file that replaces the target only when everything is on disk. Heights must already be
+    // written back (see writeBackHeights). On failure the target is unchanged and `error`
+    // gives the system's reason.
+    bool writeFile(const std::string& path, std::string& error) const;
+};

@@ -1,0 +1,29 @@
+// Texel colours of the landscape: the per-texel material colour rule and the synthesis of
+// one 256 x 256 RGBA block texture. Plain CPU code; no GL.
+#pragma once
+
+#include "landscape/Records.h"
+
+#include <cstdint>
+
+class LandscapeFile;
+struct BlockGeometry;
+struct LookupTables;
+
+struct Rgb8 {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+constexpr int kBlockTextureBytes = kTextureSide * kTextureSide * 4;
+
+// Colour of band `band` of material `material` at texel `texel`. A material without a record
+// or a source image that does not exist gives black; a weight outside 0..255 is clamped.
+Rgb8 materialColour(const LandscapeFile& file, int material, int band, int texel);
+
+// Synthesises block `block`'s texture into `rgba` (256 * 256 * 4 bytes): corner materials
+// and alphas from `record`'s cells, heights from the block's vertex positions.
+void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                            const LookupTables& tables, int block, const BlockRecord& record,
+                            uint8_t* rgba);

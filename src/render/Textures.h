@@ -1,0 +1,31 @@
+// GL textures of the landscape: one per block, one swatch per material, one footprint per
+// brush profile.
+#pragma once
+
+#include "landscape/Records.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class LandscapeFile;
+struct BlockGeometry;
+struct LookupTables;
+
+// (Re)creates all block textures, drawing a progress bar and calling `swapBuffers` once per
+// block-map column (32 times).
+void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
+                        const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
+                        const std::function<void()>& swapBuffers);
+
+// Creates one 256 x 256 RGB swatch per material record.
+void buildMaterialTextures(const LandscapeFile& file, const uint8_t swatchIndexMap[65536],
+                           unsigned materialTextures[kMaxMaterials]);
+
+// (Re)creates one 64 x 64 footprint per brush profile; leaves the last profile selected.
+void buildBrushTextures(const float* table, int brushCount, LookupTables& tables,
+                        std::vector<unsigned>& brushTextures);
+
+// Re-synthesises block `block`'s texture and replaces the texels of `texture` in place.
+void refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                         const LookupTables& tables, int block, unsigned texture);
