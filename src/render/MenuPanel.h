@@ -1,0 +1,38 @@
+// The in-view menu: a dimmed view with a carousel of textured panels (top level and the
+// chooser menu), a chooser that swings one brush footprint or material swatch in and out,
+// and the small state machines behind them, which need no GL.
+#pragma once
+
+#include "app/EditorState.h"
+
+// Draws the open menu as the last drawing step of a frame and turns hover and clicks into
+// flags; `cursor` is the cursor in client pixels, read once by the caller for this frame.
+// Expects the frame's projection, blending (source alpha, one minus source alpha) and
+// `viewportWidth`/`viewportHeight`. Leaves depth test and blending off while a chooser is
+// shown. Loading, saving, quitting and selecting happen later in the main loop.
+void drawMenuPanel(EditorState& state, CursorPoint cursor);
+
+// Number of items the open chooser can show: the brushes that have both a profile and a
+// footprint texture, or the landscape's materials (at most one texture per material
+// index). 0 when no chooser is open or nothing is loaded.
+int chooserItemCount(const EditorState& state);
+
+// True when Return may select `chooserIndex`: a chooser is open and the index names one of
+// its items. False for an empty brush table or a landscape without materials.
+bool chooserSelectionValid(const EditorState& state);
+
+// Brings an index that stepped one past either end back into 0 .. count - 1 (past the end
+// gives 0, below 0 gives count - 1). With no items the result is 0.
+int wrapChooserIndex(int index, int count);
+
+// One call's step of the chooser's swing for `chooserStep` +1 (next item) or -1 (previous
+// item); 0 does nothing. A turn takes 21 calls from rest: start, swing out to the edge in
+// steps of 5 degrees, change the index while hidden at the edge, swing back in, finish
+// (which resets `chooserStep`).
+void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle,
+                        bool& chooserTurning, bool& chooserSettling);
+
+// One frame of the carousel's spin: while the button is held the carousel follows the
+// cursor's horizontal movement `dx` and remembers it as velocity; otherwise it keeps
+// turning by the velocity, which then moves 0.1 toward 0.
+void advanceMenuSpin(bool buttonHeld, int dx, float& menuSpin, float& menuSpinVelocity);
