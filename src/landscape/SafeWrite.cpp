@@ -1,0 +1,210 @@
+// Atomic file replacement: temporary file, checked writes, fsync, rename, directory fsync.
+#include "landscape/SafeWrite.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Fault {
+    WriteStep step;
+    int errorNumber;
+};
+std::optional<Fault> activeFault;
+
+// True (with errno set) when a test asked this step to fail.
+bool injected(WriteStep step)
+{
+    if (activeFault && activeFault->step == step) {
+        errno = activeFault->errorNumber;
+        return true;
+    }
+    return false;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links from `path` to the file that is to be replaced (which need not
+// exist yet). Fails only on a loop or an unreadable link.
+bool resolveLinks(const std::string& path, std::string& resolved, std::string& error)
+{
+    resolved = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(resolved.c_str(), target, sizeof target - 1);
+        if (n < 0) {
+            error = path + ": the link cannot be followed: " + std::strerror(errno);
+            return false;
+        }
+        target[n] = '\0';
+        if (target[0] == '/')
+            resolved = target;
+        else
+            resolved = directoryOf(resolved) + "/" + target;
+    }
+    error = path + ": the link cannot be followed: " + std::strerror(ELOOP);
+    return false;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (injected(WriteStep::write))
+            return false;
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+mode_t newFileMode()
+{
+    // Read the umask by setting it and putting it back; the program has one thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+ScopedWriteFault::ScopedWriteFault(WriteStep step, int errorNumber) { activeFault = Fault{step, errorNumber}; }
+
+ScopedWriteFault::~ScopedWriteFault() { activeFault.reset(); }
+
+bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error)
+{
+    std::string target;
+    if (!resolveLinks(path, target, error))
+        return false;
+    const std::string directory = directoryOf(target);
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        error = path + ": cannot be replaced, it is not a regular file";
+        return false;
+    }
+
+    std::string temporary = directory + "/." + baseNameOf(target) + ".saving-XXXXXX";
+    const auto fail = [&](const char* what, int fd) {
+        const int reason = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
+        error = path + ": " + what + ": " + std::strerror(reason);
+        return false;
+    };
+
+    int fd = -1;
+    if (injected(WriteStep::create) || (fd = ::mkstemp(temporary.data())) < 0) {
+        temporary.clear();  // nothing was created
+        return fail("cannot save, a temporary file cannot be created in its folder", -1);
+    }
+    const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keep the owner when we may (as root); otherwise the file becomes ours.
+        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (::fchmod(fd, mode) != 0)
+        return fail("cannot save, the permissions cannot be set", fd);
+
+    for (const WritePart& part : parts) {
+        if (!writeAll(fd, part.data, part.size))
+            return fail("cannot save, writing failed", fd);
+    }
+    if (injected(WriteStep::sync) || ::fsync(fd) != 0)
+        return fail("cannot save, writing to disk failed", fd);
+    const int closing = fd;
+    fd = -1;
+    if (injected(WriteStep::close)) {
+        ::close(closing);
+        return fail("cannot save, writing to disk failed", -1);
+    }
+    if (::close(closing) != 0)
+        return fail("cannot save, writing to disk failed", -1);
+
+    // Keep a second name for the old file until the directory is synced, so that a failure
+    // there can still put the old contents back.
+    std::string backup;
+    if (exists) {
+        // mkstemp picks an unused name; the placeholder is then swapped for a hard link.
+        backup = directory + "/." + baseNameOf(target) + ".old-XXXXXX";
+        const int backupFd = ::mkstemp(backup.data());
+        bool linked = false;
+        if (backupFd >= 0) {
+            ::close(backupFd);
+            linked = ::unlink(backup.c_str()) == 0 && ::link(target.c_str(), backup.c_str()) == 0;
+            if (!linked)
+                ::unlink(backup.c_str());
+        }
+        if (!linked)
+            backup.clear();  // e.g. no hard links on this file system: carry on without
+    }
+    const auto dropBackup = [&] {
+        if (!backup.empty())
+            ::unlink(backup.c_str());
+    };
+
+    if (injected(WriteStep::rename) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
+        dropBackup();
+        errno = reason;
+        return fail("cannot save, the old file cannot be replaced", -1);
+    }
+    temporary.clear();
+
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (injected(WriteStep::syncDirectory) || dirFd < 0 || ::fsync(dirFd) != 0) {
+        const int reason = errno;
+        if (dirFd >= 0)
+            ::close(dirFd);
+        // The new contents are not known to be on disk: put the old file back.
+        bool restored = false;
+        if (!backup.empty())
+            restored = ::rename(backup.c_str(), target.c_str()) == 0;
+        else if (!exists)
+            restored = ::unlink(target.c_str()) == 0;
+        if (!restored)
+            dropBackup();
+        error = path + ": cannot save, the folder cannot be written to disk: " + std::strerror(reason) +
+                (restored ? "" : " (the new contents replaced the old file but may not be on disk)");
+        return false;
+    }
+    ::close(dirFd);
+    dropBackup();
+    return true;
+}
