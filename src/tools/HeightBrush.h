@@ -3,8 +3,10 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/FocusSet.h"
 
 class EditorState;
+class LandscapeFile;
 
 // One frame of the brush at hit `hitIndex` of block `block` (the frame driver passes 0 and
 // the chosen hit's block).
@@ -12,6 +14,39 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block);
 
 // Vertex of the triangle that holds more than half of the barycentric weight, else `first`.
 int brushCentreVertex(const BlockTriangle& triangle, float u, float v);
+
+// Ten rings round the brush centre: ring k holds the distances strictly between lower[k]
+// and upper[k]. The bounds are accumulated in steps of radius / 10 in single precision, so
+// the outer bound can fall just short of the radius (52.999996 for 53).
+struct BrushRings {
+    float lower[10];
+    float upper[10];
+};
+BrushRings brushRings(float radius);
+
+// Ring of a distance, or -1 when it lies in none (on a bound or beyond the last).
+int brushRing(const BrushRings& rings, float distance);
+
+// What one frame of the height brush does.
+struct HeightStroke {
+    Vec3 centre;             // brush centre, taken before any height changes
+    float radius = 53.0f;
+    float strength = 2.0f;   // height change per frame at profile value 1; negative lowers
+    const float* profile = nullptr;  // 10 samples, ring 0 innermost
+    bool apply = false;      // left button held: without it only the footprint is gathered
+};
+
+// The height change of one frame over the focus set of `block`: every vertex in a ring gets
+// strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of
+// its cell's attribute word in the file image. Slot i of `rebuild` receives the focus-set
+// block of slot i when one of its vertices changed, else -1. The reached vertices, with
+// their new heights and rings, go to `footprint`.
+void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
+                   const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
+
+// Low-height bits of an attribute word for a new height: bits 4, 6, 9 below 1, bits 4, 6
+// below 2, bits 5, 6 below 3, none from 3 on; other bits are kept.
+uint16_t lowHeightAttributes(uint16_t attributes, float height);
 
 // Refits the box heights of the block's focus set.
 void refitBlockBoxes(BlockGeometry& geometry, int block);

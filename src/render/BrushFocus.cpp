@@ -1,0 +1,124 @@
+// The view round the brush: the focus blocks drawn directly, fading in with the distance
+// from the brush centre, under an additive wireframe that fades out; every other block is
+// drawn from its terrain list.
+#include "render/BrushFocus.h"
+
+#include "app/EditorState.h"
+#include "tools/FocusSet.h"
+
+#include <GL/gl.h>
+
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+constexpr float kFadeDistance = 250.0f;
+
+// Distance of the triangle's first corner from the fade centre.
+float triangleDistance(const Vec3* positions, const BlockTriangle& tri, const Vec3& centre)
+{
+    const Vec3 d = subtract(positions[tri.first], centre);
+    return std::sqrt(dot(d, d));
+}
+
+// Normals, texture coordinates and vertices exactly as a terrain list sends them.
+void sendTerrainTriangle(const BlockGeometry& geometry, int block, int t, bool smoothShading)
+{
+    const BlockTriangle& tri = geometry.blockTriangles[block][t];
+    if (!smoothShading) {
+        const Vec3& n = geometry.faceNormals[block][t];
+        glNormal3f(n.x, n.y, n.z);
+    }
+    for (const int v : {tri.first, tri.second, tri.third}) {
+        if (smoothShading) {
+            const Vec3& n = geometry.vertexNormals[block][v];
+            glNormal3f(n.x, n.y, n.z);
+        }
+        glTexCoord2fv(&geometry.vertexTexCoords[block][v].u);
+        const Vec3& p = geometry.vertexPositions[block][v];
+        glVertex3f(p.x, p.y, p.z);
+    }
+}
+
+}  // namespace
+
+void drawBrushFocus(EditorState& state, int hitIndex, int block)
+{
+    const BlockGeometry& geometry = state.geometry;
+    const float* ramp = state.tables.distanceRamp;
+    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
+    assert(block >= 0 && block < geometry.blockCount);
+
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+    const BlockTriangle& centreTriangle = geometry.blockTriangles[block][state.pick.hitTriangles[hitIndex]];
+    const Vec3 centre = geometry.vertexPositions[block][centreTriangle.first];
+
+    state.terrainDrawnThisFrame = true;
+
+    // Filled pass: transparent at the centre, opaque from the fade distance on.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_TEXTURE_2D);
+    for (const int c : slots) {
+        if (c < 0)
+            continue;
+        const Vec3* positions = geometry.vertexPositions[c];
+        glBindTexture(GL_TEXTURE_2D, state.blockTextures[c]);
+        glBegin(GL_TRIANGLES);
+        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+            const float d = triangleDistance(positions, geometry.blockTriangles[c][t], centre);
+            const float alpha = d < kFadeDistance ? ramp[250 + static_cast<int>(d)] : 1.0f;
+            const float diffuse[4] = {0.6f, 0.6f, 0.6f, alpha};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+            sendTerrainTriangle(geometry, c, t, state.smoothShading);
+        }
+        glEnd();
+    }
+
+    // Wireframe pass: unlit and additive, brightest at the centre, lifted a unit above the
+    // surface; triangles from the fade distance on are left out.
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_TRIANGLES);
+    for (const int c : slots) {
+        if (c < 0)
+            continue;
+        const Vec3* positions = geometry.vertexPositions[c];
+        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+            const BlockTriangle& tri = geometry.blockTriangles[c][t];
+            const float d = triangleDistance(positions, tri, centre);
+            if (!(d < kFadeDistance))
+                continue;
+            glColor4f(0.4f, 0.4f, 0.4f, ramp[static_cast<int>(d)]);
+            for (const int v : {tri.first, tri.second, tri.third}) {
+                const Vec3& p = positions[v];
+                glVertex3f(p.x, p.y + 1.0f, p.z);
+            }
+        }
+    }
+    glEnd();
+
+    // Back to the state the terrain lists expect.
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float opaque[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, opaque);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        bool inFocus = false;
+        for (const int c : slots)
+            inFocus = inFocus || c == b;
+        if (!inFocus)
+            glCallList(state.terrainListBase + static_cast<unsigned>(b));
+    }
+}

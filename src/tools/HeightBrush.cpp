@@ -1,0 +1,67 @@
+// One frame of the height brush on the editor state: the height change, then the boxes,
+// texture, normals and lists of the changed blocks, the footprint and the focus view.
+#include "tools/HeightBrush.h"
+
+#include "app/EditorState.h"
+#include "render/BrushFocus.h"
+#include "render/TerrainLists.h"
+#include "render/Textures.h"
+
+#include <GL/gl.h>
+
+#include <cassert>
+
+namespace {
+
+// Static storage: the footprint of one frame is about 40 KB and the editor has one thread.
+BrushFootprint frameFootprint;
+
+}  // namespace
+
+void applyHeightBrush(EditorState& state, int hitIndex, int block)
+{
+    BlockGeometry& geometry = state.geometry;
+    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
+    assert(block >= 0 && block < geometry.blockCount);
+
+    const BlockTriangle& triangle = geometry.blockTriangles[block][state.pick.hitTriangles[hitIndex]];
+    HeightStroke stroke;
+    stroke.centre = geometry.vertexPositions[block][brushCentreVertex(triangle, state.pick.pickU,
+                                                                      state.pick.pickV)];
+    stroke.radius = state.brushRadius;
+    stroke.strength = state.brushStrength;
+    stroke.profile = state.tables.currentProfile;
+    stroke.apply = state.leftButtonDown;
+
+    int rebuild[kFocusSlots];
+    changeHeights(geometry, state, block, stroke, rebuild, frameFootprint);
+
+    glBegin(GL_POINTS);
+    for (int i = 0; i < frameFootprint.count; ++i) {
+        const Rgb& colour = state.tables.profileColours[frameFootprint.rings[i]];
+        glColor3f(colour.r, colour.g, colour.b);
+        const Vec3& p = frameFootprint.positions[i];
+        glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+
+    if (stroke.apply) {
+        refitBlockBoxes(geometry, block);
+        // Only the picked block's texture follows live; the neighbours catch up at the next
+        // full texture build.
+        if (state.liveTextureUpdate)
+            refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures[block]);
+        if (state.glReady)
+            refreshBlockNormals(geometry, block);
+        for (const int c : rebuild) {
+            if (c < 0)
+                continue;
+            rebuildTerrainList(geometry, state.blockTextures, state.smoothShading,
+                               state.terrainListBase, c);
+            rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);
+        }
+    }
+
+    if (state.brushOverlay)
+        drawBrushFocus(state, hitIndex, block);
+}
