@@ -5,6 +5,7 @@
 #include "landscape/Records.h"
 
 #include <cstdint>
+#include <memory>
 
 class LandscapeFile;
 struct BlockGeometry;
@@ -27,3 +28,27 @@ Rgb8 materialColour(const LandscapeFile& file, int material, int band, int texel
 void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                             const LookupTables& tables, int block, const BlockRecord& record,
                             uint8_t* rgba);
+
+// Synthesises the textures of many blocks of one landscape: the material bands, the blend
+// weights and the band offset map are prepared once, then every block reuses them. It keeps
+// pointers into `file`, whose materials, source images and band offset map must stay as they
+// are while it lives (cells and heights may change). Gives the same bytes as
+// synthesizeBlockTexture.
+class BlockTextureSynthesizer {
+public:
+    // Prepares the materials whose bit is set in `materials` (bit m for material index m); a
+    // block passed to synthesize() may use only those.
+    BlockTextureSynthesizer(const LandscapeFile& file, const LookupTables& tables,
+                            uint16_t materials = 0xFFFF);
+    ~BlockTextureSynthesizer();
+    BlockTextureSynthesizer(const BlockTextureSynthesizer&) = delete;
+    BlockTextureSynthesizer& operator=(const BlockTextureSynthesizer&) = delete;
+
+    void synthesize(const BlockGeometry& geometry, int block, const BlockRecord& record,
+                    uint8_t* rgba) const;
+
+    struct Prepared;  // the prepared tables; defined with the synthesis code
+
+private:
+    std::unique_ptr<const Prepared> prepared_;
+};

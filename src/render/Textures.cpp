@@ -1,0 +1,176 @@
+// GL textures of the landscape: block textures with their progress bar, material swatches,
+// brush footprints, and the in-place refresh of one block texture after an edit.
+#include "render/Textures.h"
+
+#include "landscape/BlockGeometry.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/LookupTables.h"
+#include "render/TextureSynthesis.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void setLinearFilters()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// One faint red layer over the progress bar after `columnsDone` of the 32 map columns. The
+// colour buffer is not cleared, so the layers add up from pass to pass.
+void drawProgressBar(int columnsDone)
+{
+    const float right = float(columnsDone) - 15.0f;
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -25.0f);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 0.0f, 0.0f, 0.1f);
+    glBegin(GL_TRIANGLE_STRIP);
+    glVertex3f(-15.0f, -11.0f, 0.0f);
+    glVertex3f(right, -11.0f, 0.0f);
+    glVertex3f(-15.0f, -9.5f, 0.0f);
+    glVertex3f(right, -9.5f, 0.0f);
+    glEnd();
+    glDisable(GL_BLEND);
+}
+
+// The record of a non-zero map entry, or null when the entry names no record (the loader
+// refuses such files, so this only guards against a broken invariant).
+const BlockRecord* recordOfEntry(const LandscapeFile& file, int entry)
+{
+    assert(entry >= 1 && entry <= file.blockRecordCount());
+    if (entry < 1 || entry > file.blockRecordCount())
+        return nullptr;
+    return &file.blockRecords[entry - 1];
+}
+
+}  // namespace
+
+void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
+                        const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
+                        const std::function<void()>& swapBuffers)
+{
+    const int blockCount = geometry.blockCount;
+    if (glIsTexture(blockTextures[0]))
+        glDeleteTextures(blockCount, blockTextures);
+    glGenTextures(blockCount, blockTextures);
+
+    const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
+    std::vector<uint8_t> image(kBlockTextureBytes);
+    int block = 0;
+    for (int x = 0; x < kMapSide; ++x) {
+        drawProgressBar(x);
+        swapBuffers();
+        for (int z = 0; z < kMapSide; ++z) {
+            const int entry = file.header->blockMap[x + kMapSide * z];
+            if (entry == 0)
+                continue;
+            // Blocks were built from the same map; more entries than built blocks means the
+            // geometry is stale, and there are no texture names for the extra ones.
+            if (block >= blockCount)
+                continue;
+            if (const BlockRecord* record = recordOfEntry(file, entry))
+                synthesizer.synthesize(geometry, block, *record, image.data());
+            else
+                std::fill(image.begin(), image.end(), uint8_t(0));
+            glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image.data());
+            setLinearFilters();
+            ++block;
+        }
+    }
+}
+
+void buildMaterialTextures(const LandscapeFile& file, const uint8_t swatchIndexMap[65536],
+                           unsigned materialTextures[kMaxMaterials])
+{
+    // Cells can name only 16 materials, and there are 16 names to fill.
+    const int materialCount = std::clamp(file.header->materialCount, 0, kMaxMaterials);
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(materialCount, materialTextures);
+    std::vector<uint8_t> image(kTextureSide * kTextureSide * 3);
+    for (int m = 0; m < materialCount; ++m) {
+        for (int t = 0; t < kTextureSide * kTextureSide; ++t) {
+            const Rgb8 colour = materialColour(file, m, swatchIndexMap[t], t);
+            image[3 * t] = colour.r;
+            image[3 * t + 1] = colour.g;
+            image[3 * t + 2] = colour.b;
+        }
+        glBindTexture(GL_TEXTURE_2D, materialTextures[m]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kTextureSide, kTextureSide, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, image.data());
+        setLinearFilters();
+    }
+}
+
+void buildBrushTextures(const float* table, int brushCount, LookupTables& tables,
+                        std::vector<unsigned>& brushTextures)
+{
+    if (!brushTextures.empty())
+        glDeleteTextures(GLsizei(brushTextures.size()), brushTextures.data());
+    glEnable(GL_TEXTURE_2D);
+    brushTextures.assign(std::size_t(std::max(brushCount, 0)), 0u);
+    if (brushCount <= 0)
+        return;
+    glGenTextures(brushCount, brushTextures.data());
+
+    constexpr int kSide = 64;
+    uint8_t image[kSide * kSide];
+    for (int i = 0; i < brushCount; ++i) {
+        std::memset(image, 0, sizeof image);
+        selectBrushProfile(table, brushCount, i, tables);
+        for (int r = 0; r < 32; ++r) {
+            const float scaled = 255.0f * tables.currentProfile[int(float(r) * 0.3125f)];
+            // Samples lie in 0..1; anything outside is pinned rather than wrapped.
+            const uint8_t value = scaled >= 255.0f ? 255 : scaled > 0.0f ? uint8_t(scaled) : 0;
+            // The angle steps are whole radians, so the 360 rays land in scattered directions.
+            for (int a = 0; a < 360; ++a) {
+                const int row = int(double(r) * std::cos(double(a)) + 32.0);
+                const int column = int(double(r) * std::sin(double(a)) + 32.0);
+                image[row * kSide + column] = value;
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, brushTextures[std::size_t(i)]);
+        glTexImage2D(GL_TEXTURE_2D, 0, 1, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, image);
+        setLinearFilters();
+    }
+}
+
+void refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                         const LookupTables& tables, int block, unsigned texture)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    // The last map entry (column by column) whose record carries the block's record number.
+    const int32_t recordNumber = geometry.blockInfo[block].recordNumber;
+    const BlockRecord* record = nullptr;
+    for (int x = 0; x < kMapSide; ++x) {
+        for (int z = 0; z < kMapSide; ++z) {
+            const int entry = file.header->blockMap[x + kMapSide * z];
+            if (entry == 0)
+                continue;
+            const BlockRecord* candidate = recordOfEntry(file, entry);
+            if (candidate && candidate->recordNumber == recordNumber)
+                record = candidate;
+        }
+    }
+    if (!record)
+        return;
+
+    static std::vector<uint8_t> image(kBlockTextureBytes);
+    synthesizeBlockTexture(file, geometry, tables, block, *record, image.data());
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                    image.data());
+    setLinearFilters();
+}
