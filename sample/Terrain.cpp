@@ -1,0 +1,221 @@
+// The sample landscapes. Heights come from one height field sampled at global grid points
+// (column 16a + i, row 16c + j for cell (i, j) of the block at map square (a, c)), so the
+// edges that neighbouring blocks share get the same height in both records.
+#include "Noise.h"
+#include "SampleData.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace sample {
+
+namespace {
+
+constexpr int kCellsPerBlockSide = kCellsPerSide - 1;  // 16 squares per block side
+constexpr float kSeaLevel = 6.0f;                     // ground at or below this is under water
+
+// The ground at one grid point: height in world units (below 0 under the sea floor's
+// clamp) and how wet it is (river beds), 0..1.
+struct Ground {
+    float height;
+    float wetness;
+};
+
+using GroundField = std::function<Ground(int column, int row)>;
+
+// The island: a ragged coast round map column 16, row 15, mountains towards the far rows,
+// a plain on the near side and a river valley between them.
+Ground islandGround(int column, int row)
+{
+    const float x = float(column), z = float(row);
+    const float centreX = 16.0f * 16.0f + 8.0f, centreZ = 15.0f * 16.0f + 8.0f, radius = 116.0f;
+
+    const float warpX = (fbm(x, z, 11, 4, 64) - 0.5f) * 60.0f;
+    const float warpZ = (fbm(x, z, 12, 4, 64) - 0.5f) * 60.0f;
+    const float dx = (x + warpX - centreX) / radius;
+    const float dz = (z + warpZ - centreZ) / radius;
+    const float land = smoothstep(1.0f, 0.55f, std::sqrt(dx * dx + dz * dz));
+
+    const float hills = fbm(x, z, 21, 5, 48);
+    float h = -90.0f + 150.0f * land + (hills - 0.5f) * 260.0f * land;
+
+    // Mountains rise towards the far rows and the left-hand columns.
+    const float mountainSide = dz * 0.85f + dx * 0.35f + (fbm(x, z, 31, 3, 40) - 0.5f) * 0.5f;
+    const float mountains = smoothstep(0.0f, 0.6f, mountainSide) * land;
+    h += mountains * (80.0f + ridged(x, z, 41, 5, 56) * 640.0f);
+
+    // A plain on the near, right-hand side: the ground is pulled towards one gentle level.
+    const float plainSide = -dz * 0.75f - dx * 0.45f + (fbm(x, z, 51, 3, 40) - 0.5f) * 0.4f;
+    const float plain = smoothstep(0.15f, 0.4f, plainSide) * land;
+    h = lerp(h, 58.0f + (hills - 0.5f) * 24.0f, plain * 0.9f);
+
+    // A river winding from the mountains to the near coast.
+    const float riverX = centreX - 10.0f + 22.0f * std::sin(z / 23.0f) + 10.0f * std::sin(z / 9.0f + 1.3f);
+    const float across = std::fabs(x - riverX);
+    const float valley = smoothstep(34.0f, 4.0f, across) * smoothstep(centreZ + 90.0f, centreZ + 50.0f, z);
+    const float bed = 8.0f + 0.35f * std::fmax(0.0f, z - (centreZ - 110.0f));
+    if (h > bed)
+        h = lerp(h, bed + (h - bed) * 0.25f, valley);
+    const float wetness = smoothstep(10.0f, 2.0f, across) * valley;
+
+    return {h, wetness};
+}
+
+// Terrain that repeats every 240 grid points (15 blocks) in both directions: rolling hills
+// with ridges, lakes in the hollows.
+constexpr int kLargePeriod = 15 * kCellsPerBlockSide;
+
+Ground largeGround(int column, int row)
+{
+    const float x = float(column), z = float(row);
+    const float hills = fbm(x, z, 61, 5, 60, 0.5f, kLargePeriod);
+    const float ridges = ridged(x, z, 62, 4, 60, kLargePeriod);
+    const float mask = smoothstep(0.45f, 0.7f, fbm(x, z, 63, 2, 120, 0.5f, kLargePeriod));
+    const float h = -40.0f + hills * 320.0f + mask * ridges * 520.0f;
+    const float wet = smoothstep(40.0f, 15.0f, h) * smoothstep(0.0f, 10.0f, h);
+    return {h, wet};
+}
+
+// Heights in world units as stored, 0..2048.
+uint16_t storedHeight(float h)
+{
+    const float clamped = h < 0.0f ? 0.0f : (h > 2048.0f ? 2048.0f : h);
+    return uint16_t(std::lround(clamped));
+}
+
+// Material and alpha bits of a cell from its height, slope and some patch noise.
+uint16_t cellAttributes(const Ground& g, float slope, int column, int row)
+{
+    const float x = float(column), z = float(row);
+    const float patches = fbm(x, z, 71, 3, 10);
+    const float variety = fbm(x, z, 72, 3, 14);
+    const float h = g.height;
+
+    uint16_t bits = 0;
+    Material m = Grass;
+    if (h <= kSeaLevel) {
+        m = Sand;
+        // Shallow water shows the sea floor dimmed; deeper water hardly at all.
+        bits = h > -25.0f ? kAlpha128Bit : kAlpha15Bit;
+    } else if (h < 22.0f + 22.0f * patches) {
+        m = Sand;
+    } else if (slope > 1.05f - 0.25f * variety) {
+        m = Rock;
+    } else if (h > 540.0f + 120.0f * (patches - 0.5f)) {
+        m = Snow;
+    } else if (h > 400.0f + 80.0f * (variety - 0.5f)) {
+        m = Rock;
+    } else if (g.wetness > 0.45f) {
+        m = Mud;
+    } else if (patches > 0.56f && h < 380.0f) {
+        m = ForestFloor;
+    } else if (variety > 0.6f && h < 260.0f) {
+        m = Meadow;
+    }
+    return uint16_t(m | bits);
+}
+
+// Ground sampled once over a rectangle of grid points, with a margin of one point for the
+// slopes at its edges.
+class GroundGrid {
+public:
+    GroundGrid(int firstColumn, int firstRow, int columns, int rows, const GroundField& field)
+        : firstColumn_(firstColumn - 1), firstRow_(firstRow - 1), columns_(columns + 2), rows_(rows + 2)
+    {
+        ground_.reserve(std::size_t(columns_) * std::size_t(rows_));
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                ground_.push_back(field(firstColumn_ + c, firstRow_ + r));
+    }
+
+    const Ground& at(int column, int row) const
+    {
+        return ground_[std::size_t(row - firstRow_) * std::size_t(columns_) + std::size_t(column - firstColumn_)];
+    }
+
+    float height(int column, int row) const { return storedHeight(at(column, row).height); }
+
+    // Steepness as rise over run between the neighbouring grid points, 17 units apart.
+    float slope(int column, int row) const
+    {
+        const float gx = (height(column + 1, row) - height(column - 1, row)) / (2.0f * kCellSpacing);
+        const float gz = (height(column, row + 1) - height(column, row - 1)) / (2.0f * kCellSpacing);
+        return std::sqrt(gx * gx + gz * gz);
+    }
+
+private:
+    int firstColumn_, firstRow_, columns_, rows_;
+    std::vector<Ground> ground_;
+};
+
+// Writes the cells of block record `record` (0-based) from the grid, the block's first cell
+// being grid point (column, row).
+void fillBlock(LandscapeBuilder& builder, int record, const GroundGrid& grid, int column, int row)
+{
+    BlockRecord& block = builder.block(record);
+    for (int j = 0; j < kCellsPerSide; ++j)
+        for (int i = 0; i < kCellsPerSide; ++i) {
+            const int gc = column + i, gr = row + j;
+            CellRecord& cell = block.cells[i + kCellsPerSide * j];
+            cell.height = storedHeight(grid.at(gc, gr).height);
+            cell.attributes = cellAttributes(grid.at(gc, gr), grid.slope(gc, gr), gc, gr);
+            // Split the square along its flatter diagonal, as a surveyor would: the one
+            // joining (i + 1, j) and (i, j + 1) when that pair is closer in height.
+            const float across = std::fabs(grid.height(gc + 1, gr) - grid.height(gc, gr + 1));
+            const float along = std::fabs(grid.height(gc, gr) - grid.height(gc + 1, gr + 1));
+            if (across < along)
+                cell.attributes |= kDiagonalBit;
+        }
+}
+
+}  // namespace
+
+LandscapeBuilder makeIslandLandscape()
+{
+    constexpr int firstA = 9, firstC = 8, side = 15;  // centred on map column 16, row 15
+    LandscapeBuilder builder(side * side, kMaterialCount, kSourceImageCount);
+    fillGroundData(builder);
+    const GroundGrid grid(firstA * kCellsPerBlockSide, firstC * kCellsPerBlockSide, side * kCellsPerBlockSide + 1,
+                          side * kCellsPerBlockSide + 1, islandGround);
+    // Records in the editor's build order (map column by column), so block b is record b + 1.
+    int record = 0;
+    for (int a = firstA; a < firstA + side; ++a)
+        for (int c = firstC; c < firstC + side; ++c) {
+            fillBlock(builder, record, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+            builder.setMapEntry(a, c, record + 1);
+            ++record;
+        }
+    return builder;
+}
+
+LandscapeBuilder makeLargeLandscape()
+{
+    // A map byte names at most 255 records, so the 1024 squares share 225 records of a
+    // terrain that repeats every 15 blocks; shared edges still match across the repeat.
+    constexpr int period = 15;
+    LandscapeBuilder builder(period * period, kMaterialCount, kSourceImageCount);
+    fillGroundData(builder);
+    const GroundGrid grid(0, 0, kLargePeriod + 1, kLargePeriod + 1, largeGround);
+    for (int a = 0; a < period; ++a)
+        for (int c = 0; c < period; ++c)
+            fillBlock(builder, a * period + c, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+    for (int a = 0; a < kMapSide; ++a)
+        for (int c = 0; c < kMapSide; ++c)
+            builder.setMapEntry(a, c, (a % period) * period + (c % period) + 1);
+    return builder;
+}
+
+LandscapeBuilder makeTinyLandscape()
+{
+    constexpr int a = 16, c = 15;
+    LandscapeBuilder builder(1, kMaterialCount, kSourceImageCount);
+    fillGroundData(builder);
+    const GroundGrid grid(a * kCellsPerBlockSide, c * kCellsPerBlockSide, kCellsPerSide, kCellsPerSide,
+                          islandGround);
+    fillBlock(builder, 0, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+    builder.setMapEntry(a, c, 1);
+    return builder;
+}
+
+}  // namespace sample
