@@ -11,6 +11,7 @@
 #include "tools/Picking.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,54 @@ struct CursorPoint {
 class EditorState : public LandscapeFile, public GlWindow, public BrushReader {
 public:
     EditorState();
+
+    // --- Sequences (EditorSequences.cpp) ---
+
+    // Reads Brushes.txt and Tellurix.dat (from startDirectory, else from programDirectory),
+    // uploads the menu icons and builds everything that is drawn and edited from the loaded
+    // landscape. False, with `error` naming the file and where it was looked for, when a
+    // data file is missing or damaged; nothing has been built then.
+    bool startUp(std::string& error);
+
+    // Rebuilds the derived data after another landscape was taken over by an unloaded
+    // state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
+    void reload();
+
+    // Deletes the landscape's display lists and textures, frees the file image and
+    // clears the screen. Icons, swatch map, brush textures and tool settings stay.
+    void unload();
+
+    // Loads another landscape in place of the current one. The file is read and checked
+    // completely first: on failure the current landscape stays as it was (edits included)
+    // and `error` names the file and the problem. On success the old GL objects go and
+    // the reload sequence builds the new landscape's.
+    bool loadAnother(const std::string& path, std::string& error);
+
+    // Writes the edited heights into the image and the image to `path`. On failure the
+    // reason is in `error` and the file on disk is unchanged.
+    bool saveLandscape(const std::string& path, std::string& error);
+
+    // --- Display lists (TerrainLists.cpp wrappers) ---
+    void buildTerrainLists();
+    void rebuildTerrainList(int block);
+    void buildHighlightLists(uint8_t material);
+    void rebuildHighlightList(int block, uint8_t material);
+
+    // --- Frame (FrameDriver.cpp) ---
+
+    // Draws one frame: camera, pick, at most one tool, terrain, overlays, menu, swap.
+    void drawFrame();
+
+    // --- Desktop services, set by the entry point (tests set their own) ---
+    std::function<CursorPoint()> cursorSource;  // cursor in client pixels
+    std::function<void()> swapSource;           // presents the back buffer
+
+    CursorPoint readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
+    void swapBuffers() const
+    {
+        if (swapSource)
+            swapSource();
+    }
 
     // Block geometry, normals (per block, sized for 1024 blocks).
     BlockGeometry geometry;
@@ -86,6 +135,14 @@ public:
     bool liveTextureUpdate = false;
     uint8_t currentTexture = 2;
 
-    // Directory that was current at start; Brushes.txt and Tellurix.dat are looked for there.
+    // Directory that was current at start; Brushes.txt and Tellurix.dat are looked for there,
+    // then in programDirectory (the directory of the executable).
     std::string startDirectory;
+    std::string programDirectory;
+
+private:
+    void releaseLandscapeObjects();
+    void drawBoxOverlay();
+    void drawStrengthBar();
+    void drawMenu();
 };

@@ -11,7 +11,8 @@ public:
     int viewportWidth = 0;
     int viewportHeight = 0;
 
-    // Viewport and a 45-degree perspective projection for the client size; height 0 counts as 1.
+    // Viewport and a 45-degree perspective projection (near 1, far 10000) for the client size;
+    // a height of 0 counts as 1. Leaves the model-view matrix current and set to identity.
     void resize(int width, int height);
 
     // The fixed GL state: shading, clear colour, depth, light 0, material, culling.

@@ -1,0 +1,181 @@
+#include "app/Application.h"
+
+#include "app/EditorState.h"
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
+
+void printUsage(std::FILE* to)
+{
+    std::fprintf(to,
+                 "Usage: tellurix [FILE]\n"
+                 "Edit the Moonvale landscape FILE (.lnd). Without FILE an open dialog asks for one.\n"
+                 "Brushes.txt and Tellurix.dat are read from the current directory, or else from\n"
+                 "the program's directory.\n"
+                 "\n"
+                 "  --help     show this help and exit\n"
+                 "  --version  show the version and exit\n");
+}
+
+// Why `path` cannot be read as a landscape, or empty when it can be opened.
+std::string openProblem(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0)
+        problem = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        problem = std::strerror(EISDIR);
+    ::close(fd);
+    return problem;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            printUsage(stdout);
+            return 0;
+        } else if (!optionsEnded && argument == "--version") {
+            std::printf("%s (tellurix %s)\n", kProgramName, TELLURIX_VERSION);
+            return 0;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "tellurix: unknown option %s\n", argument.c_str());
+            printUsage(stderr);
+            return 2;
+        } else if (!commandLine.file.empty()) {
+            std::fprintf(stderr, "tellurix: only one landscape file can be edited at a time\n");
+            printUsage(stderr);
+            return 2;
+        } else {
+            commandLine.file = argument;
+        }
+    }
+    return kGoOn;
+}
+
+Application::Application(EditorState& editor) : editor_(editor), host_(editor) {}
+
+bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
+{
+    editor_.startDirectory = platform::currentDirectory();
+    editor_.programDirectory = platform::programDirectory();
+    if (!commandLine.file.empty()) {
+        const std::string problem = openProblem(commandLine.file);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s: %s\n", commandLine.file.c_str(), problem.c_str());
+            exitCode = 1;
+            return false;
+        }
+        files_.fileName = commandLine.file;
+        return true;
+    }
+    files_.dialogTitle = std::string(kProgramName) + " - Load";
+    if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+        exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+bool Application::openWindow()
+{
+    std::string error;
+    if (!platform::createWindow(kProgramName, kWindowWidth, kWindowHeight, error)) {
+        platform::showMessage("Error", "Error Creating Window: " + error);
+        return false;
+    }
+    editor_.cursorSource = [] {
+        const platform::CursorPosition position = platform::cursorPosition();
+        return CursorPoint{position.x, position.y};
+    };
+    editor_.swapSource = [] { platform::swapBuffers(); };
+    editor_.resize(kWindowWidth, kWindowHeight);
+    editor_.setupGlState();
+    return true;
+}
+
+bool Application::loadLandscape()
+{
+    std::string error;
+    if (editor_.load(files_.fileName, error))
+        return true;
+    platform::showMessage("Error", error);
+    return false;
+}
+
+bool Application::startEditor()
+{
+    std::string error;
+    if (editor_.startUp(error))
+        return true;
+    platform::showMessage("Error", error);
+    return false;
+}
+
+int Application::runLoop()
+{
+    MainLoop loop(editor_, input_, files_, host_);
+    return loop.run();
+}
+
+void Application::stopEditor() { editor_.unload(); }
+
+void Application::closeWindow()
+{
+    editor_.cursorSource = nullptr;
+    editor_.swapSource = nullptr;
+    platform::destroyWindow();
+}
+
+bool Application::DesktopHost::nextMessage(platform::Message& message)
+{
+    return platform::pollMessage(message);
+}
+
+void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
+
+void Application::DesktopHost::drawFrame() { editor_.drawFrame(); }
+
+void Application::DesktopHost::frameDone() { platform::frameDone(); }
+
+bool Application::DesktopHost::askYesNo(const std::string& caption, const std::string& text)
+{
+    return platform::askYesNo(caption, text);
+}
+
+void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)
+{
+    platform::showMessage(caption, text);
+}
+
+bool Application::DesktopHost::openDialog(const std::string& title, const std::string& initial,
+                                          std::string& chosen)
+{
+    return platform::openFileDialog(title, initial, chosen);
+}
+
+bool Application::DesktopHost::saveDialog(const std::string& title, const std::string& initial,
+                                          std::string& chosen)
+{
+    return platform::saveFileDialog(title, initial, chosen);
+}

@@ -1,0 +1,59 @@
+// The editor's start-up and shut-down steps, each checked, for main() to run as two
+// mirrored lists; and the command line.
+#pragma once
+
+#include "app/MainLoop.h"
+#include "app/WindowProc.h"
+
+#include <string>
+
+class EditorState;
+
+struct CommandLine {
+    std::string file;  // empty: ask with the open dialog
+};
+
+constexpr int kGoOn = -1;
+
+// Reads the arguments. kGoOn to start the editor; otherwise the exit code, after --help or
+// --version was answered or a usage error was reported.
+int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine);
+
+class Application {
+public:
+    explicit Application(EditorState& editor);
+
+    // The landscape to edit: the command-line file if it can be opened, else the open
+    // dialog's choice. False with `exitCode` set when there is nothing to edit (1 for a
+    // file that cannot be opened, 0 for a cancelled dialog).
+    bool chooseFile(const CommandLine& commandLine, int& exitCode);
+    bool openWindow();     // window, GL context, projection and fixed GL state
+    bool loadLandscape();  // the chosen file
+    bool startEditor();    // data files and everything derived from the landscape
+    int runLoop();         // until the window is closed or a quit is confirmed
+
+    void stopEditor();   // unload
+    void closeWindow();
+
+private:
+    class DesktopHost : public LoopHost {
+    public:
+        explicit DesktopHost(EditorState& editor) : editor_(editor) {}
+        bool nextMessage(platform::Message& message) override;
+        void waitWhileInactive() override;
+        void drawFrame() override;
+        void frameDone() override;
+        bool askYesNo(const std::string& caption, const std::string& text) override;
+        void showMessage(const std::string& caption, const std::string& text) override;
+        bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
+        bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
+
+    private:
+        EditorState& editor_;
+    };
+
+    EditorState& editor_;
+    InputState input_;
+    SessionFiles files_;
+    DesktopHost host_;
+};

@@ -1,0 +1,167 @@
+// The editor's sequences: start-up (data files, icons, then everything derived from the
+// landscape), reload after another landscape was loaded, and unload.
+#include "app/EditorState.h"
+
+#include "app/ResourceFile.h"
+#include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
+#include "render/TerrainLists.h"
+#include "render/Textures.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The data file `name` in the start directory, else next to the program. Empty, with
+// `error` saying where it was looked for, when it is in neither.
+std::string findDataFile(const std::string& name, const std::string& startDirectory,
+                         const std::string& programDirectory, std::string& error)
+{
+    const std::string inStart = startDirectory + "/" + name;
+    if (isFile(inStart))
+        return inStart;
+    if (!programDirectory.empty() && programDirectory != startDirectory) {
+        const std::string inProgram = programDirectory + "/" + name;
+        if (isFile(inProgram))
+            return inProgram;
+        error = name + " was found neither in " + startDirectory + " (the current directory) nor in " +
+                programDirectory + " (the program's directory). Start the editor where " + name +
+                " is, or put it next to the program.";
+    } else {
+        error = name + " was not found in " + startDirectory + ". Start the editor where " + name +
+                " is, or put it next to the program.";
+    }
+    return {};
+}
+
+void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
+{
+    glGenTextures(count, names);
+    for (int i = 0; i < count; ++i) {
+        glBindTexture(GL_TEXTURE_2D, names[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kIconSide, kIconSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     icons[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
+
+}  // namespace
+
+bool EditorState::startUp(std::string& error)
+{
+    // Both data files are read and checked before anything is built.
+    const std::string brushPath = findDataFile("Brushes.txt", startDirectory, programDirectory, error);
+    if (brushPath.empty() || !readBrushFile(brushPath, error))
+        return false;
+    const std::string resourcePath = findDataFile("Tellurix.dat", startDirectory, programDirectory, error);
+    if (resourcePath.empty())
+        return false;
+    auto resources = std::make_unique<ResourceData>();
+    if (!readResourceFile(resourcePath, *resources, error))
+        return false;
+
+    uploadIcons(resources->menuIcons, kMenuIconCount, menuTextures);
+    uploadIcons(resources->chooserIcons, kChooserIconCount, chooserMenuTextures);
+    std::copy(std::begin(resources->swatchIndexMap), std::end(resources->swatchIndexMap), swatchIndexMap);
+
+    buildBrushTextures(table.get(), brushCount, tables, brushTextures);
+    buildMaterialTextures(*this, swatchIndexMap, materialTextures);
+    selectBrushProfile(table.get(), brushCount, 0, tables);
+    buildBlocks(*this, geometry);
+    linkNeighbours(geometry);
+    buildLookupTables(tables);
+    computeNormals(geometry);
+    stitchBorderAttributes(geometry, *this);
+    buildBlockTextures(*this, geometry, tables, blockTextures, [this] { swapBuffers(); });
+    buildTerrainLists();
+    buildHighlightLists(currentTexture);
+    return true;
+}
+
+void EditorState::reload()
+{
+    buildBlocks(*this, geometry);
+    linkNeighbours(geometry);
+    computeNormals(geometry);
+    stitchBorderAttributes(geometry, *this);
+    buildBlockTextures(*this, geometry, tables, blockTextures, [this] { swapBuffers(); });
+    buildMaterialTextures(*this, swatchIndexMap, materialTextures);
+    buildTerrainLists();
+    buildHighlightLists(currentTexture);
+}
+
+void EditorState::releaseLandscapeObjects()
+{
+    const int count = geometry.blockCount;
+    if (terrainListBase != 0 && count > 0)
+        glDeleteLists(terrainListBase, count);
+    if (highlightListBase != 0 && count > 0)
+        glDeleteLists(highlightListBase, count);
+    terrainListBase = 0;
+    highlightListBase = 0;
+
+    if (count > 0)
+        glDeleteTextures(count, blockTextures);
+    std::fill(blockTextures, blockTextures + count, 0u);
+    // Every material texture that exists, whatever the count in the header says.
+    glDeleteTextures(kMaxMaterials, materialTextures);
+    std::fill(std::begin(materialTextures), std::end(materialTextures), 0u);
+    geometry.blockCount = 0;
+}
+
+void EditorState::unload()
+{
+    releaseLandscapeObjects();
+    release();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool EditorState::loadAnother(const std::string& path, std::string& error)
+{
+    // load() replaces the image only once the new file passed every check; until then the
+    // current landscape, its derived data and its GL objects are untouched.
+    if (!load(path, error))
+        return false;
+    releaseLandscapeObjects();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reload();
+    return true;
+}
+
+bool EditorState::saveLandscape(const std::string& path, std::string& error)
+{
+    writeBackHeights(geometry, *this);
+    return writeFile(path, error);
+}
+
+void EditorState::buildTerrainLists()
+{
+    ::buildTerrainLists(geometry, blockTextures, smoothShading, terrainListBase);
+}
+
+void EditorState::rebuildTerrainList(int block)
+{
+    ::rebuildTerrainList(geometry, blockTextures, smoothShading, terrainListBase, block);
+}
+
+void EditorState::buildHighlightLists(uint8_t material)
+{
+    ::buildHighlightLists(geometry, *this, material, highlightListBase);
+}
+
+void EditorState::rebuildHighlightList(int block, uint8_t material)
+{
+    ::rebuildHighlightList(geometry, *this, highlightListBase, block, material);
+}

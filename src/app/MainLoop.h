@@ -1,0 +1,67 @@
+// The message and frame loop: messages before frames, no frame while minimised, Escape
+// steps the menu back, and after each frame the menu's requests and the key commands run
+// in a fixed order. Everything it needs from the desktop goes through LoopHost, so a test
+// can script a whole session.
+#pragma once
+
+#include "app/WindowProc.h"
+#include "platform/Platform.h"
+
+#include <string>
+
+class EditorState;
+
+extern const char* const kProgramName;  // "Tellurix 1.0b SE": window title, dialog titles
+
+// What the loop asks of its surroundings.
+class LoopHost {
+public:
+    virtual ~LoopHost();
+    virtual bool nextMessage(platform::Message& message) = 0;  // without waiting
+    virtual void waitWhileInactive() = 0;  // no message and the window is minimised
+    virtual void drawFrame() = 0;
+    virtual void frameDone() = 0;  // one frame and its commands have run
+    virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+    virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+};
+
+// The file names the loop works with.
+struct SessionFiles {
+    std::string fileName;      // the landscape being edited
+    std::string saveFileName;  // target of the last save; empty before the first
+    std::string dialogTitle;   // title of the last dialog shown
+};
+
+// Escape: opens the menu, or closes its deepest open level.
+void stepMenuBack(EditorState& state);
+
+class MainLoop {
+public:
+    MainLoop(EditorState& state, InputState& input, SessionFiles& files, LoopHost& host)
+        : state_(state), input_(input), files_(files), host_(host)
+    {
+    }
+
+    enum class Pass { Continue, Quit };
+
+    // One pass: a waiting message is dispatched; otherwise, while the window is active,
+    // either Escape is handled or a frame is drawn and the commands run.
+    Pass runPass();
+
+    // Passes until the window is closed or a quit is confirmed; returns the exit code (0).
+    int run();
+
+private:
+    bool runCommands();  // true when the user confirmed quitting
+    void runLoadRequest();
+    void runSaveAsRequest();
+    bool saveWithDialog(const std::string& title);  // true when a file was chosen
+    bool consume(int key);
+
+    EditorState& state_;
+    InputState& input_;
+    SessionFiles& files_;
+    LoopHost& host_;
+};

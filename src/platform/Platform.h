@@ -1,0 +1,95 @@
+// What the rest of the program may ask of the desktop: one window with a GL context, the
+// next input message, the cursor, buffer swapping, message boxes, the open and save file
+// dialogs and a few process paths. Only src/platform/ talks to SDL; everything else sees
+// the program's own message type below.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Virtual-key codes of the keys the editor reads (letters are their capital ASCII code).
+enum VirtualKey : int {
+    kKeyReturn = 0x0D,
+    kKeyShift = 0x10,
+    kKeyControl = 0x11,
+    kKeyEscape = 0x1B,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyF1 = 0x70,
+    kKeyF2 = 0x71,
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// One input message, already translated from the desktop's events.
+struct Message {
+    enum class Type {
+        KeyDown,     // key: virtual-key code 0..255
+        KeyUp,       // key
+        ButtonDown,  // button
+        ButtonUp,    // button
+        Activate,    // minimised: true when the window was minimised, false when restored
+        Size,        // width, height: the new client size
+        Close,       // the close box (or the session asked the program to end)
+    };
+    Type type = Type::KeyDown;
+    int key = 0;
+    MouseButton button = MouseButton::Left;
+    bool minimised = false;
+    int width = 0;
+    int height = 0;
+};
+
+struct CursorPosition {
+    int x = 0;
+    int y = 0;
+};
+
+// Creates the window (resizable, client area width x height, shown and focused) with a
+// double-buffered RGBA compatibility-profile GL context and at least 16 depth bits, makes
+// the context current and keeps the screen saver off. On failure `error` says why.
+bool createWindow(const std::string& title, int width, int height, std::string& error);
+
+// Releases the context and the window; safe to call when none exists.
+void destroyWindow();
+
+// Takes the next message without waiting; false when none is ready. A key or button
+// release whose press arrived after the last frameDone() is held back (with everything
+// behind it) until the next frameDone(), so a quick tap is seen by one frame.
+bool pollMessage(Message& message);
+
+// Tells the queue that one frame has run since the messages it handed out.
+void frameDone();
+
+// Sleeps until a desktop event arrives or `milliseconds` pass (for a minimised window,
+// which draws nothing).
+void waitForMessage(int milliseconds);
+
+// Cursor position in client pixels of the window (origin top left).
+CursorPosition cursorPosition();
+
+void swapBuffers();
+
+// A message box with an OK button; the text is also written to standard error.
+void showMessage(const std::string& caption, const std::string& text);
+
+// A question with Yes (answered by Return) and No (answered by Escape); true for Yes. The
+// text is also written to standard error.
+bool askYesNo(const std::string& caption, const std::string& text);
+
+// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
+// shown at first. True and `chosen` set when the user picked a file; false on cancel (or
+// when no file chooser can be run, which is also reported in a message box). The save
+// dialog accepts new names and asks before overwriting.
+bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
+bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
+
+// The process's current directory, and the directory that holds the running program
+// (empty when it cannot be found).
+std::string currentDirectory();
+std::string programDirectory();
+
+}  // namespace platform

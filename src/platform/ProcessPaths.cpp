@@ -1,0 +1,28 @@
+// Paths of the running process.
+#include "platform/Platform.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace platform {
+
+std::string currentDirectory()
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        return ".";
+    return buffer;
+}
+
+std::string programDirectory()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    std::string path(buffer, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace platform

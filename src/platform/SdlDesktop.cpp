@@ -1,0 +1,143 @@
+// The desktop through SDL2: the window and its GL context, the message queue, the cursor,
+// buffer swapping and message boxes.
+#include "platform/MessageQueue.h"
+#include "platform/Platform.h"
+#include "platform/SdlEvents.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+SDL_Window* mainWindow = nullptr;
+SDL_GLContext mainContext = nullptr;
+bool videoStarted = false;
+MessageQueue queue;
+
+void writeToStderr(const std::string& caption, const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool createWindow(const std::string& title, int width, int height, std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    mainWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!mainWindow) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return false;
+    }
+    mainContext = SDL_GL_CreateContext(mainWindow);
+    if (!mainContext) {
+        error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+        destroyWindow();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(mainWindow, mainContext) != 0) {
+        error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
+        destroyWindow();
+        return false;
+    }
+    SDL_DisableScreenSaver();
+    SDL_ShowWindow(mainWindow);
+    SDL_RaiseWindow(mainWindow);
+    return true;
+}
+
+void destroyWindow()
+{
+    if (mainContext) {
+        SDL_GL_MakeCurrent(mainWindow, nullptr);
+        SDL_GL_DeleteContext(mainContext);
+        mainContext = nullptr;
+    }
+    if (mainWindow) {
+        SDL_DestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+    if (videoStarted) {
+        SDL_EnableScreenSaver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+}
+
+bool pollMessage(Message& message)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Message translated;
+        if (translateEvent(event, translated))
+            queue.push(translated);
+    }
+    return queue.pop(message);
+}
+
+void frameDone() { queue.frameDone(); }
+
+void waitForMessage(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+CursorPosition cursorPosition()
+{
+    // The global position is current even while the cursor is outside the window (the
+    // camera keeps orbiting when the mouse leaves it).
+    CursorPosition position;
+    SDL_GetGlobalMouseState(&position.x, &position.y);
+    if (mainWindow) {
+        int left = 0;
+        int top = 0;
+        SDL_GetWindowPosition(mainWindow, &left, &top);
+        position.x -= left;
+        position.y -= top;
+    }
+    return position;
+}
+
+void swapBuffers()
+{
+    if (mainWindow)
+        SDL_GL_SwapWindow(mainWindow);
+}
+
+void showMessage(const std::string& caption, const std::string& text)
+{
+    writeToStderr(caption, text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}
+
+bool askYesNo(const std::string& caption, const std::string& text)
+{
+    writeToStderr(caption, text);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0)
+        return false;
+    return answer == 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include "platform/SdlEvents.h"
+
+namespace platform {
+
+int virtualKeyOf(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return kKeyF1 + (key - SDLK_F1);
+    switch (key) {
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kKeyReturn;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return kKeyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return kKeyControl;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_ESCAPE: return kKeyEscape;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    default: return -1;
+    }
+}
+
+namespace {
+
+bool translateButton(Uint8 sdlButton, MouseButton& button)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+    default: return false;
+    }
+}
+
+bool translateWindowEvent(const SDL_WindowEvent& event, Message& message)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        message.type = Message::Type::Activate;
+        message.minimised = true;
+        return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        message.type = Message::Type::Activate;
+        message.minimised = false;
+        return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        message.type = Message::Type::Size;
+        message.width = event.data1;
+        message.height = event.data2;
+        return true;
+    case SDL_WINDOWEVENT_CLOSE:
+        message.type = Message::Type::Close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool translateEvent(const SDL_Event& event, Message& message)
+{
+    message = Message{};
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        // Keys pressed together with Alt belong to the desktop, as system keys do. Their
+        // releases still pass, so that no flag stays set when Alt came in between.
+        if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT))
+            return false;
+        const int key = virtualKeyOf(event.key.keysym.sym);
+        if (key < 0)
+            return false;
+        message.type = event.type == SDL_KEYDOWN ? Message::Type::KeyDown : Message::Type::KeyUp;
+        message.key = key;
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!translateButton(event.button.button, message.button))
+            return false;
+        message.type = event.type == SDL_MOUSEBUTTONDOWN ? Message::Type::ButtonDown
+                                                         : Message::Type::ButtonUp;
+        return true;
+    case SDL_WINDOWEVENT:
+        return translateWindowEvent(event.window, message);
+    case SDL_QUIT:
+        message.type = Message::Type::Close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace platform

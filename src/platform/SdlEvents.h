@@ -1,0 +1,18 @@
+// Translation of SDL events into the program's messages (used by the SDL desktop; kept
+// apart so that tests can feed it events).
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+// Virtual-key code of an SDL key, or -1 for keys the program has no code for.
+int virtualKeyOf(SDL_Keycode key);
+
+// Turns one SDL event into a message; false for events the program does not see (keys
+// pressed with Alt, unknown keys, motion, focus changes and the like).
+bool translateEvent(const SDL_Event& event, Message& message);
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// Compiles the per-block display lists: the textured, lit terrain and the material
+// highlight drawn over it in paint mode.
+#include "render/TerrainLists.h"
+
+#include "landscape/BlockGeometry.h"
+#include "landscape/LandscapeFile.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures,
+                        bool smoothShading, unsigned list, int block)
+{
+    const Vec3* positions = geometry.vertexPositions[block];
+    const TexCoord* texCoords = geometry.vertexTexCoords[block];
+    const Vec3* vertexNormals = geometry.vertexNormals[block];
+    const Vec3* faceNormals = geometry.faceNormals[block];
+
+    glNewList(list, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
+        const BlockTriangle& triangle = geometry.blockTriangles[block][k];
+        if (!smoothShading)
+            glNormal3f(faceNormals[k].x, faceNormals[k].y, faceNormals[k].z);
+        for (const int v : {triangle.first, triangle.second, triangle.third}) {
+            if (smoothShading)
+                glNormal3f(vertexNormals[v].x, vertexNormals[v].y, vertexNormals[v].z);
+            glTexCoord2f(texCoords[v].u, texCoords[v].v);
+            glVertex3f(positions[v].x, positions[v].y, positions[v].z);
+        }
+    }
+    glEnd();
+    glEndList();
+}
+
+// The block record under block `block`, or null when its number names no record.
+const BlockRecord* recordOf(const BlockGeometry& geometry, const LandscapeFile& file, int block)
+{
+    const int number = geometry.blockInfo[block].recordNumber;
+    if (!file.blockRecords || number < 1 || number > file.blockRecordCount())
+        return nullptr;
+    return &file.blockRecords[number - 1];
+}
+
+void compileHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, unsigned list,
+                          int block, uint8_t material)
+{
+    const Vec3* positions = geometry.vertexPositions[block];
+    const BlockRecord* record = recordOf(geometry, file, block);
+
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
+        const BlockTriangle& triangle = geometry.blockTriangles[block][k];
+        for (const int v : {triangle.first, triangle.second, triangle.third}) {
+            const bool selected =
+                record && (record->cells[v].attributes & kMaterialMask) == material;
+            if (selected)
+                glColor4f(0.0f, 1.0f, 0.0f, 0.2f);
+            else
+                glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+            // Lifted a little so that the highlight is not hidden by the terrain's depth.
+            glVertex3f(positions[v].x, positions[v].y + 2.0f, positions[v].z);
+        }
+    }
+    glEnd();
+    glEndList();
+}
+
+}  // namespace
+
+void buildTerrainLists(const BlockGeometry& geometry, const unsigned* blockTextures,
+                       bool smoothShading, unsigned& terrainListBase)
+{
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+    if (terrainListBase != 0) {
+        glDeleteLists(terrainListBase, geometry.blockCount);
+        terrainListBase = 0;
+    }
+    if (geometry.blockCount < 1)
+        return;
+    terrainListBase = glGenLists(geometry.blockCount);
+    for (int block = 0; block < geometry.blockCount; ++block)
+        compileTerrainList(geometry, blockTextures, smoothShading, terrainListBase + block, block);
+}
+
+void rebuildTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures,
+                        bool smoothShading, unsigned terrainListBase, int block)
+{
+    glEnable(GL_TEXTURE_2D);
+    glDeleteLists(terrainListBase + block, 1);
+    compileTerrainList(geometry, blockTextures, smoothShading, terrainListBase + block, block);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void buildHighlightLists(const BlockGeometry& geometry, const LandscapeFile& file,
+                         uint8_t material, unsigned& highlightListBase)
+{
+    glDisable(GL_TEXTURE_2D);
+    if (geometry.blockCount < 1)
+        return;
+    if (!glIsList(highlightListBase))
+        highlightListBase = glGenLists(geometry.blockCount);
+    for (int block = 0; block < geometry.blockCount; ++block)
+        compileHighlightList(geometry, file, highlightListBase + block, block, material);
+}
+
+void rebuildHighlightList(const BlockGeometry& geometry, const LandscapeFile& file,
+                          unsigned highlightListBase, int block, uint8_t material)
+{
+    glDisable(GL_TEXTURE_2D);
+    glDeleteLists(highlightListBase + block, 1);
+    compileHighlightList(geometry, file, highlightListBase + block, block, material);
+    glDisable(GL_TEXTURE_2D);
+}
