@@ -1,0 +1,73 @@
+#include "ToolsFixture.h"
+
+#include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+LandscapeBuilder toolsLandscape(std::initializer_list<MapBlock> blocks)
+{
+    LandscapeBuilder builder(static_cast<int>(blocks.size()), 1, 1);
+    int record = 0;
+    for (const MapBlock& b : blocks) {
+        builder.setMapEntry(b.column, b.row, record + 1);
+        builder.setBlockHeights(record, b.height);
+        ++record;
+    }
+    return builder;
+}
+
+std::unique_ptr<EditorState> loadEditor(const LandscapeBuilder& builder)
+{
+    auto state = std::make_unique<EditorState>();
+    const std::vector<uint8_t> bytes = builder.bytes();
+    auto image = std::make_unique<uint8_t[]>(bytes.size());
+    std::memcpy(image.get(), bytes.data(), bytes.size());
+    std::string error;
+    if (!state->loadFromBytes(std::move(image), bytes.size(), "fixture.lnd", error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    rebuildGeometry(*state);
+    buildLookupTables(state->tables);
+    computeNormals(state->geometry);
+    stitchBorderAttributes(state->geometry, *state);
+    return state;
+}
+
+void rebuildGeometry(EditorState& state)
+{
+    state.geometry.blockCount = 0;
+    buildBlocks(state, state.geometry);
+    linkNeighbours(state.geometry);
+}
+
+int blockAt(const EditorState& state, int column, int row)
+{
+    const int x = -kBlockSpan * column;
+    const int z = -kBlockSpan * row;
+    for (int b = 0; b < state.geometry.blockCount; ++b)
+        if (state.geometry.blockInfo[b].maxX == x && state.geometry.blockInfo[b].maxZ == z)
+            return b;
+    return -1;
+}
+
+void setFrameCamera(float distance, float pitch, float yaw, float panX, float panZ)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 640.0 / 480.0, 1.0, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, distance);
+    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+    glTranslatef(0.0f, 0.0f, -100.0f);
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(yaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef(panX, 0.0f, panZ);
+}

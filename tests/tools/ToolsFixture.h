@@ -1,0 +1,36 @@
+// Editor states for the tool tests: a landscape made with LandscapeBuilder, loaded from
+// memory into a whole EditorState and derived the way start-up derives it (no GL).
+#pragma once
+
+#include "app/EditorState.h"
+#include "landscape/LandscapeBuilder.h"
+
+#include <initializer_list>
+#include <memory>
+
+struct MapBlock {
+    int column = 0;  // map column a
+    int row = 0;     // map row c
+    uint16_t height = 0;
+};
+
+// One block record per entry (record n + 1 for entry n) at its map square, all cells at its
+// height.
+LandscapeBuilder toolsLandscape(std::initializer_list<MapBlock> blocks);
+
+// Loads the image into a new editor state and builds blocks, neighbours, lookup tables,
+// normals and border attributes. A refused image fails the test and returns null.
+std::unique_ptr<EditorState> loadEditor(const LandscapeBuilder& builder);
+
+// Re-derives positions and boxes after cells of the loaded image were changed in place.
+void rebuildGeometry(EditorState& state);
+
+// Index of the block at map square (a, c), or -1.
+int blockAt(const EditorState& state, int column, int row);
+
+// Vertex index of cell (i, j).
+constexpr int cellIndex(int i, int j) { return i + kCellsPerSide * j; }
+
+// Sets the GL matrices the way the frame driver does: a 45-degree perspective for 640 x 480,
+// then the camera transform.
+void setFrameCamera(float distance, float pitch, float yaw, float panX, float panZ);
