@@ -2,6 +2,7 @@
 // the terrain lists and overlays, the strength bar and the menu, then the buffer swap.
 #include "app/EditorState.h"
 
+#include "render/MenuPanel.h"
 #include "render/TerrainLists.h"
 #include "tools/DragPan.h"
 #include "tools/HeightBrush.h"
@@ -153,7 +154,4 @@ void EditorState::drawStrengthBar()
     glLineWidth(1.0f);
 }
 
-void EditorState::drawMenu()
-{
-    // The in-view menu panel is drawn here once it exists.
-}
+void EditorState::drawMenu() { drawMenuPanel(*this, readCursor()); }

@@ -3,6 +3,7 @@
 #include "app/EditorState.h"
 #include "landscape/LookupTables.h"
 #include "landscape/Normals.h"
+#include "render/MenuPanel.h"
 #include "render/Textures.h"
 
 #include <algorithm>
@@ -141,12 +142,18 @@ bool MainLoop::runCommands()
     }
 
     if (consume(platform::kKeyReturn) && s.chooserOpen) {
+        // An index that names no item (an empty brush table, a landscape without
+        // materials) selects nothing; the menu closes all the same.
+        const bool valid = chooserSelectionValid(s);
         if (s.brushChooserOpen) {
-            selectBrushProfile(s.table.get(), s.brushCount, s.chooserIndex, s.tables);
+            if (valid)
+                selectBrushProfile(s.table.get(), s.brushCount, s.chooserIndex, s.tables);
             s.brushChooserOpen = false;
         } else if (s.textureChooserOpen) {
-            s.currentTexture = static_cast<uint8_t>(s.chooserIndex & 0xFF);
-            s.buildHighlightLists(s.currentTexture);
+            if (valid) {
+                s.currentTexture = static_cast<uint8_t>(s.chooserIndex & 0xFF);
+                s.buildHighlightLists(s.currentTexture);
+            }
             s.textureChooserOpen = false;
         }
         s.chooserOpen = false;
