@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // A source image index that names no texture record reads as a black image.
@@ -105,15 +109,271 @@ void synthesizePlain(const LandscapeFile& file, const BlockGeometry& geometry,
 
 }  // namespace
 
+// The fast synthesis works tile by tile (one grid square = 16 x 16 texels) and row by row
+// (16 texels at a time). It rests on three facts of the rule:
+//  - the weighted sum is linear, so corners that produce the same colour at every texel of a
+//    tile can share one colour computation with their weights added up;
+//  - a corner's band is clamp(h + offset) and the offsets of one tile span a small range, so
+//    for most corners (always when h >= 255) every texel of the tile uses one band entry;
+//  - with the standard weight table all sums fit in 16 bits, so 16 texels go through one
+//    256-bit register per channel.
+// Corners whose band entry does change across the tile fetch their source texels one by one.
+
+namespace {
+
+// A band entry with its source images looked up: missing images point at a black image and
+// the weight is clamped, so the inner loops need no checks.
+struct ResolvedBand {
+    const uint16_t* a;
+    const uint16_t* b;
+    uint32_t weight;
+};
+
+const uint16_t kBlackImage[kTextureSide * kTextureSide] = {};
+
+bool sameBand(const ResolvedBand& x, const ResolvedBand& y)
+{
+    return x.a == y.a && x.b == y.b && x.weight == y.weight;
+}
+
+// One set of corners of a tile that share a colour source. A `fixed` group has one band
+// entry for the whole tile; otherwise it is one corner whose entry follows the texel's band.
+struct TileGroup {
+    bool fixed;
+    ResolvedBand band;           // fixed groups
+    const ResolvedBand* bands;   // varying groups: the 256 bands of the corner's material
+    int height;                  // varying groups: the corner's truncated height
+    const uint16_t* weights;     // 16 x 16 summed corner weights, row-major
+};
+
+struct TilePlan {
+    int firstTexel;              // texel (0, 0) of the tile
+    const uint8_t* offsets;      // the band offset map
+    int groupCount;
+    TileGroup groups[4];
+    uint8_t alpha[4];
+    bool sameAlpha;
+    const uint16_t* cornerWeights[4];
+    const uint16_t* totalWeights;
+};
+
+// Fills 16 lanes of source texels and weights for a corner whose band changes per texel.
+inline void fetchVaryingRow(const TileGroup& group, const uint8_t* offsets, int t0, uint16_t* a,
+                            uint16_t* b, uint16_t* w)
+{
+    for (int k = 0; k < 16; ++k) {
+        const int band = std::clamp(group.height + offsets[t0 + k], 0, 255);
+        const ResolvedBand& entry = group.bands[band];
+        a[k] = entry.a[t0 + k];
+        b[k] = entry.b[t0 + k];
+        w[k] = uint16_t(entry.weight);
+    }
+}
+
+void synthesizeTilePortable(const TilePlan& plan, uint8_t* rgba)
+{
+    for (int r = 0; r < 16; ++r) {
+        const int t0 = plan.firstTexel + 256 * r;
+        uint32_t red[16] = {}, green[16] = {}, blue[16] = {};
+        for (int g = 0; g < plan.groupCount; ++g) {
+            const TileGroup& group = plan.groups[g];
+            uint16_t a[16], b[16], w[16];
+            if (group.fixed) {
+                for (int k = 0; k < 16; ++k) {
+                    a[k] = group.band.a[t0 + k];
+                    b[k] = group.band.b[t0 + k];
+                    w[k] = uint16_t(group.band.weight);
+                }
+            } else {
+                fetchVaryingRow(group, plan.offsets, t0, a, b, w);
+            }
+            const uint16_t* weights = group.weights + 16 * r;
+            for (int k = 0; k < 16; ++k) {
+                const uint32_t wa = w[k], wb = 255 - w[k];
+                red[k] += (((a[k] >> 7) & 0xF8) * wa + ((b[k] >> 7) & 0xF8) * wb) / 256 * weights[k];
+                green[k] += (((a[k] >> 2) & 0xF8) * wa + ((b[k] >> 2) & 0xF8) * wb) / 256 * weights[k];
+                blue[k] += (((a[k] << 3) & 0xF8) * wa + ((b[k] << 3) & 0xF8) * wb) / 256 * weights[k];
+            }
+        }
+        uint8_t* out = rgba + 4 * t0;
+        for (int k = 0; k < 16; ++k) {
+            uint32_t alpha = 0;
+            for (int i = 0; i < 4; ++i)
+                alpha += uint32_t(plan.alpha[i]) * plan.cornerWeights[i][16 * r + k];
+            out[4 * k] = uint8_t(red[k] / 256);
+            out[4 * k + 1] = uint8_t(green[k] / 256);
+            out[4 * k + 2] = uint8_t(blue[k] / 256);
+            out[4 * k + 3] = uint8_t(alpha / 256);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TELLURIX_HAVE_AVX2_PATH 1
+
+__attribute__((target("avx2"))) void synthesizeTileAvx2(const TilePlan& plan, uint8_t* rgba)
+{
+    const __m256i mask = _mm256_set1_epi16(0xF8);
+    const __m256i highByte = _mm256_set1_epi16(int16_t(0xFF00));
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alpha0 = _mm256_set1_epi16(plan.alpha[0]);
+    const __m256i alpha1 = _mm256_set1_epi16(plan.alpha[1]);
+    const __m256i alpha2 = _mm256_set1_epi16(plan.alpha[2]);
+    const __m256i alpha3 = _mm256_set1_epi16(plan.alpha[3]);
+    for (int r = 0; r < 16; ++r) {
+        const int t0 = plan.firstTexel + 256 * r;
+        __m256i red = _mm256_setzero_si256();
+        __m256i green = _mm256_setzero_si256();
+        __m256i blue = _mm256_setzero_si256();
+        for (int g = 0; g < plan.groupCount; ++g) {
+            const TileGroup& group = plan.groups[g];
+            __m256i a, b, wa;
+            if (group.fixed) {
+                a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.a + t0));
+                b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.b + t0));
+                wa = _mm256_set1_epi16(int16_t(group.band.weight));
+            } else {
+                alignas(32) uint16_t la[16], lb[16], lw[16];
+                fetchVaryingRow(group, plan.offsets, t0, la, lb, lw);
+                a = _mm256_load_si256(reinterpret_cast<const __m256i*>(la));
+                b = _mm256_load_si256(reinterpret_cast<const __m256i*>(lb));
+                wa = _mm256_load_si256(reinterpret_cast<const __m256i*>(lw));
+            }
+            const __m256i wb = _mm256_sub_epi16(full, wa);
+            const __m256i weights =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.weights + 16 * r));
+            // Channel values 0..248 times weights 0..255 stay below 65536.
+            const __m256i cr = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(a, 7), mask), wa),
+                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(b, 7), mask), wb)),
+                8);
+            const __m256i cg = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(a, 2), mask), wa),
+                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(b, 2), mask), wb)),
+                8);
+            const __m256i cb = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_slli_epi16(a, 3), mask), wa),
+                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_slli_epi16(b, 3), mask), wb)),
+                8);
+            red = _mm256_add_epi16(red, _mm256_mullo_epi16(cr, weights));
+            green = _mm256_add_epi16(green, _mm256_mullo_epi16(cg, weights));
+            blue = _mm256_add_epi16(blue, _mm256_mullo_epi16(cb, weights));
+        }
+        __m256i alpha;
+        if (plan.sameAlpha) {
+            alpha = _mm256_mullo_epi16(
+                alpha0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.totalWeights + 16 * r)));
+        } else {
+            __m256i row[4];
+            for (int i = 0; i < 4; ++i)
+                row[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.cornerWeights[i] + 16 * r));
+            alpha = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(alpha0, row[0]), _mm256_mullo_epi16(alpha1, row[1])),
+                _mm256_add_epi16(_mm256_mullo_epi16(alpha2, row[2]), _mm256_mullo_epi16(alpha3, row[3])));
+        }
+        // Bytes of each texel: red | green << 8 in one 16-bit lane, blue | alpha << 8 in another.
+        const __m256i redGreen = _mm256_or_si256(_mm256_srli_epi16(red, 8), _mm256_and_si256(green, highByte));
+        const __m256i blueAlpha = _mm256_or_si256(_mm256_srli_epi16(blue, 8), _mm256_and_si256(alpha, highByte));
+        const __m256i low = _mm256_unpacklo_epi16(redGreen, blueAlpha);   // texels 0-3, 8-11
+        const __m256i high = _mm256_unpackhi_epi16(redGreen, blueAlpha);  // texels 4-7, 12-15
+        __m256i* out = reinterpret_cast<__m256i*>(rgba + 4 * t0);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(low, high, 0x31));
+    }
+}
+#endif
+
+using TileFunction = void (*)(const TilePlan&, uint8_t*);
+
+TileFunction chooseTileFunction()
+{
+#ifdef TELLURIX_HAVE_AVX2_PATH
+    if (__builtin_cpu_supports("avx2"))
+        return synthesizeTileAvx2;
+#endif
+    return synthesizeTilePortable;
+}
+
+}  // namespace
+
 struct BlockTextureSynthesizer::Prepared {
     const LandscapeFile& file;
     const LookupTables& tables;
+    const uint8_t* offsets = nullptr;
+    uint16_t materials = 0;
+    bool fast = false;  // the weight table keeps every sum within 16 bits
+    TileFunction tile = nullptr;
+    ResolvedBand bands[kMaxMaterials][kBandCount];
+    uint8_t runEnd[kMaxMaterials][kBandCount];  // last band with the same entry as this one
+    uint8_t tileMinOffset[256];
+    uint8_t tileMaxOffset[256];
+    alignas(32) uint16_t cornerWeights[4][256];
+    alignas(32) uint16_t totalWeights[256];
+
+    Prepared(const LandscapeFile& f, const LookupTables& t) : file(f), tables(t) {}
 };
 
 BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, const LookupTables& tables,
-                                                 uint16_t)
-    : prepared_(new Prepared{file, tables})
+                                                 uint16_t materials, Code code)
 {
+    auto prepared = std::make_unique<Prepared>(file, tables);
+    Prepared& p = *prepared;
+    p.offsets = file.trailingMapA;
+    p.materials = materials;
+    p.tile = code == Code::portable ? synthesizeTilePortable : chooseTileFunction();
+
+    const uint8_t* W = tables.blendWeightTable;
+    int largestSum = 0;
+    for (int r = 0; r < 16; ++r) {
+        for (int k = 0; k < 16; ++k) {
+            const int i = 16 * r + k;
+            p.cornerWeights[0][i] = W[16 * r + k];
+            p.cornerWeights[1][i] = W[16 * (15 - r) + k];
+            p.cornerWeights[2][i] = W[16 * r + 15 - k];
+            p.cornerWeights[3][i] = W[16 * (15 - r) + 15 - k];
+            p.totalWeights[i] = uint16_t(p.cornerWeights[0][i] + p.cornerWeights[1][i] +
+                                         p.cornerWeights[2][i] + p.cornerWeights[3][i]);
+            largestSum = std::max<int>(largestSum, p.totalWeights[i]);
+        }
+    }
+    // 255 * 257 = 65535: alpha and colour sums then fit in 16 bits.
+    p.fast = largestSum <= 257;
+
+    const int materialCount = file.header->materialCount;
+    const int textureCount = file.header->textureCount;
+    const auto image = [&](int32_t source) {
+        return source >= 0 && source < textureCount ? file.textureRecords[source].texels : kBlackImage;
+    };
+    for (int m = 0; m < kMaxMaterials; ++m) {
+        if (!(materials & (1u << m)))
+            continue;
+        for (int n = 0; n < kBandCount; ++n) {
+            ResolvedBand& band = p.bands[m][n];
+            if (m < materialCount) {
+                const MaterialEntry& entry = file.materialRecords[m].bands[n];
+                band = {image(entry.sourceA), image(entry.sourceB), uint32_t(std::clamp(entry.weight, 0, 255))};
+            } else {
+                band = {kBlackImage, kBlackImage, 0};
+            }
+        }
+        p.runEnd[m][kBandCount - 1] = kBandCount - 1;
+        for (int n = kBandCount - 2; n >= 0; --n)
+            p.runEnd[m][n] = sameBand(p.bands[m][n], p.bands[m][n + 1]) ? p.runEnd[m][n + 1] : uint8_t(n);
+    }
+
+    for (int tile = 0; tile < 256; ++tile) {
+        const uint8_t* first = p.offsets + (tile / 16) * 16 * 256 + (tile % 16) * 16;
+        uint8_t low = 255, high = 0;
+        for (int r = 0; r < 16; ++r) {
+            for (int k = 0; k < 16; ++k) {
+                low = std::min(low, first[256 * r + k]);
+                high = std::max(high, first[256 * r + k]);
+            }
+        }
+        p.tileMinOffset[tile] = low;
+        p.tileMaxOffset[tile] = high;
+    }
+    prepared_ = std::move(prepared);
 }
 
 BlockTextureSynthesizer::~BlockTextureSynthesizer() = default;
@@ -121,12 +381,78 @@ BlockTextureSynthesizer::~BlockTextureSynthesizer() = default;
 void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int block,
                                          const BlockRecord& record, uint8_t* rgba) const
 {
-    synthesizePlain(prepared_->file, geometry, prepared_->tables, block, record, rgba);
+    const Prepared& p = *prepared_;
+    if (!p.fast) {
+        synthesizePlain(p.file, geometry, p.tables, block, record, rgba);
+        return;
+    }
+    const Vec3* positions = geometry.vertexPositions[block];
+    alignas(32) uint16_t summedWeights[4][256];
+    for (int R = 0; R < 16; ++R) {
+        for (int K = 0; K < 16; ++K) {
+            const int tile = 16 * R + K;
+            const int vertex[4] = {17 * R + K, 17 * (R + 1) + K, 17 * R + K + 1, 17 * (R + 1) + K + 1};
+            TilePlan plan;
+            plan.firstTexel = 16 * R * 256 + 16 * K;
+            plan.offsets = p.offsets;
+            plan.groupCount = 0;
+            plan.totalWeights = p.totalWeights;
+            int groupCorners[4] = {0, 0, 0, 0};  // bit i: corner i belongs to the group
+            for (int i = 0; i < 4; ++i) {
+                const uint16_t attributes = record.cells[vertex[i]].attributes;
+                const int material = attributes & kMaterialMask;
+                const bool prepared = p.materials & (1u << material);
+                assert(prepared);
+                const int height = truncatedHeight(positions[vertex[i]].y);
+                plan.alpha[i] = cornerAlpha(attributes);
+                plan.cornerWeights[i] = p.cornerWeights[i];
+                const int low = std::clamp(height + p.tileMinOffset[tile], 0, 255);
+                const int high = std::clamp(height + p.tileMaxOffset[tile], 0, 255);
+                if (!prepared || p.runEnd[material][low] >= high) {
+                    const ResolvedBand band = prepared ? p.bands[material][low] : ResolvedBand{kBlackImage, kBlackImage, 0};
+                    int g = 0;
+                    while (g < plan.groupCount && !(plan.groups[g].fixed && sameBand(plan.groups[g].band, band)))
+                        ++g;
+                    if (g == plan.groupCount)
+                        plan.groups[plan.groupCount++] = {true, band, nullptr, 0, nullptr};
+                    groupCorners[g] |= 1 << i;
+                } else {
+                    groupCorners[plan.groupCount] = 1 << i;
+                    plan.groups[plan.groupCount++] = {false, {}, p.bands[material], height, nullptr};
+                }
+            }
+            plan.sameAlpha = plan.alpha[0] == plan.alpha[1] && plan.alpha[0] == plan.alpha[2] &&
+                             plan.alpha[0] == plan.alpha[3];
+            for (int g = 0; g < plan.groupCount; ++g) {
+                const int corners = groupCorners[g];
+                if (corners == 15) {
+                    plan.groups[g].weights = p.totalWeights;
+                } else if ((corners & (corners - 1)) == 0) {
+                    plan.groups[g].weights = p.cornerWeights[__builtin_ctz(unsigned(corners))];
+                } else {
+                    uint16_t* sum = summedWeights[g];
+                    for (int i = 0; i < 256; ++i) {
+                        uint16_t s = 0;
+                        for (int c = 0; c < 4; ++c)
+                            if (corners & (1 << c))
+                                s = uint16_t(s + p.cornerWeights[c][i]);
+                        sum[i] = s;
+                    }
+                    plan.groups[g].weights = sum;
+                }
+            }
+            p.tile(plan, rgba);
+        }
+    }
 }
 
 void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                             const LookupTables& tables, int block, const BlockRecord& record,
                             uint8_t* rgba)
 {
-    BlockTextureSynthesizer(file, tables).synthesize(geometry, block, record, rgba);
+    // Prepare only the materials this block's cells name.
+    uint16_t materials = 0;
+    for (const CellRecord& cell : record.cells)
+        materials = uint16_t(materials | (1u << (cell.attributes & kMaterialMask)));
+    BlockTextureSynthesizer(file, tables, materials).synthesize(geometry, block, record, rgba);
 }

@@ -36,10 +36,14 @@ void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geom
 // synthesizeBlockTexture.
 class BlockTextureSynthesizer {
 public:
+    // Which code runs: the fastest the processor offers, or the portable code only (so that
+    // tests can check both on any machine).
+    enum class Code { fastest, portable };
+
     // Prepares the materials whose bit is set in `materials` (bit m for material index m); a
-    // block passed to synthesize() may use only those.
+    // block passed to synthesize() may use only those (others would come out black).
     BlockTextureSynthesizer(const LandscapeFile& file, const LookupTables& tables,
-                            uint16_t materials = 0xFFFF);
+                            uint16_t materials = 0xFFFF, Code code = Code::fastest);
     ~BlockTextureSynthesizer();
     BlockTextureSynthesizer(const BlockTextureSynthesizer&) = delete;
     BlockTextureSynthesizer& operator=(const BlockTextureSynthesizer&) = delete;
