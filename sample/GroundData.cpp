@@ -4,6 +4,7 @@
 #include "Noise.h"
 #include "SampleData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sample {
@@ -198,26 +199,42 @@ std::vector<uint16_t> makeSourceImage(SourceImage which)
     return image;
 }
 
+const GroundData& groundData()
+{
+    static const GroundData data = [] {
+        GroundData d;
+        for (int i = 0; i < kSourceImageCount; ++i)
+            d.images[std::size_t(i)] = makeSourceImage(SourceImage(i));
+        for (int m = 0; m < kMaterialCount; ++m)
+            for (int n = 0; n < kBandCount; ++n)
+                d.materials[std::size_t(m)][std::size_t(n)] = materialBand(Material(m), n);
+        // Band offsets: gentle noise, so that shore transitions get a ragged edge.
+        d.bandOffsets.resize(std::size_t(kSide) * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const float n = fbm(float(x), float(y), 201, 4, 64, 0.5f, kSide);
+                const float fine = latticeValue(x, y, 202);
+                d.bandOffsets[std::size_t(y) * kSide + std::size_t(x)] =
+                    uint8_t(std::lround(clamp01(n * 1.2f - 0.1f) * 36.0f + fine * 6.0f));
+            }
+        return d;
+    }();
+    return data;
+}
+
 void fillGroundData(LandscapeBuilder& builder)
 {
+    const GroundData& d = groundData();
     for (int i = 0; i < kSourceImageCount; ++i) {
-        const std::vector<uint16_t> image = makeSourceImage(SourceImage(i));
+        const std::vector<uint16_t>& image = d.images[std::size_t(i)];
         TextureRecord& record = builder.texture(i);
         for (std::size_t t = 0; t < image.size(); ++t)
             record.texels[t] = image[t];
     }
     for (int m = 0; m < kMaterialCount; ++m)
         for (int n = 0; n < kBandCount; ++n)
-            builder.material(m).bands[n] = materialBand(Material(m), n);
-
-    // Band offsets: gentle noise, so that shore transitions get a ragged edge.
-    uint8_t* offsets = builder.trailingMapA();
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const float n = fbm(float(x), float(y), 201, 4, 64, 0.5f, kSide);
-            const float fine = latticeValue(x, y, 202);
-            offsets[y * kSide + x] = uint8_t(std::lround(clamp01(n * 1.2f - 0.1f) * 36.0f + fine * 6.0f));
-        }
+            builder.material(m).bands[n] = d.materials[std::size_t(m)][std::size_t(n)];
+    std::copy(d.bandOffsets.begin(), d.bandOffsets.end(), builder.trailingMapA());
 }
 
 }  // namespace sample

@@ -145,7 +145,7 @@ void drawMaterials(Canvas& c)
     const SourceImage images[4] = {SandImage, GrassImage, RockImage, SnowImage};
     const Point centres[4] = {{45, 31}, {83, 31}, {45, 69}, {83, 69}};
     for (int i = 0; i < 4; ++i) {
-        const std::vector<uint16_t> image = makeSourceImage(images[i]);
+        const std::vector<uint16_t>& image = groundData().images[std::size_t(images[i])];
         const Point centre = centres[i];
         c.fill([centre](Point p) { return roundBox(p, centre, {17, 17}, 4); }, [&image](Point p) {
             const int x = int(p.x * 2.0f) & 255, y = int(p.y * 2.0f) & 255;

@@ -4,6 +4,7 @@
 
 #include "landscape/LandscapeBuilder.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ enum SourceImage : int32_t {
     SandImage, WetSandImage, GrassImage, DryGrassImage, ForestImage, RockImage, SnowImage, MudImage,
     GravelImage, SoilImage, kSourceImageCount
 };
+
+// Source images, material bands and band offsets shared by every sample landscape; made
+// once, on first use.
+struct GroundData {
+    std::array<std::vector<uint16_t>, kSourceImageCount> images;  // 256 x 256 5-5-5 texels, row-major
+    std::array<std::array<MaterialEntry, kBandCount>, kMaterialCount> materials;
+    std::vector<uint8_t> bandOffsets;  // 256 x 256
+};
+const GroundData& groundData();
 
 // Fills the material records, the source images and the band offset map of a builder made
 // with kMaterialCount materials and kSourceImageCount textures.

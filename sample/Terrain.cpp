@@ -16,10 +16,11 @@ constexpr int kCellsPerBlockSide = kCellsPerSide - 1;  // 16 squares per block s
 constexpr float kSeaLevel = 6.0f;                     // ground at or below this is under water
 
 // The ground at one grid point: height in world units (below 0 under the sea floor's
-// clamp) and how wet it is (river beds), 0..1.
+// clamp), how wet it is (river beds), 0..1, and how far inland it lies, 0 (open sea) to 1.
 struct Ground {
     float height;
     float wetness;
+    float inland;
 };
 
 using GroundField = std::function<Ground(int column, int row)>;
@@ -29,7 +30,7 @@ using GroundField = std::function<Ground(int column, int row)>;
 Ground islandGround(int column, int row)
 {
     const float x = float(column), z = float(row);
-    const float centreX = 16.0f * 16.0f + 8.0f, centreZ = 15.0f * 16.0f + 8.0f, radius = 116.0f;
+    const float centreX = 16.0f * 16.0f + 8.0f, centreZ = 15.0f * 16.0f + 8.0f, radius = 124.0f;
 
     const float warpX = (fbm(x, z, 11, 4, 64) - 0.5f) * 60.0f;
     const float warpZ = (fbm(x, z, 12, 4, 64) - 0.5f) * 60.0f;
@@ -43,7 +44,7 @@ Ground islandGround(int column, int row)
     // Mountains rise towards the far rows and the left-hand columns.
     const float mountainSide = dz * 0.85f + dx * 0.35f + (fbm(x, z, 31, 3, 40) - 0.5f) * 0.5f;
     const float mountains = smoothstep(0.0f, 0.6f, mountainSide) * land;
-    h += mountains * (80.0f + ridged(x, z, 41, 5, 56) * 640.0f);
+    h += mountains * (120.0f + ridged(x, z, 41, 5, 56) * 980.0f);
 
     // A plain on the near, right-hand side: the ground is pulled towards one gentle level.
     const float plainSide = -dz * 0.75f - dx * 0.45f + (fbm(x, z, 51, 3, 40) - 0.5f) * 0.4f;
@@ -57,9 +58,9 @@ Ground islandGround(int column, int row)
     const float bed = 8.0f + 0.35f * std::fmax(0.0f, z - (centreZ - 110.0f));
     if (h > bed)
         h = lerp(h, bed + (h - bed) * 0.25f, valley);
-    const float wetness = smoothstep(10.0f, 2.0f, across) * valley;
+    const float wetness = smoothstep(8.0f, 1.5f, across) * valley;
 
-    return {h, wetness};
+    return {h, wetness, land};
 }
 
 // Terrain that repeats every 240 grid points (15 blocks) in both directions: rolling hills
@@ -74,7 +75,7 @@ Ground largeGround(int column, int row)
     const float mask = smoothstep(0.45f, 0.7f, fbm(x, z, 63, 2, 120, 0.5f, kLargePeriod));
     const float h = -40.0f + hills * 320.0f + mask * ridges * 520.0f;
     const float wet = smoothstep(40.0f, 15.0f, h) * smoothstep(0.0f, 10.0f, h);
-    return {h, wet};
+    return {h, wet, 1.0f};
 }
 
 // Heights in world units as stored, 0..2048.
@@ -85,11 +86,12 @@ uint16_t storedHeight(float h)
 }
 
 // Material and alpha bits of a cell from its height, slope and some patch noise.
-uint16_t cellAttributes(const Ground& g, float slope, int column, int row)
+// With `wrap` > 0 the patches repeat every `wrap` grid points, like the terrain.
+uint16_t cellAttributes(const Ground& g, float slope, int column, int row, int wrap)
 {
     const float x = float(column), z = float(row);
-    const float patches = fbm(x, z, 71, 3, 10);
-    const float variety = fbm(x, z, 72, 3, 14);
+    const float patches = fbm(x, z, 71, 3, 12, 0.5f, wrap);
+    const float variety = fbm(x, z, 72, 3, 15, 0.5f, wrap);
     const float h = g.height;
 
     uint16_t bits = 0;
@@ -99,10 +101,11 @@ uint16_t cellAttributes(const Ground& g, float slope, int column, int row)
         // Shallow water shows the sea floor dimmed; deeper water hardly at all.
         bits = h > -25.0f ? kAlpha128Bit : kAlpha15Bit;
     } else if (h < 22.0f + 22.0f * patches) {
-        m = Sand;
+        // Beaches by the sea; low hollows inland are wet ground.
+        m = g.inland < 0.8f ? Sand : Mud;
     } else if (slope > 1.05f - 0.25f * variety) {
         m = Rock;
-    } else if (h > 540.0f + 120.0f * (patches - 0.5f)) {
+    } else if (h > 500.0f + 120.0f * (patches - 0.5f)) {
         m = Snow;
     } else if (h > 400.0f + 80.0f * (variety - 0.5f)) {
         m = Rock;
@@ -151,7 +154,7 @@ private:
 
 // Writes the cells of block record `record` (0-based) from the grid, the block's first cell
 // being grid point (column, row).
-void fillBlock(LandscapeBuilder& builder, int record, const GroundGrid& grid, int column, int row)
+void fillBlock(LandscapeBuilder& builder, int record, const GroundGrid& grid, int column, int row, int wrap = 0)
 {
     BlockRecord& block = builder.block(record);
     for (int j = 0; j < kCellsPerSide; ++j)
@@ -159,7 +162,7 @@ void fillBlock(LandscapeBuilder& builder, int record, const GroundGrid& grid, in
             const int gc = column + i, gr = row + j;
             CellRecord& cell = block.cells[i + kCellsPerSide * j];
             cell.height = storedHeight(grid.at(gc, gr).height);
-            cell.attributes = cellAttributes(grid.at(gc, gr), grid.slope(gc, gr), gc, gr);
+            cell.attributes = cellAttributes(grid.at(gc, gr), grid.slope(gc, gr), gc, gr, wrap);
             // Split the square along its flatter diagonal, as a surveyor would: the one
             // joining (i + 1, j) and (i, j + 1) when that pair is closer in height.
             const float across = std::fabs(grid.height(gc + 1, gr) - grid.height(gc, gr + 1));
@@ -199,7 +202,7 @@ LandscapeBuilder makeLargeLandscape()
     const GroundGrid grid(0, 0, kLargePeriod + 1, kLargePeriod + 1, largeGround);
     for (int a = 0; a < period; ++a)
         for (int c = 0; c < period; ++c)
-            fillBlock(builder, a * period + c, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+            fillBlock(builder, a * period + c, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide, kLargePeriod);
     for (int a = 0; a < kMapSide; ++a)
         for (int c = 0; c < kMapSide; ++c)
             builder.setMapEntry(a, c, (a % period) * period + (c % period) + 1);
