@@ -1,0 +1,52 @@
+#include "support/LandscapeFixtures.h"
+
+#include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+LandscapeBuilder fixtureLandscape(std::initializer_list<FixtureBlock> blocks, int materials, int textures)
+{
+    LandscapeBuilder builder(int(blocks.size()), materials, textures);
+    int index = 0;
+    for (const FixtureBlock& block : blocks) {
+        builder.setMapEntry(block.column, block.row, index + 1);
+        builder.setBlockHeights(index, block.height);
+        ++index;
+    }
+    return builder;
+}
+
+bool loadImage(LandscapeFile& file, const std::vector<uint8_t>& bytes, std::string& error, const std::string& name)
+{
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return file.loadFromBytes(std::move(copy), bytes.size(), name, error);
+}
+
+void loadOrFail(LandscapeFile& file, const LandscapeBuilder& builder)
+{
+    std::string error;
+    ASSERT_TRUE(loadImage(file, builder.bytes(), error)) << error;
+}
+
+std::unique_ptr<BlockGeometry> makeGeometry() { return std::make_unique<BlockGeometry>(); }
+
+std::unique_ptr<BlockGeometry> buildAndLink(const LandscapeFile& file)
+{
+    auto geometry = makeGeometry();
+    buildBlocks(file, *geometry);
+    linkNeighbours(*geometry);
+    return geometry;
+}
+
+std::unique_ptr<BlockGeometry> deriveAll(LandscapeFile& file)
+{
+    auto geometry = buildAndLink(file);
+    computeNormals(*geometry);
+    stitchBorderAttributes(*geometry, file);
+    return geometry;
+}
