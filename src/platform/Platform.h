@@ -73,11 +73,12 @@ CursorPosition cursorPosition();
 
 void swapBuffers();
 
-// A message box with an OK button; the text is also written to standard error.
+// A message box with an OK button; the text is also written to standard error. With the
+// environment variable TELLURIX_NO_MESSAGE_BOXES set (scripted runs) only stderr gets it.
 void showMessage(const std::string& caption, const std::string& text);
 
 // A question with Yes (answered by Return) and No (answered by Escape); true for Yes. The
-// text is also written to standard error.
+// text is also written to standard error. Without boxes (see above) the answer is No.
 bool askYesNo(const std::string& caption, const std::string& text);
 
 // The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name

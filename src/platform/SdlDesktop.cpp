@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -20,6 +21,13 @@ void writeToStderr(const std::string& caption, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
+}
+
+// Scripted runs (tests, automation) can turn the boxes off; the texts still reach stderr.
+bool messageBoxesWanted()
+{
+    const char* off = std::getenv("TELLURIX_NO_MESSAGE_BOXES");
+    return !(off && *off);
 }
 
 }  // namespace
@@ -118,12 +126,15 @@ void swapBuffers()
 void showMessage(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    if (messageBoxesWanted())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
 bool askYesNo(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
+    if (!messageBoxesWanted())
+        return false;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},

@@ -1,0 +1,114 @@
+// SDL events become the program's messages with Win32-style virtual-key codes.
+#include "platform/SdlEvents.h"
+
+#include <gtest/gtest.h>
+
+using platform::Message;
+
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event windowEvent(Uint8 which, int data1 = 0, int data2 = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+}  // namespace
+
+TEST(SdlEvents, KeysMapToVirtualKeyCodes)
+{
+    const struct {
+        SDL_Keycode sym;
+        int code;
+    } cases[] = {
+        {SDLK_a, 0x41},      {SDLK_m, 0x4D},     {SDLK_z, 0x5A},    {SDLK_0, 0x30},
+        {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},    {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
+        {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_F1, 0x70},
+        {SDLK_F2, 0x71},     {SDLK_F12, 0x7B},   {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
+        {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20},
+    };
+    for (const auto& c : cases) {
+        Message down;
+        ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYDOWN, c.sym), down)) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(down.type, Message::Type::KeyDown);
+        EXPECT_EQ(down.key, c.code) << SDL_GetKeyName(c.sym);
+        Message up;
+        ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYUP, c.sym), up));
+        EXPECT_EQ(up.type, Message::Type::KeyUp);
+        EXPECT_EQ(up.key, c.code);
+    }
+    Message m;
+    EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_LALT), m));
+    EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_VOLUMEUP), m));
+}
+
+TEST(SdlEvents, KeysPressedWithAltAreNotRecordedButTheirReleasesPass)
+{
+    Message m;
+    EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_b, KMOD_LALT), m));
+    EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_F2, KMOD_RALT), m));
+    ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYUP, SDLK_LCTRL, KMOD_LALT), m));
+    EXPECT_EQ(m.type, Message::Type::KeyUp);
+    EXPECT_EQ(m.key, platform::kKeyControl);
+    ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_b, KMOD_LCTRL), m));
+}
+
+TEST(SdlEvents, ButtonsWindowChangesAndQuit)
+{
+    const struct {
+        Uint8 sdlButton;
+        platform::MouseButton button;
+    } buttons[] = {{SDL_BUTTON_LEFT, platform::MouseButton::Left},
+                   {SDL_BUTTON_RIGHT, platform::MouseButton::Right},
+                   {SDL_BUTTON_MIDDLE, platform::MouseButton::Middle}};
+    for (const auto& b : buttons) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = b.sdlButton;
+        Message m;
+        ASSERT_TRUE(platform::translateEvent(event, m));
+        EXPECT_EQ(m.type, Message::Type::ButtonDown);
+        EXPECT_EQ(m.button, b.button);
+        event.type = SDL_MOUSEBUTTONUP;
+        ASSERT_TRUE(platform::translateEvent(event, m));
+        EXPECT_EQ(m.type, Message::Type::ButtonUp);
+    }
+    SDL_Event extra{};
+    extra.type = SDL_MOUSEBUTTONDOWN;
+    extra.button.button = SDL_BUTTON_X1;
+    Message m;
+    EXPECT_FALSE(platform::translateEvent(extra, m));
+
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED), m));
+    EXPECT_EQ(m.type, Message::Type::Activate);
+    EXPECT_TRUE(m.minimised);
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_RESTORED), m));
+    EXPECT_EQ(m.type, Message::Type::Activate);
+    EXPECT_FALSE(m.minimised);
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 0), m));
+    EXPECT_EQ(m.type, Message::Type::Size);
+    EXPECT_EQ(m.width, 800);
+    EXPECT_EQ(m.height, 0);
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), m));
+    EXPECT_EQ(m.type, Message::Type::Close);
+    EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m))
+        << "a window in the background stays active";
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_TRUE(platform::translateEvent(quit, m));
+    EXPECT_EQ(m.type, Message::Type::Close);
+}
