@@ -116,7 +116,8 @@ public:
             if (token.kind == Token::End)
                 break;
             if (token.text == "Brushes") {
-                if (!read(token) || !takeCount(token))
+                const int keywordLine = token.line;
+                if (!read(token) || !takeCount(token, keywordLine))
                     return fail(error);
             } else if (token.text == "Brush") {
                 if (!readProfileList(token.line))
@@ -161,8 +162,10 @@ private:
         return false;
     }
 
-    bool takeCount(const Token& token)
+    bool takeCount(const Token& token, int keywordLine)
     {
+        if (token.kind == Token::End)
+            return refuse(keywordLine, "\"Brushes\" is not followed by the number of profiles");
         const long long n = readInteger(token);
         if (n < 1)
             return refuse(token.line, "the number of profiles is " + std::to_string(n) + ", it must be at least 1");
