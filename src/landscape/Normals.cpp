@@ -29,26 +29,35 @@ void normalise(Vec3& v)
     v.z /= length;
 }
 
-bool touches(const BlockTriangle& tri, const Vec3* positions, float value, float Vec3::*axis)
-{
-    return positions[tri.first].*axis == value || positions[tri.second].*axis == value ||
-           positions[tri.third].*axis == value;
-}
-
 // Adds to each vertex k = firstVertex + n * vertexStep (n = 0..16) the neighbour's face
-// normals of the listed triangles that have a vertex level with it along `axis`.
+// normals of the listed triangles that have a vertex level with it along `axis`, in the
+// listed order.
 void addEdge(BlockGeometry& g, int b, int neighbour, int firstVertex, int vertexStep, const int (&triangles)[32],
              float Vec3::*axis)
 {
     if (neighbour < 0)
         return;
+    // The strip's coordinates are gathered once; each edge vertex then compares against
+    // all 32 triangles at once and visits the matches in order.
     const Vec3* theirs = g.vertexPositions[neighbour];
+    float first[32], second[32], third[32];
+    for (int n = 0; n < 32; ++n) {
+        const BlockTriangle& tri = g.blockTriangles[neighbour][triangles[n]];
+        first[n] = theirs[tri.first].*axis;
+        second[n] = theirs[tri.second].*axis;
+        third[n] = theirs[tri.third].*axis;
+    }
     for (int n = 0; n < kCellsPerSide; ++n) {
         const int k = firstVertex + n * vertexStep;
         const float level = g.vertexPositions[b][k].*axis;
-        for (const int t : triangles) {
-            if (touches(g.blockTriangles[neighbour][t], theirs, level, axis))
-                add(g.vertexNormals[b][k], g.faceNormals[neighbour][t]);
+        uint32_t matches = 0;
+        for (int t = 0; t < 32; ++t)
+            matches |= uint32_t(first[t] == level || second[t] == level || third[t] == level) << t;
+        Vec3& normal = g.vertexNormals[b][k];
+        while (matches != 0) {
+            const int t = __builtin_ctz(matches);
+            matches &= matches - 1;
+            add(normal, g.faceNormals[neighbour][triangles[t]]);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -151,6 +152,80 @@ TEST(ComputeNormals, DiagonalNeighboursAddNothing)
     computeNormals(*g);
     for (int k = 0; k < kCellsPerBlock; ++k)
         expectNear(g->vertexNormals[0][k], {0, 1, 0}, 0.0f);
+}
+
+// The plain seam rule: every edge vertex against every triangle of the neighbour's strip.
+void addSeamNormalsPlain(BlockGeometry& g)
+{
+    const struct {
+        int slot, firstVertex, step;
+        float Vec3::*axis;
+    } edges[] = {{7, 0, 17, &Vec3::z}, {3, 16, 17, &Vec3::z}, {1, 0, 1, &Vec3::x}, {5, 272, 1, &Vec3::x}};
+    for (int b = 0; b < g.blockCount; ++b) {
+        for (int e = 0; e < 4; ++e) {
+            const int neighbour = g.blockInfo[b].neighbours[edges[e].slot];
+            if (neighbour < 0)
+                continue;
+            int strip[32];
+            for (int i = 0; i < 16; ++i) {
+                const int pair[4][2] = {{480 + 2 * i, 481 + 2 * i}, {2 * i, 2 * i + 1},
+                                        {32 * i + 30, 32 * i + 31}, {32 * i, 32 * i + 1}};
+                strip[2 * i] = pair[e][0];
+                strip[2 * i + 1] = pair[e][1];
+            }
+            for (int n = 0; n < 17; ++n) {
+                const int k = edges[e].firstVertex + n * edges[e].step;
+                const float level = g.vertexPositions[b][k].*edges[e].axis;
+                for (const int t : strip) {
+                    const BlockTriangle& tri = g.blockTriangles[neighbour][t];
+                    const Vec3* p = g.vertexPositions[neighbour];
+                    if (p[tri.first].*edges[e].axis == level || p[tri.second].*edges[e].axis == level ||
+                        p[tri.third].*edges[e].axis == level) {
+                        Vec3& sum = g.vertexNormals[b][k];
+                        const Vec3& f = g.faceNormals[neighbour][t];
+                        sum = {sum.x + f.x, sum.y + f.y, sum.z + f.z};
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ComputeNormals, SeamStepMatchesThePlainRuleOnRandomLandscapes)
+{
+    std::mt19937 random(17);
+    LandscapeBuilder builder(40, 0, 0);
+    randomDiagonals(builder, 40, 23);
+    for (int r = 0; r < 40; ++r)
+        for (CellRecord& cell : builder.block(r).cells)
+            cell.height = uint16_t(random() % 2049);
+    for (int a = 0; a < 12; ++a)
+        for (int c = 0; c < 12; ++c)
+            if (random() % 4 != 0)
+                builder.setMapEntry(a, c, int(random() % 40) + 1);
+    LandscapeFile file;
+    loadOrFail(file, builder);
+    auto fast = buildAndLink(file);
+    computeNormals(*fast);  // unit vertex normals from a first pass, as a repeated pass sees them
+    auto plain = makeGeometry();
+    *plain = *fast;
+    // The seam step reads the faces before they are normalised: give both the raw faces.
+    for (BlockGeometry* g : {fast.get(), plain.get()}) {
+        for (int b = 0; b < g->blockCount; ++b) {
+            for (int t = 0; t < kTrianglesPerBlock; ++t) {
+                const BlockTriangle& tri = g->blockTriangles[b][t];
+                const Vec3* p = g->vertexPositions[b];
+                g->faceNormals[b][t] = cross(subtract(p[tri.third], p[tri.second]), subtract(p[tri.first], p[tri.second]));
+            }
+        }
+    }
+    addSeamNormals(*fast);
+    addSeamNormalsPlain(*plain);
+    ASSERT_GT(fast->blockCount, 50);
+    for (int b = 0; b < fast->blockCount; ++b)
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            ASSERT_EQ(std::memcmp(&fast->vertexNormals[b][k], &plain->vertexNormals[b][k], sizeof(Vec3)), 0)
+                << "block " << b << ", vertex " << k;
 }
 
 }  // namespace
