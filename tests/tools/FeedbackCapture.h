@@ -1,0 +1,60 @@
+// What GL sends down the pipeline, read back in feedback mode: points, lines and polygons
+// with window coordinates and (for GL_3D_COLOR) the RGBA colour of every vertex.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <functional>
+#include <vector>
+
+struct FeedbackVertex {
+    float x = 0, y = 0, z = 0;
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct FeedbackPrimitive {
+    GLenum kind = 0;  // GL_POINT_TOKEN, GL_LINE_TOKEN (also for a reset line), GL_POLYGON_TOKEN
+    std::vector<FeedbackVertex> vertices;
+};
+
+// Runs `draw` in feedback mode (GL_3D_COLOR) and parses what it produced.
+inline std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()>& draw,
+                                                      std::size_t capacity = 1 << 20)
+{
+    std::vector<GLfloat> buffer(capacity);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const GLint used = glRenderMode(GL_RENDER);
+
+    std::vector<FeedbackPrimitive> primitives;
+    if (used < 0)
+        return primitives;  // overflow: the caller's count checks will fail
+    auto vertex = [&](GLint& i) {
+        FeedbackVertex v{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3], buffer[i + 4],
+                         buffer[i + 5], buffer[i + 6]};
+        i += 7;
+        return v;
+    };
+    for (GLint i = 0; i < used;) {
+        const GLenum token = static_cast<GLenum>(buffer[i++]);
+        FeedbackPrimitive p;
+        int count = 0;
+        if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN
+            || token == GL_COPY_PIXEL_TOKEN) {
+            count = 1;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            count = 2;
+        } else if (token == GL_POLYGON_TOKEN) {
+            count = static_cast<int>(buffer[i++]);
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+            continue;
+        }
+        p.kind = token == GL_LINE_RESET_TOKEN ? GL_LINE_TOKEN : token;
+        for (int k = 0; k < count; ++k)
+            p.vertices.push_back(vertex(i));
+        primitives.push_back(std::move(p));
+    }
+    return primitives;
+}
