@@ -1,0 +1,347 @@
+// Block textures, material swatches, brush footprints and the block texture refresh, read
+// back from GL and compared with the texel-by-texel rule on small landscapes.
+#include "render/Textures.h"
+
+#include "landscape/LookupTables.h"
+#include "render/TextureSynthesis.h"
+#include "support/GlTest.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TextureReference.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kWhite = 0x7FFF;  // every 5-bit channel 31
+
+std::vector<uint8_t> readTexture(unsigned name, GLenum format, int bytesPerTexel, int side)
+{
+    std::vector<uint8_t> texels(std::size_t(side * side * bytesPerTexel));
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+std::vector<uint8_t> readBlockTexture(unsigned name) { return readTexture(name, GL_RGBA, 4, 256); }
+
+std::vector<uint8_t> expectedBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                                          const LookupTables& tables, int block, const BlockRecord& record)
+{
+    std::vector<uint8_t> texels(kBlockTextureBytes);
+    reference::synthesizeBlockTexture(file, geometry, tables, block, record, texels.data());
+    return texels;
+}
+
+// "" when equal, else where they first differ.
+std::string compareTexels(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want)
+{
+    if (got.size() != want.size())
+        return "sizes differ";
+    const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
+    if (mismatch.first == got.end())
+        return "";
+    const std::size_t at = std::size_t(mismatch.first - got.begin());
+    return "byte " + std::to_string(at) + ": " + std::to_string(*mismatch.first) + " instead of " +
+           std::to_string(*mismatch.second);
+}
+
+class TexturesGl : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        buildLookupTables(tables);
+    }
+
+    void load(const LandscapeBuilder& builder)
+    {
+        loadOrFail(file, builder);
+        geometry = buildAndLink(file);
+    }
+
+    void buildTextures()
+    {
+        buildBlockTextures(file, *geometry, tables, blockTextures, [this] { ++swaps; });
+    }
+
+    LandscapeFile file;
+    std::unique_ptr<BlockGeometry> geometry;
+    LookupTables tables;
+    unsigned blockTextures[kMaxBlocks] = {};
+    int swaps = 0;
+};
+
+// Material 0: source 0 (white) alone. Material 1: white over black with weight = band, so a
+// texel's colour tells its band: 248 * band / 256.
+void fillBandMaterials(LandscapeBuilder& builder)
+{
+    std::fill(std::begin(builder.texture(0).texels), std::end(builder.texture(0).texels), kWhite);
+    for (int n = 0; n < kBandCount; ++n) {
+        builder.material(0).bands[n] = {0, 0, 255};
+        builder.material(1).bands[n] = {0, 1, n};
+    }
+}
+
+LandscapeBuilder bandLandscape()
+{
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 0}}, 2, 2);
+    fillBandMaterials(builder);
+    return builder;
+}
+
+TEST_F(TexturesGl, BlockTextureTexelsAtCellCorners)
+{
+    LandscapeBuilder builder = bandLandscape();
+    // Vertex (row, column) lies on cell 17 * row + column; its texel in tile (row, column) is
+    // (16 * row) * 256 + 16 * column and takes that corner alone, scaled by 255 / 256.
+    const auto cell = [&](int row, int column) -> CellRecord& { return builder.block(0).cells[17 * row + column]; };
+    const auto texel = [](int row, int column) { return 16 * row * 256 + 16 * column; };
+    cell(0, 1).attributes = 0x0010;          // alpha 15
+    cell(0, 2).attributes = 0x0020;          // alpha 128
+    cell(0, 3).attributes = 0x0030;          // both bits: 128
+    for (int column = 4; column <= 7; ++column)
+        cell(0, column).attributes = 1;      // material 1
+    uint8_t* offsets = builder.trailingMapA();
+    offsets[texel(0, 4)] = 250;
+    offsets[texel(0, 5)] = 77;
+    offsets[texel(0, 6)] = 5;
+    offsets[texel(0, 7)] = 0;
+    load(builder);
+    Vec3* vertices = geometry->vertexPositions[0];
+    vertices[4].y = 3.7f;    // truncates to 3; + 250 = band 253
+    vertices[5].y = 300.0f;  // band clamped at 255
+    vertices[6].y = -2.9f;   // truncates to -2; + 5 = band 3
+    vertices[7].y = -40.0f;  // band clamped at 0
+
+    buildTextures();
+    const std::vector<uint8_t> got = readBlockTexture(blockTextures[0]);
+
+    const struct {
+        const char* what;
+        int texel;
+        uint8_t r, a;  // green and blue equal red here
+    } cases[] = {
+        {"white, alpha 255: 248 -> 247 -> 246, alpha 254", texel(0, 0), 246, 254},
+        {"alpha bit 4: 15 -> 14", texel(0, 1), 246, 14},
+        {"alpha bit 5: 128 -> 127", texel(0, 2), 246, 127},
+        {"bits 4 and 5: bit 5 wins", texel(0, 3), 246, 127},
+        {"height 3.7, offset 250: band 253 -> 245 -> 244", texel(0, 4), 244, 254},
+        {"height 300: band 255 -> 247 -> 246", texel(0, 5), 246, 254},
+        {"height -2.9, offset 5: band 3 -> 2 -> 1", texel(0, 6), 1, 254},
+        {"negative band clamped to 0: black", texel(0, 7), 0, 254},
+        {"far corner of the last tile: white", texel(15, 15) + 15 * 256 + 15, 246, 254},
+    };
+    for (const auto& c : cases) {
+        const uint8_t* rgba = &got[4 * std::size_t(c.texel)];
+        EXPECT_EQ(rgba[0], c.r) << c.what;
+        EXPECT_EQ(rgba[1], c.r) << c.what;
+        EXPECT_EQ(rgba[2], c.r) << c.what;
+        EXPECT_EQ(rgba[3], c.a) << c.what;
+    }
+    EXPECT_EQ(compareTexels(got, expectedBlockTexture(file, *geometry, tables, 0, file.blockRecords[0])), "");
+
+    GLint minFilter = 0, magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+}
+
+TEST_F(TexturesGl, EmptyMapEntriesDoNotAdvanceTheBlockCounter)
+{
+    // Records 1..3 at (0, 0), (0, 2) and (1, 0); (0, 1) is empty. Each record its own height,
+    // so each texture its own colour.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 10}, {0, 2, 100}, {1, 0, 200}}, 2, 2);
+    for (int n = 0; n < kBandCount; ++n)
+        builder.material(0).bands[n] = {0, 1, n};
+    std::fill(std::begin(builder.texture(0).texels), std::end(builder.texture(0).texels), kWhite);
+    load(builder);
+    ASSERT_EQ(geometry->blockCount, 3);
+
+    buildTextures();
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_TRUE(glIsTexture(blockTextures[b])) << "block " << b;
+        EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[b]),
+                                expectedBlockTexture(file, *geometry, tables, b, file.blockRecords[b])),
+                  "")
+            << "block " << b;
+    }
+    EXPECT_EQ(blockTextures[3], 0u);
+}
+
+TEST_F(TexturesGl, SecondBuildDeletesTheFirstNames)
+{
+    load(fixtureLandscape({{0, 0, 0}, {3, 4, 0}}));
+    buildTextures();
+    const std::vector<unsigned> first(blockTextures, blockTextures + 2);
+    // Mark the first objects: a rebuilt object starts with the default wrap mode again.
+    for (unsigned name : first) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    }
+    buildTextures();
+    for (unsigned name : first) {
+        if (!glIsTexture(name))
+            continue;
+        EXPECT_TRUE(std::count(blockTextures, blockTextures + 2, name) == 1)
+            << "texture " << name << " of the first build is still there";
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint wrap = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(wrap, GL_REPEAT) << "texture " << name << " was not made anew";
+    }
+}
+
+TEST_F(TexturesGl, ProgressBarLaysOneFaintLayerPerColumnWithoutClearing)
+{
+    load(fixtureLandscape({{5, 5, 0}}));
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-16.0, 16.0, -12.0, 12.0, -100.0, 100.0);  // one world unit = 20 pixels
+    glMatrixMode(GL_MODELVIEW);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+
+    buildTextures();  // the swap callback only counts, so every layer stays in the back buffer
+    EXPECT_EQ(swaps, 32);
+
+    const struct {
+        const char* what;
+        int x, y;
+        int layers;
+    } cases[] = {
+        {"left end, under every pass but the first", 30, 35, 31},
+        {"middle, under passes 16..31", 330, 35, 16},
+        {"right end, under the last pass only", 630, 35, 1},
+        {"left of the bar", 10, 35, 0},
+        {"above the bar", 330, 60, 0},
+    };
+    for (const auto& c : cases) {
+        uint8_t pixel[4] = {};
+        glReadPixels(c.x, c.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const double red = 255.0 * (1.0 - std::pow(0.9, c.layers));
+        EXPECT_NEAR(pixel[0], red, 6.0) << c.what;
+        EXPECT_EQ(pixel[1], 0) << c.what;
+        EXPECT_EQ(pixel[2], 0) << c.what;
+    }
+
+    // State left behind: the bar's translation and colour, blending, lighting and texturing off.
+    GLfloat modelview[16], colour[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(modelview[14], -25.0f);
+    EXPECT_FLOAT_EQ(modelview[12], 0.0f);
+    EXPECT_FLOAT_EQ(colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(colour[3], 0.1f);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(TexturesGl, MaterialSwatchesFollowTheSwatchIndexMap)
+{
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 0}}, 2, 3);
+    for (int i = 0; i < 3; ++i)
+        for (int t = 0; t < 65536; ++t)
+            builder.texture(i).texels[t] = uint16_t(t * (7 + 13 * i));
+    for (int n = 0; n < kBandCount; ++n) {
+        builder.material(0).bands[n] = {0, 1, n};
+        builder.material(1).bands[n] = {2, n % 3, 255 - n};
+    }
+    load(builder);
+    std::vector<uint8_t> swatchIndexMap(65536);
+    for (int t = 0; t < 65536; ++t)
+        swatchIndexMap[std::size_t(t)] = uint8_t((t / 256 + t % 256) / 2);
+    unsigned materialTextures[kMaxMaterials] = {};
+
+    buildMaterialTextures(file, swatchIndexMap.data(), materialTextures);
+
+    EXPECT_EQ(materialTextures[2], 0u) << "only two materials";
+    for (int m = 0; m < 2; ++m) {
+        std::vector<uint8_t> want(65536 * 3);
+        for (int t = 0; t < 65536; ++t) {
+            const reference::Colour c = reference::materialColour(file, m, swatchIndexMap[std::size_t(t)], t);
+            want[3 * std::size_t(t)] = uint8_t(c.r);
+            want[3 * std::size_t(t) + 1] = uint8_t(c.g);
+            want[3 * std::size_t(t) + 2] = uint8_t(c.b);
+        }
+        EXPECT_EQ(compareTexels(readTexture(materialTextures[m], GL_RGB, 3, 256), want), "") << "material " << m;
+    }
+}
+
+TEST_F(TexturesGl, BrushFootprints)
+{
+    // Profile 0: every sample 1.0. Profile 1: 0.5 inside, 0.2 in the outermost sample.
+    float table[20];
+    std::fill(table, table + 10, 1.0f);
+    std::fill(table + 10, table + 20, 0.5f);
+    table[19] = 0.2f;
+    std::vector<unsigned> brushTextures;
+
+    buildBrushTextures(table, 2, tables, brushTextures);
+
+    ASSERT_EQ(brushTextures.size(), 2u);
+    const std::vector<uint8_t> full = readTexture(brushTextures[0], GL_RED, 1, 64);
+    const std::vector<uint8_t> half = readTexture(brushTextures[1], GL_RED, 1, 64);
+    EXPECT_EQ(full[32 * 64 + 32], 255) << "centre of a profile whose sample 0 is 1.0";
+    EXPECT_EQ(half[32 * 64 + 32], 127) << "centre: 255 * 0.5 truncated";
+    // Radius 31 at angle 0 lands on row 63, column 32 and nowhere else does.
+    EXPECT_EQ(half[63 * 64 + 32], 51) << "outermost ring: 255 * 0.2 truncated";
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(full[std::size_t(i)], 0) << "row 0, column " << i;
+        EXPECT_EQ(full[std::size_t(64 * i)], 0) << "column 0, row " << i;
+    }
+    EXPECT_FLOAT_EQ(tables.currentProfile[9], 0.2f) << "the last profile stays selected";
+
+    // A rebuild replaces the names; with no profiles there are none.
+    buildBrushTextures(table, 0, tables, brushTextures);
+    EXPECT_TRUE(brushTextures.empty());
+}
+
+TEST_F(TexturesGl, RefreshGivesTheFullBuildsTexelsInPlace)
+{
+    load(bandLandscape());
+    buildTextures();
+    const unsigned name = blockTextures[0];
+
+    // Edit after the build: a material, an alpha bit and a height.
+    file.blockRecords[0].cells[40].attributes = 0x0011;
+    geometry->vertexPositions[0][41].y = 77.5f;
+    refreshBlockTexture(file, *geometry, tables, 0, name);
+
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(unsigned(bound), name) << "the refreshed texture stays bound";
+    const std::vector<uint8_t> refreshed = readBlockTexture(name);
+    buildTextures();
+    EXPECT_EQ(compareTexels(refreshed, readBlockTexture(blockTextures[0])), "");
+}
+
+TEST_F(TexturesGl, RefreshUsesTheLaterRecordWhenTwoShareARecordNumber)
+{
+    // Record 2 carries record number 1 too. Column 1 comes after column 0, so the entry at
+    // (1, 0) is the later one.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 0}, {1, 0, 0}}, 2, 2);
+    fillBandMaterials(builder);
+    for (CellRecord& cell : builder.block(1).cells)
+        cell.attributes = 0x0021;  // material 1, alpha 128
+    builder.block(1).recordNumber = 1;
+    load(builder);
+    buildTextures();
+
+    refreshBlockTexture(file, *geometry, tables, 0, blockTextures[0]);
+
+    EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[0]),
+                            expectedBlockTexture(file, *geometry, tables, 0, file.blockRecords[1])),
+              "");
+}
+
+}  // namespace
