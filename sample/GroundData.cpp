@@ -194,7 +194,7 @@ std::vector<uint16_t> makeSourceImage(SourceImage which)
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const Rgb c = texel(x, y);
-            image[std::size_t(y) * kSide + std::size_t(x)] = pack555(c.r, c.g, c.b);
+            image[std::size_t(y) * kSide + std::size_t(x)] = pack555(c.r, c.g, c.b, x, y);
         }
     return image;
 }

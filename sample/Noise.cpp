@@ -95,10 +95,12 @@ float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-uint16_t pack555(float r, float g, float b)
+uint16_t pack555(float r, float g, float b, int x, int y)
 {
-    auto five = [](float v) {
-        const int i = int(v + 0.5f) >> 3;
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const float threshold = (float(kBayer[y & 3][x & 3]) + 0.5f) / 2.0f;  // 0..8, one 5-bit step
+    auto five = [threshold](float v) {
+        const int i = int(std::floor((v + threshold) / 8.0f));
         return uint16_t(i < 0 ? 0 : (i > 31 ? 31 : i));
     };
     return uint16_t(five(r) << 10 | five(g) << 5 | five(b));

@@ -28,7 +28,8 @@ float smoothstep(float edge0, float edge1, float x);
 float clamp01(float x);
 float lerp(float a, float b, float t);
 
-// Packs 8-bit channels into a 5-5-5 texel (red in bits 10-14).
-uint16_t pack555(float r, float g, float b);
+// Packs 8-bit channels into a 5-5-5 texel (red in bits 10-14), with a 4 x 4 ordered dither
+// by texel position so that smooth shades do not show bands.
+uint16_t pack555(float r, float g, float b, int x, int y);
 
 }  // namespace sample
