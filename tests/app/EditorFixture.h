@@ -1,0 +1,31 @@
+// An editor state for tests: on the heap (it is sized for 1024 blocks), with a GL context,
+// and optionally a fixture landscape loaded and started with the build's data files.
+#pragma once
+
+#include "app/EditorState.h"
+#include "landscape/LandscapeBuilder.h"
+#include "support/GlTest.h"
+
+#include <memory>
+
+class EditorTest : public GlTest {
+protected:
+    void SetUp() override;
+
+    // Loads `builder`'s image and runs the start-up sequence; Brushes.txt and Tellurix.dat
+    // come from the build directory.
+    void startOn(const LandscapeBuilder& builder);
+
+    // Sum of every built vertex height and of every attribute word of the loaded image:
+    // cheap fingerprints that show whether a tool changed anything.
+    double heightSum() const;
+    long attributeSum() const;
+
+    std::unique_ptr<EditorState> editor;
+};
+
+// Three by three blocks of level ground at height 100, with two materials.
+LandscapeBuilder threeByThree();
+
+// The build directory, where the sample data files are written.
+std::string binaryDir();

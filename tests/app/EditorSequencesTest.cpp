@@ -1,0 +1,191 @@
+// Start-up, reload and unload of the editor state: data files, icons, GL objects and the
+// settings that survive.
+#include "EditorFixture.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <GL/gl.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using EditorSequences = EditorTest;
+
+std::vector<uint8_t> textureBytes(unsigned name, int side)
+{
+    std::vector<uint8_t> pixels(std::size_t(side) * side * 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void copyDataFiles(const std::string& to)
+{
+    for (const char* name : {"Brushes.txt", "Tellurix.dat"})
+        std::filesystem::copy_file(binaryDir() + "/" + name, to + "/" + name);
+}
+
+}  // namespace
+
+TEST_F(EditorSequences, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
+{
+    startOn(threeByThree());
+    const std::vector<uint8_t> data = readFileBytes(binaryDir() + "/Tellurix.dat");
+    ASSERT_EQ(data.size(), 524288u);
+    std::vector<unsigned> icons(editor->menuTextures, editor->menuTextures + 4);
+    icons.insert(icons.end(), editor->chooserMenuTextures, editor->chooserMenuTextures + 3);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        ASSERT_TRUE(glIsTexture(icons[i])) << "icon " << i;
+        const std::vector<uint8_t> expected(data.begin() + i * 65536, data.begin() + (i + 1) * 65536);
+        EXPECT_EQ(textureBytes(icons[i], 128), expected) << "icon " << i;
+        GLint minFilter = 0;
+        GLint magFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+    }
+    EXPECT_TRUE(std::equal(data.begin() + 458752, data.end(), editor->swatchIndexMap));
+
+    EXPECT_EQ(editor->geometry.blockCount, 9);
+    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
+    EXPECT_TRUE(glIsList(editor->highlightListBase + 8));
+    for (int b = 0; b < 9; ++b)
+        EXPECT_TRUE(glIsTexture(editor->blockTextures[b])) << b;
+    EXPECT_GT(editor->brushCount, 0);
+    EXPECT_FLOAT_EQ(editor->tables.currentProfile[0], editor->table[0]) << "profile 0 selected";
+}
+
+TEST_F(EditorSequences, UnloadReleasesTheLandscapesObjectsAndKeepsTheRest)
+{
+    startOn(threeByThree());
+    const unsigned terrain = editor->terrainListBase;
+    const unsigned highlight = editor->highlightListBase;
+    const unsigned blockTexture = editor->blockTextures[8];
+    const unsigned material = editor->materialTextures[1];
+    ASSERT_TRUE(glIsTexture(material));
+    editor->brushRadius = 99.0f;
+
+    editor->unload();
+    EXPECT_EQ(editor->geometry.blockCount, 0);
+    EXPECT_EQ(editor->terrainListBase, 0u);
+    EXPECT_EQ(editor->highlightListBase, 0u);
+    for (unsigned name : editor->blockTextures)
+        EXPECT_EQ(name, 0u);
+    for (unsigned name : editor->materialTextures)
+        EXPECT_EQ(name, 0u);
+    EXPECT_FALSE(editor->isLoaded());
+    EXPECT_FALSE(glIsList(terrain + 8));
+    EXPECT_FALSE(glIsList(highlight));
+    EXPECT_FALSE(glIsTexture(blockTexture));
+    EXPECT_FALSE(glIsTexture(material));
+
+    EXPECT_TRUE(glIsTexture(editor->menuTextures[0]));
+    EXPECT_TRUE(glIsTexture(editor->chooserMenuTextures[2]));
+    EXPECT_FLOAT_EQ(editor->brushRadius, 99.0f);
+}
+
+TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAgain)
+{
+    TempDir start;
+    copyDataFiles(start.path());
+    editor->startDirectory = start.path();
+    startOn(threeByThree());
+    std::filesystem::remove(start.file("Brushes.txt"));
+    std::filesystem::remove(start.file("Tellurix.dat"));
+
+    selectBrushProfile(editor->table.get(), editor->brushCount, 2, editor->tables);
+    const LookupTables tablesBefore = editor->tables;
+    editor->currentTexture = 1;
+    editor->brushRadius = 120.0f;
+    editor->brushStrength = -0.5f;
+    editor->paintMode = editor->boxOverlay = editor->liveTextureUpdate = true;
+    editor->smoothShading = false;
+    editor->cameraYaw = 33.0f;
+    const unsigned menuIcon = editor->menuTextures[0];
+
+    TempDir files;
+    const std::string other = files.file("other.lnd");
+    ASSERT_TRUE(fixtureLandscape({{3, 3, 10}, {3, 4, 20}, {4, 3, 30}, {4, 4, 40}}, 3, 1).writeTo(other));
+    std::string error;
+    ASSERT_TRUE(editor->loadAnother(other, error)) << error;
+
+    EXPECT_EQ(editor->geometry.blockCount, 4);
+    EXPECT_TRUE(glIsList(editor->terrainListBase + 3));
+    EXPECT_TRUE(glIsTexture(editor->materialTextures[2]));
+    EXPECT_EQ(editor->currentTexture, 1);
+    EXPECT_FLOAT_EQ(editor->brushRadius, 120.0f);
+    EXPECT_FLOAT_EQ(editor->brushStrength, -0.5f);
+    EXPECT_TRUE(editor->paintMode && editor->boxOverlay && editor->liveTextureUpdate);
+    EXPECT_FALSE(editor->smoothShading);
+    EXPECT_FLOAT_EQ(editor->cameraYaw, 33.0f);
+    EXPECT_EQ(editor->menuTextures[0], menuIcon);
+    for (int j = 0; j < 10; ++j) {
+        EXPECT_FLOAT_EQ(editor->tables.currentProfile[j], tablesBefore.currentProfile[j]);
+        EXPECT_FLOAT_EQ(editor->tables.profileColours[j].g, tablesBefore.profileColours[j].g);
+    }
+}
+
+TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhereItWasLooked)
+{
+    const struct {
+        const char* description;
+        bool brushes;              // Brushes.txt present
+        const char* brushText;     // its text when present (null: the build's file)
+        bool resources;            // Tellurix.dat present
+        std::size_t resourceSize;  // its size when present (0: the build's file)
+        const char* named;
+        bool namesDirectories;
+    } cases[] = {
+        {"no Brushes.txt", false, nullptr, true, 0, "Brushes.txt", true},
+        {"damaged Brushes.txt", true, "Brushes many\n", true, 0, "Brushes.txt", false},
+        {"no Tellurix.dat", true, nullptr, false, 0, "Tellurix.dat", true},
+        {"short Tellurix.dat", true, nullptr, true, 1000, "Tellurix.dat", false},
+    };
+    for (const auto& c : cases) {
+        TempDir start;
+        TempDir program;
+        if (c.brushes) {
+            if (c.brushText) {
+                const std::string text = c.brushText;
+                writeFileBytes(start.file("Brushes.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+            } else {
+                std::filesystem::copy_file(binaryDir() + "/Brushes.txt", start.file("Brushes.txt"));
+            }
+        }
+        if (c.resources) {
+            if (c.resourceSize)
+                writeFileBytes(start.file("Tellurix.dat"), std::vector<uint8_t>(c.resourceSize, 1));
+            else
+                std::filesystem::copy_file(binaryDir() + "/Tellurix.dat", start.file("Tellurix.dat"));
+        }
+        auto state = std::make_unique<EditorState>();
+        state->startDirectory = start.path();
+        state->programDirectory = program.path();
+        loadOrFail(*state, threeByThree());
+        std::string error;
+        EXPECT_FALSE(state->startUp(error)) << c.description;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.description << ": " << error;
+        if (c.namesDirectories) {
+            EXPECT_NE(error.find(start.path()), std::string::npos) << error;
+            EXPECT_NE(error.find(program.path()), std::string::npos) << error;
+        } else {
+            EXPECT_NE(error.find(start.file(c.named)), std::string::npos) << error;
+        }
+        EXPECT_EQ(state->geometry.blockCount, 0) << c.description << ": nothing built";
+        EXPECT_EQ(state->terrainListBase, 0u);
+        EXPECT_EQ(state->menuTextures[0], 0u);
+    }
+}
+
+TEST_F(EditorSequences, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDirectory)
+{
+    TempDir start;
+    editor->startDirectory = start.path();
+    editor->programDirectory = binaryDir();
+    startOn(threeByThree());
+    EXPECT_GT(editor->brushCount, 0);
+}

@@ -1,0 +1,385 @@
+// The main loop, driven by scripted messages: order of messages, frames and Escape; the
+// command table with consumed and repeating keys; the question; the file dialogs.
+#include "EditorFixture.h"
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+using platform::Message;
+
+namespace {
+
+class MainLoopTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+    }
+
+    void passes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue) << "pass " << i;
+    }
+
+    // Presses `code` (one pass dispatches it) and runs one more pass.
+    MainLoop::Pass press(int code)
+    {
+        host.key(code);
+        EXPECT_EQ(loop->runPass(), MainLoop::Pass::Continue);
+        return loop->runPass();
+    }
+
+    InputState input;
+    SessionFiles files;
+    ScriptedHost host;
+    std::unique_ptr<MainLoop> loop;
+};
+
+const std::string kSaveAsTitle = "Tellurix 1.0b SE - Save As";
+
+}  // namespace
+
+TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
+{
+    for (int code : {'X', 'Y', 'Z'})
+        host.key(code);
+    passes(3);
+    EXPECT_EQ(host.frames, 0);
+    passes(2);
+    EXPECT_EQ(host.frames, 2);
+}
+
+TEST_F(MainLoopTest, NoFrameWhileMinimised)
+{
+    Message minimise;
+    minimise.type = Message::Type::Activate;
+    minimise.minimised = true;
+    host.messages.push_back(minimise);
+    host.key('B');
+    passes(10);
+    EXPECT_EQ(host.frames, 0);
+    EXPECT_EQ(host.waits, 8);
+    EXPECT_FALSE(editor->boxOverlay) << "no commands run without a frame";
+
+    Message restore = minimise;
+    restore.minimised = false;
+    host.messages.push_back(restore);
+    passes(2);
+    EXPECT_EQ(host.frames, 1);
+    EXPECT_TRUE(editor->boxOverlay);
+}
+
+TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
+{
+    // From closed, four presses: open, close, open, close.
+    for (const bool expectedOpen : {true, false, true, false}) {
+        host.key(platform::kKeyEscape);
+        passes(2);  // dispatch, then Escape
+        EXPECT_EQ(host.frames, 0);
+        EXPECT_EQ(editor->menuOpen, expectedOpen);
+        EXPECT_FALSE(input.keyDown[platform::kKeyEscape]);
+    }
+    passes(1);
+    EXPECT_EQ(host.frames, 1);
+
+    // From an open chooser: back to the second level, the top level, closed.
+    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
+    const struct {
+        bool menu, chooserMenu, chooser;
+    } steps[] = {{true, true, false}, {true, false, false}, {false, false, false}};
+    for (const auto& step : steps) {
+        host.key(platform::kKeyEscape);
+        passes(2);
+        EXPECT_EQ(editor->menuOpen, step.menu);
+        EXPECT_EQ(editor->chooserMenuOpen, step.chooserMenu);
+        EXPECT_EQ(editor->chooserOpen, step.chooser);
+        EXPECT_FALSE(editor->textureChooserOpen);
+        EXPECT_FALSE(editor->brushChooserOpen);
+    }
+    EXPECT_EQ(host.frames, 1);
+}
+
+TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
+{
+    const struct {
+        int code;
+        bool EditorState::*flag;
+    } toggles[] = {{'W', &EditorState::brushOverlay},
+                   {'Q', &EditorState::liveTextureUpdate},
+                   {'B', &EditorState::boxOverlay},
+                   {'C', &EditorState::paintMode}};
+    for (const auto& t : toggles) {
+        const bool before = (*editor).*t.flag;
+        host.key(t.code);
+        passes(5);  // the key stays physically down; only one command
+        EXPECT_EQ((*editor).*t.flag, !before) << char(t.code);
+        EXPECT_FALSE(input.keyDown[t.code]) << char(t.code);
+        press(t.code);
+        EXPECT_EQ((*editor).*t.flag, before) << char(t.code);
+    }
+
+    host.key('I');
+    passes(4);
+    EXPECT_FLOAT_EQ(editor->brushStrength, -2.0f);
+}
+
+TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
+{
+    host.key(platform::kKeyUp);
+    passes(1 + 300);
+    EXPECT_FLOAT_EQ(editor->brushRadius, 250.0f);
+    EXPECT_TRUE(input.keyDown[platform::kKeyUp]) << "arrow keys are not consumed";
+    host.key(platform::kKeyUp, false);
+    host.key(platform::kKeyDown);
+    passes(2 + 300);
+    EXPECT_FLOAT_EQ(editor->brushRadius, 17.0f);
+    host.key(platform::kKeyDown, false);
+
+    // Strength has no bounds: 2.0 goes through zero to a negative strength.
+    host.key(platform::kKeyLeft);
+    passes(2 + 60);
+    EXPECT_NEAR(editor->brushStrength, -1.0f, 1e-4f);
+    host.key(platform::kKeyLeft, false);
+    host.key(platform::kKeyRight);
+    passes(2 + 20);
+    EXPECT_NEAR(editor->brushStrength, 0.0f, 1e-4f);
+}
+
+TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
+{
+    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->brushChooserOpen = true;
+    editor->chooserStep = 0;
+    host.key(platform::kKeyLeft);
+    passes(1);
+    ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
+    EXPECT_EQ(editor->chooserStep, -1);
+    EXPECT_FLOAT_EQ(editor->brushStrength, 2.0f);
+    host.key(platform::kKeyLeft, false);
+    host.key(platform::kKeyRight);
+    passes(3);
+    EXPECT_EQ(editor->chooserStep, 1);
+    EXPECT_FLOAT_EQ(editor->brushStrength, 2.0f);
+}
+
+TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
+{
+    struct Flags {
+        bool menu, chooserMenu, chooser, brush, texture;
+    };
+    const struct {
+        int code;
+        Flags before;
+        Flags after;
+    } cases[] = {
+        {platform::kKeyF1, {false, false, false, false, false}, {true, true, true, true, false}},
+        {platform::kKeyF1, {true, true, true, true, false}, {false, false, false, false, false}},
+        {platform::kKeyF1, {true, true, true, false, true}, {true, true, true, false, true}},
+        {platform::kKeyF1, {true, false, false, false, false}, {true, true, true, true, false}},
+        {platform::kKeyF2, {false, false, false, false, false}, {true, true, true, false, true}},
+        {platform::kKeyF2, {true, true, true, false, true}, {false, false, false, false, false}},
+        {platform::kKeyF2, {true, true, true, true, false}, {true, true, true, true, false}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        editor->menuOpen = c.before.menu;
+        editor->chooserMenuOpen = c.before.chooserMenu;
+        editor->chooserOpen = c.before.chooser;
+        editor->brushChooserOpen = c.before.brush;
+        editor->textureChooserOpen = c.before.texture;
+        press(c.code);
+        EXPECT_EQ(editor->menuOpen, c.after.menu) << "case " << index;
+        EXPECT_EQ(editor->chooserMenuOpen, c.after.chooserMenu) << "case " << index;
+        EXPECT_EQ(editor->chooserOpen, c.after.chooser) << "case " << index;
+        EXPECT_EQ(editor->brushChooserOpen, c.after.brush) << "case " << index;
+        EXPECT_EQ(editor->textureChooserOpen, c.after.texture) << "case " << index;
+        EXPECT_FALSE(input.keyDown[c.code]) << "consumed even when ignored, case " << index;
+        ++index;
+    }
+}
+
+TEST_F(MainLoopTest, ReturnWithoutAChooserIsConsumedAndChangesNothing)
+{
+    editor->menuOpen = true;
+    press(platform::kKeyReturn);
+    EXPECT_FALSE(input.keyDown[platform::kKeyReturn]);
+    EXPECT_TRUE(editor->menuOpen);
+    EXPECT_EQ(editor->currentTexture, 2);
+}
+
+TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
+{
+    startOn(threeByThree());
+    // Brush chooser: profile 1 becomes current.
+    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->brushChooserOpen = true;
+    editor->chooserIndex = 1;
+    press(platform::kKeyReturn);
+    for (int j = 0; j < 10; ++j)
+        EXPECT_FLOAT_EQ(editor->tables.currentProfile[j], editor->table[10 + j]) << j;
+    EXPECT_FALSE(editor->menuOpen || editor->chooserMenuOpen || editor->chooserOpen || editor->brushChooserOpen);
+
+    // Material chooser: material 1 becomes current and its highlight lists are rebuilt.
+    editor->blockRecords[0].cells[0].attributes = 1;
+    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
+    editor->chooserIndex = 1;
+    press(platform::kKeyReturn);
+    EXPECT_EQ(editor->currentTexture, 1);
+    EXPECT_FALSE(editor->menuOpen || editor->chooserMenuOpen || editor->chooserOpen || editor->textureChooserOpen);
+    EXPECT_TRUE(glIsList(editor->highlightListBase));
+
+    // An index past the landscape's materials selects nothing.
+    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
+    editor->chooserIndex = 9;
+    press(platform::kKeyReturn);
+    EXPECT_EQ(editor->currentTexture, 1);
+    EXPECT_FALSE(editor->menuOpen);
+}
+
+TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
+{
+    editor->quitRequested = true;
+    host.yesNoAnswers = {false};
+    passes(1);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "Quit?|Are you sure you want to quit?");
+    EXPECT_FALSE(editor->quitRequested);
+
+    editor->quitRequested = true;
+    host.yesNoAnswers = {true};
+    host.key('B');
+    passes(1);
+    EXPECT_EQ(loop->runPass(), MainLoop::Pass::Quit);
+    EXPECT_TRUE(editor->boxOverlay) << "the commands after the question still ran";
+}
+
+TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
+{
+    Message close;
+    close.type = Message::Type::Close;
+    host.key('B');
+    host.messages.push_back(close);
+    EXPECT_EQ(loop->run(), 0);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(host.frames, 0);
+}
+
+TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
+{
+    startOn(threeByThree());
+    TempDir dir;
+    files.fileName = dir.file("original.lnd");
+    editor->geometry.vertexPositions[4][100].y = 321.75f;  // an edit not yet in the image
+    const std::string target = dir.file("saved copy.lnd");
+    host.dialogAnswers = {target};
+    press('V');
+    ASSERT_EQ(host.dialogTitles.size(), 1u);
+    EXPECT_EQ(host.dialogTitles[0], kSaveAsTitle);
+    EXPECT_EQ(host.dialogInitialNames[0], files.fileName);
+    EXPECT_EQ(files.saveFileName, target);
+    EXPECT_TRUE(host.shownMessages.empty());
+
+    LandscapeFile saved;
+    std::string error;
+    ASSERT_TRUE(saved.load(target, error)) << error;
+    const int record = editor->geometry.blockInfo[4].recordNumber;
+    EXPECT_EQ(saved.blockRecords[record - 1].cells[100].height, 321);
+    ASSERT_EQ(saved.bufferSize, editor->bufferSize);
+
+    // The next save offers the last target.
+    host.dialogAnswers = {std::nullopt};
+    press('V');
+    EXPECT_EQ(host.dialogInitialNames[1], target);
+}
+
+TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
+{
+    startOn(threeByThree());
+    TempDir dir;
+    const std::string target = dir.file("missing folder/x.lnd");
+    host.dialogAnswers = {target};
+    press('V');
+    ASSERT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_NE(host.shownMessages[0].find(target), std::string::npos) << host.shownMessages[0];
+    EXPECT_EQ(press('B'), MainLoop::Pass::Continue);
+    EXPECT_TRUE(editor->boxOverlay);
+}
+
+TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
+{
+    startOn(threeByThree());
+    editor->menuOpen = true;
+    editor->saveAsRequested = true;
+    editor->leftButtonDown = true;
+    host.dialogAnswers = {std::nullopt};
+    passes(1);
+    ASSERT_EQ(host.dialogTitles.size(), 1u);
+    EXPECT_EQ(host.dialogTitles[0], "Tellurix 1.0b SE - Save as");
+    EXPECT_EQ(files.dialogTitle, "Tellurix 1.0b SE - Save as");
+    EXPECT_FALSE(editor->saveAsRequested);
+    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_TRUE(editor->menuOpen);
+    EXPECT_TRUE(files.saveFileName.empty());
+
+    TempDir dir;
+    host.dialogAnswers = {dir.file("menu.lnd")};
+    editor->saveAsRequested = true;
+    editor->leftButtonDown = true;
+    passes(1);
+    EXPECT_FALSE(editor->menuOpen);
+    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"menu.lnd"});
+}
+
+TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
+{
+    startOn(threeByThree());
+    TempDir dir;
+    files.fileName = dir.file("first.lnd");
+    editor->geometry.vertexPositions[0][0].y = 555.0f;  // unsaved edit
+
+    // A damaged file: refused with a message, the current landscape stays with its edit.
+    const std::string damaged = dir.file("damaged.lnd");
+    ASSERT_TRUE(writeFileBytes(damaged, std::vector<uint8_t>(3000, 0x7f)));
+    const unsigned lists = editor->terrainListBase;
+    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    host.dialogAnswers = {damaged};
+    passes(1);
+    EXPECT_EQ(host.dialogTitles.back(), "Tellurix 1.0b SE - Load");
+    ASSERT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_NE(host.shownMessages[0].find(damaged), std::string::npos) << host.shownMessages[0];
+    EXPECT_EQ(editor->geometry.blockCount, 9);
+    EXPECT_EQ(editor->terrainListBase, lists);
+    EXPECT_TRUE(glIsList(lists + 8));
+    EXPECT_FLOAT_EQ(editor->geometry.vertexPositions[0][0].y, 555.0f);
+    EXPECT_EQ(files.fileName, dir.file("first.lnd"));
+    EXPECT_FALSE(editor->loadRequested);
+    EXPECT_FALSE(editor->leftButtonDown);
+
+    // A good file replaces it.
+    const std::string other = dir.file("other.lnd");
+    ASSERT_TRUE(fixtureLandscape({{5, 5, 40}, {6, 5, 40}}).writeTo(other));
+    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    host.dialogAnswers = {other};
+    passes(1);
+    EXPECT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_EQ(editor->geometry.blockCount, 2);
+    EXPECT_FLOAT_EQ(editor->geometry.vertexPositions[0][0].y, 40.0f);
+    EXPECT_TRUE(glIsList(editor->terrainListBase + 1));
+    EXPECT_FALSE(editor->menuOpen);
+    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_EQ(files.fileName, other);
+
+    // Cancelled: the menu stays open.
+    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    host.dialogAnswers = {std::nullopt};
+    passes(1);
+    EXPECT_TRUE(editor->menuOpen);
+    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_EQ(editor->geometry.blockCount, 2);
+}

@@ -1,0 +1,90 @@
+// A LoopHost that plays a script: queued messages, counted frames, and prepared answers
+// for the question and the file dialogs, recording what the loop asked.
+#pragma once
+
+#include "app/EditorState.h"
+#include "app/MainLoop.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptedHost : public LoopHost {
+public:
+    explicit ScriptedHost(EditorState* drawOn = nullptr) : drawOn_(drawOn) {}
+
+    std::deque<platform::Message> messages;
+    std::deque<bool> yesNoAnswers;                      // empty: answer No
+    std::deque<std::optional<std::string>> dialogAnswers;  // nullopt or empty queue: cancel
+
+    int frames = 0;
+    int waits = 0;
+    std::vector<std::string> questions;
+    std::vector<std::string> shownMessages;
+    std::vector<std::string> dialogTitles;
+    std::vector<std::string> dialogInitialNames;
+
+    void key(int code, bool down = true)
+    {
+        platform::Message m;
+        m.type = down ? platform::Message::Type::KeyDown : platform::Message::Type::KeyUp;
+        m.key = code;
+        messages.push_back(m);
+    }
+
+    bool nextMessage(platform::Message& message) override
+    {
+        if (messages.empty())
+            return false;
+        message = messages.front();
+        messages.pop_front();
+        return true;
+    }
+    void waitWhileInactive() override { ++waits; }
+    void drawFrame() override
+    {
+        ++frames;
+        if (drawOn_)
+            drawOn_->drawFrame();
+    }
+    void frameDone() override {}
+    bool askYesNo(const std::string& caption, const std::string& text) override
+    {
+        questions.push_back(caption + "|" + text);
+        if (yesNoAnswers.empty())
+            return false;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    void showMessage(const std::string& caption, const std::string& text) override
+    {
+        shownMessages.push_back(caption + "|" + text);
+    }
+    bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override
+    {
+        return answer(title, initial, chosen);
+    }
+    bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override
+    {
+        return answer(title, initial, chosen);
+    }
+
+private:
+    bool answer(const std::string& title, const std::string& initial, std::string& chosen)
+    {
+        dialogTitles.push_back(title);
+        dialogInitialNames.push_back(initial);
+        if (dialogAnswers.empty())
+            return false;
+        const std::optional<std::string> next = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        if (!next)
+            return false;
+        chosen = *next;
+        return true;
+    }
+
+    EditorState* drawOn_;
+};
