@@ -13,7 +13,9 @@ struct FeedbackVertex {
 };
 
 struct FeedbackPrimitive {
-    GLenum kind = 0;  // GL_POINT_TOKEN, GL_LINE_TOKEN (also for a reset line), GL_POLYGON_TOKEN
+    // GL_POINT_TOKEN, GL_LINE_TOKEN (also for a reset line), GL_POLYGON_TOKEN, or
+    // GL_PASS_THROUGH_TOKEN with its value in the x of its one vertex.
+    GLenum kind = 0;
     std::vector<FeedbackVertex> vertices;
 };
 
@@ -48,7 +50,9 @@ inline std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()
         } else if (token == GL_POLYGON_TOKEN) {
             count = static_cast<int>(buffer[i++]);
         } else if (token == GL_PASS_THROUGH_TOKEN) {
-            ++i;
+            p.kind = token;
+            p.vertices.push_back({buffer[i++]});
+            primitives.push_back(std::move(p));
             continue;
         }
         p.kind = token == GL_LINE_RESET_TOKEN ? GL_LINE_TOKEN : token;
