@@ -1,0 +1,237 @@
+// One frame: the camera follows the mouse only with Ctrl, the tool is chosen by the
+// buttons and paint mode, and the overlays and the strength bar are drawn.
+#include "EditorFixture.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace {
+
+class FrameDriver : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor->cursorSource = [this] { return cursor; };
+    }
+
+    // The fixture landscape, with the view centred on it and the cursor in the middle.
+    void startCentred()
+    {
+        startOn(threeByThree());
+        editor->cameraPanX = 408.0f;
+        editor->cameraPanZ = 408.0f;
+        cursor = {kWidth / 2, kHeight / 2};
+        editor->lastCursorPos = cursor;
+    }
+
+    struct Pixel {
+        int r, g, b;
+    };
+    Pixel pixel(int x, int y) const  // GL window coordinates, origin bottom left
+    {
+        unsigned char rgba[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    // True when the pixel is the strength bar's red-to-green colour rather than background.
+    bool barAt(int x, int y) const
+    {
+        const Pixel p = pixel(x, y);
+        return p.r + p.g > p.b + 20;
+    }
+    int redPixels() const
+    {
+        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int count = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            count += rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60;
+        return count;
+    }
+
+    CursorPoint cursor;
+};
+
+}  // namespace
+
+TEST_F(FrameDriver, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
+{
+    struct Camera {
+        float pitch, yaw, distance;
+    };
+    const struct {
+        const char* description;
+        bool ctrl, left, right, middle, menu;
+        int dx, dy;
+        Camera expected;
+    } cases[] = {
+        {"no Ctrl, every button", false, true, true, true, false, 50, 50, {0, 0, -2000}},
+        {"Ctrl, menu open", true, true, true, true, true, 50, 50, {0, 0, -2000}},
+        {"orbit", true, false, false, true, false, 30, 20, {20, 30, -2000}},
+        {"orbit up past 45", true, false, false, true, false, 0, 100, {45, 0, -2000}},
+        {"orbit down past -38", true, false, false, true, false, 0, -100, {-38, 0, -2000}},
+        {"yaw has no limit", true, false, false, true, false, 1000, 0, {0, 1000, -2000}},
+        {"zoom in", true, true, true, false, false, 0, -100, {0, 0, -1700}},
+        {"zoom out", true, true, true, false, false, 0, 100, {0, 0, -2300}},
+        {"zoom stops at 300", true, true, true, false, false, 0, -1000, {0, 0, 300}},
+        {"right alone does not zoom", true, false, true, false, false, 0, -100, {0, 0, -2000}},
+    };
+    for (const auto& c : cases) {
+        editor->cameraPitch = 0.0f;
+        editor->cameraYaw = 0.0f;
+        editor->cameraDistance = -2000.0f;
+        editor->ctrlDown = c.ctrl;
+        editor->leftButtonDown = c.left;
+        editor->rightButtonDown = c.right;
+        editor->middleButtonDown = c.middle;
+        editor->lastCursorPos = {100, 100};
+        cursor = {100 + c.dx, 100 + c.dy};
+        editor->menuOpen = c.menu;
+        editor->drawFrame();
+        EXPECT_FLOAT_EQ(editor->cameraPitch, c.expected.pitch) << c.description;
+        EXPECT_FLOAT_EQ(editor->cameraYaw, c.expected.yaw) << c.description;
+        EXPECT_FLOAT_EQ(editor->cameraDistance, c.expected.distance) << c.description;
+        EXPECT_EQ(editor->lastCursorPos.x, cursor.x) << c.description;
+        EXPECT_EQ(editor->lastCursorPos.y, cursor.y) << c.description;
+    }
+}
+
+TEST_F(FrameDriver, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
+{
+    const struct {
+        float startDistance;
+        int dy;
+        float expectedDistance;
+        float expectedPointSize;
+    } cases[] = {
+        {-2000.0f, -100, -1700.0f, 5.0f},
+        {0.0f, -100, 300.0f, 15.0f},
+        {97.0f, -1, 100.0f, 7.0f},  // exactly 100: the previous size stays
+        {150.0f, 10, 120.0f, 6.0f},
+    };
+    editor->ctrlDown = editor->leftButtonDown = editor->rightButtonDown = true;
+    for (const auto& c : cases) {
+        editor->cameraDistance = c.startDistance;
+        editor->pointSize = 7.0f;
+        glPointSize(7.0f);
+        editor->lastCursorPos = {0, 200};
+        cursor = {0, 200 + c.dy};
+        editor->drawFrame();
+        EXPECT_FLOAT_EQ(editor->cameraDistance, c.expectedDistance);
+        EXPECT_FLOAT_EQ(editor->pointSize, c.expectedPointSize) << c.startDistance;
+        GLfloat size = 0.0f;
+        glGetFloatv(GL_POINT_SIZE, &size);
+        EXPECT_FLOAT_EQ(size, c.expectedPointSize) << c.startDistance;
+    }
+}
+
+TEST_F(FrameDriver, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero)
+{
+    // The bar stands at x = 27, 50 units in front of the eye: near the right edge.
+    const int x = 632;
+    const int above = kHeight / 2 + 12;
+    const int below = kHeight / 2 - 12;
+    const struct {
+        float strength;
+        bool up, down;
+    } cases[] = {{2.0f, true, false}, {-2.0f, false, true}, {0.0f, false, false}};
+    for (const auto& c : cases) {
+        editor->brushStrength = c.strength;
+        editor->drawFrame();
+        EXPECT_EQ(barAt(x, above), c.up) << c.strength;
+        EXPECT_EQ(barAt(x, below), c.down) << c.strength;
+        EXPECT_FALSE(barAt(x - 20, above)) << "only the bar's column";
+    }
+}
+
+TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
+{
+    startCentred();
+    editor->drawFrame();
+    ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+
+    const struct {
+        const char* description;
+        bool ctrl, left, right, middle, paint;
+        bool heights, attributes, pan;  // the height brush changes attribute bits only near 0
+    } cases[] = {
+        {"left: height brush", false, true, false, false, false, true, false, false},
+        {"Ctrl and right: drag", true, false, true, false, false, false, false, true},
+        {"Ctrl, right and left: zoom, no tool", true, true, true, false, false, false, false, false},
+        {"Ctrl, middle and left: height brush", true, true, false, true, false, true, false, false},
+        {"paint mode, left: painting", false, true, false, false, true, false, true, false},
+        {"paint mode, left and right: nothing", false, true, true, false, true, false, false, false},
+        {"right alone: nothing", false, false, true, false, false, false, false, false},
+    };
+    editor->currentTexture = 1;
+    for (const auto& c : cases) {
+        editor->ctrlDown = c.ctrl;
+        editor->leftButtonDown = c.left;
+        editor->rightButtonDown = c.right;
+        editor->middleButtonDown = c.middle;
+        editor->paintMode = c.paint;
+        editor->cameraDistance = -2000.0f;
+        editor->cameraPitch = 0.0f;
+        editor->cameraPanX = 408.0f;
+        editor->cameraPanZ = 408.0f;
+        editor->lastCursorPos = cursor;
+        const double heights = heightSum();
+        const long attributes = attributeSum();
+        editor->drawFrame();
+        EXPECT_EQ(heightSum() != heights, c.heights) << c.description;
+        EXPECT_EQ(attributeSum() != attributes, c.attributes) << c.description;
+        EXPECT_EQ(editor->cameraPanX != 408.0f || editor->cameraPanZ != 408.0f, c.pan) << c.description;
+    }
+}
+
+TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
+{
+    startCentred();
+    editor->panAnchor = {1.0f, 2.0f, 3.0f};
+    editor->paintMode = true;
+    editor->drawFrame();
+    EXPECT_FLOAT_EQ(editor->panAnchor.x, 1.0f);
+    editor->paintMode = false;
+    editor->drawFrame();
+    EXPECT_FLOAT_EQ(editor->panAnchor.x, 0.0f);
+    EXPECT_FLOAT_EQ(editor->panAnchor.z, 0.0f);
+}
+
+TEST_F(FrameDriver, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)
+{
+    startCentred();
+    editor->menuOpen = true;
+    editor->pick.hitTriangles[0] = -5;
+    editor->pick.hitBlocks[0] = -6;
+    editor->leftButtonDown = true;
+    editor->ctrlDown = editor->middleButtonDown = true;
+    cursor = {kWidth / 2 + 40, kHeight / 2 + 40};
+    const double heights = heightSum();
+    editor->drawFrame();
+    EXPECT_EQ(editor->pick.hitTriangles[0], -5);
+    EXPECT_EQ(editor->pick.hitBlocks[0], -6);
+    EXPECT_EQ(heightSum(), heights);
+    EXPECT_FLOAT_EQ(editor->cameraPitch, 0.0f);
+    EXPECT_FLOAT_EQ(editor->cameraYaw, 0.0f);
+    EXPECT_TRUE(barAt(632, kHeight / 2 + 12));
+}
+
+TEST_F(FrameDriver, BoxOverlayDrawsRedLines)
+{
+    startCentred();
+    cursor = {5, 5};  // off the landscape: no brush footprint
+    editor->brushStrength = 0.0f;  // and no red foot of the strength bar
+    editor->drawFrame();
+    EXPECT_LT(redPixels(), 20);
+    editor->boxOverlay = true;
+    editor->drawFrame();
+    EXPECT_GT(redPixels(), 500);
+    GLint modes[2];
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_LINE) << "front faces stay in line mode until the next frame";
+    EXPECT_EQ(modes[1], GL_FILL);
+}
