@@ -1,0 +1,332 @@
+// Picking and brush frames on a full 32 x 32 landscape. The pick is measured against a plain
+// search of every triangle of every block (no box test) in the same run; a brush frame that
+// edits nine blocks against compiling every terrain list once. Ratios follow the table.
+#include "app/EditorState.h"
+#include "landscape/LandscapeBuilder.h"
+#include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
+#include "platform/OffscreenGl.h"
+#include "render/TerrainLists.h"
+#include "render/Textures.h"
+#include "tools/HeightBrush.h"
+#include "tools/Picking.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+EditorState* editor = nullptr;
+bool glReadyForBrush = false;
+
+// The sample generator's large landscape, or one made here with every map square used.
+bool loadLandscape(EditorState& state, std::string& source)
+{
+    std::string error;
+    source = std::string(TELLURIX_BINARY_DIR) + "/large.lnd";
+    if (!state.load(source, error)) {
+        std::fprintf(stderr, "%s; using a generated landscape\n", error.c_str());
+        LandscapeBuilder builder(255, 2, 2);
+        std::mt19937 random(7);
+        for (int r = 0; r < 255; ++r) {
+            const int base = static_cast<int>(random() % 1500);
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                CellRecord& cell = builder.block(r).cells[k];
+                cell.height = static_cast<uint16_t>(base + random() % 60);
+                cell.attributes = static_cast<uint16_t>(random() & (1 | kDiagonalBit));
+            }
+        }
+        for (int a = 0; a < kMapSide; ++a)
+            for (int c = 0; c < kMapSide; ++c)
+                builder.setMapEntry(a, c, (a * kMapSide + c) % 255 + 1);
+        const std::vector<uint8_t> bytes = builder.bytes();
+        auto image = std::make_unique<uint8_t[]>(bytes.size());
+        std::memcpy(image.get(), bytes.data(), bytes.size());
+        source = "generated";
+        if (!state.loadFromBytes(std::move(image), bytes.size(), source, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+    }
+    buildBlocks(state, state.geometry);
+    linkNeighbours(state.geometry);
+    buildLookupTables(state.tables);
+    computeNormals(state.geometry);
+    stitchBorderAttributes(state.geometry, state);
+    return true;
+}
+
+// The frame driver's projection and camera transform.
+void setCamera(float distance, float pitch, float yaw, float panX, float panZ)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(kWidth) / kHeight, 1.0, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, distance);
+    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+    glTranslatef(0.0f, 0.0f, -100.0f);
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(yaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef(panX, 0.0f, panZ);
+}
+
+struct View {
+    const char* name;
+    float distance, pitch, yaw;
+};
+
+// The default camera, and a grazing one (lowest pitch, turned along the map's diagonal)
+// whose ray crosses many boxes before it meets the ground.
+const View views[] = {{"default camera", -2000.0f, 0.0f, 0.0f}, {"grazing view", -300.0f, -38.0f, 45.0f}};
+
+// The plain search: every triangle of every block, the nearest first vertex kept.
+void pickEveryTriangle(const BlockGeometry& g, const Ray& ray, PickResult& result)
+{
+    result.hitCount = 0;
+    float best = 1e30f;
+    for (int b = 0; b < g.blockCount; ++b) {
+        for (int j = 0; j < g.trianglesPerBlock; ++j) {
+            const BlockTriangle& tri = g.blockTriangles[b][j];
+            float t, u, v;
+            if (!intersectRayTriangle(ray.origin, ray.direction, g.vertexPositions[b][tri.first],
+                                      g.vertexPositions[b][tri.second], g.vertexPositions[b][tri.third], t, u, v))
+                continue;
+            ++result.hitCount;
+            const Vec3 d = subtract(g.vertexPositions[b][tri.first], ray.origin);
+            if (dot(d, d) < best) {
+                best = dot(d, d);
+                result.hitBlocks[0] = b;
+                result.hitTriangles[0] = j;
+            }
+        }
+    }
+}
+
+void BM_Pick(benchmark::State& state)
+{
+    const View& view = views[state.range(0)];
+    setCamera(view.distance, view.pitch, view.yaw, 4600.0f, 4400.0f);
+    PickResult pick;
+    for (auto _ : state) {
+        pickLandscape(editor->geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
+        benchmark::DoNotOptimize(pick);
+    }
+    state.counters["hits"] = pick.hitCount;
+    state.SetLabel(view.name);
+}
+
+void BM_PickEveryTriangle(benchmark::State& state)
+{
+    const View& view = views[state.range(0)];
+    setCamera(view.distance, view.pitch, view.yaw, 4600.0f, 4400.0f);
+    PickResult pick;
+    for (auto _ : state) {
+        pickEveryTriangle(editor->geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
+        benchmark::DoNotOptimize(pick);
+    }
+    state.counters["hits"] = pick.hitCount;
+    state.SetLabel(view.name);
+}
+
+// GL objects for the brush frames: textures and both list families, made once.
+bool prepareBrush()
+{
+    if (glReadyForBrush)
+        return true;
+    EditorState& s = *editor;
+    buildBlockTextures(s, s.geometry, s.tables, s.blockTextures, [] {});
+    buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
+    buildHighlightLists(s.geometry, s, s.currentTexture, s.highlightListBase);
+    s.glReady = true;
+    glReadyForBrush = true;
+    return true;
+}
+
+// One brush frame centred on vertex (8, 8) of a block in the middle of the map. Radius 250
+// reaches all nine blocks of the focus set; the strength alternates so heights stay put.
+void BM_BrushFrame(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    int block = -1;
+    for (int b = 0; b < s.geometry.blockCount; ++b)
+        if (s.geometry.blockInfo[b].maxX == -kBlockSpan * 16 && s.geometry.blockInfo[b].maxZ == -kBlockSpan * 16)
+            block = b;
+    int triangle = -1;
+    for (int t = 0; block >= 0 && t < kTrianglesPerBlock; ++t)
+        if (s.geometry.blockTriangles[block][t].first == 8 + 17 * 8)
+            triangle = t;
+    if (block < 0 || triangle < 0) {
+        state.SkipWithError("no block at map square (16, 16)");
+        return;
+    }
+    s.pick.hitCount = 1;
+    s.pick.hitBlocks[0] = block;
+    s.pick.hitTriangles[0] = triangle;
+    s.pick.pickU = 0.0f;
+    s.pick.pickV = 0.0f;
+    for (float& sample : s.tables.currentProfile)
+        sample = 1.0f;
+    s.brushRadius = 250.0f;
+    s.leftButtonDown = true;
+    s.liveTextureUpdate = state.range(0) != 0;
+    setCamera(-2000.0f, 0.0f, 0.0f, 4600.0f, 4400.0f);
+
+    float strength = 1.0f;
+    for (auto _ : state) {
+        s.brushStrength = strength;
+        strength = -strength;
+        applyHeightBrush(s, 0, block);
+        glFinish();
+    }
+    int focusBlocks = 1;
+    for (const int neighbour : s.geometry.blockInfo[block].neighbours)
+        focusBlocks += neighbour >= 0 ? 1 : 0;
+    state.counters["blocks"] = focusBlocks;
+    state.SetLabel(s.liveTextureUpdate ? "with live texture" : "heights, normals, lists");
+    s.leftButtonDown = false;
+}
+
+// The parts of a brush frame, one by one, on the same block (range: 0 data only, 1 one
+// terrain list, 2 one highlight list, 3 one texture refresh).
+void BM_BrushPart(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    const int block = s.pick.hitBlocks[0];
+    float strength = 1.0f;
+    static BrushFootprint footprint;
+    int rebuild[kFocusSlots];
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: {
+            HeightStroke stroke;
+            stroke.centre = s.geometry.vertexPositions[block][8 + 17 * 8];
+            stroke.radius = 250.0f;
+            stroke.strength = strength;
+            stroke.profile = s.tables.currentProfile;
+            stroke.apply = true;
+            strength = -strength;
+            changeHeights(s.geometry, s, block, stroke, rebuild, footprint);
+            refitBlockBoxes(s.geometry, block);
+            refreshBlockNormals(s.geometry, block);
+            break;
+        }
+        case 1:
+            rebuildTerrainList(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase, block);
+            break;
+        case 2:
+            rebuildHighlightList(s.geometry, s, s.highlightListBase, block, s.currentTexture);
+            break;
+        default:
+            refreshBlockTexture(s, s.geometry, s.tables, block, s.blockTextures[block]);
+            break;
+        }
+        glFinish();
+    }
+    const char* names[] = {"heights, boxes, normals of 9 blocks", "one terrain list", "one highlight list",
+                           "one texture refresh"};
+    state.SetLabel(names[state.range(0)]);
+}
+
+void BM_BuildAllTerrainLists(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    for (auto _ : state) {
+        buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_PickEveryTriangle)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushPart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Prints the table as usual and keeps each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            // With --benchmark_repetitions the fastest repetition counts: the machine is shared.
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
+            if (!added && seconds < it->second)
+                it->second = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios(const std::string& source) const
+    {
+        std::printf("\nLandscape: %s, %d blocks.\n", source.c_str(), editor->geometry.blockCount);
+        for (int view = 0; view < 2; ++view) {
+            const double pick = find("BM_Pick/" + std::to_string(view));
+            const double plain = find("BM_PickEveryTriangle/" + std::to_string(view));
+            if (pick > 0 && plain > 0)
+                std::printf("  pick, %-15s %9.1f us per call (goal 300), %6.3f x the plain search\n",
+                            views[view].name, pick * 1e6, pick / plain);
+        }
+        const double lists = find("BM_BuildAllTerrainLists");
+        const char* labels[] = {"brush frame", "brush frame, live texture"};
+        const double goals[] = {2000, 3000};
+        for (int live = 0; live < 2; ++live) {
+            const double frame = find("BM_BrushFrame/" + std::to_string(live));
+            if (frame > 0 && lists > 0)
+                std::printf("  %-26s %9.1f us (goal %.0f), %6.3f x compiling every terrain list\n",
+                            labels[live], frame * 1e6, goals[live], frame / lists);
+        }
+    }
+
+private:
+    double find(const std::string& name) const
+    {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::string error;
+    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    glViewport(0, 0, kWidth, kHeight);
+    auto state = std::make_unique<EditorState>();
+    editor = state.get();
+    std::string source;
+    if (!loadLandscape(*state, source))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(source);
+    benchmark::Shutdown();
+    return 0;
+}
