@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +98,15 @@ double bareStartUpSeconds = 0.0;
 
 double nsPerTexel(double seconds, double texels) { return seconds * 1e9 / texels; }
 
+// CPU time of this thread: the synthesis figures are single-threaded work, and on a shared
+// machine wall time would mostly measure the neighbours.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void BM_MemsetOfAllBlockTextures(benchmark::State& state)
 {
     const Landscape& land = landscape();
@@ -104,13 +114,13 @@ void BM_MemsetOfAllBlockTextures(benchmark::State& state)
     const int blocks = land.geometry->blockCount;
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
             std::memset(image.data(), b, image.size());
             benchmark::DoNotOptimize(image.data());
             benchmark::ClobberMemory();
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     memsetNsPerTexel = nsPerTexel(seconds, kTexelsPerBlock * blocks * double(state.iterations()));
     state.counters["ns_per_texel"] = memsetNsPerTexel;
@@ -126,13 +136,13 @@ void BM_ReferenceSynthesisOfAllBlocks(benchmark::State& state)
     const int blocks = land.geometry->blockCount;
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
             reference::synthesizeBlockTexture(land.file, *land.geometry, land.tables, b, *land.records[b],
                                               image.data());
             benchmark::DoNotOptimize(image.data());
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     referenceNsPerTexel = nsPerTexel(seconds, kTexelsPerBlock * blocks * double(state.iterations()));
     state.counters["ns_per_texel"] = referenceNsPerTexel;
@@ -153,7 +163,7 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
                                                         : BlockTextureSynthesizer::Code::fastest);
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int b = 0; b < blocks; ++b) {
             if (mode == 2)
                 synthesizeBlockTexture(land.file, *land.geometry, land.tables, b, *land.records[b], image.data());
@@ -161,7 +171,7 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
                 synthesizer.synthesize(*land.geometry, b, *land.records[b], image.data());
             benchmark::DoNotOptimize(image.data());
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     const double ns = nsPerTexel(seconds, kTexelsPerBlock * blocks * double(state.iterations()));
     state.counters["ns_per_texel"] = ns;

@@ -114,7 +114,9 @@ void synthesizePlain(const LandscapeFile& file, const BlockGeometry& geometry,
 //  - the weighted sum is linear, so corners that produce the same colour at every texel of a
 //    tile can share one colour computation with their weights added up;
 //  - a corner's band is clamp(h + offset) and the offsets of one tile span a small range, so
-//    for most corners (always when h >= 255) every texel of the tile uses one band entry;
+//    for most corners (always when h >= 255) every texel of the tile uses one band entry, and
+//    for most others the entries differ only in weight, which a 32-entry table per corner
+//    gives from the texel's offset;
 //  - with the standard weight table all sums fit in 16 bits, so 16 texels go through one
 //    256-bit register per channel.
 // Corners whose band entry does change across the tile fetch their source texels one by one.
@@ -136,19 +138,27 @@ bool sameBand(const ResolvedBand& x, const ResolvedBand& y)
     return x.a == y.a && x.b == y.b && x.weight == y.weight;
 }
 
-// One set of corners of a tile that share a colour source. A `fixed` group has one band
-// entry for the whole tile; otherwise it is one corner whose entry follows the texel's band.
+// One set of corners of a tile that give the same colour at every texel of the tile.
+enum class GroupKind : uint8_t {
+    fixed,     // one band entry for the whole tile
+    weighted,  // the same two source images; the weight follows the texel's offset
+    perTexel,  // one corner whose entry follows the texel's band
+};
+
 struct TileGroup {
-    bool fixed;
-    ResolvedBand band;           // fixed groups
-    const ResolvedBand* bands;   // varying groups: the 256 bands of the corner's material
-    int height;                  // varying groups: the corner's truncated height
+    GroupKind kind;
+    ResolvedBand band;           // fixed: the entry; weighted: the source images
+    const ResolvedBand* bands;   // perTexel: the 256 bands of the corner's material
+    int height;                  // weighted, perTexel: the corner's truncated height
+    int material;                // weighted
     const uint16_t* weights;     // 16 x 16 summed corner weights, row-major
+    alignas(16) uint8_t weightOfOffset[32];  // weighted: weight by offset - tile's least offset
 };
 
 struct TilePlan {
     int firstTexel;              // texel (0, 0) of the tile
     const uint8_t* offsets;      // the band offset map
+    const uint8_t* relativeOffsets;  // offset minus the least offset of its tile
     int groupCount;
     TileGroup groups[4];
     uint8_t alpha[4];
@@ -178,14 +188,15 @@ void synthesizeTilePortable(const TilePlan& plan, uint8_t* rgba)
         for (int g = 0; g < plan.groupCount; ++g) {
             const TileGroup& group = plan.groups[g];
             uint16_t a[16], b[16], w[16];
-            if (group.fixed) {
+            if (group.kind == GroupKind::perTexel) {
+                fetchVaryingRow(group, plan.offsets, t0, a, b, w);
+            } else {
                 for (int k = 0; k < 16; ++k) {
                     a[k] = group.band.a[t0 + k];
                     b[k] = group.band.b[t0 + k];
-                    w[k] = uint16_t(group.band.weight);
+                    w[k] = group.kind == GroupKind::fixed ? uint16_t(group.band.weight)
+                                                          : group.weightOfOffset[plan.relativeOffsets[t0 + k]];
                 }
-            } else {
-                fetchVaryingRow(group, plan.offsets, t0, a, b, w);
             }
             const uint16_t* weights = group.weights + 16 * r;
             for (int k = 0; k < 16; ++k) {
@@ -228,10 +239,20 @@ __attribute__((target("avx2"))) void synthesizeTileAvx2(const TilePlan& plan, ui
         for (int g = 0; g < plan.groupCount; ++g) {
             const TileGroup& group = plan.groups[g];
             __m256i a, b, wa;
-            if (group.fixed) {
+            if (group.kind == GroupKind::fixed) {
                 a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.a + t0));
                 b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.b + t0));
                 wa = _mm256_set1_epi16(int16_t(group.band.weight));
+            } else if (group.kind == GroupKind::weighted) {
+                a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.a + t0));
+                b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.b + t0));
+                // Offsets 0..31 above the tile's least: two 16-entry byte shuffles.
+                const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.relativeOffsets + t0));
+                const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset));
+                const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset + 16));
+                const __m128i weight8 = _mm_blendv_epi8(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, index),
+                                                        _mm_cmpgt_epi8(index, _mm_set1_epi8(15)));
+                wa = _mm256_cvtepu8_epi16(weight8);
             } else {
                 alignas(32) uint16_t la[16], lb[16], lw[16];
                 fetchVaryingRow(group, plan.offsets, t0, la, lb, lw);
@@ -305,10 +326,13 @@ struct BlockTextureSynthesizer::Prepared {
     TileFunction tile = nullptr;
     ResolvedBand bands[kMaxMaterials][kBandCount];
     uint8_t runEnd[kMaxMaterials][kBandCount];  // last band with the same entry as this one
+    uint8_t sourceRunEnd[kMaxMaterials][kBandCount];  // ... with the same source images
     uint8_t tileMinOffset[256];
     uint8_t tileMaxOffset[256];
+    uint8_t relativeOffsets[kTextureSide * kTextureSide];
     alignas(32) uint16_t cornerWeights[4][256];
     alignas(32) uint16_t totalWeights[256];
+    alignas(32) uint16_t subsetWeights[16][256];  // [mask]: sum of the weights of corners in mask
 
     Prepared(const LandscapeFile& f, const LookupTables& t) : file(f), tables(t) {}
 };
@@ -336,6 +360,12 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
             largestSum = std::max<int>(largestSum, p.totalWeights[i]);
         }
     }
+    for (int mask = 0; mask < 16; ++mask)
+        for (int i = 0; i < 256; ++i)
+            p.subsetWeights[mask][i] = uint16_t(((mask & 1) ? p.cornerWeights[0][i] : 0) +
+                                                ((mask & 2) ? p.cornerWeights[1][i] : 0) +
+                                                ((mask & 4) ? p.cornerWeights[2][i] : 0) +
+                                                ((mask & 8) ? p.cornerWeights[3][i] : 0));
     // 255 * 257 = 65535: alpha and colour sums then fit in 16 bits.
     p.fast = largestSum <= 257;
 
@@ -357,8 +387,13 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
             }
         }
         p.runEnd[m][kBandCount - 1] = kBandCount - 1;
-        for (int n = kBandCount - 2; n >= 0; --n)
-            p.runEnd[m][n] = sameBand(p.bands[m][n], p.bands[m][n + 1]) ? p.runEnd[m][n + 1] : uint8_t(n);
+        p.sourceRunEnd[m][kBandCount - 1] = kBandCount - 1;
+        for (int n = kBandCount - 2; n >= 0; --n) {
+            const ResolvedBand& x = p.bands[m][n];
+            const ResolvedBand& y = p.bands[m][n + 1];
+            p.runEnd[m][n] = sameBand(x, y) ? p.runEnd[m][n + 1] : uint8_t(n);
+            p.sourceRunEnd[m][n] = x.a == y.a && x.b == y.b ? p.sourceRunEnd[m][n + 1] : uint8_t(n);
+        }
     }
 
     for (int tile = 0; tile < 256; ++tile) {
@@ -372,6 +407,9 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
         }
         p.tileMinOffset[tile] = low;
         p.tileMaxOffset[tile] = high;
+        for (int r = 0; r < 16; ++r)
+            for (int k = 0; k < 16; ++k)
+                p.relativeOffsets[first - p.offsets + 256 * r + k] = uint8_t(first[256 * r + k] - low);
     }
     prepared_ = std::move(prepared);
 }
@@ -387,7 +425,6 @@ void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int bloc
         return;
     }
     const Vec3* positions = geometry.vertexPositions[block];
-    alignas(32) uint16_t summedWeights[4][256];
     for (int R = 0; R < 16; ++R) {
         for (int K = 0; K < 16; ++K) {
             const int tile = 16 * R + K;
@@ -395,6 +432,7 @@ void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int bloc
             TilePlan plan;
             plan.firstTexel = 16 * R * 256 + 16 * K;
             plan.offsets = p.offsets;
+            plan.relativeOffsets = p.relativeOffsets;
             plan.groupCount = 0;
             plan.totalWeights = p.totalWeights;
             int groupCorners[4] = {0, 0, 0, 0};  // bit i: corner i belongs to the group
@@ -411,36 +449,46 @@ void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int bloc
                 if (!prepared || p.runEnd[material][low] >= high) {
                     const ResolvedBand band = prepared ? p.bands[material][low] : ResolvedBand{kBlackImage, kBlackImage, 0};
                     int g = 0;
-                    while (g < plan.groupCount && !(plan.groups[g].fixed && sameBand(plan.groups[g].band, band)))
+                    while (g < plan.groupCount &&
+                           !(plan.groups[g].kind == GroupKind::fixed && sameBand(plan.groups[g].band, band)))
                         ++g;
-                    if (g == plan.groupCount)
-                        plan.groups[plan.groupCount++] = {true, band, nullptr, 0, nullptr};
+                    if (g == plan.groupCount) {
+                        TileGroup& group = plan.groups[plan.groupCount++];
+                        group.kind = GroupKind::fixed;
+                        group.band = band;
+                    }
+                    groupCorners[g] |= 1 << i;
+                } else if (p.sourceRunEnd[material][low] >= high && p.tileMaxOffset[tile] - p.tileMinOffset[tile] < 32) {
+                    // Corners of one material and height have the same weights at every texel.
+                    int g = 0;
+                    while (g < plan.groupCount && !(plan.groups[g].kind == GroupKind::weighted &&
+                                                    plan.groups[g].material == material && plan.groups[g].height == height))
+                        ++g;
+                    if (g == plan.groupCount) {
+                        TileGroup& group = plan.groups[plan.groupCount++];
+                        group.kind = GroupKind::weighted;
+                        group.band = p.bands[material][low];
+                        group.material = material;
+                        group.height = height;
+                        // Only offsets up to the tile's largest occur; the rest of the table is never read.
+                        const int least = height + p.tileMinOffset[tile];
+                        const int spread = p.tileMaxOffset[tile] - p.tileMinOffset[tile];
+                        for (int j = 0; j <= spread; ++j)
+                            group.weightOfOffset[j] = uint8_t(p.bands[material][std::clamp(least + j, 0, 255)].weight);
+                    }
                     groupCorners[g] |= 1 << i;
                 } else {
                     groupCorners[plan.groupCount] = 1 << i;
-                    plan.groups[plan.groupCount++] = {false, {}, p.bands[material], height, nullptr};
+                    TileGroup& group = plan.groups[plan.groupCount++];
+                    group.kind = GroupKind::perTexel;
+                    group.bands = p.bands[material];
+                    group.height = height;
                 }
             }
             plan.sameAlpha = plan.alpha[0] == plan.alpha[1] && plan.alpha[0] == plan.alpha[2] &&
                              plan.alpha[0] == plan.alpha[3];
-            for (int g = 0; g < plan.groupCount; ++g) {
-                const int corners = groupCorners[g];
-                if (corners == 15) {
-                    plan.groups[g].weights = p.totalWeights;
-                } else if ((corners & (corners - 1)) == 0) {
-                    plan.groups[g].weights = p.cornerWeights[__builtin_ctz(unsigned(corners))];
-                } else {
-                    uint16_t* sum = summedWeights[g];
-                    for (int i = 0; i < 256; ++i) {
-                        uint16_t s = 0;
-                        for (int c = 0; c < 4; ++c)
-                            if (corners & (1 << c))
-                                s = uint16_t(s + p.cornerWeights[c][i]);
-                        sum[i] = s;
-                    }
-                    plan.groups[g].weights = sum;
-                }
-            }
+            for (int g = 0; g < plan.groupCount; ++g)
+                plan.groups[g].weights = p.subsetWeights[groupCorners[g]];
             p.tile(plan, rgba);
         }
     }

@@ -77,16 +77,23 @@ void fillRandom(RandomLandscape& out, Style style, unsigned seed)
     for (int m = 0; m < kMaterials; ++m) {
         MaterialEntry entry{};
         for (int n = 0; n < kBandCount; ++n) {
-            // Runs of equal entries make a corner's band entry constant across a tile.
+            // Runs of equal entries make a corner's band entry constant across a tile; runs of
+            // equal source images with changing weights make only its weight vary.
             if (style == Style::random || uniform(0, 40) == 0 || n == 0)
                 entry = {uniform(-2, kTextures + 1), uniform(-2, kTextures + 1), uniform(-40, 300)};
+            else if (uniform(0, 2) == 0)
+                entry.weight = uniform(-40, 300);
             builder.material(m).bands[n] = entry;
         }
     }
     uint8_t* offsets = builder.trailingMapA();
-    for (int t = 0; t < 65536; ++t)
+    // Gentle offsets: a base per tile plus noise whose spread (3 .. 32) changes per tile.
+    for (int t = 0; t < 65536; ++t) {
+        const int tile = t / 4096 * 16 + t % 256 / 16;
+        const int spread[4] = {3, 12, 31, 32};
         offsets[t] = style == Style::random ? uint8_t(uniform(0, 255))
-                                            : uint8_t(((t >> 10) * 13 + (t & 255) / 16 * 7) % 64 + uniform(0, 5));
+                                            : uint8_t(tile * 37 % 200 + uniform(0, spread[tile % 4]));
+    }
     for (int record = 0; record < 2; ++record) {
         const int blockMaterial = uniform(0, 15);
         for (CellRecord& cell : builder.block(record).cells) {
