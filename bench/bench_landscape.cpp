@@ -153,8 +153,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            // With --benchmark_repetitions the fastest repetition counts: the machine is shared.
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
+            if (!added && seconds < it->second)
+                it->second = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
