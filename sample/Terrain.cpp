@@ -43,8 +43,8 @@ Ground islandGround(int column, int row)
 
     // Mountains rise towards the far rows and the left-hand columns.
     const float mountainSide = dz * 0.85f + dx * 0.35f + (fbm(x, z, 31, 3, 40) - 0.5f) * 0.5f;
-    const float mountains = smoothstep(0.0f, 0.6f, mountainSide) * land;
-    h += mountains * (120.0f + ridged(x, z, 41, 5, 56) * 980.0f);
+    const float mountains = smoothstep(0.15f, 0.8f, mountainSide) * land;
+    h += mountains * (100.0f + ridged(x, z, 41, 5, 72) * 900.0f);
 
     // A plain on the near, right-hand side: the ground is pulled towards one gentle level.
     const float plainSide = -dz * 0.75f - dx * 0.45f + (fbm(x, z, 51, 3, 40) - 0.5f) * 0.4f;
@@ -105,9 +105,9 @@ uint16_t cellAttributes(const Ground& g, float slope, int column, int row, int w
         m = g.inland < 0.8f ? Sand : Mud;
     } else if (slope > 1.05f - 0.25f * variety) {
         m = Rock;
-    } else if (h > 500.0f + 120.0f * (patches - 0.5f)) {
+    } else if (h > 420.0f + 100.0f * (patches - 0.5f)) {
         m = Snow;
-    } else if (h > 400.0f + 80.0f * (variety - 0.5f)) {
+    } else if (h > 330.0f + 80.0f * (variety - 0.5f)) {
         m = Rock;
     } else if (g.wetness > 0.45f) {
         m = Mud;
