@@ -21,3 +21,8 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELLURIX_SANITIZE=ON -DTELLURIX_BENCH=OFF
+
+# --- Fuzzing (reliability) ---
+# Each libFuzzer target (clang build in build-fuzz/) runs for 20 seconds on the seeds, the
+# saved regression inputs and the corpus of earlier runs; a crash fails the run.
+scripts/fuzz.sh 20

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +92,62 @@ bool writeAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
+// A save holds an exclusive lock on each of its temporary files for as long as it runs, so a
+// temporary file that can be locked belongs to a save that was killed or crashed.
+class TemporaryLock {
+public:
+    TemporaryLock() = default;
+    ~TemporaryLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TemporaryLock(const TemporaryLock&) = delete;
+    TemporaryLock& operator=(const TemporaryLock&) = delete;
+
+    // Best effort: a file that cannot be locked is only exposed to being seen as stale.
+    void hold(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Removes the temporary files that earlier saves of `name` left in `directory` when they
+// were stopped half-way (the ".NAME.saving-XXXXXX" and ".NAME.old-XXXXXX" names below).
+// A file that a running save still holds is left alone.
+void removeStaleTemporaries(const std::string& directory, const std::string& name)
+{
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return;
+    const std::string prefixes[] = {"." + name + ".saving-", "." + name + ".old-"};
+    constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of mkstemp
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        bool ours = false;
+        for (const std::string& prefix : prefixes)
+            ours = ours || (entryName.size() == prefix.size() + kSuffixLength && entryName.rfind(prefix, 0) == 0);
+        if (!ours)
+            continue;
+        const std::string path = directory + "/" + entryName;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 mode_t newFileMode()
 {
     // Read the umask by setting it and putting it back; the program has one thread.
@@ -118,7 +176,11 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         return false;
     }
 
+    removeStaleTemporaries(directory, baseNameOf(target));
+
     std::string temporary = directory + "/." + baseNameOf(target) + ".saving-XXXXXX";
+    TemporaryLock temporaryLock;
+    TemporaryLock backupLock;
     const auto fail = [&](const char* what, int fd) {
         const int reason = errno;
         if (fd >= 0)
@@ -134,6 +196,7 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         temporary.clear();  // nothing was created
         return fail("cannot save, a temporary file cannot be created in its folder", -1);
     }
+    temporaryLock.hold(temporary);
     const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Keep the owner when we may (as root); otherwise the file becomes ours.
@@ -168,7 +231,9 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         if (backupFd >= 0) {
             ::close(backupFd);
             linked = ::unlink(backup.c_str()) == 0 && ::link(target.c_str(), backup.c_str()) == 0;
-            if (!linked)
+            if (linked)
+                backupLock.hold(backup);
+            else
                 ::unlink(backup.c_str());
         }
         if (!linked)

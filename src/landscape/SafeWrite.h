@@ -17,6 +17,8 @@ struct WritePart {
 // target; finally the directory is synced. A symbolic link is followed: the file it points
 // to is replaced and the link stays. On failure `error` names the file and gives the
 // system's reason, no temporary file is left and the target keeps its old contents.
+// Temporary files that an earlier save of the same target left behind when it was killed
+// are removed first; those of a save still running (it holds a lock on them) stay.
 bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error);
 
 // The steps of writeFileAtomically where a test can make the system call fail.

@@ -1,0 +1,29 @@
+// What each fuzz target does with one input: read it the way the editor reads the file, run
+// everything the editor derives from it, and check the promises the readers make. Shared by
+// the libFuzzer targets and by the regression test, which replays saved inputs in the normal
+// builds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Each returns an empty string when every check held, else what went wrong. Memory errors
+// are left to the sanitizers.
+
+// A .lnd image: load (a refused image keeps the loaded one), build blocks, neighbours,
+// normals, border stitching, one height stroke and one paint stroke, the texture of the
+// stroked block (the fast synthesis spot-checked against the texel-by-texel rule), then
+// save to a file and load that file again: it must give the same image.
+std::string landscapeInput(const uint8_t* data, std::size_t size);
+
+// Brushes.txt text: a refused text keeps the table; an accepted one has 1 .. kMaxProfiles
+// profiles with samples in 0 .. 1, and selecting each profile works.
+std::string brushInput(const uint8_t* data, std::size_t size);
+
+// Tellurix.dat bytes: accepted exactly when the size is right, copied unchanged.
+std::string resourceInput(const uint8_t* data, std::size_t size);
+
+}  // namespace fuzz

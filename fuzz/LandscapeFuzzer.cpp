@@ -1,0 +1,15 @@
+// libFuzzer target: one input as a landscape (.lnd) file (see fuzz::landscapeInput).
+#include "FuzzEntries.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string problem = fuzz::landscapeInput(data, size);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tellurix fuzz: %s\n", problem.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each one for a bounded time,
+# one process at a time, on the seeds made by tellurix-fuzz-seeds and tellurix-sample, the
+# saved regression inputs and the corpus kept from earlier runs. Fails when a target finds a
+# crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
+# fuzz/regressions/TARGET/.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    (default 20 seconds; landscape brush resource)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-20}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(landscape brush resource)
+
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+build=build-fuzz
+cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTELLURIX_FUZZ=ON -DTELLURIX_SANITIZE=ON -DTELLURIX_TESTS=OFF -DTELLURIX_BENCH=OFF \
+    -DTELLURIX_WERROR=$werror >/dev/null
+cmake --build "$build" --parallel "$(nproc)" \
+    --target tellurix-fuzz-seeds tellurix-sample $(printf 'fuzz_%s ' "${targets[@]}")
+
+seeds=$build/fuzz-seeds
+rm -rf "$seeds"
+mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/brush" "$seeds/resource"
+"$build/fuzz/tellurix-fuzz-seeds" "$seeds"
+"$build/tellurix-sample" "$seeds/sample"
+cp "$seeds/sample/tiny.lnd" "$seeds/landscape/"
+cp "$seeds/sample/Brushes.txt" "$seeds/brush/"
+cp "$seeds/sample/Tellurix.dat" "$seeds/resource/"
+
+# The landscape target saves every accepted input; a memory file system keeps that cheap.
+scratch=${TMPDIR:-/tmp}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+
+status=0
+for target in "${targets[@]}"; do
+    corpus=$build/fuzz-corpus/$target
+    artifacts=$build/fuzz-artifacts/$target
+    mkdir -p "$corpus" "$artifacts"
+    options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1
+             -artifact_prefix="$artifacts/")
+    [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
+    echo "== fuzz_$target for ${seconds}s"
+    if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
+            "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"; then
+        echo "fuzz_$target found a problem; see $build/fuzz-$target.log and $artifacts/" >&2
+        tail -n 40 "$build/fuzz-$target.log" >&2
+        status=1
+    else
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$build/fuzz-$target.log" || true
+    fi
+done
+exit $status

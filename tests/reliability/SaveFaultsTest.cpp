@@ -1,0 +1,235 @@
+// Saves under faults: the saving process killed at random moments, the temporary files of
+// stopped saves cleared by the next save, and every failing step reported to the user
+// through the main loop with the file on disk kept as it was.
+#include "app/EditorState.h"
+#include "app/MainLoop.h"
+#include "app/ScriptedHost.h"
+#include "landscape/LandscapeBuilder.h"
+#include "landscape/SafeWrite.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// About 1.5 MB: many blocks and source images, so a save takes long enough to be cut into.
+std::vector<uint8_t> largeImage(uint16_t height)
+{
+    LandscapeBuilder builder(120, 4, 8);
+    for (int i = 0; i < 120; ++i) {
+        builder.setMapEntry(i % 32, i / 32, i + 1);
+        builder.setBlockHeights(i, uint16_t(height + i));
+    }
+    for (int t = 0; t < 8; ++t)
+        for (uint16_t& texel : builder.texture(t).texels)
+            texel = uint16_t(height * 31 + t);
+    return builder.bytes();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Saves `file` to `path` in a child process, killed with SIGKILL after `delayMicroseconds`
+// (never when it is negative). True when the kill came before the save had finished.
+bool saveInChildAndKill(const LandscapeFile& file, const std::string& path, long delayMicroseconds)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string error;
+        ::_exit(file.writeFile(path, error) ? 0 : 1);
+    }
+    EXPECT_GT(child, 0) << std::strerror(errno);
+    if (delayMicroseconds > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+    if (delayMicroseconds >= 0)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save itself failed";
+    }
+    return WIFSIGNALED(status);
+}
+
+TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("island.lnd");
+    const std::vector<uint8_t> images[2] = {largeImage(100), largeImage(900)};
+    LandscapeFile files[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        ASSERT_TRUE(loadImage(files[i], images[i], error)) << error;
+    }
+    ASSERT_TRUE(writeFileBytes(path, images[0]));
+
+    // How long a save takes from fork to exit, so that the kills spread over the whole save.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        saveInChildAndKill(files[i % 2 == 0 ? 1 : 0], path, -1);
+    const long saveMicroseconds = std::max(1L, long(secondsSince(start) / 3 * 1e6));
+
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<long> delay(0, saveMicroseconds * 5 / 4);
+    int current = 0;
+    int killedMidway = 0;
+    int outcomes[2] = {0, 0};  // old file kept, new file in place
+    int roundsWithLeftovers = 0;
+    constexpr int kKills = 220;
+    for (int round = 0; round < kKills; ++round) {
+        const std::vector<uint8_t> onDisk = readFileBytes(path);
+        current = onDisk == images[0] ? 0 : 1;
+        ASSERT_EQ(onDisk, images[current]) << "round " << round;
+        const int next = 1 - current;
+        killedMidway += saveInChildAndKill(files[next], path, delay(random));
+
+        const std::vector<uint8_t> after = readFileBytes(path);
+        ASSERT_TRUE(after == images[current] || after == images[next])
+            << "round " << round << ": the file is neither the old nor the new landscape (" << after.size()
+            << " bytes)";
+        ++outcomes[after == images[next] ? 1 : 0];
+        // A stopped save may leave its temporary file and the old file's second name; the
+        // next save clears them, so they never pile up.
+        const std::size_t leftovers = dir.entries().size() - 1;
+        ASSERT_LE(leftovers, 2u) << "round " << round;
+        roundsWithLeftovers += leftovers > 0;
+    }
+    std::printf("save of %zu bytes takes ~%ld us; %d of %d saves killed before they ended; old file kept %d "
+                "times, new file in place %d times; temporary files left behind after %d kills\n",
+                images[0].size(), saveMicroseconds, killedMidway, kKills, outcomes[0], outcomes[1],
+                roundsWithLeftovers);
+    EXPECT_GE(killedMidway, kKills / 2) << "too few saves were interrupted to tell anything";
+
+    // The next save that succeeds clears what the stopped ones left behind.
+    std::string error;
+    ASSERT_TRUE(files[0].writeFile(path, error)) << error;
+    EXPECT_EQ(readFileBytes(path), images[0]);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
+}
+
+TEST(SaveFaults, ASaveRemovesStaleTemporaryFilesOfItsTargetOnly)
+{
+    TempDir dir;
+    const std::string path = dir.file("island.lnd");
+    ASSERT_TRUE(writeFileBytes(path, {1, 2, 3}));
+    const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
+    const std::vector<std::string> kept = {
+        ".island.lnd.saving-LIVE01",   // held by a save that is still running
+        ".other.lnd.saving-a1B2c3",    // another file's
+        ".island.lnd.saving-toolong1",  // not a name a save makes
+        "island.lnd.saving-a1B2c3",    // nor this
+        "notes.txt",
+    };
+    for (const auto& names : {stale, kept})
+        for (const std::string& name : names)
+            ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
+    const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    const std::vector<uint8_t> image = fixtureLandscape({{0, 0, 10}}).bytes();
+    LandscapeFile file;
+    std::string error;
+    ASSERT_TRUE(loadImage(file, image, error)) << error;
+    ASSERT_TRUE(file.writeFile(path, error)) << error;
+    ::close(live);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("island.lnd");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
+    EXPECT_EQ(readFileBytes(path), image);
+}
+
+// The main loop with a small landscape loaded and no window: the save commands only need
+// the state, the dialogs and the message box.
+struct LoopSetup {
+    TempDir dir;
+    std::string path = dir.file("island.lnd");
+    std::vector<uint8_t> before;
+    std::unique_ptr<EditorState> editor = std::make_unique<EditorState>();
+    InputState input;
+    SessionFiles files;
+    ScriptedHost host;
+    MainLoop loop{*editor, input, files, host};
+
+    LoopSetup()
+    {
+        before = fixtureLandscape({{0, 0, 10}, {1, 0, 20}}).bytes();
+        EXPECT_TRUE(writeFileBytes(path, before));
+        std::string error;
+        EXPECT_TRUE(editor->load(path, error)) << error;
+        files.fileName = path;
+        editor->blockRecords[1].cells[5].attributes = 3;  // an edit to be saved
+    }
+
+    void runFrames(int count)
+    {
+        for (int i = 0; i < 50 && host.frames < count; ++i)
+            ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
+    }
+};
+
+TEST(SaveFaults, AFailingStepReachesTheUserAndKeepsTheFile)
+{
+    const struct {
+        WriteStep step;
+        int errorNumber;
+        const char* reason;
+    } cases[] = {
+        {WriteStep::create, EACCES, "Permission denied"}, {WriteStep::write, ENOSPC, "No space left on device"},
+        {WriteStep::sync, EIO, "Input/output error"},     {WriteStep::close, EDQUOT, "Disk quota exceeded"},
+        {WriteStep::rename, EXDEV, "Invalid cross-device link"},
+        {WriteStep::syncDirectory, EIO, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        for (const bool fromMenu : {false, true}) {
+            SCOPED_TRACE(std::string(c.reason) + (fromMenu ? ", menu save" : ", key V"));
+            LoopSetup setup;
+            setup.host.dialogAnswers.push_back(setup.path);
+            if (fromMenu) {
+                setup.editor->menuOpen = true;
+                setup.editor->saveAsRequested = true;
+            } else {
+                setup.host.key('V');
+            }
+            {
+                ScopedWriteFault fault(c.step, c.errorNumber);
+                setup.runFrames(1);
+            }
+            ASSERT_EQ(setup.host.shownMessages.size(), 1u);
+            const std::string& shown = setup.host.shownMessages[0];
+            EXPECT_EQ(shown.rfind("Error|" + setup.path + ": cannot save", 0), 0u) << shown;
+            EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+            EXPECT_EQ(readFileBytes(setup.path), setup.before);
+            EXPECT_EQ(setup.dir.entries(), std::vector<std::string>{"island.lnd"});
+
+            // Without the fault the same command saves the edit.
+            setup.host.dialogAnswers.push_back(setup.path);
+            setup.host.key('V');
+            setup.runFrames(2);
+            EXPECT_EQ(setup.host.shownMessages.size(), 1u);
+            EXPECT_NE(readFileBytes(setup.path), setup.before);
+            EXPECT_EQ(setup.dir.entries(), std::vector<std::string>{"island.lnd"});
+        }
+    }
+}
+
+}  // namespace
