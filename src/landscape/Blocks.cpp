@@ -41,9 +41,9 @@ void buildOneBlock(const BlockRecord& record, int a, int c, int b, BlockGeometry
             const int k = i + kCellsPerSide * j;
             const CellRecord& cell = record.cells[k];
             Vec3& p = g.vertexPositions[b][k];
-            p.x = -float(kBlockSpan * a + kCellSpacing * i);
+            p.x = float(-(kBlockSpan * a + kCellSpacing * i));
             p.y = float(cell.height);
-            p.z = -float(kBlockSpan * c + kCellSpacing * j);
+            p.z = float(-(kBlockSpan * c + kCellSpacing * j));
             g.vertexTexCoords[b][k] = {float(i) / 16.0f, float(j) / 16.0f};
             g.vertexAttributes[b][k] = cell.attributes;
             bounds.add(p);

@@ -6,6 +6,7 @@
 #include "landscape/Neighbours.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -29,35 +30,64 @@ void normalise(Vec3& v)
     v.z /= length;
 }
 
+// Index of the edge level equal to `value` in a strictly falling `levels`, or -1.
+int findLevel(const float (&levels)[kCellsPerSide], float value)
+{
+    int low = 0, high = kCellsPerSide;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (levels[mid] > value)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < kCellsPerSide && levels[low] == value ? low : -1;
+}
+
 // Adds to each vertex k = firstVertex + n * vertexStep (n = 0..16) the neighbour's face
-// normals of the listed triangles that have a vertex level with it along `axis`, in the
-// listed order.
+// normals of the listed triangles that have a vertex level with it along `axis`, each
+// vertex receiving them in the listed order.
 void addEdge(BlockGeometry& g, int b, int neighbour, int firstVertex, int vertexStep, const int (&triangles)[32],
              float Vec3::*axis)
 {
     if (neighbour < 0)
         return;
-    // The strip's coordinates are gathered once; each edge vertex then compares against
-    // all 32 triangles at once and visits the matches in order.
     const Vec3* theirs = g.vertexPositions[neighbour];
-    float first[32], second[32], third[32];
-    for (int n = 0; n < 32; ++n) {
-        const BlockTriangle& tri = g.blockTriangles[neighbour][triangles[n]];
-        first[n] = theirs[tri.first].*axis;
-        second[n] = theirs[tri.second].*axis;
-        third[n] = theirs[tri.third].*axis;
-    }
+    float levels[kCellsPerSide];
+    bool falling = true;
     for (int n = 0; n < kCellsPerSide; ++n) {
-        const int k = firstVertex + n * vertexStep;
-        const float level = g.vertexPositions[b][k].*axis;
-        uint32_t matches = 0;
-        for (int t = 0; t < 32; ++t)
-            matches |= uint32_t(first[t] == level || second[t] == level || third[t] == level) << t;
-        Vec3& normal = g.vertexNormals[b][k];
-        while (matches != 0) {
-            const int t = __builtin_ctz(matches);
-            matches &= matches - 1;
-            add(normal, g.faceNormals[neighbour][triangles[t]]);
+        levels[n] = g.vertexPositions[b][firstVertex + n * vertexStep].*axis;
+        falling = falling && (n == 0 || levels[n - 1] > levels[n]);
+    }
+
+    if (falling) {
+        // Every grid built from the map lands here: edge levels are distinct, so each
+        // strip vertex is level with at most one edge vertex, usually the one in its own
+        // row (or column).
+        for (const int t : triangles) {
+            const BlockTriangle& tri = g.blockTriangles[neighbour][t];
+            int hits[3];
+            int count = 0;
+            for (const int v : {tri.first, tri.second, tri.third}) {
+                const float value = theirs[v].*axis;
+                const int guess = vertexStep == kCellsPerSide ? v / kCellsPerSide : v % kCellsPerSide;
+                const int n = levels[guess] == value ? guess : findLevel(levels, value);
+                if (n >= 0 && (count < 1 || hits[0] != n) && (count < 2 || hits[1] != n))
+                    hits[count++] = n;
+            }
+            for (int h = 0; h < count; ++h)
+                add(g.vertexNormals[b][firstVertex + hits[h] * vertexStep], g.faceNormals[neighbour][t]);
+        }
+        return;
+    }
+
+    for (int n = 0; n < kCellsPerSide; ++n) {
+        Vec3& normal = g.vertexNormals[b][firstVertex + n * vertexStep];
+        for (const int t : triangles) {
+            const BlockTriangle& tri = g.blockTriangles[neighbour][t];
+            if (theirs[tri.first].*axis == levels[n] || theirs[tri.second].*axis == levels[n] ||
+                theirs[tri.third].*axis == levels[n])
+                add(normal, g.faceNormals[neighbour][t]);
         }
     }
 }

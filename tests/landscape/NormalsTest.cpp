@@ -205,27 +205,40 @@ TEST(ComputeNormals, SeamStepMatchesThePlainRuleOnRandomLandscapes)
                 builder.setMapEntry(a, c, int(random() % 40) + 1);
     LandscapeFile file;
     loadOrFail(file, builder);
-    auto fast = buildAndLink(file);
-    computeNormals(*fast);  // unit vertex normals from a first pass, as a repeated pass sees them
-    auto plain = makeGeometry();
-    *plain = *fast;
-    // The seam step reads the faces before they are normalised: give both the raw faces.
-    for (BlockGeometry* g : {fast.get(), plain.get()}) {
-        for (int b = 0; b < g->blockCount; ++b) {
-            for (int t = 0; t < kTrianglesPerBlock; ++t) {
-                const BlockTriangle& tri = g->blockTriangles[b][t];
-                const Vec3* p = g->vertexPositions[b];
-                g->faceNormals[b][t] = cross(subtract(p[tri.third], p[tri.second]), subtract(p[tri.first], p[tri.second]));
+
+    for (const bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled ? "edge coordinates repeat and run in any order" : "grid as built");
+        auto fast = buildAndLink(file);
+        computeNormals(*fast);  // unit vertex normals from a first pass, as a repeated pass sees them
+        if (scrambled) {
+            for (int b = 0; b < fast->blockCount; ++b) {
+                for (Vec3& p : fast->vertexPositions[b]) {
+                    p.x = -17.0f * float(random() % 3);
+                    p.z = -17.0f * float(random() % 3);
+                }
             }
         }
+        auto plain = makeGeometry();
+        *plain = *fast;
+        // The seam step reads the faces before they are normalised: give both the raw faces.
+        for (BlockGeometry* g : {fast.get(), plain.get()}) {
+            for (int b = 0; b < g->blockCount; ++b) {
+                for (int t = 0; t < kTrianglesPerBlock; ++t) {
+                    const BlockTriangle& tri = g->blockTriangles[b][t];
+                    const Vec3* p = g->vertexPositions[b];
+                    g->faceNormals[b][t] =
+                        cross(subtract(p[tri.third], p[tri.second]), subtract(p[tri.first], p[tri.second]));
+                }
+            }
+        }
+        addSeamNormals(*fast);
+        addSeamNormalsPlain(*plain);
+        ASSERT_GT(fast->blockCount, 50);
+        for (int b = 0; b < fast->blockCount; ++b)
+            for (int k = 0; k < kCellsPerBlock; ++k)
+                ASSERT_EQ(std::memcmp(&fast->vertexNormals[b][k], &plain->vertexNormals[b][k], sizeof(Vec3)), 0)
+                    << "block " << b << ", vertex " << k;
     }
-    addSeamNormals(*fast);
-    addSeamNormalsPlain(*plain);
-    ASSERT_GT(fast->blockCount, 50);
-    for (int b = 0; b < fast->blockCount; ++b)
-        for (int k = 0; k < kCellsPerBlock; ++k)
-            ASSERT_EQ(std::memcmp(&fast->vertexNormals[b][k], &plain->vertexNormals[b][k], sizeof(Vec3)), 0)
-                << "block " << b << ", vertex " << k;
 }
 
 }  // namespace
