@@ -383,3 +383,26 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     EXPECT_FALSE(editor->leftButtonDown);
     EXPECT_EQ(editor->geometry.blockCount, 2);
 }
+
+TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
+{
+    startOn(threeByThree());
+    Vec3& normal = editor->geometry.vertexNormals[4][144];
+    normal = {0.0f, 0.0f, 0.0f};
+    press('M');
+    EXPECT_NEAR(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z, 1.0f, 1e-4f);
+    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
+
+    press('S');
+    EXPECT_FALSE(editor->smoothShading);
+    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
+
+    glDeleteTextures(9, editor->blockTextures);
+    press('T');
+    for (int b = 0; b < 9; ++b)
+        EXPECT_TRUE(glIsTexture(editor->blockTextures[b])) << b;
+    glCallList(editor->terrainListBase + 8);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned>(bound), editor->blockTextures[8]) << "lists rebuilt with the new textures";
+}

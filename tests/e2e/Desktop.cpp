@@ -1,0 +1,232 @@
+#include "Desktop.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::vector<char*> pointers(const std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (const std::string& s : strings)
+        result.push_back(const_cast<char*>(s.c_str()));
+    result.push_back(nullptr);
+    return result;
+}
+
+// In the child: apply the environment, the directory and the output, then exec.
+[[noreturn]] void execChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                            const std::string& workingDirectory, int outputFd)
+{
+    for (const auto& [name, value] : env)
+        setenv(name.c_str(), value.c_str(), 1);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
+        _exit(126);
+    if (outputFd >= 0) {
+        dup2(outputFd, STDOUT_FILENO);
+        dup2(outputFd, STDERR_FILENO);
+    }
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0)
+        dup2(devNull, STDIN_FILENO);
+    std::vector<char*> args = pointers(argv);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() { stop(); }
+
+bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         const std::string& workingDirectory, const std::string& outputPath)
+{
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = fork();
+    if (pid_ == 0)
+        execChild(argv, env, workingDirectory, out);
+    if (out >= 0)
+        close(out);
+    ended_ = false;
+    return pid_ > 0;
+}
+
+bool ChildProcess::running()
+{
+    if (pid_ <= 0 || ended_)
+        return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_)
+        ended_ = true;
+    return !ended_;
+}
+
+int ChildProcess::wait(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (pid_ <= 0)
+        return -1;
+    if (WIFEXITED(status_))
+        return WEXITSTATUS(status_);
+    return -2;
+}
+
+void ChildProcess::stop()
+{
+    if (!running())
+        return;
+    kill(pid_, SIGTERM);
+    if (wait(5.0) == -1) {
+        kill(pid_, SIGKILL);
+        wait(5.0);
+    }
+}
+
+int runCommand(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               std::string& output)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args = pointers(argv);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+VirtualDesktop::VirtualDesktop()
+{
+    // Xvfb picks a free display and writes its number to the descriptor we give it.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return;
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                                           size, "-nolisten", "tcp"};
+    if (!server_.start(argv, {}, "", "/dev/null")) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return;
+    }
+    close(pipeFds[1]);
+    std::string number;
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    char c;
+    while (poll(&readable, 1, 20000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (!number.empty())
+        display_ = ":" + number;
+}
+
+VirtualDesktop::~VirtualDesktop() { server_.stop(); }
+
+int VirtualDesktop::tool(const std::vector<std::string>& argv, std::string* output) const
+{
+    std::string ignored;
+    return runCommand(argv, {{"DISPLAY", display_}}, output ? *output : ignored);
+}
+
+std::string VirtualDesktop::findWindow(pid_t pid, const std::string& title, double seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string found;
+        tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^" + title + "$"},
+             &found);
+        std::istringstream lines(found);
+        std::string first;
+        if (std::getline(lines, first) && !first.empty())
+            return first;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+std::vector<unsigned char> VirtualDesktop::screenshot() const
+{
+    std::string bytes;
+    tool({"import", "-window", "root", "-depth", "8", "rgb:-"}, &bytes);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+bool VirtualDesktop::savePng(const std::string& path) const
+{
+    return tool({"import", "-window", "root", path}) == 0;
+}
+
+bool VirtualDesktop::closeWindow(const std::string& window) const
+{
+    // The test program does not link Xlib; it is loaded for this one message.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!xlib)
+        return false;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+    bool sent = false;
+    if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
+        if (Display* x = openDisplay(display_.c_str())) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = std::stoul(window);
+            event.xclient.message_type = internAtom(x, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(internAtom(x, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = sendEvent(x, event.xclient.window, False, NoEventMask, &event) != 0;
+            flush(x);
+            closeDisplay(x);
+        }
+    }
+    dlclose(xlib);
+    return sent;
+}
+
+std::size_t difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i];
+    return count;
+}
