@@ -208,3 +208,32 @@ TEST(EditorCommandLine, HelpVersionAndUsageErrors)
         EXPECT_NE(readText(dir.file("out")).find(c.says), std::string::npos) << readText(dir.file("out"));
     }
 }
+
+TEST_F(EditorSession, WithoutAFileTheOpenDialogChoosesOrACancelEndsQuietly)
+{
+    const std::string chooser = dir.file("chooser.sh");
+    {
+        std::ofstream out(chooser);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$E2E_ARGUMENTS\"\n"
+               "[ -z \"$E2E_OPEN\" ] && exit 1\nprintf '%s\\n' \"$E2E_OPEN\"\n";
+    }
+    ::chmod(chooser.c_str(), 0755);
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop.display()},
+                                              {"TELLURIX_NO_MESSAGE_BOXES", "1"},
+                                              {"TELLURIX_FILE_CHOOSER", chooser},
+                                              {"E2E_ARGUMENTS", dir.file("arguments")}};
+    {
+        ChildProcess cancelled;
+        ASSERT_TRUE(cancelled.start({program()}, env, binaryDir(), log()));
+        EXPECT_EQ(cancelled.wait(60.0), 0);
+        EXPECT_EQ(readText(dir.file("arguments")),
+                  "--file-selection\n--title=Tellurix 1.0b SE - Load\n"
+                  "--file-filter=Moonvale Landscape (*.lnd) | *.lnd\n");
+    }
+    env["E2E_OPEN"] = binaryDir() + "/tiny.lnd";
+    ASSERT_TRUE(editor.start({program()}, env, binaryDir(), log()));
+    window = desktop.findWindow(editor.pid(), kTitle, 60.0);
+    ASSERT_FALSE(window.empty()) << readText(log());
+    ASSERT_TRUE(desktop.closeWindow(window));
+    EXPECT_EQ(editor.wait(60.0), 0) << readText(log());
+}
