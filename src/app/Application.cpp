@@ -163,6 +163,12 @@ bool Application::DesktopHost::askYesNo(const std::string& caption, const std::s
     return platform::askYesNo(caption, text);
 }
 
+platform::SaveChangesAnswer Application::DesktopHost::askSaveChanges(const std::string& caption,
+                                                                    const std::string& text)
+{
+    return platform::askSaveChanges(caption, text);
+}
+
 void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)
 {
     platform::showMessage(caption, text);

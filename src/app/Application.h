@@ -44,6 +44,7 @@ private:
         void drawFrame() override;
         void frameDone() override;
         bool askYesNo(const std::string& caption, const std::string& text) override;
+        platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) override;
         void showMessage(const std::string& caption, const std::string& text) override;
         bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
         bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;

@@ -125,6 +125,7 @@ void EditorState::unload()
 {
     releaseLandscapeObjects();
     release();
+    landscapeModified = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -137,13 +138,17 @@ bool EditorState::loadAnother(const std::string& path, std::string& error)
     releaseLandscapeObjects();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     reload();
+    landscapeModified = false;
     return true;
 }
 
 bool EditorState::saveLandscape(const std::string& path, std::string& error)
 {
     writeBackHeights(geometry, *this);
-    return writeFile(path, error);
+    if (!writeFile(path, error))
+        return false;
+    landscapeModified = false;
+    return true;
 }
 
 void EditorState::buildTerrainLists()

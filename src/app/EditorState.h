@@ -125,6 +125,11 @@ public:
     bool chooserTurning = false;
     bool chooserSettling = false;
 
+    // True while the landscape differs from what was last loaded or saved: set by the height
+    // brush and the texture brush when they change something, cleared by a successful save
+    // or load. Camera moves and display toggles leave it alone.
+    bool landscapeModified = false;
+
     // Tool settings.
     float brushRadius = 53.0f;
     float brushStrength = 2.0f;

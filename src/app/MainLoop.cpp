@@ -36,8 +36,12 @@ MainLoop::Pass MainLoop::runPass()
         windowProcedure(state_, input_, message);
         return Pass::Continue;
     }
-    if (input_.quitPosted)
-        return Pass::Quit;
+    if (input_.quitPosted) {
+        if (mayCloseLandscape())
+            return Pass::Quit;
+        input_.quitPosted = false;  // the user kept the editor open
+        return Pass::Continue;
+    }
     if (!input_.windowActive) {
         host_.waitWhileInactive();
         return Pass::Continue;
@@ -69,6 +73,11 @@ bool MainLoop::consume(int key)
 
 void MainLoop::runLoadRequest()
 {
+    if (!mayCloseLandscape()) {
+        state_.loadRequested = false;
+        state_.leftButtonDown = false;
+        return;
+    }
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     std::string chosen;
     const bool picked = host_.openDialog(files_.dialogTitle, files_.fileName, chosen);
@@ -100,6 +109,25 @@ bool MainLoop::saveWithDialog(const std::string& title)
     return true;
 }
 
+bool MainLoop::mayCloseLandscape()
+{
+    if (!state_.landscapeModified)
+        return true;
+    // Named as the save dialog will offer it: the last file saved, else the one loaded.
+    const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    const std::string name = current.substr(current.find_last_of('/') + 1);
+    switch (host_.askSaveChanges(kProgramName, "Save changes to \"" + name + "\" before closing?")) {
+    case platform::SaveChangesAnswer::DontSave:
+        return true;
+    case platform::SaveChangesAnswer::Save:
+        // A cancelled dialog or a failed save (already reported) keeps the landscape open.
+        return saveWithDialog(std::string(kProgramName) + " - Save as") && !state_.landscapeModified;
+    case platform::SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainLoop::runSaveAsRequest()
 {
     state_.saveAsRequested = false;
@@ -114,7 +142,10 @@ bool MainLoop::runCommands()
     bool quit = false;
 
     if (s.quitRequested) {
-        if (host_.askYesNo("Quit?", "Are you sure you want to quit?"))
+        // Unsaved changes are asked about instead of the plain question.
+        const bool confirmed = s.landscapeModified ? mayCloseLandscape()
+                                                   : host_.askYesNo("Quit?", "Are you sure you want to quit?");
+        if (confirmed)
             quit = true;
         else
             s.quitRequested = false;

@@ -22,6 +22,7 @@ public:
     virtual void drawFrame() = 0;
     virtual void frameDone() = 0;  // one frame and its commands have run
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) = 0;
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
     virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
@@ -58,6 +59,9 @@ private:
     void runLoadRequest();
     void runSaveAsRequest();
     bool saveWithDialog(const std::string& title);  // true when a file was chosen
+    // With unsaved changes, asks whether to save them first. True when the landscape may be
+    // closed (saved, or the user chose not to save); false to keep it open.
+    bool mayCloseLandscape();
     bool consume(int key);
 
     EditorState& state_;

@@ -81,6 +81,14 @@ void showMessage(const std::string& caption, const std::string& text);
 // text is also written to standard error. Without boxes (see above) the answer is No.
 bool askYesNo(const std::string& caption, const std::string& text);
 
+// The answer to "Save changes to ... before closing?".
+enum class SaveChangesAnswer { Save, DontSave, Cancel };
+
+// A question with Save (answered by Return), Don't Save and Cancel (answered by Escape). The
+// text is also written to standard error. Without boxes (see above) the answer is Don't Save,
+// like askYesNo's No; when the box cannot be shown it is Cancel, so nothing is thrown away.
+SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text);
+
 // The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
 // shown at first. True and `chosen` set when the user picked a file; false on cancel (or
 // when no file chooser can be run, which is also reported in a message box). The save

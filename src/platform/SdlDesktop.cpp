@@ -151,4 +151,30 @@ bool askYesNo(const std::string& caption, const std::string& text)
     return answer == 1;
 }
 
+SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text)
+{
+    writeToStderr(caption, text);
+    if (!messageBoxesWanted())
+        return SaveChangesAnswer::DontSave;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"},
+        {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(SaveChangesAnswer::Save), "Save"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = 3;
+    box.buttons = buttons;
+    int answer = int(SaveChangesAnswer::Cancel);
+    if (SDL_ShowMessageBox(&box, &answer) != 0)
+        return SaveChangesAnswer::Cancel;
+    switch (answer) {
+    case int(SaveChangesAnswer::Save): return SaveChangesAnswer::Save;
+    case int(SaveChangesAnswer::DontSave): return SaveChangesAnswer::DontSave;
+    default: return SaveChangesAnswer::Cancel;  // closed without a button
+    }
+}
+
 }  // namespace platform

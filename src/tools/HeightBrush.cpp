@@ -56,6 +56,7 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block)
         for (const int c : rebuild) {
             if (c < 0)
                 continue;
+            state.landscapeModified = true;
             rebuildTerrainList(geometry, state.blockTextures, state.smoothShading,
                                state.terrainListBase, c);
             rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);

@@ -44,7 +44,10 @@ void applyTextureBrush(EditorState& state, int hitIndex, int block)
     // in their highlight lists at once and in their textures after the next full build.
     if (state.liveTextureUpdate)
         refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures[block]);
-    for (const int c : rebuild)
-        if (c >= 0)
-            rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);
+    for (const int c : rebuild) {
+        if (c < 0)
+            continue;
+        state.landscapeModified = true;
+        rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);
+    }
 }

@@ -16,11 +16,12 @@ public:
 
     std::deque<platform::Message> messages;
     std::deque<bool> yesNoAnswers;                      // empty: answer No
+    std::deque<platform::SaveChangesAnswer> saveAnswers;  // empty: answer Don't Save
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt or empty queue: cancel
 
     int frames = 0;
     int waits = 0;
-    std::vector<std::string> questions;
+    std::vector<std::string> questions;  // both kinds, as "caption|text"
     std::vector<std::string> shownMessages;
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogInitialNames;
@@ -56,6 +57,15 @@ public:
             return false;
         const bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
+        return answer;
+    }
+    platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) override
+    {
+        questions.push_back(caption + "|" + text);
+        if (saveAnswers.empty())
+            return platform::SaveChangesAnswer::DontSave;
+        const platform::SaveChangesAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
         return answer;
     }
     void showMessage(const std::string& caption, const std::string& text) override
