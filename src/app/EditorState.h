@@ -32,7 +32,7 @@ public:
     // data file is missing or damaged; nothing has been built then.
     bool startUp(std::string& error);
 
-    // Rebuilds the derived data after another landscape was taken over by an unloaded
+    // Rebuilds the derived data after another landscape was loaded into an unloaded
     // state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
     void reload();
 
@@ -50,7 +50,7 @@ public:
     // reason is in `error` and the file on disk is unchanged.
     bool saveLandscape(const std::string& path, std::string& error);
 
-    // --- Display lists (TerrainLists.cpp wrappers) ---
+    // --- Display lists of this state's blocks (see render/TerrainLists.h) ---
     void buildTerrainLists();
     void rebuildTerrainList(int block);
     void buildHighlightLists(uint8_t material);
