@@ -1,0 +1,289 @@
+// The menu driven end to end: the real program on an X server of the test's own, keys and
+// clicks sent with xdotool at the pixels where the carousel puts its panels, files chosen by
+// a scripted file chooser, and the results read from saved files, messages and the exit.
+#include "Desktop.h"
+#include "landscape/LandscapeFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;  // sanitizer builds draw frames several times slower
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+const std::string kTitle = "Tellurix 1.0b SE";
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+
+void settle(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * kSlowdown));
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where the centre of top-level entry `entry` lands in the window with the carousel at
+// `spin` degrees: 10 units before the eye, tilted by 5 degrees, the entry turned by
+// (entry + 1) quarter turns, seen through the window's 45-degree perspective.
+std::pair<double, double> topEntryPixel(int entry, double spin)
+{
+    const double pi = std::acos(-1.0);
+    const double turn = (spin + 5.0 + 90.0 * (entry + 1)) * pi / 180.0;
+    const double tilt = 5.0 * pi / 180.0;
+    const double x = 3.0 * std::cos(turn);
+    const double z0 = -3.0 * std::sin(turn);
+    const double y = -z0 * std::sin(tilt);
+    const double z = z0 * std::cos(tilt) - 10.0;
+    const double focal = 1.0 / std::tan(22.5 * pi / 180.0);
+    const double aspect = static_cast<double>(kClientWidth) / kClientHeight;
+    return {(focal / aspect * x / -z + 1.0) * kClientWidth / 2.0, (1.0 - focal * y / -z) * kClientHeight / 2.0};
+}
+
+class MenuSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+        const std::string binary = TELLURIX_BINARY_DIR;
+        for (const char* name : {"Brushes.txt", "Tellurix.dat", "sample.lnd"}) {
+            std::error_code error;
+            std::filesystem::copy_file(binary + "/" + name, dir.file(name), error);
+            ASSERT_FALSE(error) << "cannot copy " << name << " from the build directory: " << error.message();
+        }
+    }
+
+    std::string log() const { return dir.file("editor.log"); }
+
+    // A file chooser that answers its n-th question with the n-th of `answers`.
+    void scriptChooser(const std::vector<std::string>& answers)
+    {
+        std::ofstream list(dir.file("answers.txt"));
+        for (const std::string& answer : answers)
+            list << answer << '\n';
+        list.close();
+        const std::string path = dir.file("chooser.sh");
+        std::ofstream script(path);
+        script << "#!/bin/sh\n"
+               << "cd '" << dir.path() << "' || exit 1\n"
+               << "n=$(( $(cat asked.txt 2>/dev/null || echo 0) + 1 ))\n"
+               << "echo $n > asked.txt\n"
+               << "sed -n \"${n}p\" answers.txt\n";
+        script.close();
+        ::chmod(path.c_str(), 0755);
+    }
+
+    // Starts the editor on the sample and waits until the start-up is over and the view
+    // stands still.
+    void start(bool messageBoxes)
+    {
+        std::map<std::string, std::string> env = {{"DISPLAY", desktop.display()},
+                                                  {"TELLURIX_FILE_CHOOSER", dir.file("chooser.sh")}};
+        if (!messageBoxes)
+            env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
+        ASSERT_TRUE(editor.start({TELLURIX_BINARY_DIR "/tellurix", dir.file("sample.lnd")}, env, dir.path(), log()));
+        window = desktop.findWindow(editor.pid(), kTitle, 60.0 * kSlowdown);
+        ASSERT_FALSE(window.empty()) << "no window; the editor said: " << readText(log());
+        ASSERT_EQ(desktop.tool({"xdotool", "windowfocus", "--sync", window}), 0);
+        moveTo(5, 5);
+        std::vector<unsigned char> last = desktop.screenshot();
+        int same = 0;
+        for (int attempt = 0; attempt < 400 && same < 2; ++attempt) {
+            settle(150);
+            std::vector<unsigned char> next = desktop.screenshot();
+            same = difference(next, last) == 0 ? same + 1 : 0;
+            last = std::move(next);
+        }
+        ASSERT_EQ(same, 2) << "the view did not settle";
+    }
+
+    void key(const std::string& name)
+    {
+        EXPECT_EQ(desktop.tool({"xdotool", "key", name}), 0) << name;
+        settle(300);
+    }
+
+    // Moves the pointer to client pixel (x, y) of the editor's window.
+    void moveTo(double x, double y)
+    {
+        EXPECT_EQ(desktop.tool({"xdotool", "mousemove", "--window", window, std::to_string(std::lround(x)),
+                                std::to_string(std::lround(y))}),
+                  0);
+        settle(300);
+    }
+
+    void button(const char* action)
+    {
+        EXPECT_EQ(desktop.tool({"xdotool", action, "1"}), 0) << action;
+        settle(300);
+    }
+
+    void clickTopEntry(int entry, double spin)
+    {
+        const auto [x, y] = topEntryPixel(entry, spin);
+        moveTo(x, y);
+        button("click");
+    }
+
+    // A top-level window by its exact title (the quit question carries no process id).
+    std::string waitForWindow(const std::string& title)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kSlowdown);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string tree;
+            desktop.tool({"xwininfo", "-root", "-tree"}, &tree);
+            std::istringstream lines(tree);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("\"" + title + "\"") == std::string::npos)
+                    continue;
+                std::istringstream words(line);
+                std::string id;
+                words >> id;
+                return id;
+            }
+            settle(100);
+        }
+        return {};
+    }
+
+    bool waitForFile(const std::string& path)
+    {
+        for (int i = 0; i < 600 * kSlowdown; ++i) {
+            if (std::filesystem::exists(path))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Saves with key V to the chooser's next answer `path` and waits for the file.
+    void saveWithKey(const std::string& path)
+    {
+        key("v");
+        ASSERT_TRUE(waitForFile(path)) << "no save to " << path << "; the editor said: " << readText(log());
+    }
+
+    TempDir dir;
+    VirtualDesktop desktop;
+    ChildProcess editor;
+    std::string window;
+};
+
+TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
+{
+    scriptChooser({});
+    start(true);
+    key("Escape");
+    clickTopEntry(3, 0.0);
+
+    const std::string question = waitForWindow("Quit?");
+    ASSERT_FALSE(question.empty()) << "no quit question; the editor said: " << readText(log());
+    ASSERT_EQ(desktop.tool({"xdotool", "windowfocus", "--sync", question}), 0);
+    key("Return");
+
+    EXPECT_EQ(editor.wait(20.0 * kSlowdown), 0);
+    EXPECT_NE(readText(log()).find("Are you sure you want to quit?"), std::string::npos);
+}
+
+TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
+{
+    const std::string unedited = dir.file("unedited.lnd");
+    const std::string painted = dir.file("painted.lnd");
+    scriptChooser({unedited, painted});
+    start(false);
+    saveWithKey(unedited);
+
+    // F2 opens the material chooser at material 0, and Left swings it round to the last one
+    // (Right twice would land on the material already selected at start).
+    key("F2");
+    key("Left");
+    settle(3000);  // a turn takes 21 frames
+    key("Return");
+    // Paint mode, one click in the middle of the view, then save with V.
+    key("c");
+    moveTo(kClientWidth / 2.0, kClientHeight / 2.0);
+    button("click");
+    saveWithKey(painted);
+
+    LandscapeFile before;
+    LandscapeFile after;
+    std::string error;
+    ASSERT_TRUE(before.load(unedited, error)) << error;
+    ASSERT_TRUE(after.load(painted, error)) << error;
+    ASSERT_EQ(before.blockRecordCount(), after.blockRecordCount());
+    const int lastMaterial = before.header->materialCount - 1;
+    ASSERT_NE(lastMaterial, 2) << "the sample's last material must differ from the one selected at start";
+
+    int changed = 0;
+    for (int b = 0; b < before.blockRecordCount(); ++b) {
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const CellRecord& old = before.blockRecords[b].cells[k];
+            const CellRecord& now = after.blockRecords[b].cells[k];
+            EXPECT_EQ(now.height, old.height) << "block " << b << " cell " << k;
+            if (now.attributes == old.attributes)
+                continue;
+            ++changed;
+            EXPECT_EQ(now.attributes & kMaterialMask, lastMaterial) << "block " << b << " cell " << k;
+            EXPECT_EQ(now.attributes & ~kMaterialMask, old.attributes & ~kMaterialMask);
+        }
+    }
+    EXPECT_GT(changed, 0) << "the click painted nothing";
+}
+
+TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
+{
+    // The sample cut off in the middle of its block records.
+    const std::string damaged = dir.file("damaged.lnd");
+    std::vector<uint8_t> bytes = readFileBytes(dir.file("sample.lnd"));
+    ASSERT_GT(bytes.size(), 200000u);
+    bytes.resize(200000);
+    ASSERT_TRUE(writeFileBytes(damaged, bytes));
+    const std::string before = dir.file("before.lnd");
+    const std::string after = dir.file("after.lnd");
+    scriptChooser({before, damaged, after});
+    start(false);
+    saveWithKey(before);
+
+    // Spin the carousel half a turn so that Load faces the viewer. The editor learns where
+    // the pointer is when a button goes down, so the drag is two presses along the top edge,
+    // clear of the panels: a right click, which neither the menu nor (without Ctrl) the
+    // camera acts on, fixes the start; then the left button goes down 180 pixels to the
+    // right and is held still for a while, so that the carousel does not coast on.
+    key("Escape");
+    moveTo(5, 5);
+    EXPECT_EQ(desktop.tool({"xdotool", "click", "3"}), 0);
+    settle(300);
+    moveTo(185, 5);
+    button("mousedown");
+    settle(500);
+    button("mouseup");
+    clickTopEntry(1, 180.0);
+
+    for (int i = 0; i < 200 * kSlowdown && readText(log()).find(damaged) == std::string::npos; ++i)
+        settle(100);
+    EXPECT_NE(readText(log()).find("Error: " + damaged), std::string::npos) << readText(log());
+    EXPECT_TRUE(editor.running());
+
+    // The landscape still in the editor is the one it started with.
+    saveWithKey(after);
+    EXPECT_EQ(readFileBytes(after), readFileBytes(before));
+}
+
+}  // namespace
