@@ -72,6 +72,15 @@ protected:
         return last;
     }
 
+    // The first settled view that differs from `before` (a key takes a frame or two to act,
+    // and frames are slow in sanitizer builds).
+    std::vector<unsigned char> settledChangeFrom(const std::vector<unsigned char>& before)
+    {
+        for (int attempt = 0; attempt < 200 && difference(desktop.screenshot(), before) == 0; ++attempt)
+            pause(100);
+        return settled();
+    }
+
     bool barVisible(const std::vector<unsigned char>& rgb) const
     {
         // The strength bar (default strength 2) just above the middle of the right edge.
@@ -101,16 +110,17 @@ TEST_F(EditorSession, ShadingAndBoxKeysChangeWhatIsDrawn)
     const std::vector<unsigned char> smooth = settled();
 
     key("s");
-    const std::vector<unsigned char> flat = settled();
+    const std::vector<unsigned char> flat = settledChangeFrom(smooth);
     EXPECT_GT(difference(smooth, flat), 10000u) << "flat shading looks different";
     key("s");
-    EXPECT_EQ(difference(smooth, settled()), 0u) << "smooth again";
+    const std::vector<unsigned char> again = settledChangeFrom(flat);
+    EXPECT_EQ(difference(smooth, again), 0u) << "smooth again";
 
     key("b");
-    const std::vector<unsigned char> boxes = settled();
+    const std::vector<unsigned char> boxes = settledChangeFrom(again);
     EXPECT_GT(difference(smooth, boxes), 1000u) << "box overlay";
     key("b");
-    EXPECT_EQ(difference(smooth, settled()), 0u);
+    EXPECT_EQ(difference(smooth, settledChangeFrom(boxes)), 0u);
     EXPECT_TRUE(editor.running());
 }
 
@@ -119,11 +129,13 @@ TEST_F(EditorSession, EscapeOpensAndClosesTheMenu)
     start("sample.lnd");
     const std::vector<unsigned char> view = settled();
     key("Escape");
+    for (int attempt = 0; attempt < 200 && difference(desktop.screenshot(), view) == 0; ++attempt)
+        pause(100);
     pause(1000);  // the carousel keeps moving: no settling here
     const std::vector<unsigned char> menu = desktop.screenshot();
     EXPECT_GT(difference(view, menu), 100000u) << "the menu dims the view and shows its panels";
     key("Escape");
-    EXPECT_EQ(difference(view, settled()), 0u);
+    EXPECT_EQ(difference(view, settledChangeFrom(menu)), 0u);
 }
 
 TEST_F(EditorSession, KeyVSavesWhereTheFileChooserSays)
