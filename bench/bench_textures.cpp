@@ -151,7 +151,8 @@ void BM_ReferenceSynthesisOfAllBlocks(benchmark::State& state)
 BENCHMARK(BM_ReferenceSynthesisOfAllBlocks)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // arg 0: the fastest code with the tables prepared once (as a full build does);
-// arg 1: the portable code; arg 2: one synthesizeBlockTexture call per block (as a refresh).
+// arg 1: the portable code; arg 2: one synthesizeBlockTexture call per block (as a refresh);
+// arg 3: the AVX2 code even where wider vectors exist.
 void BM_SynthesisOfAllBlocks(benchmark::State& state)
 {
     const Landscape& land = landscape();
@@ -159,8 +160,9 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
     const int blocks = land.geometry->blockCount;
     const int mode = int(state.range(0));
     const BlockTextureSynthesizer synthesizer(land.file, land.tables, 0xFFFF,
-                                              mode == 1 ? BlockTextureSynthesizer::Code::portable
-                                                        : BlockTextureSynthesizer::Code::fastest);
+                                              mode == 1   ? BlockTextureSynthesizer::Code::portable
+                                              : mode == 3 ? BlockTextureSynthesizer::Code::avx2
+                                                          : BlockTextureSynthesizer::Code::fastest);
     double seconds = 0.0;
     for (auto _ : state) {
         const double start = threadSeconds();
@@ -177,9 +179,24 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
     state.counters["ns_per_texel"] = ns;
     state.counters["x_memset"] = ns / memsetNsPerTexel;
     state.counters["speedup_vs_reference"] = referenceNsPerTexel / ns;
-    state.SetLabel(mode == 0 ? "fastest, prepared once" : mode == 1 ? "portable, prepared once" : "one call per block");
+    const char* labels[] = {"fastest, prepared once", "portable, prepared once", "one call per block",
+                            "AVX2, prepared once"};
+    state.SetLabel(labels[mode]);
 }
-BENCHMARK(BM_SynthesisOfAllBlocks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthesisOfAllBlocks)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->ReportAggregatesOnly(false);
+
+// The preparation a refresh pays before synthesising one block: tables of the materials the
+// block uses, the blend weights and the band offset map.
+void BM_PreparationPerRefresh(benchmark::State& state)
+{
+    const Landscape& land = landscape();
+    for (auto _ : state) {
+        const BlockTextureSynthesizer synthesizer(land.file, land.tables, 0x00FF);
+        benchmark::DoNotOptimize(&synthesizer);
+    }
+}
+BENCHMARK(BM_PreparationPerRefresh)->Unit(benchmark::kMicrosecond);
 
 bool makeContext()
 {

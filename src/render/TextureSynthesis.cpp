@@ -118,7 +118,7 @@ void synthesizePlain(const LandscapeFile& file, const BlockGeometry& geometry,
 //    for most others the entries differ only in weight, which a 32-entry table per corner
 //    gives from the texel's offset;
 //  - with the standard weight table all sums fit in 16 bits, so 16 texels go through one
-//    256-bit register per channel.
+//    256-bit register per channel (32 texels, two rows of a tile, with 512-bit registers).
 // Corners whose band entry does change across the tile fetch their source texels one by one.
 
 namespace {
@@ -152,13 +152,16 @@ struct TileGroup {
     int height;                  // weighted, perTexel: the corner's truncated height
     int material;                // weighted
     const uint16_t* weights;     // 16 x 16 summed corner weights, row-major
-    alignas(16) uint8_t weightOfOffset[32];  // weighted: weight by offset - tile's least offset
+    // weighted: weight by offset - tile's least offset (32 entries), and the same as byte
+    // pairs (weight, 255 - weight)
+    const uint8_t* weightOfOffset;
+    const uint16_t* weightPairs;
 };
 
 struct TilePlan {
     int firstTexel;              // texel (0, 0) of the tile
     const uint8_t* offsets;      // the band offset map
-    const uint8_t* relativeOffsets;  // offset minus the least offset of its tile
+    const uint8_t* tileOffsets;  // the tile's offsets minus its least one, 16 x 16 row-major
     int groupCount;
     TileGroup groups[4];
     uint8_t alpha[4];
@@ -195,7 +198,7 @@ void synthesizeTilePortable(const TilePlan& plan, uint8_t* rgba)
                     a[k] = group.band.a[t0 + k];
                     b[k] = group.band.b[t0 + k];
                     w[k] = group.kind == GroupKind::fixed ? uint16_t(group.band.weight)
-                                                          : group.weightOfOffset[plan.relativeOffsets[t0 + k]];
+                                                          : group.weightOfOffset[plan.tileOffsets[16 * r + k]];
                 }
             }
             const uint16_t* weights = group.weights + 16 * r;
@@ -247,9 +250,9 @@ __attribute__((target("avx2"))) void synthesizeTileAvx2(const TilePlan& plan, ui
                 a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.a + t0));
                 b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.band.b + t0));
                 // Offsets 0..31 above the tile's least: two 16-entry byte shuffles.
-                const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.relativeOffsets + t0));
-                const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset));
-                const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset + 16));
+                const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.tileOffsets + 16 * r));
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.weightOfOffset + 16));
                 const __m128i weight8 = _mm_blendv_epi8(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, index),
                                                         _mm_cmpgt_epi8(index, _mm_set1_epi8(15)));
                 wa = _mm256_cvtepu8_epi16(weight8);
@@ -302,12 +305,110 @@ __attribute__((target("avx2"))) void synthesizeTileAvx2(const TilePlan& plan, ui
         _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(low, high, 0x31));
     }
 }
+
+#define TELLURIX_HAVE_AVX512_PATH 1
+
+// Rows r and r + 1 of 16 16-bit values (256 apart) in one register, row r in the low half.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i loadTwoRows(const uint16_t* row)
+{
+    // Masked loads: the high half comes from a load starting 16 values before row r + 1.
+    return _mm512_mask_loadu_epi64(_mm512_maskz_loadu_epi64(0x0F, row), 0xF0, row + 256 - 16);
+}
+
+// Two rows at a time. Channels are 5-bit values, so a colour channel of an entry is
+// (8 a * w + 8 b * (255 - w)) / 256 = (a * w + b * (255 - w)) / 32: with a and b side by side
+// in the bytes of one 16-bit lane and (w, 255 - w) in another, one multiply-add of unsigned by
+// signed bytes gives the sum (at most 31 * 255 * 4, no saturation).
+__attribute__((target("avx512f,avx512bw"))) void synthesizeTileAvx512(const TilePlan& plan, uint8_t* rgba)
+{
+    const __mmask64 highBytes = 0xAAAAAAAAAAAAAAAAull;
+    const __m512i fiveBits = _mm512_set1_epi16(0x1F1F);           // a channel at bits 0..4
+    const __m512i fiveBitsUp2 = _mm512_set1_epi16(0x7C7C);        // ... at bits 2..6 (4 a)
+    const __m512i highByte = _mm512_set1_epi16(int16_t(0xFF00));
+    const __m512i full = _mm512_set1_epi16(255);
+    const __m512i row0 = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i row1 = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    for (int r = 0; r < 16; r += 2) {
+        const int t0 = plan.firstTexel + 256 * r;
+        __m512i red = _mm512_setzero_si512();
+        __m512i green = _mm512_setzero_si512();
+        __m512i blue = _mm512_setzero_si512();
+        // Channel pairs of the last two source images; groups of the same images (corners of
+        // one material at different heights, mostly) reuse them.
+        const uint16_t* lastA = nullptr;
+        const uint16_t* lastB = nullptr;
+        __m512i redPair = _mm512_setzero_si512(), greenPair = redPair, bluePair = redPair;
+        for (int g = 0; g < plan.groupCount; ++g) {
+            const TileGroup& group = plan.groups[g];
+            __m512i a, b, pair;
+            bool extract = true;
+            if (group.kind != GroupKind::perTexel && group.band.a == lastA && group.band.b == lastB) {
+                extract = false;
+                a = b = redPair;  // unused
+            } else if (group.kind != GroupKind::perTexel) {
+                a = loadTwoRows(group.band.a + t0);
+                b = loadTwoRows(group.band.b + t0);
+            }
+            if (group.kind == GroupKind::fixed) {
+                pair = _mm512_set1_epi16(int16_t(group.band.weight | (255 - group.band.weight) << 8));
+            } else if (group.kind == GroupKind::weighted) {
+                const __m512i index =
+                    _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.tileOffsets + 16 * r)));
+                pair = _mm512_permutexvar_epi16(index, _mm512_loadu_si512(group.weightPairs));
+            } else {
+                alignas(64) uint16_t la[32], lb[32], lw[32];
+                fetchVaryingRow(group, plan.offsets, t0, la, lb, lw);
+                fetchVaryingRow(group, plan.offsets, t0 + 256, la + 16, lb + 16, lw + 16);
+                a = _mm512_load_si512(la);
+                b = _mm512_load_si512(lb);
+                const __m512i w = _mm512_load_si512(lw);
+                pair = _mm512_or_si512(w, _mm512_slli_epi16(_mm512_sub_epi16(full, w), 8));
+            }
+            if (extract) {
+                redPair = _mm512_and_si512(_mm512_mask_blend_epi8(highBytes, _mm512_srli_epi16(a, 8), b), fiveBitsUp2);
+                greenPair = _mm512_and_si512(
+                    _mm512_mask_blend_epi8(highBytes, _mm512_srli_epi16(a, 3), _mm512_slli_epi16(b, 5)), fiveBitsUp2);
+                bluePair = _mm512_and_si512(_mm512_mask_blend_epi8(highBytes, a, _mm512_slli_epi16(b, 8)), fiveBits);
+                const bool images = group.kind != GroupKind::perTexel;
+                lastA = images ? group.band.a : nullptr;
+                lastB = images ? group.band.b : nullptr;
+            }
+            const __m512i cr = _mm512_srli_epi16(_mm512_maddubs_epi16(pair, redPair), 7);
+            const __m512i cg = _mm512_srli_epi16(_mm512_maddubs_epi16(pair, greenPair), 7);
+            const __m512i cb = _mm512_srli_epi16(_mm512_maddubs_epi16(pair, bluePair), 5);
+            const __m512i weights = _mm512_loadu_si512(group.weights + 16 * r);
+            red = _mm512_add_epi16(red, _mm512_mullo_epi16(cr, weights));
+            green = _mm512_add_epi16(green, _mm512_mullo_epi16(cg, weights));
+            blue = _mm512_add_epi16(blue, _mm512_mullo_epi16(cb, weights));
+        }
+        __m512i alpha;
+        if (plan.sameAlpha) {
+            alpha = _mm512_mullo_epi16(_mm512_set1_epi16(plan.alpha[0]), _mm512_loadu_si512(plan.totalWeights + 16 * r));
+        } else {
+            alpha = _mm512_setzero_si512();
+            for (int i = 0; i < 4; ++i)
+                alpha = _mm512_add_epi16(alpha, _mm512_mullo_epi16(_mm512_set1_epi16(plan.alpha[i]),
+                                                                   _mm512_loadu_si512(plan.cornerWeights[i] + 16 * r)));
+        }
+        // red | green << 8 and blue | alpha << 8 per texel (x | (y & 0xFF00)), interleaved.
+        const __m512i redGreen = _mm512_ternarylogic_epi32(_mm512_srli_epi16(red, 8), green, highByte, 0xF8);
+        const __m512i blueAlpha = _mm512_ternarylogic_epi32(_mm512_srli_epi16(blue, 8), alpha, highByte, 0xF8);
+        const __m512i low = _mm512_unpacklo_epi16(redGreen, blueAlpha);   // texels 0-3, 8-11 of each row
+        const __m512i high = _mm512_unpackhi_epi16(redGreen, blueAlpha);  // texels 4-7, 12-15
+        _mm512_storeu_si512(rgba + 4 * t0, _mm512_permutex2var_epi64(low, row0, high));
+        _mm512_storeu_si512(rgba + 4 * (t0 + 256), _mm512_permutex2var_epi64(low, row1, high));
+    }
+}
 #endif
 
 using TileFunction = void (*)(const TilePlan&, uint8_t*);
 
-TileFunction chooseTileFunction()
+TileFunction chooseTileFunction(bool widest)
 {
+#ifdef TELLURIX_HAVE_AVX512_PATH
+    if (widest && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return synthesizeTileAvx512;
+#endif
 #ifdef TELLURIX_HAVE_AVX2_PATH
     if (__builtin_cpu_supports("avx2"))
         return synthesizeTileAvx2;
@@ -327,9 +428,13 @@ struct BlockTextureSynthesizer::Prepared {
     ResolvedBand bands[kMaxMaterials][kBandCount];
     uint8_t runEnd[kMaxMaterials][kBandCount];  // last band with the same entry as this one
     uint8_t sourceRunEnd[kMaxMaterials][kBandCount];  // ... with the same source images
+    // Weights of band n - 32 (clamped into 0..255) at n, so that the 32 weights from any band
+    // a tile can start at lie in one row; as bytes and as (weight, 255 - weight) byte pairs.
+    uint8_t paddedWeights[kMaxMaterials][kBandCount + 64];
+    alignas(64) uint16_t paddedWeightPairs[kMaxMaterials][kBandCount + 64];
     uint8_t tileMinOffset[256];
     uint8_t tileMaxOffset[256];
-    uint8_t relativeOffsets[kTextureSide * kTextureSide];
+    alignas(64) uint8_t tileOffsets[256][256];  // [tile]: offsets minus the tile's least, row-major
     alignas(32) uint16_t cornerWeights[4][256];
     alignas(32) uint16_t totalWeights[256];
     alignas(32) uint16_t subsetWeights[16][256];  // [mask]: sum of the weights of corners in mask
@@ -344,7 +449,7 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
     Prepared& p = *prepared;
     p.offsets = file.trailingMapA;
     p.materials = materials;
-    p.tile = code == Code::portable ? synthesizeTilePortable : chooseTileFunction();
+    p.tile = code == Code::portable ? synthesizeTilePortable : chooseTileFunction(code == Code::fastest);
 
     const uint8_t* W = tables.blendWeightTable;
     int largestSum = 0;
@@ -394,6 +499,11 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
             p.runEnd[m][n] = sameBand(x, y) ? p.runEnd[m][n + 1] : uint8_t(n);
             p.sourceRunEnd[m][n] = x.a == y.a && x.b == y.b ? p.sourceRunEnd[m][n + 1] : uint8_t(n);
         }
+        for (int n = 0; n < kBandCount + 64; ++n) {
+            const uint32_t weight = p.bands[m][std::clamp(n - 32, 0, kBandCount - 1)].weight;
+            p.paddedWeights[m][n] = uint8_t(weight);
+            p.paddedWeightPairs[m][n] = uint16_t(weight | (255 - weight) << 8);
+        }
     }
 
     for (int tile = 0; tile < 256; ++tile) {
@@ -409,7 +519,7 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
         p.tileMaxOffset[tile] = high;
         for (int r = 0; r < 16; ++r)
             for (int k = 0; k < 16; ++k)
-                p.relativeOffsets[first - p.offsets + 256 * r + k] = uint8_t(first[256 * r + k] - low);
+                p.tileOffsets[tile][16 * r + k] = uint8_t(first[256 * r + k] - low);
     }
     prepared_ = std::move(prepared);
 }
@@ -432,7 +542,7 @@ void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int bloc
             TilePlan plan;
             plan.firstTexel = 16 * R * 256 + 16 * K;
             plan.offsets = p.offsets;
-            plan.relativeOffsets = p.relativeOffsets;
+            plan.tileOffsets = p.tileOffsets[tile];
             plan.groupCount = 0;
             plan.totalWeights = p.totalWeights;
             int groupCorners[4] = {0, 0, 0, 0};  // bit i: corner i belongs to the group
@@ -470,11 +580,12 @@ void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int bloc
                         group.band = p.bands[material][low];
                         group.material = material;
                         group.height = height;
-                        // Only offsets up to the tile's largest occur; the rest of the table is never read.
+                        // The band of the tile's least offset; the entries differ across the
+                        // tile, so it lies within -31..254 and its 32 weights within the row.
                         const int least = height + p.tileMinOffset[tile];
-                        const int spread = p.tileMaxOffset[tile] - p.tileMinOffset[tile];
-                        for (int j = 0; j <= spread; ++j)
-                            group.weightOfOffset[j] = uint8_t(p.bands[material][std::clamp(least + j, 0, 255)].weight);
+                        assert(least >= -32 && least <= kBandCount);
+                        group.weightOfOffset = p.paddedWeights[material] + least + 32;
+                        group.weightPairs = p.paddedWeightPairs[material] + least + 32;
                     }
                     groupCorners[g] |= 1 << i;
                 } else {

@@ -36,9 +36,10 @@ void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geom
 // synthesizeBlockTexture.
 class BlockTextureSynthesizer {
 public:
-    // Which code runs: the fastest the processor offers, or the portable code only (so that
-    // tests can check both on any machine).
-    enum class Code { fastest, portable };
+    // Which code runs: the fastest the processor offers, the portable code only, or the AVX2
+    // code even where wider vectors exist (portable where AVX2 is missing), so that tests can
+    // check every path on any machine.
+    enum class Code { fastest, portable, avx2 };
 
     // Prepares the materials whose bit is set in `materials` (bit m for material index m); a
     // block passed to synthesize() may use only those (others would come out black).

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,9 +152,16 @@ TEST(BlockTextureSynthesis, MatchesTheReferenceOnRandomLandscapes)
         for (unsigned seed = 1; seed <= 3; ++seed) {
             RandomLandscape land;
             fillRandom(land, style.style, seed);
-            const BlockTextureSynthesizer fastest(land.file, land.tables);
-            const BlockTextureSynthesizer portable(land.file, land.tables, 0xFFFF,
-                                                   BlockTextureSynthesizer::Code::portable);
+            // Every path the dispatch can pick, whatever this processor offers.
+            const struct {
+                BlockTextureSynthesizer::Code code;
+                const char* name;
+            } codes[] = {{BlockTextureSynthesizer::Code::fastest, "fastest code"},
+                         {BlockTextureSynthesizer::Code::avx2, "AVX2 code"},
+                         {BlockTextureSynthesizer::Code::portable, "portable code"}};
+            std::vector<std::unique_ptr<BlockTextureSynthesizer>> synthesizers;
+            for (const auto& code : codes)
+                synthesizers.push_back(std::make_unique<BlockTextureSynthesizer>(land.file, land.tables, 0xFFFF, code.code));
             for (int block = 0; block < land.geometry->blockCount; ++block) {
                 const BlockRecord& record = land.file.blockRecords[block];
                 const std::string where = std::string(style.name) + ", seed " + std::to_string(seed) +
@@ -161,16 +169,14 @@ TEST(BlockTextureSynthesis, MatchesTheReferenceOnRandomLandscapes)
                 reference::synthesizeBlockTexture(land.file, *land.geometry, land.tables, block, record,
                                                   want.data());
 
-                fastest.synthesize(*land.geometry, block, record, got.data());
-                int at = firstDifference(got, want);
-                EXPECT_EQ(at, -1) << where << "fastest code, " << describe(got, want, std::max(at, 0));
-
-                portable.synthesize(*land.geometry, block, record, got.data());
-                at = firstDifference(got, want);
-                EXPECT_EQ(at, -1) << where << "portable code, " << describe(got, want, std::max(at, 0));
+                for (std::size_t c = 0; c < synthesizers.size(); ++c) {
+                    synthesizers[c]->synthesize(*land.geometry, block, record, got.data());
+                    const int at = firstDifference(got, want);
+                    EXPECT_EQ(at, -1) << where << codes[c].name << ", " << describe(got, want, std::max(at, 0));
+                }
 
                 synthesizeBlockTexture(land.file, *land.geometry, land.tables, block, record, got.data());
-                at = firstDifference(got, want);
+                const int at = firstDifference(got, want);
                 EXPECT_EQ(at, -1) << where << "one block, " << describe(got, want, std::max(at, 0));
             }
         }
