@@ -181,11 +181,13 @@ protected:
         std::printf("\n");
         // Flat after the first cycle: the allocator moves by a few megabytes either way, so
         // the highest of the last ten cycles is held against the highest of the ten after
-        // the first.
+        // the first. Under AddressSanitizer the resident size follows its quarantine of
+        // freed memory rather than the program, so there leaks are LeakSanitizer's to find.
         const long early = *std::max_element(rss.begin() + 1, rss.begin() + 11);
         const long late = *std::max_element(rss.end() - 10, rss.end());
         const long growth = late - early;
-        EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KB over " << kCycles - 1 << " cycles";
+        if (!kSanitized)
+            EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KB over " << kCycles - 1 << " cycles";
 
         editor->unload();
         const LiveObjects atEnd = countLiveObjects();
