@@ -61,6 +61,10 @@ public:
     // Draws one frame: camera, pick, at most one tool, terrain, overlays, menu, swap.
     void drawFrame();
 
+    // Composes the camera's view transform onto the current model-view matrix, as a frame
+    // does after loading the identity.
+    void applyViewTransform() const;
+
     // --- Desktop services, set by the entry point (tests set their own) ---
     std::function<CursorPoint()> cursorSource;  // cursor in client pixels
     std::function<void()> swapSource;           // presents the back buffer
@@ -98,6 +102,9 @@ public:
     float cameraPanX = 4600.0f;
     float cameraPanZ = 4400.0f;
     bool terrainDrawnThisFrame = false;
+    // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
+    // compare against drawing every list (benchmark mode, tests); the pixels are the same.
+    bool viewCulling = true;
     bool leftButtonDown = false;
     bool rightButtonDown = false;
     bool middleButtonDown = false;

@@ -4,6 +4,7 @@
 
 #include "render/MenuPanel.h"
 #include "render/TerrainLists.h"
+#include "render/ViewVolume.h"
 #include "tools/DragPan.h"
 #include "tools/HeightBrush.h"
 #include "tools/Picking.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr float kMaxPitch = 45.0f;
 constexpr float kMinPitch = -38.0f;
 constexpr float kNearestDistance = 300.0f;
+// The highlight lists lie this far above the ground; one visibility test serves both families.
+constexpr float kHighlightLift = 2.0f;
 
 }  // namespace
 
@@ -54,12 +57,7 @@ void EditorState::drawFrame()
         }
     }
 
-    glTranslatef(0.0f, 0.0f, cameraDistance);
-    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 0.0f, -100.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
-    glTranslatef(cameraPanX, 0.0f, cameraPanZ);
+    applyViewTransform();
 
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     // Given after the view transform: a directional light fixed to the landscape.
@@ -94,15 +92,26 @@ void EditorState::drawFrame()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
+    // Tested after the tools, which may have raised the ground and refitted the boxes. A block
+    // whose box lies wholly outside the view would draw no pixel, so its lists are skipped.
+    bool inView[kMaxBlocks];
+    const int count = geometry.blockCount;
+    if (!terrainDrawnThisFrame || paintMode) {
+        const ViewVolume volume = ViewVolume::fromGl();
+        for (int block = 0; block < count; ++block)
+            inView[block] = !viewCulling || !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
+    }
     if (!terrainDrawnThisFrame) {
-        for (int block = 0; block < geometry.blockCount; ++block)
-            glCallList(terrainListBase + static_cast<unsigned>(block));
+        for (int block = 0; block < count; ++block)
+            if (inView[block])
+                glCallList(terrainListBase + static_cast<unsigned>(block));
     }
     if (paintMode) {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
-        for (int block = 0; block < geometry.blockCount; ++block)
-            glCallList(highlightListBase + static_cast<unsigned>(block));
+        for (int block = 0; block < count; ++block)
+            if (inView[block])
+                glCallList(highlightListBase + static_cast<unsigned>(block));
     }
     if (boxOverlay)
         drawBoxOverlay();
@@ -117,6 +126,16 @@ void EditorState::drawFrame()
 
     lastCursorPos = cursorPos;
     swapBuffers();
+}
+
+void EditorState::applyViewTransform() const
+{
+    glTranslatef(0.0f, 0.0f, cameraDistance);
+    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+    glTranslatef(0.0f, 0.0f, -100.0f);
+    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef(cameraPanX, 0.0f, cameraPanZ);
 }
 
 void EditorState::drawBoxOverlay()

@@ -4,6 +4,7 @@
 #include "render/BrushFocus.h"
 
 #include "app/EditorState.h"
+#include "render/ViewVolume.h"
 #include "tools/FocusSet.h"
 
 #include <GL/gl.h>
@@ -114,11 +115,14 @@ void drawBrushFocus(EditorState& state, int hitIndex, int block)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, opaque);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
+    // Blocks whose box lies wholly outside the view would draw nothing; their lists are skipped.
+    const ViewVolume volume = ViewVolume::fromGl();
     for (int b = 0; b < geometry.blockCount; ++b) {
         bool inFocus = false;
         for (const int c : slots)
             inFocus = inFocus || c == b;
-        if (!inFocus)
-            glCallList(state.terrainListBase + static_cast<unsigned>(b));
+        if (inFocus || (state.viewCulling && volume.boxOutside(geometry.blockBoxCorners[b], 0.0f)))
+            continue;
+        glCallList(state.terrainListBase + static_cast<unsigned>(b));
     }
 }

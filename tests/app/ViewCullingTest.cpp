@@ -1,0 +1,173 @@
+// Skipping the lists of blocks outside the view changes no pixel: the same frames drawn with
+// and without the skip, from cameras that leave blocks out on every side, read back and
+// compared exactly.
+#include "EditorFixture.h"
+
+#include "render/ViewVolume.h"
+#include "support/LandscapeFixtures.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 12;  // map squares along each side of the fixture
+constexpr float kMapCentre = kSide * kBlockSpan / 2.0f;
+
+// Hills and valleys over 12 x 12 blocks, with both diagonals and four materials, so that
+// blocks rise into the view from outside it and the highlight has something to mark.
+LandscapeBuilder hills()
+{
+    LandscapeBuilder builder(kSide * kSide, 4, 2);
+    for (int a = 0; a < kSide; ++a) {
+        for (int c = 0; c < kSide; ++c) {
+            const int record = a * kSide + c;
+            for (int j = 0; j < kCellsPerSide; ++j) {
+                for (int i = 0; i < kCellsPerSide; ++i) {
+                    const float x = float(kBlockSpan * a + kCellSpacing * i);
+                    const float z = float(kBlockSpan * c + kCellSpacing * j);
+                    CellRecord& cell = builder.block(record).cells[i + kCellsPerSide * j];
+                    cell.height = uint16_t(100.0f + 100.0f * std::sin(x / 700.0f) * std::cos(z / 500.0f));
+                    cell.attributes = uint16_t(((i / 4 + j / 3 + a) % 4) | ((i + j + c) % 3 == 0 ? kDiagonalBit : 0));
+                }
+            }
+            builder.setMapEntry(a, c, record + 1);
+        }
+    }
+    // Two patterned source images blended differently by each material and height band, so
+    // that every block's texture shows detail a misplaced pixel would change.
+    for (int t = 0; t < kTextureSide * kTextureSide; ++t) {
+        const int x = t % kTextureSide;
+        const int y = t / kTextureSide;
+        builder.texture(0).texels[t] = uint16_t((((x ^ y) & 31) << 10) | (((x / 8) & 31) << 5) | ((y / 8) & 31));
+        builder.texture(1).texels[t] = uint16_t((((y * 3) & 31) << 10) | (((x + y) & 31) << 5) | 20);
+    }
+    for (int m = 0; m < 4; ++m)
+        for (int band = 0; band < kBandCount; ++band)
+            builder.material(m).bands[band] = {m % 2, 1 - m % 2, (band + 60 * m) % 256};
+    return builder;
+}
+
+struct Camera {
+    const char* name;
+    float distance, pitch, yaw, panX, panZ;
+    bool paint;    // highlight lists drawn too
+    bool overlay;  // the brush focus view draws the terrain
+};
+
+class ViewCulling : public EditorTest {
+protected:
+    std::vector<unsigned char> frame(bool culling)
+    {
+        editor->viewCulling = culling;
+        editor->drawFrame();
+        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    int blocksSkipped() const
+    {
+        glLoadIdentity();
+        editor->applyViewTransform();
+        const ViewVolume volume = ViewVolume::fromGl();
+        glLoadIdentity();
+        int skipped = 0;
+        for (int b = 0; b < editor->geometry.blockCount; ++b)
+            skipped += volume.boxOutside(editor->geometry.blockBoxCorners[b], 2.0f);
+        return skipped;
+    }
+
+    // Draws the frame both ways and expects the same pixels, with some blocks skipped unless
+    // the whole map is in view.
+    void expectSamePixels(const Camera& camera, bool someSkipped)
+    {
+        editor->cameraDistance = camera.distance;
+        editor->cameraPitch = camera.pitch;
+        editor->cameraYaw = camera.yaw;
+        editor->cameraPanX = camera.panX;
+        editor->cameraPanZ = camera.panZ;
+        editor->paintMode = camera.paint;
+        editor->brushOverlay = camera.overlay;
+        const std::vector<unsigned char> every = frame(false);
+        const std::vector<unsigned char> skipping = frame(true);
+        editor->viewCulling = true;
+
+        int background = 0;
+        for (std::size_t i = 0; i < every.size(); i += 4)
+            background += every[i] == 0 && every[i + 1] >= 76 && every[i + 1] <= 77 && every[i + 2] >= 152 && every[i + 2] <= 153;
+        EXPECT_LT(background, kWidth * kHeight * 19 / 20) << camera.name << ": the landscape should fill part of the view";
+        EXPECT_EQ(blocksSkipped() > 0, someSkipped) << camera.name;
+
+        int differing = 0;
+        int first = -1;
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            if (every[i] != skipping[i]) {
+                ++differing;
+                if (first < 0)
+                    first = int(i / 4);
+            }
+        }
+        EXPECT_EQ(differing, 0) << camera.name << ": first differing pixel at (" << first % kWidth << ", "
+                                << first / kWidth << ")";
+    }
+
+    CursorPoint cursor{kWidth / 2, kHeight / 2};
+};
+
+}  // namespace
+
+TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
+{
+    startOn(hills());
+    editor->cursorSource = [this] { return cursor; };
+    editor->lastCursorPos = cursor;
+    ASSERT_EQ(editor->geometry.blockCount, kSide * kSide);
+
+    const Camera cameras[] = {
+        {"editing view", -2000.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, false},
+        {"editing view, paint mode", -2000.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, true, false},
+        {"zoomed in and turned", -500.0f, 20.0f, 30.0f, kMapCentre, kMapCentre, false, false},
+        {"turned and tilted", -1200.0f, -20.0f, 130.0f, kMapCentre, kMapCentre, true, false},
+        {"low over the map from outside", -2500.0f, -38.0f, 200.0f, kMapCentre, kMapCentre, false, false},
+        {"map edge in the middle of the view", -1500.0f, 10.0f, 0.0f, 300.0f, kMapCentre, false, false},
+        {"map corner from outside", -1500.0f, 10.0f, 135.0f, -300.0f, -300.0f, true, false},
+        {"brush focus view", -1500.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, true},
+    };
+    for (const Camera& camera : cameras)
+        expectSamePixels(camera, true);
+
+    // From high above every block is in the view and none is skipped.
+    expectSamePixels({"whole map", -3800.0f, 45.0f, 0.0f, kMapCentre, kMapCentre + 71.0f, true, false}, false);
+}
+
+TEST_F(ViewCulling, RaisedGroundComesIntoTheViewWithItsBox)
+{
+    startOn(hills());
+    // The cursor near the bottom edge: the brush's blocks nearer the eye lie below the view
+    // until the ground there is raised into it.
+    cursor = {kWidth / 2, kHeight - 12};
+    editor->cursorSource = [this] { return cursor; };
+    editor->lastCursorPos = cursor;
+    const Camera camera = {"after raising the ground", -900.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, false};
+    editor->cameraDistance = camera.distance;
+    editor->cameraPanX = camera.panX;
+    editor->cameraPanZ = camera.panZ;
+    const int skippedBefore = blocksSkipped();
+
+    for (float& sample : editor->tables.currentProfile)
+        sample = 1.0f;
+    editor->brushRadius = 250.0f;
+    editor->brushStrength = 600.0f;
+    editor->leftButtonDown = true;
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        editor->drawFrame();
+        ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+    }
+    editor->leftButtonDown = false;
+    EXPECT_LT(blocksSkipped(), skippedBefore) << "raised blocks should have come into the view";
+    expectSamePixels(camera, true);
+}
