@@ -103,9 +103,16 @@ void waitForMessage(int milliseconds) { SDL_WaitEventTimeout(nullptr, millisecon
 
 CursorPosition cursorPosition()
 {
-    // The global position is current even while the cursor is outside the window (the
-    // camera keeps orbiting when the mouse leaves it).
     CursorPosition position;
+    // While the pointer is over the window (or captured by it while a button is held), the
+    // window's own mouse state is current: motion events keep it up to date. The global
+    // state is not always refreshed on motion under X, only on button events.
+    if (mainWindow && SDL_GetMouseFocus() == mainWindow) {
+        SDL_GetMouseState(&position.x, &position.y);
+        return position;
+    }
+    // Outside the window the global position still follows the pointer's last known place,
+    // so the camera keeps orbiting when the mouse leaves it.
     SDL_GetGlobalMouseState(&position.x, &position.y);
     if (mainWindow) {
         int left = 0;

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -230,3 +232,169 @@ std::size_t difference(const std::vector<unsigned char>& a, const std::vector<un
         count += a[i] != b[i];
     return count;
 }
+
+namespace e2e {
+
+namespace {
+
+const std::string kTitle = "Tellurix 1.0b SE";
+
+std::string number(int value) { return std::to_string(value); }
+
+}  // namespace
+
+int slowdown()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+
+void settle(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * slowdown()));
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+EditorOnDesktop::EditorOnDesktop(const VirtualDesktop& desktop, const std::string& directory)
+    : desktop_(desktop), directory_(directory)
+{
+}
+
+bool EditorOnDesktop::copySampleData(std::string& error)
+{
+    for (const char* name : {"Brushes.txt", "Tellurix.dat", "sample.lnd"}) {
+        std::error_code failure;
+        std::filesystem::copy_file(std::string(TELLURIX_BINARY_DIR) + "/" + name, file(name), failure);
+        if (failure) {
+            error = std::string("cannot copy ") + name + " from the build directory: " + failure.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void EditorOnDesktop::answerChooser(const std::vector<std::string>& answers)
+{
+    std::ofstream list(file("answers.txt"));
+    for (const std::string& answer : answers)
+        list << answer << '\n';
+    list.close();
+    // A line past the list's end is empty, and an empty answer is a cancel.
+    const std::string path = file("chooser.sh");
+    std::ofstream script(path);
+    script << "#!/bin/sh\n"
+           << "cd '" << directory_ << "' || exit 1\n"
+           << "n=$(( $(cat asked.txt 2>/dev/null || echo 0) + 1 ))\n"
+           << "echo $n > asked.txt\n"
+           << "answer=$(sed -n \"${n}p\" answers.txt)\n"
+           << "[ -n \"$answer\" ] || exit 1\n"
+           << "printf '%s\\n' \"$answer\"\n";
+    script.close();
+    ::chmod(path.c_str(), 0755);
+}
+
+int EditorOnDesktop::chooserQuestions() const
+{
+    const std::string asked = readText(file("asked.txt"));
+    return asked.empty() ? 0 : std::stoi(asked);
+}
+
+bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
+{
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()},
+                                              {"TELLURIX_NO_MESSAGE_BOXES", "1"}};
+    if (std::filesystem::exists(file("chooser.sh")))
+        env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
+    if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env, directory_, logPath())) {
+        error = "cannot start the editor";
+        return false;
+    }
+    window_ = desktop_.findWindow(process_.pid(), kTitle, 60.0 * slowdown());
+    if (window_.empty()) {
+        error = "no window; the editor said: " + log();
+        return false;
+    }
+    std::string geometry;
+    desktop_.tool({"xdotool", "getwindowgeometry", "--shell", window_}, &geometry);
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0)
+            left_ = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0)
+            top_ = std::stoi(line.substr(2));
+    }
+    if (desktop_.tool({"xdotool", "windowfocus", "--sync", window_}) != 0) {
+        error = "cannot give the editor's window the focus";
+        return false;
+    }
+    moveTo(5, 5);
+    if (settledScreenshot().empty()) {
+        error = "the view did not settle; the editor said: " + log();
+        return false;
+    }
+    return true;
+}
+
+std::vector<unsigned char> EditorOnDesktop::settledScreenshot() const
+{
+    std::vector<unsigned char> last = desktop_.screenshot();
+    int same = 0;
+    for (int attempt = 0; attempt < 400 && same < 2; ++attempt) {
+        settle(100);
+        std::vector<unsigned char> next = desktop_.screenshot();
+        same = difference(next, last) == 0 ? same + 1 : 0;
+        last = std::move(next);
+    }
+    return same == 2 ? last : std::vector<unsigned char>();
+}
+
+std::vector<unsigned char> EditorOnDesktop::settledChangeFrom(const std::vector<unsigned char>& before) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * slowdown());
+    while (difference(desktop_.screenshot(), before) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return settledScreenshot();
+}
+
+void EditorOnDesktop::moveTo(int x, int y) const
+{
+    desktop_.tool({"xdotool", "mousemove", "--window", window_, number(x), number(y)});
+}
+
+void EditorOnDesktop::dragTo(int fromX, int fromY, int toX, int toY, int steps) const
+{
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+        settle(30);
+    }
+}
+
+void EditorOnDesktop::key(const std::string& name) const { desktop_.tool({"xdotool", "key", name}); }
+void EditorOnDesktop::keyDown(const std::string& name) const { desktop_.tool({"xdotool", "keydown", name}); }
+void EditorOnDesktop::keyUp(const std::string& name) const { desktop_.tool({"xdotool", "keyup", name}); }
+void EditorOnDesktop::buttonDown(int button) const { desktop_.tool({"xdotool", "mousedown", number(button)}); }
+void EditorOnDesktop::buttonUp(int button) const { desktop_.tool({"xdotool", "mouseup", number(button)}); }
+
+bool EditorOnDesktop::waitForFile(const std::string& path) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace e2e

@@ -60,3 +60,85 @@ private:
 
 // Number of bytes that differ between two screenshots.
 std::size_t difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+
+// Helpers for driving the editor itself. In a namespace of their own, since the older test
+// files have local functions of the same names.
+namespace e2e {
+
+// How many times longer the editor takes for a frame in this build: sanitizer builds draw
+// several times slower, and every wait for the program is stretched by this.
+int slowdown();
+
+// Sleeps for `milliseconds` times the slowdown.
+void settle(int milliseconds);
+
+// The text of a file, empty when it cannot be read.
+std::string readText(const std::string& path);
+
+// The real editor on a virtual desktop, run in a directory of the test's own that holds
+// copies of the sample data (Brushes.txt, Tellurix.dat, sample.lnd) from the build, with
+// message boxes off and a file chooser that answers its questions in turn from a list.
+// Pointer positions are client pixels of the editor's window.
+class EditorOnDesktop {
+public:
+    EditorOnDesktop(const VirtualDesktop& desktop, const std::string& directory);
+    EditorOnDesktop(const EditorOnDesktop&) = delete;
+    EditorOnDesktop& operator=(const EditorOnDesktop&) = delete;
+
+    // Copies the sample data into the directory; false with `error` when a copy fails.
+    bool copySampleData(std::string& error);
+
+    // Makes the file chooser answer its n-th question with the n-th of `answers` and any
+    // further question with a cancel.
+    void answerChooser(const std::vector<std::string>& answers);
+    // How many questions the chooser was asked.
+    int chooserQuestions() const;
+
+    // Starts the editor on `landscape` (a name in the directory), waits for its window,
+    // gives it the keyboard focus, parks the pointer over the sky at the window's top left
+    // and waits until the view stands still. False with `error` when any of it fails.
+    bool start(const std::string& landscape, std::string& error);
+
+    // A screenshot once two in a row, a while apart, are the same; empty after a timeout.
+    std::vector<unsigned char> settledScreenshot() const;
+    // Waits for the screen to differ from `before` (a frame showed the last input), then
+    // for it to stand still; empty when nothing changed.
+    std::vector<unsigned char> settledChangeFrom(const std::vector<unsigned char>& before) const;
+
+    void moveTo(int x, int y) const;
+    // Moves the pointer to (x, y) in `steps` motion events, a little time apart, so that
+    // frames see the pointer on its way.
+    void dragTo(int fromX, int fromY, int toX, int toY, int steps) const;
+    // xdotool key names ("ctrl", "v") and buttons (1 left, 2 middle, 3 right).
+    void key(const std::string& name) const;
+    void keyDown(const std::string& name) const;
+    void keyUp(const std::string& name) const;
+    void buttonDown(int button) const;
+    void buttonUp(int button) const;
+
+    // Waits for `path` to exist; false after a timeout.
+    bool waitForFile(const std::string& path) const;
+
+    // Screen pixel of a client pixel, and the window's client origin on the screen.
+    int left() const { return left_; }
+    int top() const { return top_; }
+    const std::string& window() const { return window_; }
+    ChildProcess& process() { return process_; }
+    // Path of the editor's standard output and error, and their text so far.
+    std::string logPath() const { return directory_ + "/editor.log"; }
+    std::string log() const { return readText(logPath()); }
+    std::string file(const std::string& name) const { return directory_ + "/" + name; }
+
+    static constexpr int kClientWidth = 640;
+    static constexpr int kClientHeight = 480;
+
+private:
+    const VirtualDesktop& desktop_;
+    std::string directory_;
+    ChildProcess process_;
+    std::string window_;
+    int left_ = 0;
+    int top_ = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,353 @@
+// The editing tools driven end to end: the real program on the sample, on an X server of the
+// test's own, with the pointer, buttons and keys sent by xdotool. The brush strokes are
+// judged from the files the program saves through a scripted file chooser, the camera from
+// screenshots.
+#include "Desktop.h"
+#include "landscape/LandscapeFile.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using e2e::EditorOnDesktop;
+
+constexpr float kDefaultRadius = 53.0f;
+constexpr int kDefaultMaterial = 2;
+
+// One vertex of the landscape: where it lies and which cell of which record holds it.
+struct Vertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    int record = 0;  // 0-based
+    int cell = 0;
+};
+
+// Every vertex of every built block; vertices on a shared block edge appear once per block.
+std::vector<Vertex> verticesOf(const LandscapeFile& file)
+{
+    std::unique_ptr<BlockGeometry> geometry = makeGeometry();
+    buildBlocks(file, *geometry);
+    std::vector<Vertex> vertices;
+    for (int b = 0; b < geometry->blockCount; ++b) {
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const Vec3& p = geometry->vertexPositions[b][k];
+            vertices.push_back({p.x, p.y, p.z, geometry->blockInfo[b].recordNumber - 1, k});
+        }
+    }
+    return vertices;
+}
+
+const CellRecord& cellOf(const LandscapeFile& file, const Vertex& v) { return file.blockRecords[v.record].cells[v.cell]; }
+
+float groundDistance(const Vertex& a, const Vertex& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The distance the brushes measure: in three dimensions, in single precision.
+float brushDistance(const Vertex& a, const Vertex& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+class ToolSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+        std::string error;
+        ASSERT_TRUE(editor.copySampleData(error)) << error;
+    }
+
+    void start(const std::vector<std::string>& chooserAnswers)
+    {
+        editor.answerChooser(chooserAnswers);
+        std::string error;
+        ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
+        view = editor.settledScreenshot();
+        ASSERT_FALSE(view.empty()) << "the view did not settle";
+    }
+
+    // Moves the pointer to (x, y) over the landscape and waits for the brush footprint
+    // to show there.
+    void pointAt(int x, int y)
+    {
+        editor.moveTo(x, y);
+        view = editor.settledChangeFrom(view);
+        ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer to " << x << ", " << y;
+    }
+
+    // Holds the left button until a frame has shown its effect, and a little longer.
+    void holdLeftButton()
+    {
+        editor.buttonDown(1);
+        for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
+            e2e::settle(20);
+        e2e::settle(250);
+        editor.buttonUp(1);
+        view = editor.settledScreenshot();
+    }
+
+    void click()
+    {
+        editor.buttonDown(1);
+        editor.buttonUp(1);
+        view = editor.settledChangeFrom(view);
+    }
+
+    // Saves with key V to `path` (the chooser's next answer) and loads the saved file.
+    void saveAndLoad(const std::string& path, LandscapeFile& saved)
+    {
+        editor.key("v");
+        ASSERT_TRUE(editor.waitForFile(path)) << "no save to " << path << "; the editor said: " << editor.log();
+        std::string error;
+        ASSERT_TRUE(saved.load(path, error)) << error;
+        EXPECT_TRUE(editor.process().running()) << editor.log();
+    }
+
+    void loadOriginal(LandscapeFile& file)
+    {
+        std::string error;
+        ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
+    }
+
+    TempDir dir;
+    VirtualDesktop desktop;
+    EditorOnDesktop editor{desktop, dir.path()};
+    std::vector<unsigned char> view;
+};
+
+// One held height-brush stroke between two saves, raising (`sign` 1) or lowering (-1): the
+// changed heights form a round patch about one centre vertex, which moved most, the change
+// falls off with the distance from it as the soft round profile does, nothing beyond the
+// radius changed, copies of a vertex on shared block edges stay together, and every height
+// is within 0..2048.
+void expectRoundStroke(const LandscapeFile& before, const LandscapeFile& after, int sign)
+{
+    ASSERT_EQ(before.blockRecordCount(), after.blockRecordCount());
+    const std::vector<Vertex> vertices = verticesOf(before);
+
+    std::map<std::pair<float, float>, uint16_t> heightAt;
+    const Vertex* centre = nullptr;
+    int centreChange = 0;
+    for (const Vertex& v : vertices) {
+        const uint16_t height = cellOf(after, v).height;
+        EXPECT_LE(height, 2048) << "record " << v.record << " cell " << v.cell;
+        const auto [place, fresh] = heightAt.emplace(std::make_pair(v.x, v.z), height);
+        EXPECT_EQ(place->second, height) << "the copies of the vertex at " << v.x << ", " << v.z << " parted";
+        (void)fresh;
+        const int change = sign * (int(height) - int(cellOf(before, v).height));
+        if (change > centreChange) {
+            centreChange = change;
+            centre = &v;
+        }
+    }
+    ASSERT_NE(centre, nullptr) << "the stroke changed no height";
+
+    // Mean change of the vertices by their ground distance from the centre: the four next
+    // to it (17), the four across its corners (24), and the ring beyond (34 and 38).
+    double sums[3] = {};
+    int counts[3] = {};
+    std::map<std::pair<float, float>, bool> changedNear;
+    for (const Vertex& v : vertices) {
+        const int change = sign * (int(cellOf(after, v).height) - int(cellOf(before, v).height));
+        const float d = groundDistance(v, *centre);
+        if (change != 0) {
+            EXPECT_GT(change, 0) << "a vertex at " << d << " moved the wrong way";
+            EXPECT_LE(d, kDefaultRadius + 17.0f) << "a vertex beyond the brush changed by " << change;
+            EXPECT_LE(change, centreChange);
+        }
+        if (d > 0.0f && d < 30.0f)
+            changedNear[{v.x, v.z}] = change > 0;
+        const int band = d == 0.0f ? -1 : d < 20.0f ? 0 : d < 30.0f ? 1 : d < 45.0f ? 2 : -1;
+        if (band >= 0) {
+            sums[band] += change;
+            ++counts[band];
+        }
+    }
+    EXPECT_EQ(changedNear.size(), 8u) << "the centre is not an inner vertex";
+    for (const auto& [place, changed] : changedNear)
+        EXPECT_TRUE(changed) << "the neighbour at " << place.first << ", " << place.second << " did not change";
+    const double next = sums[0] / std::max(counts[0], 1);
+    const double across = sums[1] / std::max(counts[1], 1);
+    const double beyond = sums[2] / std::max(counts[2], 1);
+    EXPECT_LT(next, centreChange);
+    EXPECT_LE(across, next);
+    EXPECT_LT(beyond, across);
+}
+
+}  // namespace
+
+TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    std::pair<int, int> from{5, 5};
+    for (const auto& to : {std::pair{320, 240}, std::pair{480, 360}, std::pair{200, 300}}) {
+        SCOPED_TRACE(std::to_string(to.first) + ", " + std::to_string(to.second));
+        const std::vector<unsigned char> before = view;
+        ASSERT_NO_FATAL_FAILURE(pointAt(to.first, to.second));
+        // The footprint left the old place and showed at the new one; nothing else changed.
+        int atTheNewPlace = 0;
+        int elsewhere = 0;
+        for (int row = 0; row < VirtualDesktop::kHeight; ++row) {
+            for (int column = 0; column < VirtualDesktop::kWidth; ++column) {
+                const std::size_t i = (std::size_t(row) * VirtualDesktop::kWidth + std::size_t(column)) * 3;
+                if (std::equal(&before[i], &before[i + 3], &view[i]))
+                    continue;
+                const auto near = [&](const std::pair<int, int>& place) {
+                    return std::abs(column - editor.left() - place.first) < 60 &&
+                           std::abs(row - editor.top() - place.second) < 60;
+                };
+                atTheNewPlace += near(to);
+                elsewhere += !near(to) && !near(from);
+            }
+        }
+        EXPECT_GT(atTheNewPlace, 20);
+        EXPECT_EQ(elsewhere, 0) << "pixels changed away from the pointer";
+        from = to;
+    }
+}
+
+TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
+{
+    const std::string raised = dir.file("raised.lnd");
+    const std::string lowered = dir.file("lowered.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({raised, lowered}));
+
+    ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
+    holdLeftButton();
+    LandscapeFile original;
+    LandscapeFile afterRaise;
+    ASSERT_NO_FATAL_FAILURE(loadOriginal(original));
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(raised, afterRaise));
+    {
+        SCOPED_TRACE("raised");
+        expectRoundStroke(original, afterRaise, 1);
+    }
+
+    // Key I turns the strength round; the second stroke is well away from the first.
+    editor.key("i");
+    ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
+    holdLeftButton();
+    LandscapeFile afterLower;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(lowered, afterLower));
+    SCOPED_TRACE("lowered");
+    expectRoundStroke(afterRaise, afterLower, -1);
+}
+
+TEST_F(ToolSession, KeyCAndAClickPaintTheMaterialIntoTheCellsUnderTheBrush)
+{
+    const std::string painted = dir.file("painted.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({painted}));
+    editor.key("c");
+    // Over a meadow of another material, so that the click has cells to change.
+    ASSERT_NO_FATAL_FAILURE(pointAt(120, 330));
+    click();
+    LandscapeFile after;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(painted, after));
+
+    // The program stitches block borders' attribute words at load; so does the reference.
+    LandscapeFile before;
+    ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    deriveAll(before);
+    ASSERT_EQ(before.blockRecordCount(), after.blockRecordCount());
+    const std::vector<Vertex> vertices = verticesOf(before);
+
+    float sumX = 0.0f;
+    float sumZ = 0.0f;
+    int changed = 0;
+    for (const Vertex& v : vertices) {
+        const CellRecord& old = cellOf(before, v);
+        const CellRecord& now = cellOf(after, v);
+        EXPECT_EQ(now.height, old.height) << "record " << v.record << " cell " << v.cell;
+        if (now.attributes == old.attributes)
+            continue;
+        ++changed;
+        sumX += v.x;
+        sumZ += v.z;
+        EXPECT_EQ(now.attributes & kMaterialMask, kDefaultMaterial) << "record " << v.record << " cell " << v.cell;
+        EXPECT_EQ(now.attributes & ~kMaterialMask, old.attributes & ~kMaterialMask);
+    }
+    ASSERT_GT(changed, 10) << "the click painted too little to judge: the place under the pointer should be "
+                              "mostly of another material than " << kDefaultMaterial;
+
+    // Some vertex among the painted cells is the centre: every cell nearer to
+    // it than the radius has the material, and no cell farther away changed. Cells within
+    // a hair of the radius are left out, the rounding of the distance decides them.
+    const Vertex middle{sumX / float(changed), 0.0f, sumZ / float(changed), 0, 0};
+    int centres = 0;
+    for (const Vertex& candidate : vertices) {
+        if (groundDistance(candidate, middle) > kDefaultRadius)
+            continue;
+        bool fits = true;
+        for (const Vertex& v : vertices) {
+            const float d = brushDistance(candidate, v);
+            const uint16_t old = cellOf(before, v).attributes;
+            const uint16_t now = cellOf(after, v).attributes;
+            if (d < kDefaultRadius - 0.01f)
+                fits = fits && (now & kMaterialMask) == kDefaultMaterial;
+            else if (d > kDefaultRadius + 0.01f)
+                fits = fits && now == old;
+        }
+        centres += fits;
+    }
+    EXPECT_GT(centres, 0) << "the " << changed << " painted cells are not the cells round one vertex";
+}
+
+TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    const struct {
+        const char* what;
+        int button;
+        int toX;
+        int toY;
+    } drags[] = {
+        {"pan", 3, 320, 330},
+        {"orbit", 2, 380, 260},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
+        const std::vector<unsigned char> before = view;
+        editor.keyDown("ctrl");
+        editor.buttonDown(drag.button);
+        editor.dragTo(320, 240, drag.toX, drag.toY, 10);
+        e2e::settle(200);
+        editor.buttonUp(drag.button);
+        editor.keyUp("ctrl");
+        view = editor.settledChangeFrom(before);
+        ASSERT_FALSE(view.empty()) << "the view did not move";
+        EXPECT_GT(difference(before, view), view.size() / 4);
+        EXPECT_TRUE(editor.process().running()) << editor.log();
+    }
+}
+
+TEST_F(ToolSession, AnOrbitGoesOnWhileThePointerIsOutsideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
+    editor.keyDown("ctrl");
+    editor.buttonDown(2);
+    editor.dragTo(320, 240, 630, 240, 10);
+    const std::vector<unsigned char> atTheEdge = editor.settledScreenshot();
+    ASSERT_FALSE(atTheEdge.empty());
+    // On beyond the window's right edge, the button still held.
+    editor.dragTo(630, 240, 630 + 3 * (VirtualDesktop::kWidth - editor.left() - 630) / 4, 240, 5);
+    const std::vector<unsigned char> outside = editor.settledChangeFrom(atTheEdge);
+    editor.buttonUp(2);
+    editor.keyUp("ctrl");
+    EXPECT_FALSE(outside.empty()) << "the camera stopped at the window's edge";
+    EXPECT_TRUE(editor.process().running()) << editor.log();
+}

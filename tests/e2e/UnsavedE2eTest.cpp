@@ -1,0 +1,67 @@
+// The close box of the real program with and without unsaved changes. Message boxes are off,
+// so the question "Save changes to ... before closing?" goes to stderr and is answered
+// Don't Save: the program ends with 0 and writes nothing.
+#include "Desktop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kQuestion = "Save changes to \"sample.lnd\" before closing?";
+
+}  // namespace
+
+TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
+{
+    const struct {
+        const char* what;
+        bool edit;
+    } cases[] = {
+        {"after a height stroke", true},
+        {"without edits", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        VirtualDesktop desktop;
+        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+        e2e::EditorOnDesktop editor(desktop, dir.path());
+        std::string error;
+        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        // Were the answer taken for Save, the chooser would name this file.
+        editor.answerChooser({dir.file("saved.lnd")});
+        const std::vector<uint8_t> original = readFileBytes(dir.file("sample.lnd"));
+        const std::vector<std::string> entries = dir.entries();
+        ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
+
+        if (c.edit) {
+            const std::vector<unsigned char> parked = editor.settledScreenshot();
+            editor.moveTo(320, 240);
+            const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
+            ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
+            editor.buttonDown(1);
+            editor.buttonUp(1);
+            ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
+        }
+        ASSERT_TRUE(desktop.closeWindow(editor.window()));
+        EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+
+        const std::string said = editor.log();
+        if (c.edit)
+            EXPECT_NE(said.find("Tellurix 1.0b SE: " + kQuestion), std::string::npos) << said;
+        else
+            EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
+        EXPECT_EQ(editor.chooserQuestions(), 0);
+        EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
+        // Nothing new besides the program's log.
+        std::vector<std::string> expected = entries;
+        expected.push_back("editor.log");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.entries(), expected);
+    }
+}
