@@ -4,7 +4,9 @@
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +26,11 @@ void printUsage(std::FILE* to)
                  "the program's directory.\n"
                  "\n"
                  "  --help     show this help and exit\n"
-                 "  --version  show the version and exit\n");
+                 "  --version  show the version and exit\n"
+                 "  --benchmark-frames N FILE\n"
+                 "             open FILE, draw N frames in the default view and N with the whole\n"
+                 "             map in view, print frame times, start-up time and peak memory\n"
+                 "             against bare GL floors, and exit\n");
 }
 
 // Why `path` cannot be read as a landscape, or empty when it can be opened.
@@ -43,6 +49,17 @@ std::string openProblem(const std::string& path)
     return problem;
 }
 
+// A frame count of 1 .. 1000000, or 0 when `text` is not one.
+int frameCount(const std::string& text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < 1 || value > 1000000)
+        return 0;
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine)
@@ -58,6 +75,14 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
         } else if (!optionsEnded && argument == "--version") {
             std::printf("%s (tellurix %s)\n", kProgramName, TELLURIX_VERSION);
             return 0;
+        } else if (!optionsEnded && argument == "--benchmark-frames") {
+            commandLine.benchmarkFrames = i + 1 < argc ? frameCount(argv[i + 1]) : 0;
+            if (commandLine.benchmarkFrames == 0) {
+                std::fprintf(stderr, "tellurix: --benchmark-frames needs a frame count from 1 to 1000000\n");
+                printUsage(stderr);
+                return 2;
+            }
+            ++i;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "tellurix: unknown option %s\n", argument.c_str());
             printUsage(stderr);
@@ -69,6 +94,11 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
         } else {
             commandLine.file = argument;
         }
+    }
+    if (commandLine.benchmarkFrames > 0 && commandLine.file.empty()) {
+        std::fprintf(stderr, "tellurix: --benchmark-frames needs a landscape file\n");
+        printUsage(stderr);
+        return 2;
     }
     return kGoOn;
 }
@@ -111,14 +141,17 @@ bool Application::openWindow()
     editor_.swapSource = [] { platform::swapBuffers(); };
     editor_.resize(kWindowWidth, kWindowHeight);
     editor_.setupGlState();
+    startup_.mark("window and GL context");
     return true;
 }
 
 bool Application::loadLandscape()
 {
     std::string error;
-    if (editor_.load(files_.fileName, error))
+    if (editor_.load(files_.fileName, error)) {
+        startup_.mark("landscape file read and checked");
         return true;
+    }
     platform::showMessage("Error", error);
     return false;
 }
@@ -126,8 +159,10 @@ bool Application::loadLandscape()
 bool Application::startEditor()
 {
     std::string error;
-    if (editor_.startUp(error))
+    if (editor_.startUp(error)) {
+        startup_.mark("data files, geometry, normals, textures, lists");
         return true;
+    }
     platform::showMessage("Error", error);
     return false;
 }
@@ -136,6 +171,11 @@ int Application::runLoop()
 {
     MainLoop loop(editor_, input_, files_, host_);
     return loop.run();
+}
+
+int Application::runBenchmark(int frames)
+{
+    return runFrameBenchmark(editor_, files_.fileName, frames, startup_);
 }
 
 void Application::stopEditor() { editor_.unload(); }

@@ -2,6 +2,7 @@
 // mirrored lists; and the command line.
 #pragma once
 
+#include "app/Benchmark.h"
 #include "app/MainLoop.h"
 #include "app/WindowProc.h"
 
@@ -10,7 +11,8 @@
 class EditorState;
 
 struct CommandLine {
-    std::string file;  // empty: ask with the open dialog
+    std::string file;         // empty: ask with the open dialog
+    int benchmarkFrames = 0;  // above 0: measure that many frames per view instead of editing
 };
 
 constexpr int kGoOn = -1;
@@ -31,6 +33,7 @@ public:
     bool loadLandscape();  // the chosen file
     bool startEditor();    // data files and everything derived from the landscape
     int runLoop();         // until the window is closed or a quit is confirmed
+    int runBenchmark(int frames);  // measures frames, start-up and memory, prints them; 0
 
     void stopEditor();   // unload
     void closeWindow();
@@ -54,6 +57,7 @@ private:
     };
 
     EditorState& editor_;
+    StartupLog startup_;  // when each start-up step ended, for the benchmark mode
     InputState input_;
     SessionFiles files_;
     DesktopHost host_;

@@ -1,4 +1,4 @@
-// tellurix [FILE]: start-up and shut-down of the editor, as two mirrored lists.
+// tellurix [FILE] (or --benchmark-frames N FILE): start-up and shut-down of the editor, as two mirrored lists.
 #include "app/Application.h"
 #include "app/EditorState.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    code = app.runLoop();
+    code = commandLine.benchmarkFrames > 0 ? app.runBenchmark(commandLine.benchmarkFrames) : app.runLoop();
 
     app.stopEditor();
     app.closeWindow();

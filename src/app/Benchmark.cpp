@@ -1,0 +1,317 @@
+// The benchmark mode: frame times of the real frame driver in two views, with and without
+// skipping the blocks outside the view, beside a bare replay of the same lists; start-up to
+// the first frame beside a bare upload of the block textures and compile of the lists; and
+// the peak resident memory beside the bytes the landscape needs.
+#include "app/Benchmark.h"
+
+#include "app/EditorState.h"
+#include "platform/Platform.h"
+#include "render/TerrainLists.h"
+#include "render/TextureSynthesis.h"
+#include "render/ViewVolume.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+void StartupLog::mark(const char* name)
+{
+    if (count_ == kMaxSteps)
+        return;
+    steps_[count_++] = {name, secondsSinceStart(), processStatusKiB("VmRSS")};
+}
+
+double StartupLog::secondsSinceStart() const
+{
+    return std::chrono::duration<double>(Clock::now() - started_).count();
+}
+
+long processStatusKiB(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    const std::size_t length = std::strlen(field);
+    char line[256];
+    long value = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            value = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return value;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Camera {
+    float distance, pitch, yaw, panX, panZ;
+};
+
+Camera cameraOf(const EditorState& editor)
+{
+    return {editor.cameraDistance, editor.cameraPitch, editor.cameraYaw, editor.cameraPanX, editor.cameraPanZ};
+}
+
+void setCamera(EditorState& editor, const Camera& camera)
+{
+    editor.cameraDistance = camera.distance;
+    editor.cameraPitch = camera.pitch;
+    editor.cameraYaw = camera.yaw;
+    editor.cameraPanX = camera.panX;
+    editor.cameraPanZ = camera.panZ;
+}
+
+// Straight down on the middle of the 32 x 32 map, as high as the far plane (10000) allows.
+// The map is 8704 units across and the view 0.83 times its depth high, so no camera shows
+// every block whole; from here every block shows at least a strip along the map's edges and
+// the inner 30 x 32 blocks show whole. The pan centres the map under the 100-unit offset of
+// the view transform.
+constexpr Camera kWholeMap = {-9920.0f, 45.0f, 0.0f, 4352.0f, 4423.0f};
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Drops whatever the desktop sent, so that its queue does not grow while frames run.
+void drainMessages()
+{
+    platform::Message message;
+    while (platform::pollMessage(message)) {
+    }
+    platform::frameDone();
+}
+
+// Time of one frame to the moment GL has finished it.
+template <typename Draw>
+double timeFrame(Draw draw)
+{
+    drainMessages();
+    const Clock::time_point start = Clock::now();
+    draw();
+    glFinish();
+    return seconds(start, Clock::now());
+}
+
+// The floor of a frame: the same clear, matrices and state as the terrain step of a frame,
+// every terrain list, and the swap.
+void bareFrame(const EditorState& editor)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    editor.applyViewTransform();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int block = 0; block < editor.geometry.blockCount; ++block)
+        glCallList(editor.terrainListBase + static_cast<unsigned>(block));
+    editor.swapBuffers();
+}
+
+// Blocks whose lists a frame from the current camera draws.
+int blocksInView(const EditorState& editor)
+{
+    glLoadIdentity();
+    editor.applyViewTransform();
+    const ViewVolume volume = ViewVolume::fromGl();
+    int count = 0;
+    for (int block = 0; block < editor.geometry.blockCount; ++block)
+        count += volume.boxOutside(editor.geometry.blockBoxCorners[block], 2.0f) ? 0 : 1;
+    glLoadIdentity();
+    return count;
+}
+
+struct ViewFigures {
+    double culled = 0.0;  // the frame as the editor draws it
+    double everyList = 0.0;
+    double bare = 0.0;
+    int drawn = 0;
+    long residentKiB = 0;  // after the frames
+    long peakKiB = 0;
+};
+
+ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
+{
+    setCamera(editor, camera);
+    ViewFigures figures;
+    figures.drawn = blocksInView(editor);
+    std::vector<double> culled;
+    std::vector<double> everyList;
+    std::vector<double> bare;
+    const int warmUp = std::min(frames, 3);
+    // Interleaved, so that a change of load on the machine touches all three alike.
+    for (int i = -warmUp; i < frames; ++i) {
+        editor.viewCulling = true;
+        const double a = timeFrame([&] { editor.drawFrame(); });
+        editor.viewCulling = false;
+        const double b = timeFrame([&] { editor.drawFrame(); });
+        editor.viewCulling = true;
+        const double c = timeFrame([&] { bareFrame(editor); });
+        if (i < 0)
+            continue;
+        culled.push_back(a);
+        everyList.push_back(b);
+        bare.push_back(c);
+    }
+    figures.culled = median(culled);
+    figures.everyList = median(everyList);
+    figures.bare = median(bare);
+    figures.residentKiB = processStatusKiB("VmRSS");
+    figures.peakKiB = processStatusKiB("VmHWM");
+    return figures;
+}
+
+struct StartupFloor {
+    double upload = 0.0;
+    double compile = 0.0;
+    long textureKiB = 0;  // resident memory the second set of textures and lists took
+    long listKiB = 0;
+};
+
+// What start-up cannot do without: upload textures of the same size and format with the same
+// texels (read back from the editor's) and compile both list families once more.
+StartupFloor measureStartupFloor(EditorState& editor)
+{
+    const int count = editor.geometry.blockCount;
+    StartupFloor floor;
+    std::vector<uint8_t> texels(kBlockTextureBytes);
+    std::vector<unsigned> names(static_cast<std::size_t>(count));
+    glFinish();
+    const long before = processStatusKiB("VmRSS");
+    Clock::time_point start = Clock::now();
+    glGenTextures(count, names.data());
+    floor.upload += seconds(start, Clock::now());
+    for (int block = 0; block < count; ++block) {
+        glBindTexture(GL_TEXTURE_2D, editor.blockTextures[block]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        start = Clock::now();
+        glBindTexture(GL_TEXTURE_2D, names[static_cast<std::size_t>(block)]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFinish();
+        floor.upload += seconds(start, Clock::now());
+    }
+
+    const long uploaded = processStatusKiB("VmRSS");
+    floor.textureKiB = uploaded - before;
+    unsigned terrain = 0;
+    unsigned highlight = 0;
+    start = Clock::now();
+    buildTerrainLists(editor.geometry, editor.blockTextures, editor.smoothShading, terrain);
+    buildHighlightLists(editor.geometry, editor, editor.currentTexture, highlight);
+    glFinish();
+    floor.compile = seconds(start, Clock::now());
+    floor.listKiB = processStatusKiB("VmRSS") - uploaded;
+
+    if (terrain != 0)
+        glDeleteLists(terrain, count);
+    if (highlight != 0)
+        glDeleteLists(highlight, count);
+    glDeleteTextures(count, names.data());
+    return floor;
+}
+
+double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+}  // namespace
+
+int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, StartupLog& startup)
+{
+    const int width = editor.viewportWidth;
+    const int height = editor.viewportHeight;
+    const auto savedCursor = editor.cursorSource;
+    // The cursor stays in the middle of the view, over the landscape: each frame picks and
+    // runs the height brush with no button down, as while moving the mouse over the map.
+    editor.cursorSource = [width, height] { return CursorPoint{width / 2, height / 2}; };
+    editor.lastCursorPos = editor.readCursor();
+
+    timeFrame([&] { editor.drawFrame(); });
+    startup.mark("first frame");
+    const double toFirstFrame = startup.secondsSinceStart();
+
+    const Camera start = cameraOf(editor);
+    const ViewFigures defaultView = measureView(editor, start, frames);
+    const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
+    setCamera(editor, start);
+    const long peakKiB = processStatusKiB("VmHWM");
+    const long residentKiB = processStatusKiB("VmRSS");
+
+    const StartupFloor floor = measureStartupFloor(editor);
+    editor.cursorSource = savedCursor;
+
+    const int blocks = editor.geometry.blockCount;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("Tellurix frame benchmark: %s, %d blocks, %d x %d, %d frames per view\n", file.c_str(), blocks,
+                width, height, frames);
+    std::printf("GL renderer: %s\n\n", renderer ? renderer : "unknown");
+
+    std::printf("Frames (median)                      ms   x bare replay   blocks drawn\n");
+    const struct {
+        const char* name;
+        const ViewFigures& figures;
+    } views[] = {{"default view", defaultView}, {"whole map in view", wholeMap}};
+    for (const auto& view : views) {
+        const ViewFigures& f = view.figures;
+        const double bare = f.bare > 0.0 ? f.bare : 1.0;
+        std::printf("  %-18s editor frame   %7.2f   %6.3f        %4d\n", view.name, f.culled * 1e3,
+                    f.culled / bare, f.drawn);
+        std::printf("  %-18s every list     %7.2f   %6.3f        %4d\n", "", f.everyList * 1e3,
+                    f.everyList / bare, blocks);
+        std::printf("  %-18s bare replay    %7.2f   %6.3f        %4d\n", "", f.bare * 1e3, 1.0, blocks);
+    }
+
+    std::printf("\nStart-up                                        ms   resident MiB\n");
+    double previous = 0.0;
+    for (int i = 0; i < startup.count(); ++i) {
+        const StartupLog::Step& step = startup.step(i);
+        std::printf("  %-44s %7.1f   %7.1f\n", step.name, (step.seconds - previous) * 1e3,
+                    step.residentKiB / 1024.0);
+        previous = step.seconds;
+    }
+    const double floorSeconds = floor.upload + floor.compile;
+    std::printf("  to the first frame                           %7.1f\n", toFirstFrame * 1e3);
+    std::printf("  bare floor: upload of %d textures %.1f + compile of %d lists %.1f = %.1f\n", blocks,
+                floor.upload * 1e3, 2 * blocks, floor.compile * 1e3, floorSeconds * 1e3);
+    std::printf("  start-up to the first frame / bare floor     %7.3f\n\n",
+                floorSeconds > 0.0 ? toFirstFrame / floorSeconds : 0.0);
+
+    const double textureBytes = double(blocks) * kBlockTextureBytes;
+    const double stateBytes = double(sizeof(EditorState));
+    const double fileBytes = double(editor.bufferSize);
+    const double needed = textureBytes + stateBytes + fileBytes;
+    std::printf("Memory                                                 MiB\n");
+    std::printf("  peak resident (VmHWM)                               %7.1f\n", peakKiB / 1024.0);
+    if (startup.count() > 0)
+        std::printf("    resident with the window and GL context only      %7.1f\n",
+                    startup.step(0).residentKiB / 1024.0);
+    std::printf("    peak after the default-view frames                %7.1f\n", defaultView.peakKiB / 1024.0);
+    std::printf("    peak after the whole-map frames                   %7.1f\n", wholeMap.peakKiB / 1024.0);
+    std::printf("    resident after all frames                         %7.1f\n", residentKiB / 1024.0);
+    std::printf("  GL's own copy, from a second upload: %d textures %.1f, %d lists %.1f\n", blocks,
+                floor.textureKiB / 1024.0, 2 * blocks, floor.listKiB / 1024.0);
+    std::printf("  block textures %.1f + editor state %.1f + file %.1f = %.1f\n", mib(textureBytes),
+                mib(stateBytes), mib(fileBytes), mib(needed));
+    std::printf("  peak resident / that sum                            %7.3f\n", peakKiB * 1024.0 / needed);
+    std::fflush(stdout);
+    return 0;
+}
