@@ -186,8 +186,9 @@ protected:
         const long early = *std::max_element(rss.begin() + 1, rss.begin() + 11);
         const long late = *std::max_element(rss.end() - 10, rss.end());
         const long growth = late - early;
-        if (!kSanitized)
+        if (!kSanitized) {
             EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KB over " << kCycles - 1 << " cycles";
+        }
 
         editor->unload();
         const LiveObjects atEnd = countLiveObjects();
