@@ -317,9 +317,12 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
         error = "cannot start the editor";
         return false;
     }
-    window_ = desktop_.findWindow(process_.pid(), kTitle, 60.0 * slowdown());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    while (window_.empty() && process_.running() && std::chrono::steady_clock::now() < deadline)
+        window_ = desktop_.findWindow(process_.pid(), kTitle, 1.0);
     if (window_.empty()) {
-        error = "no window; the editor said: " + log();
+        error = process_.running() ? "no window in time" : "the editor ended before its window showed";
+        error += "; the editor said: " + log();
         return false;
     }
     std::string geometry;
