@@ -261,17 +261,14 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     start(false);
     saveWithKey(before);
 
-    // Spin the carousel half a turn so that Load faces the viewer. The editor learns where
-    // the pointer is when a button goes down, so the drag is two presses along the top edge,
-    // clear of the panels: a right click, which neither the menu nor (without Ctrl) the
-    // camera acts on, fixes the start; then the left button goes down 180 pixels to the
-    // right and is held still for a while, so that the carousel does not coast on.
+    // Spin the carousel half a turn so that Load faces the viewer: a drag with the left
+    // button along the top edge, clear of the panels, 180 pixels to the right, then held
+    // still for a while, so that the carousel does not coast on.
     key("Escape");
     moveTo(5, 5);
-    EXPECT_EQ(desktop.tool({"xdotool", "click", "3"}), 0);
     settle(300);
-    moveTo(185, 5);
     button("mousedown");
+    moveTo(185, 5);
     settle(500);
     button("mouseup");
     clickTopEntry(1, 180.0);
