@@ -164,6 +164,17 @@ void EditorState::rebuildTerrainList(int block)
 void EditorState::buildHighlightLists(uint8_t material)
 {
     ::buildHighlightLists(geometry, *this, material, highlightListBase);
+    std::fill(std::begin(highlightStale), std::end(highlightStale), false);
+}
+
+void EditorState::refreshStaleHighlightLists()
+{
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        if (highlightStale[block]) {
+            rebuildHighlightList(block, currentTexture);
+            highlightStale[block] = false;
+        }
+    }
 }
 
 void EditorState::rebuildHighlightList(int block, uint8_t material)

@@ -55,6 +55,7 @@ public:
     void rebuildTerrainList(int block);
     void buildHighlightLists(uint8_t material);
     void rebuildHighlightList(int block, uint8_t material);
+    void refreshStaleHighlightLists();
 
     // --- Frame (FrameDriver.cpp) ---
 
@@ -84,6 +85,10 @@ public:
     // GL object names.
     unsigned terrainListBase = 0;
     unsigned highlightListBase = 0;
+    // Blocks whose highlight list no longer matches their heights. Height strokes only mark
+    // them, since the highlight is drawn in paint mode alone; a paint-mode frame recompiles
+    // them before drawing.
+    bool highlightStale[kMaxBlocks] = {};
     unsigned blockTextures[kMaxBlocks] = {};
     unsigned materialTextures[kMaxMaterials] = {};
     std::vector<unsigned> brushTextures;  // one per brush profile

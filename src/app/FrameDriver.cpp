@@ -107,6 +107,7 @@ void EditorState::drawFrame()
                 glCallList(terrainListBase + static_cast<unsigned>(block));
     }
     if (paintMode) {
+        refreshStaleHighlightLists();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
         for (int block = 0; block < count; ++block)

@@ -59,7 +59,7 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block)
             state.landscapeModified = true;
             rebuildTerrainList(geometry, state.blockTextures, state.smoothShading,
                                state.terrainListBase, c);
-            rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);
+            state.highlightStale[c] = true;
         }
     }
 

@@ -186,6 +186,33 @@ TEST_F(BrushGlTest, HeightStrokeRefreshesTextureListsBoxesAndNormals)
     EXPECT_FALSE(s.terrainDrawnThisFrame);
 }
 
+// The highlight is drawn in paint mode only, so a height stroke marks the lists of the blocks
+// it changed instead of recompiling them; the recompile gives what a full build would.
+TEST_F(BrushGlTest, HeightStrokeLeavesHighlightListsForThePaintModeFrame)
+{
+    EditorState& s = *state;
+    const auto highlightBefore = listFeedback(s.highlightListBase + 1);
+    s.leftButtonDown = true;
+
+    applyHeightBrush(s, 0, 0);
+
+    EXPECT_TRUE(s.highlightStale[0]);
+    EXPECT_TRUE(s.highlightStale[1]);
+    EXPECT_TRUE(samePositions(listFeedback(s.highlightListBase + 1), highlightBefore));
+
+    s.refreshStaleHighlightLists();
+
+    EXPECT_FALSE(s.highlightStale[0]);
+    EXPECT_FALSE(s.highlightStale[1]);
+    unsigned fresh = 0;
+    buildHighlightLists(s.geometry, s, s.currentTexture, fresh);
+    for (int block = 0; block < 2; ++block)
+        EXPECT_TRUE(samePositions(listFeedback(s.highlightListBase + block), listFeedback(fresh + block)))
+            << "block " << block;
+    EXPECT_FALSE(samePositions(listFeedback(s.highlightListBase + 1), highlightBefore));
+    glDeleteLists(fresh, s.geometry.blockCount);
+}
+
 // With the button up the footprint is drawn in the ring colours and nothing else changes;
 // with the overlay on the focus view draws the terrain.
 TEST_F(BrushGlTest, ButtonUpDrawsTheFootprintOnly)
