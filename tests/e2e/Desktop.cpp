@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -313,18 +314,37 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
                                               {"TELLURIX_NO_MESSAGE_BOXES", "1"}};
     if (std::filesystem::exists(file("chooser.sh")))
         env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
-    if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env, directory_, logPath())) {
-        error = "cannot start the editor";
-        return false;
+    // A start whose window never shows is tried once more, with what was seen of the first
+    // attempt kept in the error, so that a rare stall of the X server under load is told apart
+    // from an editor that cannot start.
+    std::string firstAttempt;
+    for (int attempt = 0; attempt < 2 && window_.empty(); ++attempt) {
+        if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env, directory_, logPath())) {
+            error = "cannot start the editor";
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 * slowdown());
+        while (window_.empty() && process_.running() && std::chrono::steady_clock::now() < deadline)
+            window_ = desktop_.findWindow(process_.pid(), kTitle, 1.0);
+        if (!window_.empty())
+            break;
+        if (!process_.running()) {
+            error = firstAttempt + "the editor ended before its window showed; the editor said: " + log();
+            return false;
+        }
+        std::string anyWindow;
+        desktop_.tool({"xdotool", "search", "--name", kTitle}, &anyWindow);
+        const std::string state = readText("/proc/" + std::to_string(process_.pid()) + "/wchan");
+        firstAttempt += "attempt " + std::to_string(attempt + 1) + ": no window in time (windows named so: [" +
+                        anyWindow + "], editor waiting in: " + state + "; the editor said: " + log() + "); ";
+        process_.stop();
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
-    while (window_.empty() && process_.running() && std::chrono::steady_clock::now() < deadline)
-        window_ = desktop_.findWindow(process_.pid(), kTitle, 1.0);
     if (window_.empty()) {
-        error = process_.running() ? "no window in time" : "the editor ended before its window showed";
-        error += "; the editor said: " + log();
+        error = firstAttempt;
         return false;
     }
+    if (!firstAttempt.empty())
+        std::fprintf(stderr, "editor started on the second attempt; %s\n", firstAttempt.c_str());
     std::string geometry;
     desktop_.tool({"xdotool", "getwindowgeometry", "--shell", window_}, &geometry);
     std::istringstream lines(geometry);
