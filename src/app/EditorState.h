@@ -20,6 +20,10 @@ struct CursorPoint {
     int y = 0;
 };
 
+// The editor's view transform, composed onto the current modelview matrix: the camera's
+// distance, the fixed 45-degree tilt, pitch, yaw and the landscape's pan.
+void applyCameraTransform(float distance, float pitch, float yaw, float panX, float panZ);
+
 class EditorState : public LandscapeFile, public GlWindow, public BrushReader {
 public:
     EditorState();

@@ -129,14 +129,19 @@ void EditorState::drawFrame()
     swapBuffers();
 }
 
-void EditorState::applyViewTransform() const
+void applyCameraTransform(float distance, float pitch, float yaw, float panX, float panZ)
 {
-    glTranslatef(0.0f, 0.0f, cameraDistance);
+    glTranslatef(0.0f, 0.0f, distance);
     glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, 0.0f, -100.0f);
-    glRotatef(cameraPitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(cameraYaw, 0.0f, 1.0f, 0.0f);
-    glTranslatef(cameraPanX, 0.0f, cameraPanZ);
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(yaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef(panX, 0.0f, panZ);
+}
+
+void EditorState::applyViewTransform() const
+{
+    applyCameraTransform(cameraDistance, cameraPitch, cameraYaw, cameraPanX, cameraPanZ);
 }
 
 void EditorState::drawBoxOverlay()

@@ -40,14 +40,7 @@ ViewVolume::ViewVolume(const Matrix4& projection, const Matrix4& modelview)
 
 ViewVolume ViewVolume::fromGl()
 {
-    float values[16];
-    Matrix4 projection;
-    Matrix4 modelview;
-    glGetFloatv(GL_PROJECTION_MATRIX, values);
-    projection.load(values);
-    glGetFloatv(GL_MODELVIEW_MATRIX, values);
-    modelview.load(values);
-    return ViewVolume(projection, modelview);
+    return ViewVolume(currentGlMatrix(GL_PROJECTION_MATRIX), currentGlMatrix(GL_MODELVIEW_MATRIX));
 }
 
 bool ViewVolume::boxOutside(const Vec3 corners[8], float lift) const

@@ -2,6 +2,8 @@
 // division of every element by a scalar.
 #include "tools/Matrix4.h"
 
+#include <GL/gl.h>
+
 namespace {
 
 // Element at (row, column) of a column-major matrix.
@@ -61,4 +63,13 @@ void Matrix4::divide(float scalar)
 {
     for (float& element : m)
         element /= scalar;
+}
+
+Matrix4 currentGlMatrix(unsigned which)
+{
+    float values[16];
+    glGetFloatv(which, values);
+    Matrix4 matrix;
+    matrix.load(values);
+    return matrix;
 }

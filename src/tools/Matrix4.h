@@ -9,3 +9,6 @@ struct Matrix4 {
     void divide(float scalar);
     float operator[](int i) const { return m[i]; }
 };
+
+// GL's current projection or modelview matrix (GL_PROJECTION_MATRIX / GL_MODELVIEW_MATRIX).
+Matrix4 currentGlMatrix(unsigned which);

@@ -30,14 +30,8 @@ Ray mouseRay(float x, float y, int viewportWidth, int viewportHeight, const Matr
 
 Ray mouseRayFromGl(float x, float y, int viewportWidth, int viewportHeight)
 {
-    float values[16];
-    Matrix4 projection;
-    Matrix4 modelview;
-    glGetFloatv(GL_PROJECTION_MATRIX, values);
-    projection.load(values);
-    glGetFloatv(GL_MODELVIEW_MATRIX, values);
-    modelview.load(values);
-    return mouseRay(x, y, viewportWidth, viewportHeight, projection, modelview);
+    return mouseRay(x, y, viewportWidth, viewportHeight, currentGlMatrix(GL_PROJECTION_MATRIX),
+                    currentGlMatrix(GL_MODELVIEW_MATRIX));
 }
 
 bool intersectRayTriangle(const Vec3& origin, const Vec3& direction, const Vec3& v0,

@@ -64,10 +64,5 @@ void setFrameCamera(float distance, float pitch, float yaw, float panX, float pa
     gluPerspective(45.0, 640.0 / 480.0, 1.0, 10000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, distance);
-    glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 0.0f, -100.0f);
-    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(yaw, 0.0f, 1.0f, 0.0f);
-    glTranslatef(panX, 0.0f, panZ);
+    applyCameraTransform(distance, pitch, yaw, panX, panZ);
 }
