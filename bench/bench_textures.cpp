@@ -150,9 +150,12 @@ void BM_ReferenceSynthesisOfAllBlocks(benchmark::State& state)
 }
 BENCHMARK(BM_ReferenceSynthesisOfAllBlocks)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// arg 0: the fastest code with the tables prepared once (as a full build does);
+// arg 0: the fastest code with the tables prepared once, every block synthesised;
 // arg 1: the portable code; arg 2: one synthesizeBlockTexture call per block (as a refresh);
-// arg 3: the AVX2 code even where wider vectors exist.
+// arg 3: the AVX2 code even where wider vectors exist;
+// arg 4: as the full build does it: blocks with the same record and heights found first, then
+// each distinct texture synthesised once (its copies are uploaded from the same bytes).
+// ns_per_texel always divides by the texels of all blocks.
 void BM_SynthesisOfAllBlocks(benchmark::State& state)
 {
     const Landscape& land = landscape();
@@ -164,9 +167,19 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
                                               : mode == 3 ? BlockTextureSynthesizer::Code::avx2
                                                           : BlockTextureSynthesizer::Code::fastest);
     double seconds = 0.0;
+    int synthesised = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
+        std::vector<bool> copy(std::size_t(blocks), false);
+        if (mode == 4)
+            for (const int next : nextBlockWithSameTexels(*land.geometry, land.records))
+                if (next >= 0)
+                    copy[std::size_t(next)] = true;
+        synthesised = 0;
         for (int b = 0; b < blocks; ++b) {
+            if (copy[std::size_t(b)])
+                continue;
+            ++synthesised;
             if (mode == 2)
                 synthesizeBlockTexture(land.file, *land.geometry, land.tables, b, *land.records[b], image.data());
             else
@@ -179,11 +192,12 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
     state.counters["ns_per_texel"] = ns;
     state.counters["x_memset"] = ns / memsetNsPerTexel;
     state.counters["speedup_vs_reference"] = referenceNsPerTexel / ns;
+    state.counters["synthesised"] = synthesised;
     const char* labels[] = {"fastest, prepared once", "portable, prepared once", "one call per block",
-                            "AVX2, prepared once"};
+                            "AVX2, prepared once", "fastest, each distinct block once (as the build)"};
     state.SetLabel(labels[mode]);
 }
-BENCHMARK(BM_SynthesisOfAllBlocks)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_SynthesisOfAllBlocks)->Arg(0)->Arg(4)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->ReportAggregatesOnly(false);
 
 // The preparation a refresh pays before synthesising one block: tables of the materials the

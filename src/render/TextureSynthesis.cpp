@@ -7,7 +7,9 @@
 #include "landscape/LookupTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <unordered_map>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -614,4 +616,39 @@ void synthesizeBlockTexture(const LandscapeFile& file, const BlockGeometry& geom
     for (const CellRecord& cell : record.cells)
         materials = uint16_t(materials | (1u << (cell.attributes & kMaterialMask)));
     BlockTextureSynthesizer(file, tables, materials).synthesize(geometry, block, record, rgba);
+}
+
+std::vector<int> nextBlockWithSameTexels(const BlockGeometry& geometry,
+                                         const std::vector<const BlockRecord*>& records)
+{
+    const int blockCount = int(records.size());
+    std::vector<int> nextCopy(std::size_t(blockCount), -1);
+    const auto sameHeights = [&](int a, int b) {
+        for (int v = 0; v < kCellsPerBlock; ++v)
+            if (std::bit_cast<uint32_t>(geometry.vertexPositions[a][v].y) !=
+                std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y))
+                return false;
+        return true;
+    };
+    // Last block seen of each distinct (record, heights), found through a hash of both.
+    std::unordered_multimap<uint64_t, int> last;
+    for (int b = 0; b < blockCount; ++b) {
+        if (!records[std::size_t(b)])
+            continue;
+        uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(records[std::size_t(b)]));
+        for (int v = 0; v < kCellsPerBlock; ++v)
+            hash = (hash ^ std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y)) * 0x100000001B3ull;
+        const auto [first, end] = last.equal_range(hash);
+        auto match = first;
+        while (match != end && !(records[std::size_t(match->second)] == records[std::size_t(b)] &&
+                                 sameHeights(match->second, b)))
+            ++match;
+        if (match == end) {
+            last.emplace(hash, b);
+        } else {
+            nextCopy[std::size_t(match->second)] = b;
+            match->second = b;
+        }
+    }
+    return nextCopy;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class LandscapeFile;
 struct BlockGeometry;
@@ -57,3 +58,11 @@ public:
 private:
     std::unique_ptr<const Prepared> prepared_;
 };
+
+// Blocks that name the same record and have the same vertex heights come out with the same
+// texels: everything else the synthesis reads (materials, source images, band offsets) is
+// shared by the whole landscape, and a landscape of more than 255 blocks always repeats
+// records. Given the record of each block, returns for each block b the next block after b
+// with b's texels, or -1, so that each distinct texture is synthesised once.
+std::vector<int> nextBlockWithSameTexels(const BlockGeometry& geometry,
+                                         const std::vector<const BlockRecord*>& records);

@@ -54,6 +54,13 @@ const BlockRecord* recordOfEntry(const LandscapeFile& file, int entry)
     return &file.blockRecords[entry - 1];
 }
 
+void uploadBlockTexture(unsigned name, const uint8_t* rgba)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    setLinearFilters();
+}
+
 }  // namespace
 
 void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
@@ -65,31 +72,42 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
         glDeleteTextures(blockCount, blockTextures);
     glGenTextures(blockCount, blockTextures);
 
+    // The record of each block, in the order the blocks were built (column by column). Blocks
+    // were built from the same map; more entries than built blocks means the geometry is
+    // stale, and there are no texture names for the extra ones.
+    std::vector<const BlockRecord*> records;
+    for (int x = 0; x < kMapSide; ++x)
+        for (int z = 0; z < kMapSide; ++z)
+            if (const int entry = file.header->blockMap[x + kMapSide * z]; entry != 0 && int(records.size()) < blockCount)
+                records.push_back(recordOfEntry(file, entry));
+    const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, records);
+    std::vector<bool> uploaded(records.size(), false);
+
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
     std::vector<uint8_t> image(kBlockTextureBytes);
     int block = 0;
     for (int x = 0; x < kMapSide; ++x) {
         drawProgressBar(x);
         swapBuffers();
-        for (int z = 0; z < kMapSide; ++z) {
-            const int entry = file.header->blockMap[x + kMapSide * z];
-            if (entry == 0)
+        for (int z = 0; z < kMapSide && block < int(records.size()); ++z) {
+            if (file.header->blockMap[x + kMapSide * z] == 0)
                 continue;
-            // Blocks were built from the same map; more entries than built blocks means the
-            // geometry is stale, and there are no texture names for the extra ones.
-            if (block >= blockCount)
-                continue;
-            if (const BlockRecord* record = recordOfEntry(file, entry))
-                synthesizer.synthesize(geometry, block, *record, image.data());
-            else
-                std::fill(image.begin(), image.end(), uint8_t(0));
-            glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, image.data());
-            setLinearFilters();
+            if (!uploaded[std::size_t(block)]) {
+                if (const BlockRecord* record = records[std::size_t(block)])
+                    synthesizer.synthesize(geometry, block, *record, image.data());
+                else
+                    std::fill(image.begin(), image.end(), uint8_t(0));
+                for (int copy = block; copy >= 0; copy = nextCopy[std::size_t(copy)]) {
+                    uploadBlockTexture(blockTextures[copy], image.data());
+                    uploaded[std::size_t(copy)] = true;
+                }
+            }
             ++block;
         }
     }
+    // Leave the last block's texture bound, as a build in block order does.
+    if (block > 0)
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block - 1]);
 }
 
 void buildMaterialTextures(const LandscapeFile& file, const uint8_t swatchIndexMap[65536],

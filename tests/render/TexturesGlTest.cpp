@@ -175,6 +175,39 @@ TEST_F(TexturesGl, EmptyMapEntriesDoNotAdvanceTheBlockCounter)
     EXPECT_EQ(blockTextures[3], 0u);
 }
 
+// Map entries that name the same record give blocks with the same texels, synthesised once;
+// a block whose heights were edited since, or another record with the same heights, does not
+// take them over.
+TEST_F(TexturesGl, BlocksSharingARecordGetTheirOwnTexelsWhenTheirHeightsDiffer)
+{
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 40}, {0, 1, 40}}, 2, 2);
+    fillBandMaterials(builder);
+    for (CellRecord& cell : builder.block(0).cells)
+        cell.attributes = 1;  // material 1: the colour follows the band
+    // Record 1 also at (1, 0), (2, 0) and (3, 1): blocks 0, 2, 3 and 4 share it; block 1 is
+    // record 2, whose cells are material 0.
+    builder.setMapEntry(1, 0, 1);
+    builder.setMapEntry(2, 0, 1);
+    builder.setMapEntry(3, 1, 1);
+    load(builder);
+    ASSERT_EQ(geometry->blockCount, 5);
+    geometry->vertexPositions[3][100].y += 30.0f;  // block 3 edited, not yet saved
+
+    buildTextures();
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(unsigned(bound), blockTextures[4]) << "the last block's texture is left bound";
+    const BlockRecord* records[] = {&file.blockRecords[0], &file.blockRecords[1], &file.blockRecords[0],
+                                    &file.blockRecords[0], &file.blockRecords[0]};
+    for (int b = 0; b < 5; ++b)
+        EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[b]),
+                                expectedBlockTexture(file, *geometry, tables, b, *records[b])),
+                  "")
+            << "block " << b;
+    EXPECT_NE(compareTexels(readBlockTexture(blockTextures[3]), readBlockTexture(blockTextures[0])), "")
+        << "the edited block has texels of its own";
+}
+
 TEST_F(TexturesGl, SecondBuildDeletesTheFirstNames)
 {
     load(fixtureLandscape({{0, 0, 0}, {3, 4, 0}}));
