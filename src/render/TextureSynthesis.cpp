@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <unordered_map>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -509,19 +510,22 @@ BlockTextureSynthesizer::BlockTextureSynthesizer(const LandscapeFile& file, cons
     }
 
     for (int tile = 0; tile < 256; ++tile) {
+        // A copy of the tile's offsets, so that the loops below work on memory that nothing
+        // else can alias and the compiler can keep them in vector registers.
+        uint8_t offsets[256];
         const uint8_t* first = p.offsets + (tile / 16) * 16 * 256 + (tile % 16) * 16;
+        for (int r = 0; r < 16; ++r)
+            std::memcpy(offsets + 16 * r, first + 256 * r, 16);
         uint8_t low = 255, high = 0;
-        for (int r = 0; r < 16; ++r) {
-            for (int k = 0; k < 16; ++k) {
-                low = std::min(low, first[256 * r + k]);
-                high = std::max(high, first[256 * r + k]);
-            }
+        for (const uint8_t offset : offsets) {
+            low = std::min(low, offset);
+            high = std::max(high, offset);
         }
         p.tileMinOffset[tile] = low;
         p.tileMaxOffset[tile] = high;
-        for (int r = 0; r < 16; ++r)
-            for (int k = 0; k < 16; ++k)
-                p.tileOffsets[tile][16 * r + k] = uint8_t(first[256 * r + k] - low);
+        for (int i = 0; i < 256; ++i)
+            offsets[i] = uint8_t(offsets[i] - low);
+        std::memcpy(p.tileOffsets[tile], offsets, 256);
     }
     prepared_ = std::move(prepared);
 }
