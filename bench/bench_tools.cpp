@@ -1,6 +1,7 @@
 // Picking and brush frames on a full 32 x 32 landscape. The pick is measured against a plain
 // search of every triangle of every block (no box test) in the same run; a brush frame that
-// edits nine blocks against compiling every terrain list once. Ratios follow the table.
+// edits nine blocks (the tool's work and the drawing of those blocks, as a frame pays for
+// them) against compiling every terrain list once. Ratios follow the table.
 #include "app/EditorState.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/Neighbours.h"
@@ -142,6 +143,7 @@ bool prepareBrush()
     if (glReadyForBrush)
         return true;
     EditorState& s = *editor;
+    s.setupGlState();
     buildBlockTextures(s, s.geometry, s.tables, s.blockTextures, [] {});
     buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
     buildHighlightLists(s.geometry, s, s.currentTexture, s.highlightListBase);
@@ -150,8 +152,27 @@ bool prepareBrush()
     return true;
 }
 
-// One brush frame centred on vertex (8, 8) of a block in the middle of the map. Radius 250
-// reaches all nine blocks of the focus set; the strength alternates so heights stay put.
+// The edited blocks drawn as a frame's terrain pass draws them, on a cleared depth buffer.
+void drawEditedBlocks(const EditorState& s, int block)
+{
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    int slots[kFocusSlots];
+    focusSet(s.geometry, block, slots);
+    for (const int c : slots)
+        if (c >= 0)
+            glCallList(s.terrainListBase + static_cast<unsigned>(c));
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+}
+
+// One brush frame centred on vertex (8, 8) of a block in the middle of the map: the tool's
+// work and the drawing of the nine blocks it changed, which shows the change on screen.
+// Radius 250 reaches all nine blocks of the focus set; the strength alternates so heights
+// stay put.
 void BM_BrushFrame(benchmark::State& state)
 {
     prepareBrush();
@@ -185,6 +206,7 @@ void BM_BrushFrame(benchmark::State& state)
         s.brushStrength = strength;
         strength = -strength;
         applyHeightBrush(s, 0, block);
+        drawEditedBlocks(s, block);
         glFinish();
     }
     int focusBlocks = 1;
@@ -196,7 +218,7 @@ void BM_BrushFrame(benchmark::State& state)
 }
 
 // The parts of a brush frame, one by one, on the same block (range: 0 data only, 1 one
-// terrain list, 2 one highlight list, 3 one texture refresh).
+// terrain list, 2 one highlight list, 3 one texture refresh, 4 drawing the nine blocks).
 void BM_BrushPart(benchmark::State& state)
 {
     prepareBrush();
@@ -226,14 +248,17 @@ void BM_BrushPart(benchmark::State& state)
         case 2:
             rebuildHighlightList(s.geometry, s, s.highlightListBase, block, s.currentTexture);
             break;
-        default:
+        case 3:
             refreshBlockTexture(s, s.geometry, s.tables, block, s.blockTextures[block]);
+            break;
+        default:
+            drawEditedBlocks(s, block);
             break;
         }
         glFinish();
     }
     const char* names[] = {"heights, boxes, normals of 9 blocks", "one terrain list", "one highlight list",
-                           "one texture refresh"};
+                           "one texture refresh", "drawing the nine blocks"};
     state.SetLabel(names[state.range(0)]);
 }
 
@@ -251,7 +276,7 @@ BENCHMARK(BM_PickEveryTriangle)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Pick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BrushPart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // Prints the table as usual and keeps each run's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
