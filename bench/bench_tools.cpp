@@ -164,7 +164,7 @@ void drawEditedBlocks(const EditorState& s, int block)
     focusSet(s.geometry, block, slots);
     for (const int c : slots)
         if (c >= 0)
-            glCallList(s.terrainListBase + static_cast<unsigned>(c));
+            s.drawTerrainBlock(c);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
 }
@@ -213,8 +213,10 @@ void BM_BrushFrame(benchmark::State& state)
     for (const int neighbour : s.geometry.blockInfo[block].neighbours)
         focusBlocks += neighbour >= 0 ? 1 : 0;
     state.counters["blocks"] = focusBlocks;
-    state.SetLabel(s.liveTextureUpdate ? "with live texture" : "heights, normals, lists");
+    state.SetLabel(s.liveTextureUpdate ? "with live texture" : "heights, normals, drawing");
+    // The stroke ends: the frame after it recompiles the lists of the changed blocks.
     s.leftButtonDown = false;
+    s.refreshStaleTerrainLists();
 }
 
 // The parts of a brush frame, one by one, on the same block (range: 0 data only, 1 one
@@ -314,6 +316,10 @@ public:
                 std::printf("  %-26s %9.1f us (goal %.0f), %6.3f x compiling every terrain list\n",
                             labels[live], frame * 1e6, goals[live], frame / lists);
         }
+        // What any frame pays for these blocks; the rest of a brush frame is the brush's own.
+        const double drawing = find("BM_BrushPart/4");
+        if (drawing > 0)
+            std::printf("  %-26s %9.1f us\n", "of it, drawing from lists", drawing * 1e6);
     }
 
 private:

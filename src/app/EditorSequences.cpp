@@ -111,6 +111,7 @@ void EditorState::releaseLandscapeObjects()
         glDeleteLists(highlightListBase, count);
     terrainListBase = 0;
     highlightListBase = 0;
+    std::fill(std::begin(terrainStale), std::end(terrainStale), false);
 
     if (count > 0)
         glDeleteTextures(count, blockTextures);
@@ -154,11 +155,28 @@ bool EditorState::saveLandscape(const std::string& path, std::string& error)
 void EditorState::buildTerrainLists()
 {
     ::buildTerrainLists(geometry, blockTextures, smoothShading, terrainListBase);
+    std::fill(std::begin(terrainStale), std::end(terrainStale), false);
 }
 
 void EditorState::rebuildTerrainList(int block)
 {
     ::rebuildTerrainList(geometry, blockTextures, smoothShading, terrainListBase, block);
+    terrainStale[block] = false;
+}
+
+void EditorState::drawTerrainBlock(int block) const
+{
+    if (terrainStale[block])
+        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
+    else
+        glCallList(terrainListBase + static_cast<unsigned>(block));
+}
+
+void EditorState::refreshStaleTerrainLists()
+{
+    for (int block = 0; block < geometry.blockCount; ++block)
+        if (terrainStale[block])
+            rebuildTerrainList(block);
 }
 
 void EditorState::buildHighlightLists(uint8_t material)

@@ -60,6 +60,11 @@ public:
     void buildHighlightLists(uint8_t material);
     void rebuildHighlightList(int block, uint8_t material);
     void refreshStaleHighlightLists();
+    // Draws one block's terrain: its list, or the same GL calls sent directly while the list
+    // is stale.
+    void drawTerrainBlock(int block) const;
+    // Recompiles the terrain lists marked stale.
+    void refreshStaleTerrainLists();
 
     // --- Frame (FrameDriver.cpp) ---
 
@@ -93,6 +98,11 @@ public:
     // them, since the highlight is drawn in paint mode alone; a paint-mode frame recompiles
     // them before drawing.
     bool highlightStale[kMaxBlocks] = {};
+    // Blocks whose terrain list no longer matches their geometry. A height stroke changes the
+    // same blocks frame after frame, so it marks them instead of recompiling their lists in
+    // every frame; frames draw them directly until the first frame without the left button,
+    // which recompiles them.
+    bool terrainStale[kMaxBlocks] = {};
     unsigned blockTextures[kMaxBlocks] = {};
     unsigned materialTextures[kMaxMaterials] = {};
     std::vector<unsigned> brushTextures;  // one per brush profile

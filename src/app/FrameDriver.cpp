@@ -71,6 +71,11 @@ void EditorState::drawFrame()
         pickLandscape(geometry, ray, pick);
     }
 
+    // A height stroke leaves the lists of the blocks it changed stale; the first frame without
+    // the left button recompiles them, before anything draws from them.
+    if (!leftButtonDown)
+        refreshStaleTerrainLists();
+
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
 
@@ -104,7 +109,7 @@ void EditorState::drawFrame()
     if (!terrainDrawnThisFrame) {
         for (int block = 0; block < count; ++block)
             if (inView[block])
-                glCallList(terrainListBase + static_cast<unsigned>(block));
+                drawTerrainBlock(block);
     }
     if (paintMode) {
         refreshStaleHighlightLists();

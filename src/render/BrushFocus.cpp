@@ -1,9 +1,10 @@
 // The view round the brush: the focus blocks drawn directly, fading in with the distance
 // from the brush centre, under an additive wireframe that fades out; every other block is
-// drawn from its terrain list.
+// drawn as the terrain pass draws it (from its list, or directly while that list is stale).
 #include "render/BrushFocus.h"
 
 #include "app/EditorState.h"
+#include "render/TerrainLists.h"
 #include "render/ViewVolume.h"
 #include "tools/FocusSet.h"
 
@@ -21,25 +22,6 @@ float triangleDistance(const Vec3* positions, const BlockTriangle& tri, const Ve
 {
     const Vec3 d = subtract(positions[tri.first], centre);
     return std::sqrt(dot(d, d));
-}
-
-// Normals, texture coordinates and vertices exactly as a terrain list sends them.
-void sendTerrainTriangle(const BlockGeometry& geometry, int block, int t, bool smoothShading)
-{
-    const BlockTriangle& tri = geometry.blockTriangles[block][t];
-    if (!smoothShading) {
-        const Vec3& n = geometry.faceNormals[block][t];
-        glNormal3f(n.x, n.y, n.z);
-    }
-    for (const int v : {tri.first, tri.second, tri.third}) {
-        if (smoothShading) {
-            const Vec3& n = geometry.vertexNormals[block][v];
-            glNormal3f(n.x, n.y, n.z);
-        }
-        glTexCoord2fv(&geometry.vertexTexCoords[block][v].u);
-        const Vec3& p = geometry.vertexPositions[block][v];
-        glVertex3f(p.x, p.y, p.z);
-    }
 }
 
 }  // namespace
@@ -75,7 +57,7 @@ void drawBrushFocus(EditorState& state, int hitIndex, int block)
             const float alpha = d < kFadeDistance ? ramp[250 + static_cast<int>(d)] : 1.0f;
             const float diffuse[4] = {0.6f, 0.6f, 0.6f, alpha};
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-            sendTerrainTriangle(geometry, c, t, state.smoothShading);
+            emitTerrainTriangle(geometry, c, t, state.smoothShading);
         }
         glEnd();
     }
@@ -123,6 +105,6 @@ void drawBrushFocus(EditorState& state, int hitIndex, int block)
             inFocus = inFocus || c == b;
         if (inFocus || (state.viewCulling && volume.boxOutside(geometry.blockBoxCorners[b], 0.0f)))
             continue;
-        glCallList(state.terrainListBase + static_cast<unsigned>(b));
+        state.drawTerrainBlock(b);
     }
 }

@@ -1,5 +1,5 @@
 // The view round the brush: the focus blocks drawn directly with a distance fade and an
-// additive wireframe, every other block from its list.
+// additive wireframe, every other block as the terrain pass draws it.
 #pragma once
 
 class EditorState;

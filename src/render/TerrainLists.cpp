@@ -12,26 +12,8 @@ namespace {
 void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures,
                         bool smoothShading, unsigned list, int block)
 {
-    const Vec3* positions = geometry.vertexPositions[block];
-    const TexCoord* texCoords = geometry.vertexTexCoords[block];
-    const Vec3* vertexNormals = geometry.vertexNormals[block];
-    const Vec3* faceNormals = geometry.faceNormals[block];
-
     glNewList(list, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    glBegin(GL_TRIANGLES);
-    for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
-        const BlockTriangle& triangle = geometry.blockTriangles[block][k];
-        if (!smoothShading)
-            glNormal3f(faceNormals[k].x, faceNormals[k].y, faceNormals[k].z);
-        for (const int v : {triangle.first, triangle.second, triangle.third}) {
-            if (smoothShading)
-                glNormal3f(vertexNormals[v].x, vertexNormals[v].y, vertexNormals[v].z);
-            glTexCoord2f(texCoords[v].u, texCoords[v].v);
-            glVertex3f(positions[v].x, positions[v].y, positions[v].z);
-        }
-    }
-    glEnd();
+    emitTerrainBlock(geometry, blockTextures, smoothShading, block);
     glEndList();
 }
 
@@ -70,6 +52,34 @@ void compileHighlightList(const BlockGeometry& geometry, const LandscapeFile& fi
 }
 
 }  // namespace
+
+void emitTerrainTriangle(const BlockGeometry& geometry, int block, int triangle, bool smoothShading)
+{
+    const BlockTriangle& corners = geometry.blockTriangles[block][triangle];
+    const Vec3* positions = geometry.vertexPositions[block];
+    const TexCoord* texCoords = geometry.vertexTexCoords[block];
+    const Vec3* vertexNormals = geometry.vertexNormals[block];
+    if (!smoothShading) {
+        const Vec3& n = geometry.faceNormals[block][triangle];
+        glNormal3f(n.x, n.y, n.z);
+    }
+    for (const int v : {corners.first, corners.second, corners.third}) {
+        if (smoothShading)
+            glNormal3f(vertexNormals[v].x, vertexNormals[v].y, vertexNormals[v].z);
+        glTexCoord2f(texCoords[v].u, texCoords[v].v);
+        glVertex3f(positions[v].x, positions[v].y, positions[v].z);
+    }
+}
+
+void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                      int block)
+{
+    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < geometry.trianglesPerBlock; ++k)
+        emitTerrainTriangle(geometry, block, k, smoothShading);
+    glEnd();
+}
 
 void buildTerrainLists(const BlockGeometry& geometry, const unsigned* blockTextures,
                        bool smoothShading, unsigned& terrainListBase)

@@ -1,10 +1,10 @@
 // One frame of the height brush on the editor state: the height change, then the boxes,
-// texture, normals and lists of the changed blocks, the footprint and the focus view.
+// texture and normals of the changed blocks with their lists marked stale, the footprint and
+// the focus view.
 #include "tools/HeightBrush.h"
 
 #include "app/EditorState.h"
 #include "render/BrushFocus.h"
-#include "render/TerrainLists.h"
 #include "render/Textures.h"
 
 #include <GL/gl.h>
@@ -51,14 +51,24 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block)
         // full texture build.
         if (state.liveTextureUpdate)
             refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures[block]);
-        if (state.glReady)
+        if (state.glReady) {
+            // The refresh also moves the normals of focus blocks the brush did not reach, and
+            // their lists keep the normals they had. A block the stroke left stale earlier gets
+            // its list now, before the refresh, so that it too keeps them.
+            int slots[kFocusSlots];
+            focusSet(geometry, block, slots);
+            for (int slot = 0; slot < kFocusSlots; ++slot)
+                if (slots[slot] >= 0 && rebuild[slot] < 0 && state.terrainStale[slots[slot]])
+                    state.rebuildTerrainList(slots[slot]);
             refreshBlockNormals(geometry, block);
+        }
+        // The changed blocks' lists are recompiled once the stroke ends; until then the frames
+        // draw these blocks directly.
         for (const int c : rebuild) {
             if (c < 0)
                 continue;
             state.landscapeModified = true;
-            rebuildTerrainList(geometry, state.blockTextures, state.smoothShading,
-                               state.terrainListBase, c);
+            state.terrainStale[c] = true;
             state.highlightStale[c] = true;
         }
     }

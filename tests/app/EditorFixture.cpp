@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 std::string binaryDir() { return TELLURIX_BINARY_DIR; }
 
 void EditorTest::SetUp()
@@ -46,4 +48,37 @@ LandscapeBuilder threeByThree()
                              {0, 1, 100}, {1, 1, 100}, {2, 1, 100},
                              {0, 2, 100}, {1, 2, 100}, {2, 2, 100}},
                             2, 1);
+}
+
+// Hills and valleys over side x side blocks, with both diagonals, four materials and two
+// patterned source images blended differently by each material and height band: a misplaced
+// pixel, a wrong normal or texture coordinate shows, and the highlight has something to mark.
+LandscapeBuilder hills(int side)
+{
+    LandscapeBuilder builder(side * side, 4, 2);
+    for (int a = 0; a < side; ++a) {
+        for (int c = 0; c < side; ++c) {
+            const int record = a * side + c;
+            for (int j = 0; j < kCellsPerSide; ++j) {
+                for (int i = 0; i < kCellsPerSide; ++i) {
+                    const float x = float(kBlockSpan * a + kCellSpacing * i);
+                    const float z = float(kBlockSpan * c + kCellSpacing * j);
+                    CellRecord& cell = builder.block(record).cells[i + kCellsPerSide * j];
+                    cell.height = uint16_t(100.0f + 100.0f * std::sin(x / 700.0f) * std::cos(z / 500.0f));
+                    cell.attributes = uint16_t(((i / 4 + j / 3 + a) % 4) | ((i + j + c) % 3 == 0 ? kDiagonalBit : 0));
+                }
+            }
+            builder.setMapEntry(a, c, record + 1);
+        }
+    }
+    for (int t = 0; t < kTextureSide * kTextureSide; ++t) {
+        const int x = t % kTextureSide;
+        const int y = t / kTextureSide;
+        builder.texture(0).texels[t] = uint16_t((((x ^ y) & 31) << 10) | (((x / 8) & 31) << 5) | ((y / 8) & 31));
+        builder.texture(1).texels[t] = uint16_t((((y * 3) & 31) << 10) | (((x + y) & 31) << 5) | 20);
+    }
+    for (int m = 0; m < 4; ++m)
+        for (int band = 0; band < kBandCount; ++band)
+            builder.material(m).bands[band] = {m % 2, 1 - m % 2, (band + 60 * m) % 256};
+    return builder;
 }

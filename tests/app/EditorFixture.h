@@ -27,5 +27,9 @@ protected:
 // Three by three blocks of level ground at height 100, with two materials.
 LandscapeBuilder threeByThree();
 
+// Hills and valleys over side x side blocks (map squares 0 .. side - 1), with both diagonals,
+// four materials and patterned source images, so that wrong pixels show.
+LandscapeBuilder hills(int side);
+
 // The build directory, where the sample data files are written.
 std::string binaryDir();

@@ -8,47 +8,12 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <vector>
 
 namespace {
 
 constexpr int kSide = 12;  // map squares along each side of the fixture
 constexpr float kMapCentre = kSide * kBlockSpan / 2.0f;
-
-// Hills and valleys over 12 x 12 blocks, with both diagonals and four materials, so that
-// blocks rise into the view from outside it and the highlight has something to mark.
-LandscapeBuilder hills()
-{
-    LandscapeBuilder builder(kSide * kSide, 4, 2);
-    for (int a = 0; a < kSide; ++a) {
-        for (int c = 0; c < kSide; ++c) {
-            const int record = a * kSide + c;
-            for (int j = 0; j < kCellsPerSide; ++j) {
-                for (int i = 0; i < kCellsPerSide; ++i) {
-                    const float x = float(kBlockSpan * a + kCellSpacing * i);
-                    const float z = float(kBlockSpan * c + kCellSpacing * j);
-                    CellRecord& cell = builder.block(record).cells[i + kCellsPerSide * j];
-                    cell.height = uint16_t(100.0f + 100.0f * std::sin(x / 700.0f) * std::cos(z / 500.0f));
-                    cell.attributes = uint16_t(((i / 4 + j / 3 + a) % 4) | ((i + j + c) % 3 == 0 ? kDiagonalBit : 0));
-                }
-            }
-            builder.setMapEntry(a, c, record + 1);
-        }
-    }
-    // Two patterned source images blended differently by each material and height band, so
-    // that every block's texture shows detail a misplaced pixel would change.
-    for (int t = 0; t < kTextureSide * kTextureSide; ++t) {
-        const int x = t % kTextureSide;
-        const int y = t / kTextureSide;
-        builder.texture(0).texels[t] = uint16_t((((x ^ y) & 31) << 10) | (((x / 8) & 31) << 5) | ((y / 8) & 31));
-        builder.texture(1).texels[t] = uint16_t((((y * 3) & 31) << 10) | (((x + y) & 31) << 5) | 20);
-    }
-    for (int m = 0; m < 4; ++m)
-        for (int band = 0; band < kBandCount; ++band)
-            builder.material(m).bands[band] = {m % 2, 1 - m % 2, (band + 60 * m) % 256};
-    return builder;
-}
 
 struct Camera {
     const char* name;
@@ -122,7 +87,7 @@ protected:
 
 TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
 {
-    startOn(hills());
+    startOn(hills(kSide));
     editor->cursorSource = [this] { return cursor; };
     editor->lastCursorPos = cursor;
     ASSERT_EQ(editor->geometry.blockCount, kSide * kSide);
@@ -146,7 +111,7 @@ TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
 
 TEST_F(ViewCulling, RaisedGroundComesIntoTheViewWithItsBox)
 {
-    startOn(hills());
+    startOn(hills(kSide));
     // The cursor near the bottom edge: the brush's blocks nearer the eye lie below the view
     // until the ground there is raised into it.
     cursor = {kWidth / 2, kHeight - 12};

@@ -150,6 +150,29 @@ protected:
         return true;
     }
 
+    // A list or a direct draw, lit and seen from above: the colours follow the normals.
+    static std::vector<FeedbackPrimitive> litFeedback(const std::function<void()>& draw)
+    {
+        topView();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        auto primitives = captureFeedback(draw);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHTING);
+        return primitives;
+    }
+
+    static bool sameLit(const std::vector<FeedbackPrimitive>& a, const std::vector<FeedbackPrimitive>& b)
+    {
+        if (!samePositions(a, b))
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t k = 0; k < a[i].vertices.size(); ++k)
+                if (a[i].vertices[k].r != b[i].vertices[k].r || a[i].vertices[k].g != b[i].vertices[k].g)
+                    return false;
+        return true;
+    }
+
     std::unique_ptr<EditorState> state;
 };
 
@@ -169,7 +192,11 @@ TEST_F(BrushGlTest, HeightStrokeRefreshesTextureListsBoxesAndNormals)
     EXPECT_TRUE(textureAfter != textureBefore);
     EXPECT_TRUE(textureAfter == fullBuildTexture(0));
 
-    // Both blocks' lists were recompiled under their names and draw the new heights.
+    // Both blocks' lists are stale until the stroke ends; then they are recompiled under
+    // their names and draw the new heights.
+    EXPECT_TRUE(s.terrainStale[0]);
+    EXPECT_TRUE(s.terrainStale[1]);
+    s.refreshStaleTerrainLists();
     for (int block = 0; block < 2; ++block)
         EXPECT_TRUE(samePositions(listFeedback(s.terrainListBase + block), geometryFeedback(block)))
             << "block " << block;
@@ -184,6 +211,29 @@ TEST_F(BrushGlTest, HeightStrokeRefreshesTextureListsBoxesAndNormals)
     EXPECT_NE(normalAfter.z, normalBefore.z);
     EXPECT_NEAR(dot(normalAfter, normalAfter), 1.0f, 1e-5f);
     EXPECT_FALSE(s.terrainDrawnThisFrame);
+}
+
+// The normal refresh also moves the normals of a focus block the brush does not reach, whose
+// list keeps what it had. A block left stale earlier in the stroke is compiled before that
+// refresh, so its list too keeps the normals of its last change.
+TEST_F(BrushGlTest, UnreachedStaleBlockKeepsTheNormalsOfItsLastChangeInItsList)
+{
+    EditorState& s = *state;
+    s.leftButtonDown = true;
+    applyHeightBrush(s, 0, 0);
+    ASSERT_TRUE(s.terrainStale[1]);
+    const auto lastChange = litFeedback([&] { s.drawTerrainBlock(1); });
+
+    // Centred on a corner of square (0, 8), at the far side of block 0: only block 0 changes.
+    s.pick.hitTriangles[0] = 2 * (16 * 0 + 8);
+    s.brushRadius = 17.0f;
+    applyHeightBrush(s, 0, 0);
+
+    EXPECT_FALSE(s.terrainStale[1]);
+    EXPECT_TRUE(s.terrainStale[0]);
+    EXPECT_TRUE(sameLit(litFeedback([&] { glCallList(s.terrainListBase + 1); }), lastChange));
+    EXPECT_FALSE(sameLit(litFeedback([&] { emitTerrainBlock(s.geometry, s.blockTextures, true, 1); }), lastChange))
+        << "the refresh should have moved block 1's normals";
 }
 
 // The highlight is drawn in paint mode only, so a height stroke marks the lists of the blocks
