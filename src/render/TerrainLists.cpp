@@ -7,6 +7,10 @@
 
 #include <GL/gl.h>
 
+// The array draws hand GL the geometry's own arrays, which must be tightly packed floats.
+static_assert(sizeof(Vec3) == 3 * sizeof(float));
+static_assert(sizeof(TexCoord) == 2 * sizeof(float));
+
 namespace {
 
 void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures,
@@ -74,11 +78,51 @@ void emitTerrainTriangle(const BlockGeometry& geometry, int block, int triangle,
 void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                       int block)
 {
+    // The triangles go to GL as one array draw rather than three calls per corner: GL takes an
+    // array draw as the same sequence of per-corner normals, texture coordinates and vertices,
+    // and a direct draw of a whole block costs a fraction of the calls. Smooth shading indexes
+    // the block's own vertex arrays, so each shared vertex is lit once; flat shading repeats
+    // each face normal at its three corners.
     glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    glBegin(GL_TRIANGLES);
-    for (int k = 0; k < geometry.trianglesPerBlock; ++k)
-        emitTerrainTriangle(geometry, block, k, smoothShading);
-    glEnd();
+    const int count = geometry.trianglesPerBlock * 3;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (smoothShading) {
+        GLushort corners[kTrianglesPerBlock * 3];
+        for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
+            const BlockTriangle& triangle = geometry.blockTriangles[block][k];
+            corners[3 * k] = static_cast<GLushort>(triangle.first);
+            corners[3 * k + 1] = static_cast<GLushort>(triangle.second);
+            corners[3 * k + 2] = static_cast<GLushort>(triangle.third);
+        }
+        glVertexPointer(3, GL_FLOAT, 0, geometry.vertexPositions[block]);
+        glNormalPointer(GL_FLOAT, 0, geometry.vertexNormals[block]);
+        glTexCoordPointer(2, GL_FLOAT, 0, geometry.vertexTexCoords[block]);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, corners);
+    } else {
+        // Static: about 50 KB, and the editor draws from one thread.
+        static Vec3 positions[kTrianglesPerBlock * 3];
+        static Vec3 normals[kTrianglesPerBlock * 3];
+        static TexCoord texCoords[kTrianglesPerBlock * 3];
+        int n = 0;
+        for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
+            const BlockTriangle& triangle = geometry.blockTriangles[block][k];
+            for (const int v : {triangle.first, triangle.second, triangle.third}) {
+                positions[n] = geometry.vertexPositions[block][v];
+                normals[n] = geometry.faceNormals[block][k];
+                texCoords[n] = geometry.vertexTexCoords[block][v];
+                ++n;
+            }
+        }
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void buildTerrainLists(const BlockGeometry& geometry, const unsigned* blockTextures,

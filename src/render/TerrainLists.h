@@ -6,15 +6,16 @@
 class LandscapeFile;
 struct BlockGeometry;
 
-// The GL calls of one block's terrain: its texture binding, then glBegin(GL_TRIANGLES), every
-// triangle and glEnd. A terrain list records exactly these; a block whose list is out of date
-// is drawn with them directly, so both draw the same pixels.
-void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
-                      int block);
-
 // One terrain triangle inside glBegin(GL_TRIANGLES): the face normal once (flat shading) or a
 // vertex normal per corner (smooth), and each corner's texture coordinates and position.
 void emitTerrainTriangle(const BlockGeometry& geometry, int block, int triangle, bool smoothShading);
+
+// The GL calls of one block's terrain: its texture binding and one array draw of its triangles
+// that sends what emitTerrainTriangle sends for each of them in turn. A terrain list records
+// exactly these; a block whose list is out of date is drawn with them directly, so both draw
+// the same pixels. Leaves the client vertex arrays disabled.
+void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                      int block);
 
 // Compiles the terrain list of every block; deletes an earlier range first.
 void buildTerrainLists(const BlockGeometry& geometry, const unsigned* blockTextures,

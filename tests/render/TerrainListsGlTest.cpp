@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -18,13 +19,13 @@ struct Corner {
 };
 using Triangle = std::vector<Corner>;
 
-// Everything `list` draws, as polygons in window coordinates with colour and texture.
-std::vector<Triangle> feedbackOf(unsigned list)
+// Everything `draw` draws, as polygons in window coordinates with colour and texture.
+std::vector<Triangle> feedbackOf(const std::function<void()>& draw)
 {
     std::vector<GLfloat> buffer(1 << 21);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    glCallList(list);
+    draw();
     const GLint used = glRenderMode(GL_RENDER);
     std::vector<Triangle> polygons;
     EXPECT_GE(used, 0) << "feedback buffer overflow";
@@ -43,6 +44,31 @@ std::vector<Triangle> feedbackOf(unsigned list)
         polygons.push_back(polygon);
     }
     return polygons;
+}
+
+std::vector<Triangle> feedbackOf(unsigned list)
+{
+    return feedbackOf([list] { glCallList(list); });
+}
+
+bool sameCorners(const std::vector<Triangle>& a, const std::vector<Triangle>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t t = 0; t < a.size(); ++t) {
+        if (a[t].size() != b[t].size())
+            return false;
+        for (std::size_t c = 0; c < a[t].size(); ++c) {
+            const Corner& p = a[t][c];
+            const Corner& q = b[t][c];
+            if (p.x != q.x || p.y != q.y || p.z != q.z || p.st[0] != q.st[0] || p.st[1] != q.st[1])
+                return false;
+            for (int i = 0; i < 4; ++i)
+                if (p.rgba[i] != q.rgba[i])
+                    return false;
+        }
+    }
+    return true;
 }
 
 class TerrainLists : public GlTest {
@@ -155,6 +181,49 @@ TEST_F(TerrainLists, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
     };
     EXPECT_EQ(unevenTriangles(false), 0);
     EXPECT_GT(unevenTriangles(true), 100);  // some saturate to white either way
+    glDisable(GL_LIGHTING);
+}
+
+// A block's array draw, in its list and sent directly, gives what the per-corner calls give,
+// lit, in both shadings: the same corners, colours, texture coordinates and pixels.
+TEST_F(TerrainLists, ArrayDrawSendsWhatPerCornerCallsSend)
+{
+    makeLandscape();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat light[] = {-100.0f, 100.0f, -100.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    auto pixels = [](const std::function<void()>& draw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
+        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+
+    for (const bool smooth : {true, false}) {
+        unsigned base = 0;
+        buildTerrainLists(*geometry, blockTextures, smooth, base);
+        glDisable(GL_TEXTURE_2D);
+        for (int b = 0; b < 2; ++b) {
+            const auto perCorner = [&] {
+                glBegin(GL_TRIANGLES);
+                for (int k = 0; k < geometry->trianglesPerBlock; ++k)
+                    emitTerrainTriangle(*geometry, b, k, smooth);
+                glEnd();
+            };
+            const auto direct = [&] { emitTerrainBlock(*geometry, blockTextures, smooth, b); };
+            const auto list = [&] { glCallList(base + unsigned(b)); };
+            const std::vector<Triangle> expected = feedbackOf(perCorner);
+            ASSERT_EQ(expected.size(), 512u);
+            EXPECT_TRUE(sameCorners(feedbackOf(direct), expected)) << "smooth " << smooth << ", block " << b;
+            EXPECT_TRUE(sameCorners(feedbackOf(list), expected)) << "smooth " << smooth << ", block " << b;
+            const std::vector<unsigned char> image = pixels(perCorner);
+            EXPECT_TRUE(pixels(direct) == image) << "smooth " << smooth << ", block " << b;
+            EXPECT_TRUE(pixels(list) == image) << "smooth " << smooth << ", block " << b;
+        }
+        glDeleteLists(base, geometry->blockCount);
+    }
     glDisable(GL_LIGHTING);
 }
 
