@@ -251,7 +251,7 @@ void BM_BrushPart(benchmark::State& state)
             rebuildHighlightList(s.geometry, s, s.highlightListBase, block, s.currentTexture);
             break;
         case 3:
-            refreshBlockTexture(s, s.geometry, s.tables, block, s.blockTextures[block]);
+            refreshBlockTexture(s, s.geometry, s.tables, block, s.blockTextures);
             break;
         default:
             drawEditedBlocks(s, block);

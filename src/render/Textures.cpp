@@ -70,7 +70,6 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
     const int blockCount = geometry.blockCount;
     if (glIsTexture(blockTextures[0]))
         glDeleteTextures(blockCount, blockTextures);
-    glGenTextures(blockCount, blockTextures);
 
     // The record of each block, in the order the blocks were built (column by column). Blocks
     // were built from the same map; more entries than built blocks means the geometry is
@@ -80,8 +79,11 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
         for (int z = 0; z < kMapSide; ++z)
             if (const int entry = file.header->blockMap[x + kMapSide * z]; entry != 0 && int(records.size()) < blockCount)
                 records.push_back(recordOfEntry(file, entry));
+    // Blocks with the same texels share one texture object: GL holds each distinct texture
+    // once. A refresh gives a block its own object before changing it.
     const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, records);
     std::vector<bool> uploaded(records.size(), false);
+    std::fill(blockTextures, blockTextures + blockCount, 0u);
 
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
     std::vector<uint8_t> image(kBlockTextureBytes);
@@ -97,8 +99,10 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
                     synthesizer.synthesize(geometry, block, *record, image.data());
                 else
                     std::fill(image.begin(), image.end(), uint8_t(0));
+                glGenTextures(1, &blockTextures[block]);
+                uploadBlockTexture(blockTextures[block], image.data());
                 for (int copy = block; copy >= 0; copy = nextCopy[std::size_t(copy)]) {
-                    uploadBlockTexture(blockTextures[copy], image.data());
+                    blockTextures[copy] = blockTextures[block];
                     uploaded[std::size_t(copy)] = true;
                 }
             }
@@ -165,8 +169,8 @@ void buildBrushTextures(const float* table, int brushCount, LookupTables& tables
     }
 }
 
-void refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
-                         const LookupTables& tables, int block, unsigned texture)
+bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                         const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks])
 {
     assert(block >= 0 && block < geometry.blockCount);
     // The last map entry (column by column) whose record carries the block's record number.
@@ -183,12 +187,22 @@ void refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometr
         }
     }
     if (!record)
-        return;
+        return false;
 
     static std::vector<uint8_t> image(kBlockTextureBytes);
     synthesizeBlockTexture(file, geometry, tables, block, *record, image.data());
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image.data());
-    setLinearFilters();
+    // A texture object that other blocks share stays theirs; this block gets one of its own.
+    bool shared = false;
+    for (int other = 0; other < geometry.blockCount && !shared; ++other)
+        shared = other != block && blockTextures[other] == blockTextures[block];
+    if (!shared) {
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.data());
+        setLinearFilters();
+        return false;
+    }
+    glGenTextures(1, &blockTextures[block]);
+    uploadBlockTexture(blockTextures[block], image.data());
+    return true;
 }

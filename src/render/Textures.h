@@ -13,7 +13,8 @@ struct BlockGeometry;
 struct LookupTables;
 
 // (Re)creates all block textures, drawing a progress bar and calling `swapBuffers` once per
-// block-map column (32 times).
+// block-map column (32 times). Blocks whose texels come out the same (the same record and the
+// same heights) share one texture object, so their names in `blockTextures` are equal.
 void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
                         const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
                         const std::function<void()>& swapBuffers);
@@ -26,6 +27,9 @@ void buildMaterialTextures(const LandscapeFile& file, const uint8_t swatchIndexM
 void buildBrushTextures(const float* table, int brushCount, LookupTables& tables,
                         std::vector<unsigned>& brushTextures);
 
-// Re-synthesises block `block`'s texture and replaces the texels of `texture` in place.
-void refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
-                         const LookupTables& tables, int block, unsigned texture);
+// Re-synthesises block `block`'s texture and replaces the texels of blockTextures[block] in
+// place. When other blocks share that texture object, the block gets an object of its own
+// instead (a new name in blockTextures[block]) and the function returns true: a display list
+// that binds the block's old name must be compiled again.
+bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                         const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks]);

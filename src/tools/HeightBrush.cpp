@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -48,9 +49,10 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block)
     if (stroke.apply) {
         refitBlockBoxes(geometry, block);
         // Only the picked block's texture follows live; the neighbours catch up at the next
-        // full texture build.
-        if (state.liveTextureUpdate)
-            refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures[block]);
+        // full texture build. A block whose texture object its twins shared gets an object of
+        // its own.
+        const bool ownTexture =
+            state.liveTextureUpdate && refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures);
         if (state.glReady) {
             // The refresh also moves the normals of focus blocks the brush did not reach, and
             // their lists keep the normals they had. A block the stroke left stale earlier gets
@@ -60,6 +62,9 @@ void applyHeightBrush(EditorState& state, int hitIndex, int block)
             for (int slot = 0; slot < kFocusSlots; ++slot)
                 if (slots[slot] >= 0 && rebuild[slot] < 0 && state.terrainStale[slots[slot]])
                     state.rebuildTerrainList(slots[slot]);
+            // Its list binds the old object; a changed block gets a new list anyway.
+            if (ownTexture && std::find(rebuild, rebuild + kFocusSlots, block) == rebuild + kFocusSlots)
+                state.rebuildTerrainList(block);
             refreshBlockNormals(geometry, block);
         }
         // The changed blocks' lists are recompiled once the stroke ends; until then the frames

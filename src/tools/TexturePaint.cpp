@@ -42,8 +42,8 @@ void applyTextureBrush(EditorState& state, int hitIndex, int block)
         return;
     // Only the picked block's texture follows live; painted neighbours show the new material
     // in their highlight lists at once and in their textures after the next full build.
-    if (state.liveTextureUpdate)
-        refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures[block]);
+    if (state.liveTextureUpdate && refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures))
+        state.rebuildTerrainList(block);  // it has a texture object of its own now
     for (const int c : rebuild) {
         if (c < 0)
             continue;

@@ -175,10 +175,10 @@ TEST_F(TexturesGl, EmptyMapEntriesDoNotAdvanceTheBlockCounter)
     EXPECT_EQ(blockTextures[3], 0u);
 }
 
-// Map entries that name the same record give blocks with the same texels, synthesised once;
-// a block whose heights were edited since, or another record with the same heights, does not
-// take them over.
-TEST_F(TexturesGl, BlocksSharingARecordGetTheirOwnTexelsWhenTheirHeightsDiffer)
+// Map entries that name the same record give blocks with the same texels, synthesised once
+// and held once; a block whose heights were edited since, or another record with the same
+// heights, does not take them over.
+TEST_F(TexturesGl, BlocksWithTheSameTexelsShareOneTextureUntilOneIsRefreshed)
 {
     LandscapeBuilder builder = fixtureLandscape({{0, 0, 40}, {0, 1, 40}}, 2, 2);
     fillBandMaterials(builder);
@@ -206,6 +206,31 @@ TEST_F(TexturesGl, BlocksSharingARecordGetTheirOwnTexelsWhenTheirHeightsDiffer)
             << "block " << b;
     EXPECT_NE(compareTexels(readBlockTexture(blockTextures[3]), readBlockTexture(blockTextures[0])), "")
         << "the edited block has texels of its own";
+    // GL holds each distinct texture once: blocks 0, 2 and 4 share one object.
+    const unsigned twins = blockTextures[0];
+    EXPECT_EQ(blockTextures[2], twins);
+    EXPECT_EQ(blockTextures[4], twins);
+    EXPECT_NE(blockTextures[1], twins);
+    EXPECT_NE(blockTextures[3], twins);
+
+    // A refresh after an edit gives block 2 an object of its own and leaves its twins' alone;
+    // the next refresh changes that object in place.
+    const std::vector<uint8_t> twinTexels = readBlockTexture(twins);
+    geometry->vertexPositions[2][50].y += 60.0f;
+    EXPECT_TRUE(refreshBlockTexture(file, *geometry, tables, 2, blockTextures));
+    EXPECT_NE(blockTextures[2], twins);
+    EXPECT_EQ(blockTextures[0], twins);
+    EXPECT_EQ(blockTextures[4], twins);
+    EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[2]),
+                            expectedBlockTexture(file, *geometry, tables, 2, file.blockRecords[0])),
+              "");
+    EXPECT_EQ(compareTexels(readBlockTexture(twins), twinTexels), "") << "the twins keep their texels";
+    const unsigned own = blockTextures[2];
+    geometry->vertexPositions[2][51].y += 60.0f;
+    EXPECT_FALSE(refreshBlockTexture(file, *geometry, tables, 2, blockTextures));
+    EXPECT_EQ(blockTextures[2], own);
+    EXPECT_EQ(compareTexels(readBlockTexture(own), expectedBlockTexture(file, *geometry, tables, 2, file.blockRecords[0])),
+              "");
 }
 
 TEST_F(TexturesGl, SecondBuildDeletesTheFirstNames)
@@ -348,7 +373,8 @@ TEST_F(TexturesGl, RefreshGivesTheFullBuildsTexelsInPlace)
     // Edit after the build: a material, an alpha bit and a height.
     file.blockRecords[0].cells[40].attributes = 0x0011;
     geometry->vertexPositions[0][41].y = 77.5f;
-    refreshBlockTexture(file, *geometry, tables, 0, name);
+    EXPECT_FALSE(refreshBlockTexture(file, *geometry, tables, 0, blockTextures));
+    EXPECT_EQ(blockTextures[0], name) << "a texture of its own is changed in place";
 
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -370,7 +396,7 @@ TEST_F(TexturesGl, RefreshUsesTheLaterRecordWhenTwoShareARecordNumber)
     load(builder);
     buildTextures();
 
-    refreshBlockTexture(file, *geometry, tables, 0, blockTextures[0]);
+    refreshBlockTexture(file, *geometry, tables, 0, blockTextures);
 
     EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[0]),
                             expectedBlockTexture(file, *geometry, tables, 0, file.blockRecords[1])),
