@@ -49,7 +49,15 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        state = loadEditor(texturedLandscape());
+        prepare(texturedLandscape());
+    }
+
+    // The editor on `builder`'s landscape with its textures and lists, the ring profile and a
+    // pick of triangle kPickedTriangle of block 0.
+    void prepare(const LandscapeBuilder& builder)
+    {
+        TearDown();
+        state = loadEditor(builder);
         ASSERT_TRUE(state);
         EditorState& s = *state;
         s.glReady = true;
@@ -76,6 +84,17 @@ protected:
         glDeleteLists(state->terrainListBase, state->geometry.blockCount);
         glDeleteLists(state->highlightListBase, state->geometry.blockCount);
         glDeleteTextures(state->geometry.blockCount, state->blockTextures);
+        state.reset();
+    }
+
+    // The texture a terrain list binds.
+    static unsigned textureBoundBy(unsigned list)
+    {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glCallList(list);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        return unsigned(bound);
     }
 
     static std::vector<uint8_t> readTexture(unsigned texture)
@@ -328,6 +347,42 @@ TEST_F(BrushGlTest, PaintStrokeRefreshesTextureAndHighlightLists)
     EXPECT_TRUE(textureAfter == fullBuildTexture(0));
     // The neighbour's painted cells now show in its highlight list.
     EXPECT_GT(greenCorners(1), greenBefore);
+}
+
+// With both map squares naming one record the two blocks share one texture object. A live
+// refresh by either brush gives the edited block an object of its own, which its list binds
+// (at once for paint, once the stroke's stale lists are compiled for height), while the twin
+// keeps the shared one and its texels.
+TEST_F(BrushGlTest, LiveRefreshGivesABlockSharingItsTextureAnObjectOfItsOwn)
+{
+    for (const bool paint : {true, false}) {
+        SCOPED_TRACE(paint ? "paint brush" : "height brush");
+        LandscapeBuilder builder = texturedLandscape();
+        builder.setMapEntry(1, 0, 1);
+        prepare(builder);
+        EditorState& s = *state;
+        const unsigned shared = s.blockTextures[0];
+        ASSERT_EQ(s.blockTextures[1], shared);
+        const std::vector<uint8_t> twinTexels = readTexture(shared);
+        s.leftButtonDown = true;
+        s.liveTextureUpdate = true;
+        if (paint) {
+            s.currentTexture = 1;
+            s.paintMode = true;
+            applyTextureBrush(s, 0, 0);
+        } else {
+            applyHeightBrush(s, 0, 0);
+            s.leftButtonDown = false;
+            s.refreshStaleTerrainLists();
+        }
+
+        EXPECT_NE(s.blockTextures[0], shared);
+        EXPECT_EQ(s.blockTextures[1], shared);
+        EXPECT_EQ(textureBoundBy(s.terrainListBase), s.blockTextures[0]);
+        EXPECT_EQ(textureBoundBy(s.terrainListBase + 1), shared);
+        EXPECT_TRUE(readTexture(s.blockTextures[0]) == fullBuildTexture(0));
+        EXPECT_TRUE(readTexture(shared) == twinTexels) << "the twin keeps its texels until the next full build";
+    }
 }
 
 }  // namespace
