@@ -179,6 +179,14 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     return figures;
 }
 
+// Frames as the editor draws them, with nothing else in between.
+void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
+{
+    setCamera(editor, camera);
+    for (int i = 0; i < frames; ++i)
+        timeFrame([&] { editor.drawFrame(); });
+}
+
 struct StartupFloor {
     double upload = 0.0;
     double compile = 0.0;
@@ -249,7 +257,14 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     startup.mark("first frame");
     const double toFirstFrame = startup.secondsSinceStart();
 
+    // The editor's own peak first: its frames alone, in both views. The comparison frames
+    // below need working memory of their own, which the editor never asks for.
     const Camera start = cameraOf(editor);
+    editorFramesOnly(editor, start, frames);
+    const long editorDefaultPeakKiB = processStatusKiB("VmHWM");
+    editorFramesOnly(editor, kWholeMap, frames);
+    const long editorPeakKiB = processStatusKiB("VmHWM");
+
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
     setCamera(editor, start);
@@ -300,18 +315,21 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     const double fileBytes = double(editor.bufferSize);
     const double needed = textureBytes + stateBytes + fileBytes;
     std::printf("Memory                                                 MiB\n");
-    std::printf("  peak resident (VmHWM)                               %7.1f\n", peakKiB / 1024.0);
+    std::printf("  peak resident (VmHWM), the editor's frames         %7.1f\n", editorPeakKiB / 1024.0);
     if (startup.count() > 0)
         std::printf("    resident with the window and GL context only      %7.1f\n",
                     startup.step(0).residentKiB / 1024.0);
-    std::printf("    peak after the default-view frames                %7.1f\n", defaultView.peakKiB / 1024.0);
-    std::printf("    peak after the whole-map frames                   %7.1f\n", wholeMap.peakKiB / 1024.0);
+    std::printf("    peak after the editor's default-view frames       %7.1f\n", editorDefaultPeakKiB / 1024.0);
+    std::printf("  peak of the whole run, comparison frames too        %7.1f\n", peakKiB / 1024.0);
+    std::printf("    peak after the default-view comparison            %7.1f\n", defaultView.peakKiB / 1024.0);
+    std::printf("    peak after the whole-map comparison               %7.1f\n", wholeMap.peakKiB / 1024.0);
     std::printf("    resident after all frames                         %7.1f\n", residentKiB / 1024.0);
     std::printf("  GL's own copy, from a second upload: %d textures %.1f, %d lists %.1f\n", blocks,
                 floor.textureKiB / 1024.0, 2 * blocks, floor.listKiB / 1024.0);
     std::printf("  block textures %.1f + editor state %.1f + file %.1f = %.1f\n", mib(textureBytes),
                 mib(stateBytes), mib(fileBytes), mib(needed));
-    std::printf("  peak resident / that sum                            %7.3f\n", peakKiB * 1024.0 / needed);
+    std::printf("  peak resident / that sum                            %7.3f\n", editorPeakKiB * 1024.0 / needed);
+    std::printf("  peak of the whole run / that sum                    %7.3f\n", peakKiB * 1024.0 / needed);
     std::fflush(stdout);
     return 0;
 }
