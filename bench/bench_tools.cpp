@@ -318,8 +318,14 @@ public:
         }
         // What any frame pays for these blocks; the rest of a brush frame is the brush's own.
         const double drawing = find("BM_BrushPart/4");
-        if (drawing > 0)
+        if (drawing > 0) {
             std::printf("  %-26s %9.1f us\n", "of it, drawing from lists", drawing * 1e6);
+            for (int live = 0; live < 2; ++live)
+                if (const double frame = find("BM_BrushFrame/" + std::to_string(live)); frame > 0)
+                    std::printf("  %-26s %9.1f us (goal %.0f) beyond drawing the blocks from lists\n",
+                                live ? "brush's work, live texture" : "brush's work", (frame - drawing) * 1e6,
+                                goals[live]);
+        }
     }
 
 private:

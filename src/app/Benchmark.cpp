@@ -328,6 +328,12 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
                 floor.textureKiB / 1024.0, 2 * blocks, floor.listKiB / 1024.0);
     std::printf("  block textures %.1f + editor state %.1f + file %.1f = %.1f\n", mib(textureBytes),
                 mib(stateBytes), mib(fileBytes), mib(needed));
+    // Blocks with the same texels share one texture object, so GL holds fewer than `blocks`.
+    std::vector<unsigned> objects(editor.blockTextures, editor.blockTextures + blocks);
+    std::sort(objects.begin(), objects.end());
+    const auto distinct = std::unique(objects.begin(), objects.end()) - objects.begin();
+    std::printf("    of which GL holds %d distinct texture objects, %.1f\n", int(distinct),
+                mib(double(distinct) * kBlockTextureBytes));
     std::printf("  peak resident / that sum                            %7.3f\n", editorPeakKiB * 1024.0 / needed);
     std::printf("  peak of the whole run / that sum                    %7.3f\n", peakKiB * 1024.0 / needed);
     std::fflush(stdout);
