@@ -80,9 +80,9 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
             if (const int entry = file.header->blockMap[x + kMapSide * z]; entry != 0 && int(records.size()) < blockCount)
                 records.push_back(recordOfEntry(file, entry));
     // Blocks with the same texels share one texture object: GL holds each distinct texture
-    // once. A refresh gives a block its own object before changing it.
+    // once. A refresh gives a block its own object before changing it. Name 0 marks a block
+    // whose texture is not made yet.
     const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, records);
-    std::vector<bool> uploaded(records.size(), false);
     std::fill(blockTextures, blockTextures + blockCount, 0u);
 
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
@@ -94,17 +94,15 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
         for (int z = 0; z < kMapSide && block < int(records.size()); ++z) {
             if (file.header->blockMap[x + kMapSide * z] == 0)
                 continue;
-            if (!uploaded[std::size_t(block)]) {
+            if (blockTextures[block] == 0) {
                 if (const BlockRecord* record = records[std::size_t(block)])
                     synthesizer.synthesize(geometry, block, *record, image.data());
                 else
                     std::fill(image.begin(), image.end(), uint8_t(0));
                 glGenTextures(1, &blockTextures[block]);
                 uploadBlockTexture(blockTextures[block], image.data());
-                for (int copy = block; copy >= 0; copy = nextCopy[std::size_t(copy)]) {
+                for (int copy = nextCopy[std::size_t(block)]; copy >= 0; copy = nextCopy[std::size_t(copy)])
                     blockTextures[copy] = blockTextures[block];
-                    uploaded[std::size_t(copy)] = true;
-                }
             }
             ++block;
         }
