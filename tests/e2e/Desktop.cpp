@@ -264,6 +264,41 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string startWithWindow(const VirtualDesktop& desktop, ChildProcess& process,
+                            const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                            const std::string& directory, const std::string& logPath, const std::string& title,
+                            std::string& error)
+{
+    std::string firstAttempt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!process.start(argv, env, directory, logPath)) {
+            error = "cannot start " + argv.front();
+            return {};
+        }
+        std::string window;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 * slowdown());
+        while (window.empty() && process.running() && std::chrono::steady_clock::now() < deadline)
+            window = desktop.findWindow(process.pid(), title, 1.0);
+        if (!window.empty()) {
+            if (!firstAttempt.empty())
+                std::fprintf(stderr, "started on the second attempt; %s\n", firstAttempt.c_str());
+            return window;
+        }
+        if (!process.running()) {
+            error = firstAttempt + "the program ended before its window showed; it said: " + readText(logPath);
+            return {};
+        }
+        std::string anyWindow;
+        desktop.tool({"xdotool", "search", "--name", title}, &anyWindow);
+        const std::string state = readText("/proc/" + std::to_string(process.pid()) + "/wchan");
+        firstAttempt += "attempt " + std::to_string(attempt + 1) + ": no window in time (windows named so: [" +
+                        anyWindow + "], waiting in: " + state + "; it said: " + readText(logPath) + "); ";
+        process.stop();
+    }
+    error = firstAttempt;
+    return {};
+}
+
 EditorOnDesktop::EditorOnDesktop(const VirtualDesktop& desktop, const std::string& directory)
     : desktop_(desktop), directory_(directory)
 {
@@ -314,37 +349,10 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
                                               {"TELLURIX_NO_MESSAGE_BOXES", "1"}};
     if (std::filesystem::exists(file("chooser.sh")))
         env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
-    // A start whose window never shows is tried once more, with what was seen of the first
-    // attempt kept in the error, so that a rare stall of the X server under load is told apart
-    // from an editor that cannot start.
-    std::string firstAttempt;
-    for (int attempt = 0; attempt < 2 && window_.empty(); ++attempt) {
-        if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env, directory_, logPath())) {
-            error = "cannot start the editor";
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 * slowdown());
-        while (window_.empty() && process_.running() && std::chrono::steady_clock::now() < deadline)
-            window_ = desktop_.findWindow(process_.pid(), kTitle, 1.0);
-        if (!window_.empty())
-            break;
-        if (!process_.running()) {
-            error = firstAttempt + "the editor ended before its window showed; the editor said: " + log();
-            return false;
-        }
-        std::string anyWindow;
-        desktop_.tool({"xdotool", "search", "--name", kTitle}, &anyWindow);
-        const std::string state = readText("/proc/" + std::to_string(process_.pid()) + "/wchan");
-        firstAttempt += "attempt " + std::to_string(attempt + 1) + ": no window in time (windows named so: [" +
-                        anyWindow + "], editor waiting in: " + state + "; the editor said: " + log() + "); ";
-        process_.stop();
-    }
-    if (window_.empty()) {
-        error = firstAttempt;
+    window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env,
+                              directory_, logPath(), kTitle, error);
+    if (window_.empty())
         return false;
-    }
-    if (!firstAttempt.empty())
-        std::fprintf(stderr, "editor started on the second attempt; %s\n", firstAttempt.c_str());
     std::string geometry;
     desktop_.tool({"xdotool", "getwindowgeometry", "--shell", window_}, &geometry);
     std::istringstream lines(geometry);

@@ -75,6 +75,15 @@ void settle(int milliseconds);
 // The text of a file, empty when it cannot be read.
 std::string readText(const std::string& path);
 
+// Starts `argv` in `process` (output to `logPath`) and waits for its visible window titled
+// `title`. A start whose window does not show in time is tried once more, with what was seen
+// of the first attempt kept, so that a rare stall under load is told apart from a program
+// that cannot start. Returns the window, or empty with `error` saying what happened.
+std::string startWithWindow(const VirtualDesktop& desktop, ChildProcess& process,
+                            const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                            const std::string& directory, const std::string& logPath, const std::string& title,
+                            std::string& error);
+
 // The real editor on a virtual desktop, run in a directory of the test's own that holds
 // copies of the sample data (Brushes.txt, Tellurix.dat, sample.lnd) from the build, with
 // message boxes off and a file chooser that answers its questions in turn from a list.

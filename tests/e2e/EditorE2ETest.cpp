@@ -39,9 +39,9 @@ protected:
     {
         env["DISPLAY"] = desktop.display();
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
-        ASSERT_TRUE(editor.start({program(), file}, env, binaryDir(), log()));
-        window = desktop.findWindow(editor.pid(), kTitle, 60.0);
-        ASSERT_FALSE(window.empty()) << "no window; the editor said: " << readText(log());
+        std::string error;
+        window = e2e::startWithWindow(desktop, editor, {program(), file}, env, binaryDir(), log(), kTitle, error);
+        ASSERT_FALSE(window.empty()) << error;
         std::string geometry;
         desktop.tool({"xdotool", "getwindowgeometry", "--shell", window}, &geometry);
         std::istringstream lines(geometry);
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(EditorSession, ShadingAndBoxKeysChangeWhatIsDrawn)
 {
-    start("sample.lnd");
+    ASSERT_NO_FATAL_FAILURE(start("sample.lnd"));
     const std::vector<unsigned char> smooth = settled();
 
     key("s");
@@ -126,7 +126,7 @@ TEST_F(EditorSession, ShadingAndBoxKeysChangeWhatIsDrawn)
 
 TEST_F(EditorSession, EscapeOpensAndClosesTheMenu)
 {
-    start("sample.lnd");
+    ASSERT_NO_FATAL_FAILURE(start("sample.lnd"));
     const std::vector<unsigned char> view = settled();
     key("Escape");
     for (int attempt = 0; attempt < 200 && difference(desktop.screenshot(), view) == 0; ++attempt)
@@ -147,7 +147,7 @@ TEST_F(EditorSession, KeyVSavesWhereTheFileChooserSays)
     }
     ::chmod(chooser.c_str(), 0755);
     const std::string target = dir.file("saved sample.lnd");
-    start("sample.lnd", {{"TELLURIX_FILE_CHOOSER", chooser}, {"E2E_SAVE_TARGET", target}});
+    ASSERT_NO_FATAL_FAILURE(start("sample.lnd", {{"TELLURIX_FILE_CHOOSER", chooser}, {"E2E_SAVE_TARGET", target}}));
 
     key("v");
     struct stat st {};
@@ -170,7 +170,7 @@ TEST_F(EditorSession, KeyVSavesWhereTheFileChooserSays)
 
 TEST_F(EditorSession, TheCloseBoxEndsTheProgramWithCodeZero)
 {
-    start("tiny.lnd");
+    ASSERT_NO_FATAL_FAILURE(start("tiny.lnd"));
     ASSERT_TRUE(desktop.closeWindow(window));
     EXPECT_EQ(editor.wait(60.0), 0) << readText(log());
 }
@@ -243,9 +243,9 @@ TEST_F(EditorSession, WithoutAFileTheOpenDialogChoosesOrACancelEndsQuietly)
                   "--file-filter=Moonvale Landscape (*.lnd) | *.lnd\n");
     }
     env["E2E_OPEN"] = binaryDir() + "/tiny.lnd";
-    ASSERT_TRUE(editor.start({program()}, env, binaryDir(), log()));
-    window = desktop.findWindow(editor.pid(), kTitle, 60.0);
-    ASSERT_FALSE(window.empty()) << readText(log());
+    std::string error;
+    window = e2e::startWithWindow(desktop, editor, {program()}, env, binaryDir(), log(), kTitle, error);
+    ASSERT_FALSE(window.empty()) << error;
     ASSERT_TRUE(desktop.closeWindow(window));
     EXPECT_EQ(editor.wait(60.0), 0) << readText(log());
 }
