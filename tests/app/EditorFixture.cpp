@@ -82,3 +82,12 @@ LandscapeBuilder hills(int side)
             builder.material(m).bands[band] = {m % 2, 1 - m % 2, (band + 60 * m) % 256};
     return builder;
 }
+
+std::vector<unsigned char> EditorTest::drawnFrame()
+{
+    editor->drawFrame();
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}

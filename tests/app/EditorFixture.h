@@ -7,6 +7,7 @@
 #include "support/GlTest.h"
 
 #include <memory>
+#include <vector>
 
 class EditorTest : public GlTest {
 protected:
@@ -20,6 +21,9 @@ protected:
     // cheap fingerprints that show whether a tool changed anything.
     double heightSum() const;
     long attributeSum() const;
+
+    // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
+    std::vector<unsigned char> drawnFrame();
 
     std::unique_ptr<EditorState> editor;
 };

@@ -46,11 +46,7 @@ protected:
     {
         cursor = at;
         editor->lastCursorPos = at;
-        editor->drawFrame();
-        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        return drawnFrame();
     }
 
     int staleBlocks() const

@@ -27,11 +27,7 @@ protected:
     std::vector<unsigned char> frame(bool culling)
     {
         editor->viewCulling = culling;
-        editor->drawFrame();
-        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        return drawnFrame();
     }
 
     int blocksSkipped() const

@@ -182,6 +182,19 @@ std::string VirtualDesktop::findWindow(pid_t pid, const std::string& title, doub
     return {};
 }
 
+void VirtualDesktop::windowOrigin(const std::string& window, int& left, int& top) const
+{
+    std::string geometry;
+    tool({"xdotool", "getwindowgeometry", "--shell", window}, &geometry);
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0)
+            left = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0)
+            top = std::stoi(line.substr(2));
+    }
+}
+
 std::vector<unsigned char> VirtualDesktop::screenshot() const
 {
     std::string bytes;
@@ -353,15 +366,7 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
                               directory_, logPath(), kTitle, error);
     if (window_.empty())
         return false;
-    std::string geometry;
-    desktop_.tool({"xdotool", "getwindowgeometry", "--shell", window_}, &geometry);
-    std::istringstream lines(geometry);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("X=", 0) == 0)
-            left_ = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0)
-            top_ = std::stoi(line.substr(2));
-    }
+    desktop_.windowOrigin(window_, left_, top_);
     if (desktop_.tool({"xdotool", "windowfocus", "--sync", window_}) != 0) {
         error = "cannot give the editor's window the focus";
         return false;

@@ -44,6 +44,8 @@ public:
     int tool(const std::vector<std::string>& argv, std::string* output = nullptr) const;
     // The window of process `pid` with the given title, or empty after `seconds`.
     std::string findWindow(pid_t pid, const std::string& title, double seconds) const;
+    // Where the window's client area lies on the screen (unchanged when it cannot be told).
+    void windowOrigin(const std::string& window, int& left, int& top) const;
     // The whole screen as RGB bytes.
     std::vector<unsigned char> screenshot() const;
     bool savePng(const std::string& path) const;

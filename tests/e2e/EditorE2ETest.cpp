@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -42,15 +41,7 @@ protected:
         std::string error;
         window = e2e::startWithWindow(desktop, editor, {program(), file}, env, binaryDir(), log(), kTitle, error);
         ASSERT_FALSE(window.empty()) << error;
-        std::string geometry;
-        desktop.tool({"xdotool", "getwindowgeometry", "--shell", window}, &geometry);
-        std::istringstream lines(geometry);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("X=", 0) == 0)
-                left = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0)
-                top = std::stoi(line.substr(2));
-        }
+        desktop.windowOrigin(window, left, top);
         // The cursor over the sky at the window's top left, so no brush footprint shows.
         desktop.tool({"xdotool", "mousemove", std::to_string(left + 5), std::to_string(top + 5)});
         settled();
