@@ -12,6 +12,9 @@
 namespace platform {
 namespace {
 
+constexpr int kDisplayAttempts = 3;
+constexpr Uint32 kDisplayRetryMilliseconds = 250;
+
 SDL_Window* mainWindow = nullptr;
 SDL_GLContext mainContext = nullptr;
 bool videoStarted = false;
@@ -34,8 +37,23 @@ bool messageBoxesWanted()
 
 bool createWindow(const std::string& title, int width, int height, std::string& error)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
+    // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
+    // its offscreen driver when no display answers, and the editor would run on with no
+    // window at all. SDL_VIDEODRIVER in the environment still decides when it is set.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // An X server under load now and then drops a new connection at once; a moment later it
+    // takes it, so a refused connection is tried twice more before the editor gives up.
+    bool connected = false;
+    for (int attempt = 0; attempt < kDisplayAttempts && !connected; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(kDisplayRetryMilliseconds);
+        connected = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!connected) {
+        const char* display = std::getenv("DISPLAY");
+        error = display && *display ? "cannot open the display \"" + std::string(display) + "\""
+                                    : std::string("cannot open a display: DISPLAY is not set");
+        error += std::string(" (") + SDL_GetError() + ")";
         return false;
     }
     videoStarted = true;

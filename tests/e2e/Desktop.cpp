@@ -103,30 +103,56 @@ void ChildProcess::stop()
 }
 
 int runCommand(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               std::string& output)
+               std::string& output, std::string& errors)
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    int outFds[2];
+    int errFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0)
         return -1;
+    if (pipe2(errFds, O_CLOEXEC) != 0) {
+        close(outFds[0]);
+        close(outFds[1]);
+        return -1;
+    }
     const pid_t child = fork();
     if (child == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(outFds[1], STDOUT_FILENO);
+        dup2(errFds[1], STDERR_FILENO);
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args = pointers(argv);
         execvp(args[0], args.data());
         _exit(127);
     }
-    close(pipeFds[1]);
+    close(outFds[1]);
+    close(errFds[1]);
+    // Both pipes are drained together, so a child that fills one while we wait on the other
+    // cannot stall.
+    pollfd ends[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
+    std::string* into[2] = {&output, &errors};
     char buffer[65536];
-    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+    for (int open = 2; open > 0;) {
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
-        output.append(buffer, static_cast<std::size_t>(got));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0)
+                continue;
+            const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+                --open;
+            }
+        }
     }
-    close(pipeFds[0]);
+    for (const pollfd& end : ends)
+        if (end.fd >= 0)
+            close(end.fd);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -162,8 +188,26 @@ VirtualDesktop::~VirtualDesktop() { server_.stop(); }
 
 int VirtualDesktop::tool(const std::vector<std::string>& argv, std::string* output) const
 {
-    std::string ignored;
-    return runCommand(argv, {{"DISPLAY", display_}}, output ? *output : ignored);
+    // Xvfb under load now and then drops a new connection at once; the tools then fail
+    // before they did anything, and a moment later the same command connects.
+    int code = -1;
+    std::string out;
+    std::string errors;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        out.clear();
+        errors.clear();
+        code = runCommand(argv, {{"DISPLAY", display_}}, out, errors);
+        const bool notConnected = code != 0 && (errors.find("open display") != std::string::npos ||
+                                                errors.find("open X server") != std::string::npos);
+        if (!notConnected)
+            break;
+    }
+    std::fputs(errors.c_str(), stderr);
+    if (output)
+        *output = std::move(out);
+    return code;
 }
 
 std::string VirtualDesktop::findWindow(pid_t pid, const std::string& title, double seconds) const

@@ -30,9 +30,9 @@ private:
     bool ended_ = false;
 };
 
-// Runs a command to its end and returns its exit code; stdout in `output`.
+// Runs a command to its end and returns its exit code; stdout in `output`, stderr in `errors`.
 int runCommand(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               std::string& output);
+               std::string& output, std::string& errors);
 
 class VirtualDesktop {
 public:
@@ -41,6 +41,7 @@ public:
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
+    // Runs a desktop tool on this display; a run that could not connect is tried again.
     int tool(const std::vector<std::string>& argv, std::string* output = nullptr) const;
     // The window of process `pid` with the given title, or empty after `seconds`.
     std::string findWindow(pid_t pid, const std::string& title, double seconds) const;

@@ -189,6 +189,18 @@ TEST(EditorCommandLine, AFileThatCannotBeOpenedEndsWithItsNameAndReason)
     EXPECT_EQ(readText(dir.file("out")), missing + ": No such file or directory\n");
 }
 
+TEST(EditorCommandLine, WithoutADisplayItEndsWithAMessageInsteadOfRunningUnseen)
+{
+    TempDir dir;
+    ChildProcess editor;
+    ASSERT_TRUE(editor.start({program(), binaryDir() + "/tiny.lnd"},
+                             {{"DISPLAY", ":9999"}, {"TELLURIX_NO_MESSAGE_BOXES", "1"}}, binaryDir(),
+                             dir.file("out")));
+    EXPECT_EQ(editor.wait(60.0), 1) << readText(dir.file("out"));
+    EXPECT_NE(readText(dir.file("out")).find("cannot open the display \":9999\""), std::string::npos)
+        << readText(dir.file("out"));
+}
+
 TEST(EditorCommandLine, HelpVersionAndUsageErrors)
 {
     const struct {

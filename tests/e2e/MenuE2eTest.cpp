@@ -98,9 +98,10 @@ protected:
                                                   {"TELLURIX_FILE_CHOOSER", dir.file("chooser.sh")}};
         if (!messageBoxes)
             env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
-        ASSERT_TRUE(editor.start({TELLURIX_BINARY_DIR "/tellurix", dir.file("sample.lnd")}, env, dir.path(), log()));
-        window = desktop.findWindow(editor.pid(), kTitle, 60.0 * kSlowdown);
-        ASSERT_FALSE(window.empty()) << "no window; the editor said: " << readText(log());
+        std::string error;
+        window = e2e::startWithWindow(desktop, editor, {TELLURIX_BINARY_DIR "/tellurix", dir.file("sample.lnd")}, env,
+                                      dir.path(), log(), kTitle, error);
+        ASSERT_FALSE(window.empty()) << error;
         ASSERT_EQ(desktop.tool({"xdotool", "windowfocus", "--sync", window}), 0);
         moveTo(5, 5);
         std::vector<unsigned char> last = desktop.screenshot();
@@ -189,7 +190,7 @@ protected:
 TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
 {
     scriptChooser({});
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     key("Escape");
     clickTopEntry(3, 0.0);
 
@@ -207,8 +208,8 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     const std::string unedited = dir.file("unedited.lnd");
     const std::string painted = dir.file("painted.lnd");
     scriptChooser({unedited, painted});
-    start(false);
-    saveWithKey(unedited);
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_NO_FATAL_FAILURE(saveWithKey(unedited));
 
     // F2 opens the material chooser at material 0, and Left swings it round to the last one
     // (Right twice would land on the material already selected at start).
@@ -220,7 +221,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     key("c");
     moveTo(kClientWidth / 2.0, kClientHeight / 2.0);
     button("click");
-    saveWithKey(painted);
+    ASSERT_NO_FATAL_FAILURE(saveWithKey(painted));
 
     LandscapeFile before;
     LandscapeFile after;
@@ -258,8 +259,8 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     const std::string before = dir.file("before.lnd");
     const std::string after = dir.file("after.lnd");
     scriptChooser({before, damaged, after});
-    start(false);
-    saveWithKey(before);
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_NO_FATAL_FAILURE(saveWithKey(before));
 
     // Spin the carousel half a turn so that Load faces the viewer: a drag with the left
     // button along the top edge, clear of the panels, 180 pixels to the right, then held
@@ -279,7 +280,7 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     EXPECT_TRUE(editor.running());
 
     // The landscape still in the editor is the one it started with.
-    saveWithKey(after);
+    ASSERT_NO_FATAL_FAILURE(saveWithKey(after));
     EXPECT_EQ(readFileBytes(after), readFileBytes(before));
 }
 
