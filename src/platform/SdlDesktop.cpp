@@ -39,8 +39,10 @@ bool createWindow(const std::string& title, int width, int height, std::string& 
 {
     // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
     // its offscreen driver when no display answers, and the editor would run on with no
-    // window at all. SDL_VIDEODRIVER in the environment still decides when it is set.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // window at all. Wayland is tried only in a Wayland session (elsewhere its library just
+    // prints a complaint). SDL_VIDEODRIVER in the environment still decides when it is set.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     // An X server under load now and then drops a new connection at once; a moment later it
     // takes it, so a refused connection is tried twice more before the editor gives up.
     bool connected = false;
