@@ -19,26 +19,13 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSlowdown = 4;  // sanitizer builds draw frames several times slower
-#else
-constexpr int kSlowdown = 1;
-#endif
+using e2e::readText;
+using e2e::settle;
 
+const int kSlowdown = e2e::slowdown();
 const std::string kTitle = "Tellurix 1.0b SE";
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
-
-void settle(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * kSlowdown));
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Where the centre of top-level entry `entry` lands in the window with the carousel at
 // `spin` degrees: 10 units before the eye, tilted by 5 degrees, the entry turned by
