@@ -189,7 +189,8 @@ void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 
 struct StartupFloor {
     double upload = 0.0;
-    double compile = 0.0;
+    double compile = 0.0;           // both list families
+    double compileHighlight = 0.0;  // of which the highlight lists
     long textureKiB = 0;  // resident memory the second set of textures and lists took
     long listKiB = 0;
 };
@@ -226,9 +227,12 @@ StartupFloor measureStartupFloor(EditorState& editor)
     unsigned highlight = 0;
     start = Clock::now();
     buildTerrainLists(editor.geometry, editor.blockTextures, editor.smoothShading, terrain);
+    glFinish();
+    const Clock::time_point terrainDone = Clock::now();
     buildHighlightLists(editor.geometry, editor, editor.currentTexture, highlight);
     glFinish();
     floor.compile = seconds(start, Clock::now());
+    floor.compileHighlight = seconds(terrainDone, Clock::now());
     floor.listKiB = processStatusKiB("VmRSS") - uploaded;
 
     if (terrain != 0)
@@ -263,6 +267,21 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     editorFramesOnly(editor, start, frames);
     const long editorDefaultPeakKiB = processStatusKiB("VmHWM");
     editorFramesOnly(editor, kWholeMap, frames);
+    const long editorViewsPeakKiB = processStatusKiB("VmHWM");
+    // Paint mode in the default view: its first frame compiles the highlight lists, which
+    // start-up leaves to it.
+    setCamera(editor, start);
+    editor.paintMode = true;
+    const auto staleHighlights = [&] {
+        return std::count(editor.highlightStale, editor.highlightStale + editor.geometry.blockCount, true);
+    };
+    const auto staleBefore = staleHighlights();
+    const double firstPaintFrame = timeFrame([&] { editor.drawFrame(); });
+    const int compiledHighlights = static_cast<int>(staleBefore - staleHighlights());
+    std::vector<double> paintFrames;
+    for (int i = 0; i < frames; ++i)
+        paintFrames.push_back(timeFrame([&] { editor.drawFrame(); }));
+    editor.paintMode = false;
     const long editorPeakKiB = processStatusKiB("VmHWM");
 
     const ViewFigures defaultView = measureView(editor, start, frames);
@@ -294,6 +313,8 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
                     f.everyList / bare, blocks);
         std::printf("  %-18s bare replay    %7.2f   %6.3f        %4d\n", "", f.bare * 1e3, 1.0, blocks);
     }
+    std::printf("  paint mode, default view: first frame (compiles %d highlight lists) %.2f, later frames %.2f\n",
+                compiledHighlights, firstPaintFrame * 1e3, median(paintFrames) * 1e3);
 
     std::printf("\nStart-up                                        ms   resident MiB\n");
     double previous = 0.0;
@@ -307,19 +328,25 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::printf("  to the first frame                           %7.1f\n", toFirstFrame * 1e3);
     std::printf("  bare floor: upload of %d textures %.1f + compile of %d lists %.1f = %.1f\n", blocks,
                 floor.upload * 1e3, 2 * blocks, floor.compile * 1e3, floorSeconds * 1e3);
-    std::printf("  start-up to the first frame / bare floor     %7.3f\n\n",
+    std::printf("  start-up to the first frame / bare floor     %7.3f\n",
                 floorSeconds > 0.0 ? toFirstFrame / floorSeconds : 0.0);
+    // Start-up leaves the highlight lists to the first paint-mode frame; against a floor
+    // without them as well.
+    const double terrainFloor = floorSeconds - floor.compileHighlight;
+    std::printf("  the same without the %d highlight lists (%.1f) %7.3f\n\n", blocks, floor.compileHighlight * 1e3,
+                terrainFloor > 0.0 ? toFirstFrame / terrainFloor : 0.0);
 
     const double textureBytes = double(blocks) * kBlockTextureBytes;
     const double stateBytes = double(sizeof(EditorState));
     const double fileBytes = double(editor.bufferSize);
     const double needed = textureBytes + stateBytes + fileBytes;
     std::printf("Memory                                                 MiB\n");
-    std::printf("  peak resident (VmHWM), the editor's frames         %7.1f\n", editorPeakKiB / 1024.0);
+    std::printf("  peak resident (VmHWM), the editor's frames (paint mode too) %.1f\n", editorPeakKiB / 1024.0);
     if (startup.count() > 0)
         std::printf("    resident with the window and GL context only      %7.1f\n",
                     startup.step(0).residentKiB / 1024.0);
     std::printf("    peak after the editor's default-view frames       %7.1f\n", editorDefaultPeakKiB / 1024.0);
+    std::printf("    peak after its whole-map frames                   %7.1f\n", editorViewsPeakKiB / 1024.0);
     std::printf("  peak of the whole run, comparison frames too        %7.1f\n", peakKiB / 1024.0);
     std::printf("    peak after the default-view comparison            %7.1f\n", defaultView.peakKiB / 1024.0);
     std::printf("    peak after the whole-map comparison               %7.1f\n", wholeMap.peakKiB / 1024.0);

@@ -86,7 +86,7 @@ bool EditorState::startUp(std::string& error)
     stitchBorderAttributes(geometry, *this);
     buildBlockTextures(*this, geometry, tables, blockTextures, [this] { swapBuffers(); });
     buildTerrainLists();
-    buildHighlightLists(currentTexture);
+    markHighlightListsStale();
     return true;
 }
 
@@ -99,7 +99,7 @@ void EditorState::reload()
     buildBlockTextures(*this, geometry, tables, blockTextures, [this] { swapBuffers(); });
     buildMaterialTextures(*this, swatchIndexMap, materialTextures);
     buildTerrainLists();
-    buildHighlightLists(currentTexture);
+    markHighlightListsStale();
 }
 
 void EditorState::releaseLandscapeObjects()
@@ -112,6 +112,7 @@ void EditorState::releaseLandscapeObjects()
     terrainListBase = 0;
     highlightListBase = 0;
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    std::fill(std::begin(highlightStale), std::end(highlightStale), false);
 
     if (count > 0)
         glDeleteTextures(count, blockTextures);
@@ -179,23 +180,24 @@ void EditorState::refreshStaleTerrainLists()
             rebuildTerrainList(block);
 }
 
-void EditorState::buildHighlightLists(uint8_t material)
+void EditorState::markHighlightListsStale()
 {
-    ::buildHighlightLists(geometry, *this, material, highlightListBase);
-    std::fill(std::begin(highlightStale), std::end(highlightStale), false);
+    if (geometry.blockCount < 1)
+        return;
+    if (highlightListBase == 0)
+        highlightListBase = glGenLists(geometry.blockCount);
+    std::fill(highlightStale, highlightStale + geometry.blockCount, true);
 }
 
-void EditorState::refreshStaleHighlightLists()
+void EditorState::drawHighlightBlock(int block)
 {
-    for (int block = 0; block < geometry.blockCount; ++block) {
-        if (highlightStale[block]) {
-            rebuildHighlightList(block, currentTexture);
-            highlightStale[block] = false;
-        }
-    }
+    if (highlightStale[block])
+        rebuildHighlightList(block);
+    glCallList(highlightListBase + static_cast<unsigned>(block));
 }
 
-void EditorState::rebuildHighlightList(int block, uint8_t material)
+void EditorState::rebuildHighlightList(int block)
 {
-    ::rebuildHighlightList(geometry, *this, highlightListBase, block, material);
+    ::rebuildHighlightList(geometry, *this, highlightListBase, block, currentTexture);
+    highlightStale[block] = false;
 }

@@ -57,9 +57,15 @@ public:
     // --- Display lists of this state's blocks (see render/TerrainLists.h) ---
     void buildTerrainLists();
     void rebuildTerrainList(int block);
-    void buildHighlightLists(uint8_t material);
-    void rebuildHighlightList(int block, uint8_t material);
-    void refreshStaleHighlightLists();
+    // Names the highlight lists if they have no names yet and marks every block's list stale,
+    // so that paint-mode frames compile them for the current material as the blocks come into
+    // view. Start-up, reload and a material selection call it; a session that never paints
+    // never compiles them.
+    void markHighlightListsStale();
+    // Recompiles one block's highlight list for the current material.
+    void rebuildHighlightList(int block);
+    // Draws one block's highlight list, compiling it first when it is stale.
+    void drawHighlightBlock(int block);
     // Draws one block's terrain: its list, or the same GL calls sent directly while the list
     // is stale.
     void drawTerrainBlock(int block) const;
@@ -94,9 +100,9 @@ public:
     // GL object names.
     unsigned terrainListBase = 0;
     unsigned highlightListBase = 0;
-    // Blocks whose highlight list no longer matches their heights. Height strokes only mark
-    // them, since the highlight is drawn in paint mode alone; a paint-mode frame recompiles
-    // them before drawing.
+    // Blocks whose highlight list no longer matches their heights or the current material.
+    // Height strokes, start-up, reload and material selections only mark them, since the
+    // highlight is drawn in paint mode alone; a paint-mode frame recompiles those it draws.
     bool highlightStale[kMaxBlocks] = {};
     // Blocks whose terrain list no longer matches their geometry. A height stroke changes the
     // same blocks frame after frame, so it marks them instead of recompiling their lists in

@@ -112,12 +112,11 @@ void EditorState::drawFrame()
                 drawTerrainBlock(block);
     }
     if (paintMode) {
-        refreshStaleHighlightLists();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
         for (int block = 0; block < count; ++block)
             if (inView[block])
-                glCallList(highlightListBase + static_cast<unsigned>(block));
+                drawHighlightBlock(block);
     }
     if (boxOverlay)
         drawBoxOverlay();

@@ -183,7 +183,7 @@ bool MainLoop::runCommands()
         } else if (s.textureChooserOpen) {
             if (valid) {
                 s.currentTexture = static_cast<uint8_t>(s.chooserIndex & 0xFF);
-                s.buildHighlightLists(s.currentTexture);
+                s.markHighlightListsStale();
             }
             s.textureChooserOpen = false;
         }

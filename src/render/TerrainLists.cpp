@@ -36,23 +36,40 @@ void compileHighlightList(const BlockGeometry& geometry, const LandscapeFile& fi
     const Vec3* positions = geometry.vertexPositions[block];
     const BlockRecord* record = recordOf(geometry, file, block);
 
-    glNewList(list, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
+    // A corner's colour depends only on its vertex, so the list holds one indexed draw over
+    // the block's vertices: green where the vertex's cell has the material, clear elsewhere.
+    Vec3 lifted[kCellsPerBlock];
+    GLfloat colours[kCellsPerBlock][4];
+    for (int v = 0; v < kCellsPerBlock; ++v) {
+        // Lifted a little so that the highlight is not hidden by the terrain's depth.
+        lifted[v] = {positions[v].x, positions[v].y + 2.0f, positions[v].z};
+        const bool selected = record && (record->cells[v].attributes & kMaterialMask) == material;
+        colours[v][0] = 0.0f;
+        colours[v][1] = selected ? 1.0f : 0.0f;
+        colours[v][2] = 0.0f;
+        colours[v][3] = selected ? 0.2f : 0.0f;
+    }
+    GLushort corners[kTrianglesPerBlock * 3];
     for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
         const BlockTriangle& triangle = geometry.blockTriangles[block][k];
-        for (const int v : {triangle.first, triangle.second, triangle.third}) {
-            const bool selected =
-                record && (record->cells[v].attributes & kMaterialMask) == material;
-            if (selected)
-                glColor4f(0.0f, 1.0f, 0.0f, 0.2f);
-            else
-                glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
-            // Lifted a little so that the highlight is not hidden by the terrain's depth.
-            glVertex3f(positions[v].x, positions[v].y + 2.0f, positions[v].z);
-        }
+        corners[3 * k] = static_cast<GLushort>(triangle.first);
+        corners[3 * k + 1] = static_cast<GLushort>(triangle.second);
+        corners[3 * k + 2] = static_cast<GLushort>(triangle.third);
     }
-    glEnd();
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, lifted);
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    glNewList(list, GL_COMPILE);
+    glDrawElements(GL_TRIANGLES, geometry.trianglesPerBlock * 3, GL_UNSIGNED_SHORT, corners);
+    // GL leaves the current colour undefined after an array draw; the list sets it to its last
+    // corner's colour, where a colour call per corner would leave it.
+    if (geometry.trianglesPerBlock > 0)
+        glColor4fv(colours[corners[geometry.trianglesPerBlock * 3 - 1]]);
     glEndList();
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 }  // namespace

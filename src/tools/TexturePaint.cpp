@@ -3,7 +3,6 @@
 #include "tools/TexturePaint.h"
 
 #include "app/EditorState.h"
-#include "render/TerrainLists.h"
 #include "render/Textures.h"
 #include "tools/HeightBrush.h"
 
@@ -48,6 +47,6 @@ void applyTextureBrush(EditorState& state, int hitIndex, int block)
         if (c < 0)
             continue;
         state.landscapeModified = true;
-        rebuildHighlightList(geometry, state, state.highlightListBase, c, state.currentTexture);
+        state.rebuildHighlightList(c);
     }
 }

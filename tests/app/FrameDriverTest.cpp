@@ -2,8 +2,12 @@
 // buttons and paint mode, and the overlays and the strength bar are drawn.
 #include "EditorFixture.h"
 
+#include "render/TerrainLists.h"
+
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -234,4 +238,51 @@ TEST_F(FrameDriver, BoxOverlayDrawsRedLines)
     glGetIntegerv(GL_POLYGON_MODE, modes);
     EXPECT_EQ(modes[0], GL_LINE) << "front faces stay in line mode until the next frame";
     EXPECT_EQ(modes[1], GL_FILL);
+}
+
+TEST_F(FrameDriver, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
+{
+    // Start-up and a material selection only mark the highlight lists; the paint-mode frame
+    // that draws them compiles them. Its pixels must be those of lists compiled at once.
+    startOn(hills(3));
+    editor->cameraDistance = -1500.0f;
+    editor->cameraPanX = 1.5f * kBlockSpan;
+    editor->cameraPanZ = 1.5f * kBlockSpan;
+    cursor = {5, 5};
+    editor->lastCursorPos = cursor;
+    const auto eagerFrame = [&](uint8_t material) {
+        unsigned lists = 0;
+        buildHighlightLists(editor->geometry, *editor, material, lists);
+        std::swap(lists, editor->highlightListBase);
+        const std::vector<unsigned char> frame = drawnFrame();
+        std::swap(lists, editor->highlightListBase);
+        glDeleteLists(lists, editor->geometry.blockCount);
+        return frame;
+    };
+
+    const std::vector<unsigned char> plain = drawnFrame();
+    editor->paintMode = true;
+    // Close over one corner of the map first: that frame compiles only the lists it draws,
+    // and the others follow when they come into view.
+    editor->cameraDistance = -300.0f;
+    editor->cameraPanX = 0.2f * kBlockSpan;
+    editor->cameraPanZ = 0.2f * kBlockSpan;
+    drawnFrame();
+    const int stale = static_cast<int>(std::count(editor->highlightStale, editor->highlightStale + 9, true));
+    EXPECT_GT(stale, 0);
+    EXPECT_LT(stale, 9);
+    editor->cameraDistance = -1500.0f;
+    editor->cameraPanX = 1.5f * kBlockSpan;
+    editor->cameraPanZ = 1.5f * kBlockSpan;
+    const std::vector<unsigned char> firstPaint = drawnFrame();
+    EXPECT_TRUE(firstPaint != plain) << "the paint frame shows the highlight";
+    EXPECT_TRUE(firstPaint == eagerFrame(editor->currentTexture));
+
+    // As the material chooser's Return does.
+    const uint8_t other = static_cast<uint8_t>((editor->currentTexture + 1) % 4);
+    editor->currentTexture = other;
+    editor->markHighlightListsStale();
+    const std::vector<unsigned char> reselected = drawnFrame();
+    EXPECT_TRUE(reselected != firstPaint) << "the highlight follows the new material";
+    EXPECT_TRUE(reselected == eagerFrame(other));
 }

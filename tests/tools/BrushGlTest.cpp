@@ -269,7 +269,11 @@ TEST_F(BrushGlTest, HeightStrokeLeavesHighlightListsForThePaintModeFrame)
     EXPECT_TRUE(s.highlightStale[1]);
     EXPECT_TRUE(samePositions(listFeedback(s.highlightListBase + 1), highlightBefore));
 
-    s.refreshStaleHighlightLists();
+    topView();
+    captureFeedback([&] {
+        s.drawHighlightBlock(0);
+        s.drawHighlightBlock(1);
+    });
 
     EXPECT_FALSE(s.highlightStale[0]);
     EXPECT_FALSE(s.highlightStale[1]);
