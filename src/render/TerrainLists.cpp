@@ -30,6 +30,18 @@ const BlockRecord* recordOf(const BlockGeometry& geometry, const LandscapeFile& 
     return &file.blockRecords[number - 1];
 }
 
+// The vertex index of each corner of the block's triangles, in drawing order, for an indexed
+// draw over the block's per-vertex arrays.
+void cornerIndices(const BlockGeometry& geometry, int block, GLushort* corners)
+{
+    for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
+        const BlockTriangle& triangle = geometry.blockTriangles[block][k];
+        corners[3 * k] = static_cast<GLushort>(triangle.first);
+        corners[3 * k + 1] = static_cast<GLushort>(triangle.second);
+        corners[3 * k + 2] = static_cast<GLushort>(triangle.third);
+    }
+}
+
 void compileHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, unsigned list,
                           int block, uint8_t material)
 {
@@ -50,12 +62,7 @@ void compileHighlightList(const BlockGeometry& geometry, const LandscapeFile& fi
         colours[v][3] = selected ? 0.2f : 0.0f;
     }
     GLushort corners[kTrianglesPerBlock * 3];
-    for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
-        const BlockTriangle& triangle = geometry.blockTriangles[block][k];
-        corners[3 * k] = static_cast<GLushort>(triangle.first);
-        corners[3 * k + 1] = static_cast<GLushort>(triangle.second);
-        corners[3 * k + 2] = static_cast<GLushort>(triangle.third);
-    }
+    cornerIndices(geometry, block, corners);
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -107,12 +114,7 @@ void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextur
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     if (smoothShading) {
         GLushort corners[kTrianglesPerBlock * 3];
-        for (int k = 0; k < geometry.trianglesPerBlock; ++k) {
-            const BlockTriangle& triangle = geometry.blockTriangles[block][k];
-            corners[3 * k] = static_cast<GLushort>(triangle.first);
-            corners[3 * k + 1] = static_cast<GLushort>(triangle.second);
-            corners[3 * k + 2] = static_cast<GLushort>(triangle.third);
-        }
+        cornerIndices(geometry, block, corners);
         glVertexPointer(3, GL_FLOAT, 0, geometry.vertexPositions[block]);
         glNormalPointer(GL_FLOAT, 0, geometry.vertexNormals[block]);
         glTexCoordPointer(2, GL_FLOAT, 0, geometry.vertexTexCoords[block]);
