@@ -97,6 +97,15 @@ protected:
 
     // Two blocks side by side (map squares (0,0) and (1,0)) with uneven heights and
     // materials 0..3 spread over the cells.
+    // Lighting on, one directional light from above, so that normals show in the colours.
+    static void lightFromAbove()
+    {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat light[] = {-100.0f, 100.0f, -100.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+    }
+
     void makeLandscape()
     {
         LandscapeBuilder builder = fixtureLandscape({{0, 0, 0}, {1, 0, 0}}, 4, 1);
@@ -160,10 +169,7 @@ TEST_F(TerrainLists, EachBlockListDrawsItsTrianglesWithTextureCoordinatesAndItsT
 TEST_F(TerrainLists, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
 {
     makeLandscape();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat light[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    lightFromAbove();
 
     auto unevenTriangles = [&](bool smooth) {
         unsigned base = 0;
@@ -189,10 +195,7 @@ TEST_F(TerrainLists, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
 TEST_F(TerrainLists, ArrayDrawSendsWhatPerCornerCallsSend)
 {
     makeLandscape();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat light[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    lightFromAbove();
     auto pixels = [](const std::function<void()>& draw) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         draw();
