@@ -157,17 +157,20 @@ void showMessage(const std::string& caption, const std::string& text)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
+// The button that Return chooses comes first. On X SDL shows its boxes with zenity when it
+// is installed, and there Return presses the button holding the focus, which is the first;
+// listed in this order the buttons also read as on other desktops, the default on the left.
 bool askYesNo(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
     if (!messageBoxesWanted())
         return false;
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
     SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.title = caption.c_str();
     box.message = text.c_str();
     box.numbuttons = 2;
@@ -184,12 +187,12 @@ SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& 
     if (!messageBoxesWanted())
         return SaveChangesAnswer::DontSave;
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"},
-        {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(SaveChangesAnswer::Save), "Save"},
+        {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"},
     };
     SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.title = caption.c_str();
     box.message = text.c_str();
     box.numbuttons = 3;

@@ -356,6 +356,24 @@ std::string startWithWindow(const VirtualDesktop& desktop, ChildProcess& process
     return {};
 }
 
+std::string focusMessageBox(const VirtualDesktop& desktop, const std::string& title, const std::string& except)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * slowdown());
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string found;
+        desktop.tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &found);
+        std::istringstream lines(found);
+        for (std::string window; std::getline(lines, window);) {
+            if (window.empty() || window == except)
+                continue;
+            if (desktop.tool({"xdotool", "windowfocus", "--sync", window}) == 0)
+                return window;
+        }
+        settle(100);
+    }
+    return {};
+}
+
 EditorOnDesktop::EditorOnDesktop(const VirtualDesktop& desktop, const std::string& directory)
     : desktop_(desktop), directory_(directory)
 {
@@ -400,10 +418,11 @@ int EditorOnDesktop::chooserQuestions() const
     return asked.empty() ? 0 : std::stoi(asked);
 }
 
-bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
+bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bool messageBoxes)
 {
-    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()},
-                                              {"TELLURIX_NO_MESSAGE_BOXES", "1"}};
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()}};
+    if (!messageBoxes)
+        env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
     if (std::filesystem::exists(file("chooser.sh")))
         env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
     window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env,
@@ -422,6 +441,8 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error)
     }
     return true;
 }
+
+std::string EditorOnDesktop::focusMessageBox() const { return e2e::focusMessageBox(desktop_, kTitle, window_); }
 
 std::vector<unsigned char> EditorOnDesktop::settledScreenshot() const
 {

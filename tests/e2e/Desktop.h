@@ -87,9 +87,15 @@ std::string startWithWindow(const VirtualDesktop& desktop, ChildProcess& process
                             const std::string& directory, const std::string& logPath, const std::string& title,
                             std::string& error);
 
+// Waits for a visible top-level window titled exactly `title` other than `except` (a message
+// box of the editor carries the editor's own title) and gives it the keyboard focus. Returns
+// the window, or empty after a timeout.
+std::string focusMessageBox(const VirtualDesktop& desktop, const std::string& title, const std::string& except = {});
+
 // The real editor on a virtual desktop, run in a directory of the test's own that holds
 // copies of the sample data (Brushes.txt, Tellurix.dat, sample.lnd) from the build, with
-// message boxes off and a file chooser that answers its questions in turn from a list.
+// message boxes off (unless asked for) and a file chooser that answers its questions in turn
+// from a list.
 // Pointer positions are client pixels of the editor's window.
 class EditorOnDesktop {
 public:
@@ -109,7 +115,9 @@ public:
     // Starts the editor on `landscape` (a name in the directory), waits for its window,
     // gives it the keyboard focus, parks the pointer over the sky at the window's top left
     // and waits until the view stands still. False with `error` when any of it fails.
-    bool start(const std::string& landscape, std::string& error);
+    bool start(const std::string& landscape, std::string& error, bool messageBoxes = false);
+    // The editor's next message box, focused; empty when none shows in time.
+    std::string focusMessageBox() const;
 
     // A screenshot once two in a row, a while apart, are the same; empty after a timeout.
     std::vector<unsigned char> settledScreenshot() const;

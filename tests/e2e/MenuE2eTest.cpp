@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -130,27 +129,6 @@ protected:
         button("click");
     }
 
-    // A top-level window by its exact title (the quit question carries no process id).
-    std::string waitForWindow(const std::string& title)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kSlowdown);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::string tree;
-            desktop.tool({"xwininfo", "-root", "-tree"}, &tree);
-            std::istringstream lines(tree);
-            for (std::string line; std::getline(lines, line);) {
-                if (line.find("\"" + title + "\"") == std::string::npos)
-                    continue;
-                std::istringstream words(line);
-                std::string id;
-                words >> id;
-                return id;
-            }
-            settle(100);
-        }
-        return {};
-    }
-
     bool waitForFile(const std::string& path)
     {
         for (int i = 0; i < 600 * kSlowdown; ++i) {
@@ -181,9 +159,8 @@ TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
     key("Escape");
     clickTopEntry(3, 0.0);
 
-    const std::string question = waitForWindow("Quit?");
-    ASSERT_FALSE(question.empty()) << "no quit question; the editor said: " << readText(log());
-    ASSERT_EQ(desktop.tool({"xdotool", "windowfocus", "--sync", question}), 0);
+    ASSERT_FALSE(e2e::focusMessageBox(desktop, "Quit?").empty())
+        << "no quit question; the editor said: " << readText(log());
     key("Return");
 
     EXPECT_EQ(editor.wait(20.0 * kSlowdown), 0);

@@ -1,6 +1,6 @@
-// The close box of the real program with and without unsaved changes. Message boxes are off,
-// so the question "Save changes to ... before closing?" goes to stderr and is answered
-// Don't Save: the program ends with 0 and writes nothing.
+// The close box of the real program with and without unsaved changes. With message boxes off
+// the question "Save changes to ... before closing?" goes to stderr and is answered Don't
+// Save: the program ends with 0 and writes nothing. With them on, the keys answer the box.
 #include "Desktop.h"
 #include "support/TempDir.h"
 
@@ -13,6 +13,18 @@
 namespace {
 
 const std::string kQuestion = "Save changes to \"sample.lnd\" before closing?";
+
+// One click of the height brush in the middle of the view, seen on screen.
+void strokeOnce(e2e::EditorOnDesktop& editor)
+{
+    const std::vector<unsigned char> parked = editor.settledScreenshot();
+    editor.moveTo(320, 240);
+    const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
+    ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
+    editor.buttonDown(1);
+    editor.buttonUp(1);
+    ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
+}
 
 }  // namespace
 
@@ -40,13 +52,7 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
         ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
 
         if (c.edit) {
-            const std::vector<unsigned char> parked = editor.settledScreenshot();
-            editor.moveTo(320, 240);
-            const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
-            ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
-            editor.buttonDown(1);
-            editor.buttonUp(1);
-            ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
+            ASSERT_NO_FATAL_FAILURE(strokeOnce(editor));
         }
         ASSERT_TRUE(desktop.closeWindow(editor.window()));
         EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
@@ -64,4 +70,34 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.entries(), expected);
     }
+}
+
+TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSaves)
+{
+    TempDir dir;
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+    e2e::EditorOnDesktop editor(desktop, dir.path());
+    std::string error;
+    ASSERT_TRUE(editor.copySampleData(error)) << error;
+    editor.answerChooser({dir.file("saved.lnd")});
+    const std::vector<uint8_t> original = readFileBytes(dir.file("sample.lnd"));
+    ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
+    ASSERT_NO_FATAL_FAILURE(strokeOnce(editor));
+
+    ASSERT_TRUE(desktop.closeWindow(editor.window()));
+    ASSERT_FALSE(editor.focusMessageBox().empty()) << "no question; the editor said: " << editor.log();
+    editor.key("Escape");
+    EXPECT_EQ(editor.process().wait(3.0 * e2e::slowdown()), -1) << "Escape closed the editor: " << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 0);
+
+    ASSERT_TRUE(desktop.closeWindow(editor.window()));
+    ASSERT_FALSE(editor.focusMessageBox().empty()) << "no second question; the editor said: " << editor.log();
+    editor.key("Return");
+    EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 1);
+    const std::vector<uint8_t> saved = readFileBytes(dir.file("saved.lnd"));
+    EXPECT_EQ(saved.size(), original.size());
+    EXPECT_NE(saved, original) << "the stroke was not saved";
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
 }
