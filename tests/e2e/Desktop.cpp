@@ -358,10 +358,18 @@ std::string startWithWindow(const VirtualDesktop& desktop, ChildProcess& process
 
 std::string focusMessageBox(const VirtualDesktop& desktop, const std::string& title, const std::string& except)
 {
+    // xdotool takes the name as an extended regular expression.
+    std::string pattern = "^";
+    for (char c : title) {
+        if (std::strchr(".^$*+?()[]{}|\\", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '$';
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * slowdown());
     while (std::chrono::steady_clock::now() < deadline) {
         std::string found;
-        desktop.tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &found);
+        desktop.tool({"xdotool", "search", "--onlyvisible", "--name", pattern}, &found);
         std::istringstream lines(found);
         for (std::string window; std::getline(lines, window);) {
             if (window.empty() || window == except)
