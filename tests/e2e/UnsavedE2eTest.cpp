@@ -26,6 +26,24 @@ void strokeOnce(e2e::EditorOnDesktop& editor)
     ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
 }
 
+// A desktop of its own and the editor's directory with the sample data; the file chooser
+// answers its first question, the one a Save would ask, with saved.lnd.
+struct Session {
+    void prepare()
+    {
+        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+        std::string error;
+        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        editor.answerChooser({dir.file("saved.lnd")});
+        original = readFileBytes(dir.file("sample.lnd"));
+    }
+
+    TempDir dir;
+    VirtualDesktop desktop;
+    e2e::EditorOnDesktop editor{desktop, dir.path()};
+    std::vector<uint8_t> original;
+};
+
 }  // namespace
 
 TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
@@ -39,16 +57,11 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        VirtualDesktop desktop;
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        e2e::EditorOnDesktop editor(desktop, dir.path());
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
-        // Were the answer taken for Save, the chooser would name this file.
-        editor.answerChooser({dir.file("saved.lnd")});
-        const std::vector<uint8_t> original = readFileBytes(dir.file("sample.lnd"));
+        Session session;
+        ASSERT_NO_FATAL_FAILURE(session.prepare());
+        auto& [dir, desktop, editor, original] = session;
         const std::vector<std::string> entries = dir.entries();
+        std::string error;
         ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
 
         if (c.edit) {
@@ -74,14 +87,10 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
 
 TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSaves)
 {
-    TempDir dir;
-    VirtualDesktop desktop;
-    ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-    e2e::EditorOnDesktop editor(desktop, dir.path());
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.prepare());
+    auto& [dir, desktop, editor, original] = session;
     std::string error;
-    ASSERT_TRUE(editor.copySampleData(error)) << error;
-    editor.answerChooser({dir.file("saved.lnd")});
-    const std::vector<uint8_t> original = readFileBytes(dir.file("sample.lnd"));
     ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
     ASSERT_NO_FATAL_FAILURE(strokeOnce(editor));
 
