@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,12 +91,15 @@ protected:
     }
 
     // Holds the left button until a frame has shown its effect, and a little longer.
+    // Holds the button until a frame shows the stroke, and a tenth of a second more. Not for
+    // long: as the ground rises under a still pointer the picked point slides toward the
+    // camera, and a long hold moves the brush's centre on to the next vertex.
     void holdLeftButton()
     {
         editor.buttonDown(1);
         for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
             e2e::settle(20);
-        e2e::settle(250);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         editor.buttonUp(1);
         view = editor.settledScreenshot();
     }
