@@ -90,7 +90,6 @@ protected:
         ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer to " << x << ", " << y;
     }
 
-    // Holds the left button until a frame has shown its effect, and a little longer.
     // Holds the button until a frame shows the stroke, and a tenth of a second more. Not for
     // long: as the ground rises under a still pointer the picked point slides toward the
     // camera, and a long hold moves the brush's centre on to the next vertex.
