@@ -7,24 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using e2e::readText;
 using e2e::settle;
 
 const int kSlowdown = e2e::slowdown();
-const std::string kTitle = "Tellurix 1.0b SE";
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 480;
+constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
+constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
 
 // Where the centre of top-level entry `entry` lands in the window with the carousel at
 // `spin` degrees: 10 units before the eye, tilted by 5 degrees, the entry turned by
@@ -48,77 +41,49 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        const std::string binary = TELLURIX_BINARY_DIR;
-        for (const char* name : {"Brushes.txt", "Tellurix.dat", "sample.lnd"}) {
-            std::error_code error;
-            std::filesystem::copy_file(binary + "/" + name, dir.file(name), error);
-            ASSERT_FALSE(error) << "cannot copy " << name << " from the build directory: " << error.message();
-        }
-    }
-
-    std::string log() const { return dir.file("editor.log"); }
-
-    // A file chooser that answers its n-th question with the n-th of `answers`.
-    void scriptChooser(const std::vector<std::string>& answers)
-    {
-        std::ofstream list(dir.file("answers.txt"));
-        for (const std::string& answer : answers)
-            list << answer << '\n';
-        list.close();
-        const std::string path = dir.file("chooser.sh");
-        std::ofstream script(path);
-        script << "#!/bin/sh\n"
-               << "cd '" << dir.path() << "' || exit 1\n"
-               << "n=$(( $(cat asked.txt 2>/dev/null || echo 0) + 1 ))\n"
-               << "echo $n > asked.txt\n"
-               << "sed -n \"${n}p\" answers.txt\n";
-        script.close();
-        ::chmod(path.c_str(), 0755);
-    }
-
-    // Starts the editor on the sample and waits until the start-up is over and the view
-    // stands still.
-    void start(bool messageBoxes)
-    {
-        std::map<std::string, std::string> env = {{"DISPLAY", desktop.display()},
-                                                  {"TELLURIX_FILE_CHOOSER", dir.file("chooser.sh")}};
-        if (!messageBoxes)
-            env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
         std::string error;
-        window = e2e::startWithWindow(desktop, editor, {TELLURIX_BINARY_DIR "/tellurix", dir.file("sample.lnd")}, env,
-                                      dir.path(), log(), kTitle, error);
-        ASSERT_FALSE(window.empty()) << error;
-        ASSERT_EQ(desktop.tool({"xdotool", "windowfocus", "--sync", window}), 0);
-        moveTo(5, 5);
-        std::vector<unsigned char> last = desktop.screenshot();
-        int same = 0;
-        for (int attempt = 0; attempt < 400 && same < 2; ++attempt) {
-            settle(150);
-            std::vector<unsigned char> next = desktop.screenshot();
-            same = difference(next, last) == 0 ? same + 1 : 0;
-            last = std::move(next);
-        }
-        ASSERT_EQ(same, 2) << "the view did not settle";
+        ASSERT_TRUE(editor.copySampleData(error)) << error;
     }
 
+    // Starts the editor on the sample, its file chooser answering `answers` in turn, and
+    // waits until the start-up is over and the view stands still.
+    void start(const std::vector<std::string>& answers, bool messageBoxes)
+    {
+        editor.answerChooser(answers);
+        std::string error;
+        ASSERT_TRUE(editor.start("sample.lnd", error, messageBoxes)) << error;
+    }
+
+    // Each input is given time to reach a frame.
     void key(const std::string& name)
     {
-        EXPECT_EQ(desktop.tool({"xdotool", "key", name}), 0) << name;
+        editor.key(name);
         settle(300);
     }
 
     // Moves the pointer to client pixel (x, y) of the editor's window.
     void moveTo(double x, double y)
     {
-        EXPECT_EQ(desktop.tool({"xdotool", "mousemove", "--window", window, std::to_string(std::lround(x)),
-                                std::to_string(std::lround(y))}),
-                  0);
+        editor.moveTo(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
         settle(300);
     }
 
-    void button(const char* action)
+    void buttonDown()
     {
-        EXPECT_EQ(desktop.tool({"xdotool", action, "1"}), 0) << action;
+        editor.buttonDown(1);
+        settle(300);
+    }
+
+    void buttonUp()
+    {
+        editor.buttonUp(1);
+        settle(300);
+    }
+
+    void click()
+    {
+        editor.buttonDown(1);
+        editor.buttonUp(1);
         settle(300);
     }
 
@@ -126,53 +91,40 @@ protected:
     {
         const auto [x, y] = topEntryPixel(entry, spin);
         moveTo(x, y);
-        button("click");
-    }
-
-    bool waitForFile(const std::string& path)
-    {
-        for (int i = 0; i < 600 * kSlowdown; ++i) {
-            if (std::filesystem::exists(path))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        click();
     }
 
     // Saves with key V to the chooser's next answer `path` and waits for the file.
     void saveWithKey(const std::string& path)
     {
         key("v");
-        ASSERT_TRUE(waitForFile(path)) << "no save to " << path << "; the editor said: " << readText(log());
+        ASSERT_TRUE(editor.waitForFile(path)) << "no save to " << path << "; the editor said: " << editor.log();
     }
 
     TempDir dir;
     VirtualDesktop desktop;
-    ChildProcess editor;
-    std::string window;
+    e2e::EditorOnDesktop editor{desktop, dir.path()};
 };
 
 TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
 {
-    scriptChooser({});
-    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(start({}, true));
     key("Escape");
     clickTopEntry(3, 0.0);
 
     ASSERT_FALSE(e2e::focusMessageBox(desktop, "Quit?").empty())
-        << "no quit question; the editor said: " << readText(log());
+        << "no quit question; the editor said: " << editor.log();
     key("Return");
 
-    EXPECT_EQ(editor.wait(20.0 * kSlowdown), 0);
-    EXPECT_NE(readText(log()).find("Are you sure you want to quit?"), std::string::npos);
+    EXPECT_EQ(editor.process().wait(20.0 * kSlowdown), 0);
+    EXPECT_NE(editor.log().find("Are you sure you want to quit?"), std::string::npos);
 }
 
 TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
 {
     const std::string unedited = dir.file("unedited.lnd");
     const std::string painted = dir.file("painted.lnd");
-    scriptChooser({unedited, painted});
-    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_NO_FATAL_FAILURE(start({unedited, painted}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(unedited));
 
     // F2 opens the material chooser at material 0, and Left swings it round to the last one
@@ -184,7 +136,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     // Paint mode, one click in the middle of the view, then save with V.
     key("c");
     moveTo(kClientWidth / 2.0, kClientHeight / 2.0);
-    button("click");
+    click();
     ASSERT_NO_FATAL_FAILURE(saveWithKey(painted));
 
     LandscapeFile before;
@@ -222,8 +174,7 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     ASSERT_TRUE(writeFileBytes(damaged, bytes));
     const std::string before = dir.file("before.lnd");
     const std::string after = dir.file("after.lnd");
-    scriptChooser({before, damaged, after});
-    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_NO_FATAL_FAILURE(start({before, damaged, after}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(before));
 
     // Spin the carousel half a turn so that Load faces the viewer: a drag with the left
@@ -232,16 +183,16 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     key("Escape");
     moveTo(5, 5);
     settle(300);
-    button("mousedown");
+    buttonDown();
     moveTo(185, 5);
     settle(500);
-    button("mouseup");
+    buttonUp();
     clickTopEntry(1, 180.0);
 
-    for (int i = 0; i < 200 * kSlowdown && readText(log()).find(damaged) == std::string::npos; ++i)
+    for (int i = 0; i < 200 * kSlowdown && editor.log().find(damaged) == std::string::npos; ++i)
         settle(100);
-    EXPECT_NE(readText(log()).find("Error: " + damaged), std::string::npos) << readText(log());
-    EXPECT_TRUE(editor.running());
+    EXPECT_NE(editor.log().find("Error: " + damaged), std::string::npos) << editor.log();
+    EXPECT_TRUE(editor.process().running());
 
     // The landscape still in the editor is the one it started with.
     ASSERT_NO_FATAL_FAILURE(saveWithKey(after));
