@@ -115,7 +115,7 @@ bool MainLoop::mayCloseLandscape()
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveWithDialog(std::string(kProgramName) + " - Save as") && !state_.landscape.modified;
+        return saveToOpenFile() && !state_.landscape.modified;
     case platform::SaveChangesAnswer::Cancel:
         break;
     }
@@ -131,6 +131,20 @@ void MainLoop::runSaveAsRequest()
 }
 
 void MainLoop::saveAs() { saveWithDialog(std::string(kProgramName) + " - Save As"); }
+
+void MainLoop::save() { saveToOpenFile(); }
+
+bool MainLoop::saveToOpenFile()
+{
+    // The open file is the last one saved to, else the one loaded.
+    const std::string target = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    if (target.empty())
+        return saveWithDialog(std::string(kProgramName) + " - Save As");
+    std::string error;
+    if (!saveLandscape(state_, target, error))
+        host_.showMessage("Error", error);
+    return true;
+}
 
 bool MainLoop::runCommands()
 {

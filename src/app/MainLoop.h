@@ -58,9 +58,13 @@ public:
 private:
     bool runCommands();  // true when the user confirmed quitting
     void saveAs() override;
+    void save() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool saveWithDialog(const std::string& title);  // true when a file was chosen
+    // Saves to the open file without a dialog; a landscape never named asks for a name. True
+    // when the save was attempted (a failure is reported).
+    bool saveToOpenFile();
     // With unsaved changes, asks whether to save them first. True when the landscape may be
     // closed (saved, or the user chose not to save); false to keep it open.
     bool mayCloseLandscape();

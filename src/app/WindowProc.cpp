@@ -24,6 +24,9 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
         input.keyDown.set(message.key, down);
         break;
     }
+    case Message::Type::Wheel:
+        state.pointer.wheelNotches += message.wheel;
+        break;
     case Message::Type::Size:
         state.renderCache.window.resize(message.width, message.height);
         break;

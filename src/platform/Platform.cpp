@@ -26,14 +26,14 @@ void writeToStderr(const std::string& caption, const std::string& text)
     std::fflush(stderr);
 }
 
+}  // namespace
+
 // Scripted runs (tests, automation) can turn the boxes off; the texts still reach stderr.
 bool messageBoxesWanted()
 {
     const char* off = std::getenv("TELLURIX_NO_MESSAGE_BOXES");
     return !(off && *off);
 }
-
-}  // namespace
 
 bool createWindow(const std::string& title, int width, int height, std::string& error)
 {
