@@ -14,11 +14,11 @@ namespace {
 constexpr int kTopEntries = 4;
 constexpr int kChooserMenuEntries = 3;
 // A chooser turn swings 45 degrees out and 45 back in within a quarter of a second.
-constexpr float kTurnDegreesPerSecond = 90.0f / 0.25f;
+constexpr float kTurnSeconds = 0.25f;
 // The carousel's base spin, added to menuSpin when it is drawn.
 constexpr float kCarouselOffset = 5.0f;
-// Time constant of the carousel's ease toward its target: 1 % is left after a quarter second.
-constexpr float kCarouselEaseSeconds = 0.25f / 4.6f;
+// Time constant of the carousel's ease toward its target: 0.1 % is left after a quarter second.
+constexpr float kCarouselEaseSeconds = 0.25f / 7.0f;
 constexpr float kTurnEdge = 45.0f;
 constexpr float kChooserSpinStep = 0.4f;
 constexpr float kSpinDecay = 0.1f;
@@ -61,7 +61,13 @@ bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
     context.pointer.cursor = cursor;
     const Ray ray = mouseRayFromGl(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
                                    context.cache.window.viewportWidth, context.cache.window.viewportHeight);
-    return hitPanel(ray);
+    // The panel lies in its plane z = 0 and the hit test sees only its front; the ray mirrored
+    // in that plane meets the front where the ray meets the back, so a panel seen from behind
+    // answers too.
+    Ray mirrored = ray;
+    mirrored.origin.z = -ray.origin.z;
+    mirrored.direction.z = -ray.direction.z;
+    return hitPanel(ray) || hitPanel(mirrored);
 }
 
 void performTopEntry(MenuState& menu, int entry)
@@ -105,7 +111,7 @@ void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const uns
                        bool topLevel)
 {
     const float stepAngle = 360.0f / static_cast<float>(entries);
-    const int front = frontEntry(context.menu);
+    const int front = frontEntryAt(context.menu, entries);
     for (int i = 0; i < entries; ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glRotatef(stepAngle, 0.0f, 1.0f, 0.0f);
@@ -239,7 +245,10 @@ bool chooserSelectionValid(const MenuContext& context)
 
 float chooserTurnStepFor(float frameSeconds)
 {
-    return std::clamp(frameSeconds * kTurnDegreesPerSecond, 0.1f, kTurnEdge);
+    // A turn spends three calls besides its swing (start, index change, finish); the swing's
+    // steps share what is left of the quarter second.
+    const float calls = kTurnSeconds / std::max(frameSeconds, 1e-4f);
+    return std::clamp(2.0f * kTurnEdge / std::max(calls - 3.0f, 2.0f), 0.1f, kTurnEdge);
 }
 
 void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle, bool& chooserTurning,
@@ -314,8 +323,11 @@ float frontSpinFor(int entry, int entries, float near)
 int frontEntry(const MenuState& menu)
 {
     const int entries = carouselEntries(menu);
-    if (entries == 0)
-        return -1;
+    return entries == 0 ? -1 : frontEntryAt(menu, entries);
+}
+
+int frontEntryAt(const MenuState& menu, int entries)
+{
     const float spin = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
     const float stepAngle = 360.0f / static_cast<float>(entries);
     // Entry i is drawn at spin + offset + (i + 1) steps; the front is the angle nearest 0.

@@ -57,6 +57,8 @@ int carouselEntries(const MenuState& menu);
 // The entry of the open carousel level that stands in (or is turning into) the front frame;
 // -1 when no carousel level is open.
 int frontEntry(const MenuState& menu);
+// The same for a level of `entries` panels, whichever level is open.
+int frontEntryAt(const MenuState& menu, int entries);
 
 // Turns the carousel so that the entry `steps` places after the front one (negative: before
 // it) comes to the front; a turn under way counts from where it is going. Nothing without a
