@@ -120,16 +120,17 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
     } else {
         files_.fileName = commandLine.file;
     }
-    // A file that cannot be opened is reported where the user sees it: in a box (and on
-    // stderr), and the open dialog offers another. Scripted runs without boxes stop at once.
+    // A file that cannot be opened is reported where the user sees it: on stderr and in a
+    // box, and then the open dialog offers another. Scripted runs without boxes, and runs
+    // where no box can be shown, stop at once.
     for (std::string problem = openProblem(files_.fileName); !problem.empty(); problem = openProblem(files_.fileName)) {
         const std::string message = files_.fileName + ": " + problem;
-        if (!platform::messageBoxesWanted()) {
-            std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
             exitCode = 1;
             return false;
         }
-        platform::showMessage("Error", message);
         if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
             exitCode = 1;
             return false;

@@ -154,7 +154,12 @@ void showMessage(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
     if (messageBoxesWanted())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+        showMessageBox(caption, text);
+}
+
+bool showMessageBox(const std::string& caption, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 
 // The button that Return chooses comes first. On X SDL shows its boxes with zenity when it

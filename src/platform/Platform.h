@@ -85,6 +85,10 @@ void showMessage(const std::string& caption, const std::string& text);
 // False when TELLURIX_NO_MESSAGE_BOXES turns the boxes off.
 bool messageBoxesWanted();
 
+// Only the box of showMessage, whatever the environment says; false when it could not be
+// shown (no display, for one).
+bool showMessageBox(const std::string& caption, const std::string& text);
+
 // A question with Yes (answered by Return) and No (answered by Escape); true for Yes. The
 // text is also written to standard error. Without boxes (see above) the answer is No.
 bool askYesNo(const std::string& caption, const std::string& text);
