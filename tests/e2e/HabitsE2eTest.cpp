@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -35,12 +36,15 @@ struct Session {
         ASSERT_TRUE(editor.start(landscape, error)) << error;
     }
 
-    // Waits until the bytes of `path` differ from `before` and stay the same for a while.
-    std::vector<uint8_t> changedFile(const std::string& path, const std::vector<uint8_t>& before) const
+    // Waits until `path` is replaced (the safe write renames a new file over it, so its inode
+    // changes even when the bytes do not) and returns its bytes; empty after a timeout.
+    std::vector<uint8_t> replacedFile(const std::string& path) const
     {
+        struct stat before {};
+        ::stat(path.c_str(), &before);
         for (int i = 0; i < 300 * e2e::slowdown(); ++i) {
-            std::vector<uint8_t> now = readFileBytes(path);
-            if (!now.empty() && now != before) {
+            struct stat now {};
+            if (::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino) {
                 settle(300);
                 return readFileBytes(path);
             }
@@ -72,18 +76,20 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
     auto& editor = session.editor;
     const std::vector<uint8_t> original = readFileBytes(session.dir.file("sample.lnd"));
 
-    // One click of the height brush in the middle of the view.
+    // One click of the height brush in the middle of the view, seen on screen.
     const std::vector<unsigned char> parked = editor.settledScreenshot();
     editor.moveTo(kClientWidth / 2, kClientHeight / 2);
-    ASSERT_FALSE(editor.settledChangeFrom(parked).empty()) << "the brush did not follow the pointer";
+    const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
+    ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
     editor.buttonDown(1);
     editor.buttonUp(1);
-    settle(500);
+    ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
 
     editor.key("ctrl+s");
-    const std::vector<uint8_t> saved = session.changedFile(session.dir.file("sample.lnd"), original);
+    const std::vector<uint8_t> saved = session.replacedFile(session.dir.file("sample.lnd"));
     ASSERT_FALSE(saved.empty()) << "Ctrl+S wrote nothing; the editor said: " << editor.log();
     EXPECT_EQ(saved.size(), original.size());
+    EXPECT_NE(saved, original) << "the stroke was not saved";
     EXPECT_EQ(editor.chooserQuestions(), 0);
 
     editor.key("ctrl+shift+s");
