@@ -1,13 +1,13 @@
 // Source images, ground materials and the band offset map. The images are layered value
 // noise that repeats every 256 texels, because every block texture samples the same texel
 // index of them: a seamless image gives seamless ground from block to block.
-#include "Noise.h"
-#include "SampleData.h"
+#include "landscape/GroundData.h"
+#include "landscape/Noise.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sample {
+namespace ground {
 
 namespace {
 
@@ -237,4 +237,4 @@ void fillGroundData(LandscapeBuilder& builder)
     std::copy(d.bandOffsets.begin(), d.bandOffsets.end(), builder.trailingMapA());
 }
 
-}  // namespace sample
+}  // namespace ground
