@@ -54,6 +54,62 @@ Ground islandGround(int column, int row)
     return {h, wetness, land};
 }
 
+// The editor's light shines from beyond the highest columns and rows, and the first view
+// looks towards it, so every slope in that view faces away from the light; a steep one gets
+// only the light's ambient part, which leaves even white ground near-black. On the island
+// such rises are capped, walking from the lowest column and row: a grid point lies at most
+// kLitRise above the points before it along a column, a row or the diagonal between them.
+// Slopes facing the light, hidden from the first view, keep their steepness.
+constexpr float kLitRise = 10.5f;  // rise per grid step of 17 units: about 32 degrees
+
+class LitIsland {
+public:
+    LitIsland(int firstColumn, int firstRow, int columns, int rows)
+        : firstColumn_(firstColumn), firstRow_(firstRow), columns_(columns), rows_(rows)
+    {
+        ground_.reserve(std::size_t(columns) * std::size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                Ground g = islandGround(firstColumn + c, firstRow + r);
+                float limit = 2048.0f;
+                const auto cap = [&](int dc, int dr) {
+                    if (c >= dc && r >= dr)
+                        limit = std::fmin(limit, std::fmax(0.0f, at(firstColumn + c - dc, firstRow + r - dr).height) +
+                                                     kLitRise);
+                };
+                cap(1, 0);
+                cap(0, 1);
+                cap(1, 1);
+                g.height = std::fmin(g.height, limit);
+                ground_.push_back(g);
+            }
+    }
+
+    bool contains(int column, int row) const
+    {
+        return column >= firstColumn_ && column < firstColumn_ + columns_ && row >= firstRow_ &&
+               row < firstRow_ + rows_;
+    }
+    const Ground& at(int column, int row) const
+    {
+        return ground_[std::size_t(row - firstRow_) * std::size_t(columns_) + std::size_t(column - firstColumn_)];
+    }
+
+private:
+    int firstColumn_, firstRow_, columns_, rows_;
+    std::vector<Ground> ground_;
+};
+
+constexpr int kIslandFirstColumn = 9, kIslandFirstRow = 8, kIslandSide = 15;  // centred on map column 16, row 15
+
+Ground litIslandGround(int column, int row)
+{
+    // Made once, over the island's blocks and a margin for the slopes at their edges.
+    static const LitIsland island(kIslandFirstColumn * kCellsPerBlockSide - 2, kIslandFirstRow * kCellsPerBlockSide - 2,
+                                  kIslandSide * kCellsPerBlockSide + 5, kIslandSide * kCellsPerBlockSide + 5);
+    return island.contains(column, row) ? island.at(column, row) : islandGround(column, row);
+}
+
 // Terrain that repeats every 240 grid points (15 blocks) in both directions: rolling hills
 // with ridges, lakes in the hollows.
 constexpr int kLargePeriod = 15 * kCellsPerBlockSide;
@@ -73,11 +129,11 @@ Ground largeGround(int column, int row)
 
 LandscapeBuilder makeIslandLandscape()
 {
-    constexpr int firstA = 9, firstC = 8, side = 15;  // centred on map column 16, row 15
+    constexpr int firstA = kIslandFirstColumn, firstC = kIslandFirstRow, side = kIslandSide;
     LandscapeBuilder builder(side * side, kMaterialCount, kSourceImageCount);
     fillGroundData(builder);
     const GroundGrid grid(firstA * kCellsPerBlockSide, firstC * kCellsPerBlockSide, side * kCellsPerBlockSide + 1,
-                          side * kCellsPerBlockSide + 1, islandGround);
+                          side * kCellsPerBlockSide + 1, litIslandGround);
     // Records in the editor's build order (map column by column), so block b is record b + 1.
     int record = 0;
     for (int a = firstA; a < firstA + side; ++a)
@@ -112,7 +168,7 @@ LandscapeBuilder makeTinyLandscape()
     LandscapeBuilder builder(1, kMaterialCount, kSourceImageCount);
     fillGroundData(builder);
     const GroundGrid grid(a * kCellsPerBlockSide, c * kCellsPerBlockSide, kCellsPerSide, kCellsPerSide,
-                          islandGround);
+                          litIslandGround);
     fillBlock(builder.block(0), grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
     builder.setMapEntry(a, c, 1);
     return builder;

@@ -60,11 +60,14 @@ uint16_t cellAttributes(const Ground& ground, float slope, int column, int row, 
         m = Rock;
     } else if (h > 420.0f + 100.0f * (patches - 0.5f)) {
         m = Snow;
-    } else if (h > 330.0f + 80.0f * (variety - 0.5f)) {
+    } else if (h > 250.0f + 60.0f * (variety - 0.5f)) {
+        // Bare rock from the height of the foothills up: bright enough to read on slopes
+        // turned away from the light, where grass and forest floor go near-black.
         m = Rock;
     } else if (ground.wetness > 0.45f) {
         m = Mud;
-    } else if (patches > 0.56f && h < 380.0f) {
+    } else if (patches > 0.56f && h < 200.0f && slope < 0.3f) {
+        // Forest floor is the darkest ground: on level land only, where the light reaches.
         m = ForestFloor;
     } else if (variety > 0.6f && h < 260.0f) {
         m = Meadow;
