@@ -104,7 +104,8 @@ void settleBorderWords(std::vector<uint8_t>& image)
     auto geometry = std::make_unique<BlockGeometry>();
     const std::size_t blocksBytes = kBlockRecordSize * std::size_t(file.blockRecordCount());
     const uint8_t* blocks = reinterpret_cast<const uint8_t*>(file.blockRecords);
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0;; ++pass) {
+        assert(pass < 3);
         const std::vector<uint8_t> before(blocks, blocks + blocksBytes);
         geometry->blockCount = 0;
         buildBlocks(file, *geometry);
