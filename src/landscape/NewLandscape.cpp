@@ -104,16 +104,16 @@ void settleBorderWords(std::vector<uint8_t>& image)
     auto geometry = std::make_unique<BlockGeometry>();
     const std::size_t blocksBytes = kBlockRecordSize * std::size_t(file.blockRecordCount());
     const uint8_t* blocks = reinterpret_cast<const uint8_t*>(file.blockRecords);
-    for (int pass = 0;; ++pass) {
-        assert(pass < 3);
+    bool settled = false;
+    for (int pass = 0; pass < 3 && !settled; ++pass) {
         const std::vector<uint8_t> before(blocks, blocks + blocksBytes);
         geometry->blockCount = 0;
         buildBlocks(file, *geometry);
         linkNeighbours(*geometry);
         stitchBorderAttributes(*geometry, file);
-        if (std::equal(before.begin(), before.end(), blocks))
-            break;
+        settled = std::equal(before.begin(), before.end(), blocks);
     }
+    assert(settled);
     std::memcpy(image.data(), file.buffer.get(), image.size());
     reinterpret_cast<LandscapeHeader*>(image.data())->blockCountPlusOne = file.blockRecordCount() + 1;
 }
