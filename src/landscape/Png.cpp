@@ -161,6 +161,10 @@ bool encodePng(const PngImage& image, std::vector<uint8_t>& out, std::string& er
         return false;
     }
     png_set_write_fn(png, &encoded, writeToMemory, flushMemory);
+    // The fastest deflate level with the Up filter: heights and pictures change little from
+    // row to row, so this costs a few per cent of size and saves most of the time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bitDepth,
                  kColourTypes[image.channels - 1], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
