@@ -36,18 +36,6 @@ std::vector<uint16_t> squareHeights(const std::vector<uint16_t>& heights, int a,
 
 }  // namespace
 
-uint16_t lowHeightBits(uint16_t attributes, int height)
-{
-    uint16_t word = attributes & 0xFD8F;
-    if (height == 0)
-        word |= 0x0250;
-    else if (height == 1)
-        word |= 0x0050;
-    else if (height == 2)
-        word |= 0x0060;
-    return word;
-}
-
 Heightmap exportHeights(const LandscapeFile& file)
 {
     assert(file.isLoaded());

@@ -58,7 +58,3 @@ bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& cove
 // squares, and `out` is untouched.
 bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heights, const std::string& imageName,
                    const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error);
-
-// The attribute word of a cell whose height became `height`: bits 4, 5, 6 and 9 cleared, then
-// set for the lowest three whole heights (0: 4, 6, 9; 1: 4, 6; 2: 5, 6).
-uint16_t lowHeightBits(uint16_t attributes, int height);
