@@ -22,6 +22,11 @@ bool endsWith(const std::string& text, const std::string& tail)
 }
 
 constexpr std::size_t kRawBytes = kHeightmapPixels * 2;
+// A 513 x 513 grey-and-alpha PNG holds 1 MiB of samples; even stored without compression
+// it stays far below this.
+constexpr std::size_t kLargestPng = std::size_t(16) << 20;
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 }  // namespace
 
@@ -34,7 +39,7 @@ HeightmapFormat heightmapFormat(const std::string& path)
     return HeightmapFormat::unknown;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, std::size_t largest)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -44,6 +49,12 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = path + ": this is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (uint64_t(st.st_size) > largest) {
+        error = path + ": the file has " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(largest) + " expected here";
         ::close(fd);
         return false;
     }
@@ -108,16 +119,19 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error))
-        return false;
-    HeightImage read;
     if (format == HeightmapFormat::raw) {
-        if (bytes.size() != kRawBytes) {
-            error = path + ": the file has " + std::to_string(bytes.size()) + " bytes, but a raw heightmap of " +
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) != kRawBytes) {
+            error = path + ": the file has " + std::to_string(st.st_size) + " bytes, but a raw heightmap of " +
                     std::to_string(kHeightmapSide) + " x " + std::to_string(kHeightmapSide) +
                     " 16-bit samples has " + std::to_string(kRawBytes);
             return false;
         }
+    }
+    if (!readWholeFile(path, bytes, error, format == HeightmapFormat::raw ? kRawBytes : kLargestPng))
+        return false;
+    HeightImage read;
+    if (format == HeightmapFormat::raw) {
         read.width = read.height = kHeightmapSide;
         read.bitDepth = 16;
         read.values.resize(kHeightmapPixels);
@@ -125,6 +139,17 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
             read.values[p] = uint16_t(bytes[2 * p] | (bytes[2 * p + 1] << 8));
         image = std::move(read);
         return true;
+    }
+    // The size from the header chunk, which follows the 8-byte signature: an image of the
+    // wrong size is refused without decoding it.
+    if (bytes.size() >= 25 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        read.width = int(std::min<uint32_t>(bigEndian32(bytes.data() + 16), 1u << 30));
+        read.height = int(std::min<uint32_t>(bigEndian32(bytes.data() + 20), 1u << 30));
+        read.bitDepth = bytes[24];
+        if (read.width != kHeightmapSide || read.height != kHeightmapSide) {
+            image = std::move(read);
+            return true;
+        }
     }
     PngImage png;
     if (!decodePng(bytes.data(), bytes.size(), path, png, error))

@@ -136,10 +136,10 @@ TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
 {
     TempDir dir;
     PngImage colour;
-    colour.width = colour.height = 2;
+    colour.width = colour.height = kHeightmapSide;
     colour.channels = 3;
     colour.bitDepth = 8;
-    colour.samples.assign(12, 9);
+    colour.samples.assign(kHeightmapPixels * 3, 9);
     std::vector<uint8_t> colourPng;
     std::string error;
     ASSERT_TRUE(encodePng(colour, colourPng, error));
@@ -149,6 +149,7 @@ TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
     cut.resize(cut.size() / 2);
     ASSERT_TRUE(writeFileBytes(dir.file("cut.png"), cut));
     ASSERT_TRUE(writeFileBytes(dir.file("short.r16"), std::vector<uint8_t>(1000)));
+    ASSERT_TRUE(writeFileBytes(dir.file("huge.png"), std::vector<uint8_t>(std::size_t(17) << 20)));
 
     struct Case {
         const char* name;
@@ -156,6 +157,7 @@ TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
     };
     for (const Case& c : {Case{"colour.png", "in colour"}, Case{"text.png", "not a PNG"},
                           Case{"cut.png", "damaged"}, Case{"short.r16", "has 1000 bytes"},
+                          Case{"huge.png", "has 17825792 bytes, more than"},
                           Case{"missing.png", "cannot be opened"}, Case{"map.tif", "must end in"}}) {
         SCOPED_TRACE(c.name);
         HeightImage image;
