@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -166,6 +167,46 @@ TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// Heightmaps come from other programs: damaged ones are refused with their name, never read
+// past their end. Seeded mutations of a good PNG (changed bytes, cut short) reach the
+// header checks, the decoder and the unpacking of rows.
+TEST(HeightmapFile, DamagedPngsAreRefusedOrReadNeverCrashedOn)
+{
+    Loaded loaded;
+    loadBuilder(loaded, seamless({{0, 0}, {3, 2}}));
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeHeightmap(dir.file("good.png"), exportHeights(loaded.file), error)) << error;
+    const std::vector<uint8_t> good = readFileBytes(dir.file("good.png"));
+    std::mt19937 random(17);
+    int accepted = 0;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<uint8_t> bytes = good;
+        if (n % 3 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            // Mostly in the header chunks, where the size, depth and colour type live.
+            for (int k = 0, count = 1 + int(random() % 6); k < count; ++k) {
+                const std::size_t at = n % 3 == 1 ? random() % 64 : random() % bytes.size();
+                bytes[at] = uint8_t(random());
+            }
+        }
+        ASSERT_TRUE(writeFileBytes(dir.file("mutant.png"), bytes));
+        HeightImage image;
+        error.clear();
+        if (!readHeightImage(dir.file("mutant.png"), image, error)) {
+            EXPECT_EQ(error.rfind(dir.file("mutant.png") + ": ", 0), 0u) << error;
+            continue;
+        }
+        std::vector<uint16_t> heights;
+        std::vector<uint8_t> out;
+        if (heightsFromImage(image, coveredPixels(loaded.file.header->blockMap), "mutant.png", true, heights, error) &&
+            importHeights(loaded.file, heights, "mutant.png", {}, out, error))
+            ++accepted;
+    }
+    RecordProperty("accepted", accepted);
 }
 
 TEST(HeightmapImport, RefusesWhatCannotBeTakenAndSaysWhy)
