@@ -40,16 +40,18 @@ const CommandInfo kCommands[] = {
      "Writes a copy of FILE whose blocks take their heights from IN, a 513 x 513 heightmap laid\n"
      "out as export-heights writes it (16-bit PNG, grey or grey and alpha, or .r16/.raw). The\n"
      "values are taken as they are, so exporting and importing again gives back the same file\n"
-     "byte for byte. Squares without a block are ignored, and so is alpha. Cells whose height\n"
-     "changes get the low-height bits of their attribute words set as the height brush sets\n"
-     "them; nothing else in the file changes.\n"
+     "byte for byte (where neighbouring blocks disagree on a shared edge, which check reports,\n"
+     "the import gives both the exported value). Squares without a block are ignored, and so\n"
+     "is alpha. Cells whose height changes get the low-height bits of their attribute words\n"
+     "set as the height brush sets them; nothing else in the file changes. With --in-place,\n"
+     "OUT may be left out.\n"
      "\n"
      "  --scale     map the image's full range (0 ... 65535, or 0 ... 255 for an 8-bit PNG)\n"
      "              onto the heights 0 ... 2048; without it values above 2048 and 8-bit images\n"
      "              are refused\n"
      "  --split     squares that share a block record but get different heights get records\n"
      "              of their own (at most 255 records in all); without it they are refused\n"
-     "  --in-place  allow OUT to be FILE (OUT may then be left out)\n",
+     "  --in-place  allow OUT to be FILE\n",
      {"--scale", "--split", "--in-place"}, {}, 2, 3, runImportHeights},
     {"render", "FILE OUT.png [--size WxH] [--view default|top]", "draw a landscape into a PNG image",
      "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
