@@ -60,8 +60,11 @@ TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
             far += worst > 8;
             colours.insert(uint32_t(image.samples[p] << 16 | image.samples[p + 1] << 8 | image.samples[p + 2]));
         }
+    const double meanDifference = double(total) / (3.0 * kWidth * kHeight);
+    RecordProperty("mean_channel_difference", std::to_string(meanDifference));
+    RecordProperty("pixels_off_by_more_than_8", std::to_string(far));
     EXPECT_GT(colours.size(), 1000u);
-    EXPECT_LT(double(total) / (3.0 * kWidth * kHeight), 1.0);
+    EXPECT_LT(meanDifference, 1.0);
     EXPECT_LT(far, kWidth * kHeight / 200);
 }
 
