@@ -2,7 +2,9 @@
 // context with no display, read back and written as a PNG.
 #include "app/CommandSupport.h"
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/HeightmapFile.h"
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
@@ -28,7 +30,7 @@ constexpr long kLargestSide = 4096;
 // under the view's centre lies 100 / sqrt(2) units off the pan along z.
 void lookFromAbove(EditorState& editor)
 {
-    const BlockGeometry& geometry = editor.geometry;
+    const BlockGeometry& geometry = editor.landscape.geometry;
     if (geometry.blockCount < 1)
         return;
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
@@ -43,14 +45,16 @@ void lookFromAbove(EditorState& editor)
         }
     const float offset = 100.0f / std::sqrt(2.0f);
     const float tanHalfView = std::tan(22.5f * 3.14159265f / 180.0f);
-    const float aspect = float(editor.viewportWidth) / float(editor.viewportHeight);
+    const GlWindow& window = editor.renderCache.window;
+    const float aspect = float(window.viewportWidth) / float(window.viewportHeight);
     const float depth = 1.05f * std::max((maxZ - minZ) / 2.0f / tanHalfView, (maxX - minX) / 2.0f / (aspect * tanHalfView));
     const float farthest = 9990.0f;  // within the far plane at 10000
-    editor.cameraPitch = 45.0f;
-    editor.cameraYaw = 0.0f;
-    editor.cameraPanX = -(minX + maxX) / 2.0f;
-    editor.cameraPanZ = offset - (minZ + maxZ) / 2.0f;
-    editor.cameraDistance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
+    Camera& camera = editor.camera;
+    camera.pitch = 45.0f;
+    camera.yaw = 0.0f;
+    camera.panX = -(minX + maxX) / 2.0f;
+    camera.panZ = offset - (minZ + maxZ) / 2.0f;
+    camera.distance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
 }
 
 }  // namespace
@@ -76,20 +80,21 @@ int runRender(const CommandArgs& args)
     editor->startDirectory = platform::currentDirectory();
     editor->programDirectory = platform::programDirectory();
     std::string error;
-    if (!editor->load(path, error))
+    editor->fileName = path;
+    if (!editor->landscape.file.load(path, error))
         return failure(error);
     platform::HeadlessGl gl;
     if (!gl.create(int(width), int(height), error))
         return failure(out + ": the landscape cannot be drawn: " + error);
-    editor->resize(int(width), int(height));
-    editor->setupGlState();
-    if (!editor->startUp(error))
+    editor->renderCache.window.resize(int(width), int(height));
+    editor->renderCache.window.setupGlState();
+    if (!startUp(*editor, error))
         return failure(error);
     if (view == "top")
         lookFromAbove(*editor);
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
-    editor->drawFrame();
+    drawFrame(*editor);
     glFinish();
 
     PngImage image;
@@ -100,7 +105,7 @@ int runRender(const CommandArgs& args)
     std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, int(width), int(height), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    editor->unload();
+    unload(*editor);
     // GL gives the bottom row first; a PNG starts at the top.
     image.samples.resize(pixels.size());
     const std::size_t rowBytes = std::size_t(width) * 3;

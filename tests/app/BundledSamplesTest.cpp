@@ -15,8 +15,8 @@ protected:
     void open(const std::string& name)
     {
         std::string error;
-        ASSERT_TRUE(editor->load(binaryDir() + "/" + name, error)) << error;
-        ASSERT_TRUE(editor->startUp(error)) << error;
+        ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/" + name, error)) << error;
+        ASSERT_TRUE(startUp(*editor, error)) << error;
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(BundledSample, SavingWithoutAnEditKeepsEveryByte)
         open(name);
         TempDir dir;
         std::string error;
-        ASSERT_TRUE(editor->saveLandscape(dir.file("saved.lnd"), error)) << error;
+        ASSERT_TRUE(saveLandscape(*editor, dir.file("saved.lnd"), error)) << error;
         const std::vector<uint8_t> original = readFileBytes(binaryDir() + "/" + name);
         const std::vector<uint8_t> saved = readFileBytes(dir.file("saved.lnd"));
         ASSERT_EQ(saved.size(), original.size());
@@ -35,7 +35,7 @@ TEST_F(BundledSample, SavingWithoutAnEditKeepsEveryByte)
         for (std::size_t i = 0; i < saved.size(); ++i)
             differing += saved[i] != original[i];
         EXPECT_EQ(differing, 0u);
-        editor->unload();
+        unload(*editor);
     }
 }
 

@@ -39,8 +39,8 @@ TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
     ASSERT_EQ(image.channels, 3);
 
     std::string error;
-    ASSERT_TRUE(editor->load(sample, error)) << error;
-    ASSERT_TRUE(editor->startUp(error)) << error;
+    ASSERT_TRUE(editor->landscape.file.load(sample, error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     const std::vector<unsigned char> frame = drawnFrame();
 
