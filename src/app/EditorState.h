@@ -30,7 +30,8 @@ public:
 
     // --- Sequences (EditorSequences.cpp) ---
 
-    // Reads Brushes.txt and Tellurix.dat (from startDirectory, else from programDirectory),
+    // Reads Brushes.txt and Tellurix.dat (from the first of the data directories below that
+    // holds each),
     // uploads the menu icons and builds everything that is drawn and edited from the loaded
     // landscape. False, with `error` naming the file and where it was looked for, when a
     // data file is missing or damaged; nothing has been built then.
@@ -172,9 +173,11 @@ public:
     bool liveTextureUpdate = false;
     uint8_t currentTexture = 2;
 
-    // Directory that was current at start; Brushes.txt and Tellurix.dat are looked for there,
-    // then in programDirectory (the directory of the executable).
+    // Where Brushes.txt and Tellurix.dat are looked for, in this order: the directory that was
+    // current at start, the user's settings folder (empty: none), the directory of the
+    // executable, and the installed data beside it (DataFiles.h).
     std::string startDirectory;
+    std::string configDirectory;
     std::string programDirectory;
 
 private:
