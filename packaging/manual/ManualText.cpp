@@ -185,7 +185,7 @@ bool readmeSection(const std::string& readme, const std::string& name, std::stri
     return true;
 }
 
-void helpSections(const std::string& help, std::string& synopsis, std::string& options)
+void helpSections(const std::string& help, std::string& synopsis, std::string& options, bool keepLeadingText)
 {
     synopsis.clear();
     options.clear();
@@ -218,7 +218,7 @@ void helpSections(const std::string& help, std::string& synopsis, std::string& o
             in = Entry;
         } else if (indent > 2 && in == Entry) {
             options += roffText(trim(line)) + "\n";
-        } else if (!options.empty()) {
+        } else if (!options.empty() || keepLeadingText) {
             // Text before the first entry describes the program, which the manual's own
             // description does; text between and after entries is kept.
             paragraph += (paragraph.empty() ? "" : " ") + trim(line);
@@ -228,8 +228,21 @@ void helpSections(const std::string& help, std::string& synopsis, std::string& o
     flush();
 }
 
-std::string manualPage(const std::string& readme, const std::string& help, const std::string& version,
-                       std::string& error)
+std::vector<std::string> helpCommands(const std::string& help)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : lines(help)) {
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] < 'a' || line[2] > 'z')
+            continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::string manualPage(const std::string& readme, const std::string& help, const std::vector<CommandHelp>& commands,
+                       const std::string& version, std::string& error)
 {
     std::string synopsis, options;
     helpSections(help, synopsis, options);
@@ -237,20 +250,33 @@ std::string manualPage(const std::string& readme, const std::string& help, const
         error = "the --help text has no \"Usage:\" line";
         return {};
     }
+    // Each command's own help, headed by its synopsis.
+    std::string commandText;
+    for (const CommandHelp& command : commands) {
+        std::string form, text;
+        helpSections(command.help, form, text, true);
+        if (form.empty()) {
+            error = "the --help text of " + command.name + " has no \"Usage:\" line";
+            return {};
+        }
+        commandText += ".SS " + form.substr(0, form.find('\n')) + "\n" + text;
+    }
     std::string page = ".TH TELLURIX 1 \"\" \"tellurix " + roffText(version) + "\" \"User Commands\"\n" +
                        ".SH NAME\ntellurix \\- editor for Moonvale landscape files\n" + ".SH SYNOPSIS\n" + synopsis;
     const struct {
         const char* heading;
         const char* section;  // in the README
     } parts[] = {
-        {"DESCRIPTION", "DESCRIPTION"}, {"OPTIONS", nullptr},           {"KEYS AND MOUSE", "KEYS"},
-        {"FILES", "FILES"},             {"ENVIRONMENT", "ENVIRONMENT"}, {"EXIT STATUS", "EXIT STATUS"},
+        {"DESCRIPTION", "DESCRIPTION"}, {"OPTIONS", nullptr},      {"COMMANDS", nullptr},
+        {"KEYS AND MOUSE", "KEYS"},     {"FILES", "FILES"},        {"ENVIRONMENT", "ENVIRONMENT"},
+        {"EXIT STATUS", "EXIT STATUS"},
     };
     for (const auto& part : parts) {
-        std::string body = options;
+        std::string body = std::string(part.heading) == "COMMANDS" ? commandText : options;
         if (part.section && !readmeSection(readme, part.section, body, error))
             return {};
-        page += std::string(".SH ") + part.heading + "\n" + body;
+        if (!body.empty())
+            page += std::string(".SH ") + part.heading + "\n" + body;
     }
     return asciiOnly(page);
 }

@@ -1,10 +1,12 @@
 // tellurix-manpage README PROGRAM VERSION OUT: writes the manual page tellurix(1) made from
-// the README's marked sections and what `PROGRAM --help` prints.
+// the README's marked sections, what `PROGRAM --help` prints, and the --help of every
+// subcommand that it lists.
 #include "ManualText.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -17,12 +19,13 @@ bool readText(const char* path, std::string& text)
     return static_cast<bool>(file);
 }
 
-bool helpText(const std::string& program, std::string& text)
+// What `program [command] --help` prints; false when it cannot be run or does not succeed.
+bool helpText(const std::string& program, const std::string& subcommand, std::string& text)
 {
     std::string command = "'";
     for (const char c : program)
         command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += "' --help";
+    command += "' " + subcommand + " --help";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return false;
@@ -45,11 +48,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tellurix-manpage: cannot read %s\n", argv[1]);
         return 1;
     }
-    if (!helpText(argv[2], help)) {
+    if (!helpText(argv[2], "", help)) {
         std::fprintf(stderr, "tellurix-manpage: %s --help did not succeed\n", argv[2]);
         return 1;
     }
-    const std::string page = manualPage(readme, help, argv[3], error);
+    std::vector<CommandHelp> commands;
+    for (const std::string& name : helpCommands(help)) {
+        commands.push_back({name, {}});
+        if (!helpText(argv[2], name, commands.back().help)) {
+            std::fprintf(stderr, "tellurix-manpage: %s %s --help did not succeed\n", argv[2], name.c_str());
+            return 1;
+        }
+    }
+    const std::string page = manualPage(readme, help, commands, argv[3], error);
     if (page.empty()) {
         std::fprintf(stderr, "tellurix-manpage: %s\n", error.c_str());
         return 1;

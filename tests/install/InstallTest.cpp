@@ -2,6 +2,7 @@
 // checked file by file where the freedesktop and FHS conventions put them, by the desktop's
 // own validators, and by running the installed copy from elsewhere, as a user would.
 #include "Desktop.h"
+#include "ManualText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,8 @@ TEST_F(Installed, ManualPageFormatsCleanlyAndCoversTheProgram)
         const std::string option = help.substr(at + 3, help.find_first_of(" \n", at + 3) - at - 3);
         EXPECT_NE(page.find(option), std::string::npos) << option;
     }
+    for (const std::string& command : helpCommands(help))
+        EXPECT_NE(page.find("tellurix " + command), std::string::npos) << "the command " << command;
     for (const char* text : {"SYNOPSIS", "tellurix [FILE]", "KEYS AND MOUSE", "paint mode on / off", "FILES",
                              "Brushes.txt", "ENVIRONMENT", "TELLURIX_FILE_CHOOSER", "EXIT STATUS"})
         EXPECT_NE(page.find(text), std::string::npos) << text;

@@ -71,7 +71,7 @@ TEST(ManualText, HelpGivesSynopsisAndTaggedEntries)
     EXPECT_EQ(synopsis, "tellurix [FILE]\n.br\ntellurix render FILE OUT.png \\-\\-size WxH\n.br\n");
     EXPECT_EQ(options, ".TP\n\\fB\\-\\-help\\fR\nshow this help\n"
                        ".TP\n\\fBrender FILE OUT.png \\-\\-size WxH\\fR\ndraw FILE into OUT.png\nand exit\n"
-                       ".PP\nExit status is 0 on success.\n");
+                       ".PP\nExit status is 0 on success.\n");    EXPECT_EQ(helpCommands(help), std::vector<std::string>{"render"}) << "options are no commands";
 }
 
 TEST(ManualText, PageHasEverySectionInAsciiOrNamesWhatIsMissing)
@@ -80,21 +80,27 @@ TEST(ManualText, PageHasEverySectionInAsciiOrNamesWhatIsMissing)
     for (const char* name : {"DESCRIPTION", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"})
         readme += std::string("<!-- manual: ") + name + " -->\n" + name + " text × 2\n<!-- /manual -->\n";
     std::string error;
-    const std::string page = manualPage(readme, "Usage: tellurix [FILE]\n  --version  print it\n", "1.0", error);
+    const std::vector<CommandHelp> commands = {
+        {"render", "Usage: tellurix render FILE OUT.png\nDraw FILE.\n\n  --size WxH  picture size\n"}};
+    const std::string page =
+        manualPage(readme, "Usage: tellurix [FILE]\n  --version  print it\n  render  draw\n", commands, "1.0", error);
     ASSERT_FALSE(page.empty()) << error;
     std::size_t at = 0;
     for (const char* heading : {".TH TELLURIX 1", ".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
-                                "\\-\\-version", ".SH KEYS AND MOUSE", ".SH FILES", ".SH ENVIRONMENT",
-                                ".SH EXIT STATUS", "EXIT STATUS text \\[u00D7] 2"}) {
+                                "\\-\\-version", ".SH COMMANDS", ".SS tellurix render FILE OUT.png\n",
+                                "Draw FILE.", "\\fB\\-\\-size WxH\\fR\npicture size", ".SH KEYS AND MOUSE",
+                                ".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS", "EXIT STATUS text \\[u00D7] 2"}) {
         at = page.find(heading, at);
         EXPECT_NE(at, std::string::npos) << heading << " in order in:\n" << page;
     }
     for (const char c : page)
         EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
 
-    EXPECT_EQ(manualPage(readme, "tellurix: bad option\n", "1.0", error), "");
+    EXPECT_EQ(manualPage(readme, "tellurix: bad option\n", {}, "1.0", error), "");
     EXPECT_NE(error.find("Usage:"), std::string::npos) << error;
+    EXPECT_EQ(manualPage(readme, "Usage: tellurix\n", {{"info", "tellurix: no such command\n"}}, "1.0", error), "");
+    EXPECT_NE(error.find("info"), std::string::npos) << error;
     readme.erase(readme.find("<!-- manual: FILES"));
-    EXPECT_EQ(manualPage(readme, "Usage: tellurix\n", "1.0", error), "");
+    EXPECT_EQ(manualPage(readme, "Usage: tellurix\n", {}, "1.0", error), "");
     EXPECT_NE(error.find("FILES"), std::string::npos) << error;
 }
