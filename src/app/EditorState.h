@@ -30,10 +30,9 @@ public:
 
     // --- Sequences (EditorSequences.cpp) ---
 
-    // Reads Brushes.txt and Tellurix.dat (from the first of the data directories below that
-    // holds each),
-    // uploads the menu icons and builds everything that is drawn and edited from the loaded
-    // landscape. False, with `error` naming the file and where it was looked for, when a
+    // Reads Brushes.txt and Tellurix.dat (each from the first data directory below that holds
+    // it), uploads the menu icons and builds everything that is drawn and edited from the
+    // loaded landscape. False, with `error` naming the file and where it was looked for, when a
     // data file is missing or damaged; nothing has been built then.
     bool startUp(std::string& error);
 
