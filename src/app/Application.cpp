@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -118,6 +120,7 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
             return false;
         }
         files_.fileName = commandLine.file;
+        editor_.fileName = files_.fileName;
         return true;
     }
     files_.dialogTitle = std::string(kProgramName) + " - Load";
@@ -125,6 +128,7 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
         exitCode = 0;
         return false;
     }
+    editor_.fileName = files_.fileName;
     return true;
 }
 
@@ -140,8 +144,8 @@ bool Application::openWindow()
         return CursorPoint{position.x, position.y};
     };
     editor_.swapSource = [] { platform::swapBuffers(); };
-    editor_.resize(kWindowWidth, kWindowHeight);
-    editor_.setupGlState();
+    editor_.renderCache.window.resize(kWindowWidth, kWindowHeight);
+    editor_.renderCache.window.setupGlState();
     startup_.mark("window and GL context");
     return true;
 }
@@ -149,7 +153,7 @@ bool Application::openWindow()
 bool Application::loadLandscape()
 {
     std::string error;
-    if (editor_.load(files_.fileName, error)) {
+    if (editor_.landscape.file.load(files_.fileName, error)) {
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -160,7 +164,7 @@ bool Application::loadLandscape()
 bool Application::startEditor()
 {
     std::string error;
-    if (editor_.startUp(error)) {
+    if (startUp(editor_, error)) {
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;
     }
@@ -179,7 +183,7 @@ int Application::runBenchmark(int frames)
     return runFrameBenchmark(editor_, files_.fileName, frames, startup_);
 }
 
-void Application::stopEditor() { editor_.unload(); }
+void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
 {
@@ -195,7 +199,7 @@ bool Application::DesktopHost::nextMessage(platform::Message& message)
 
 void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
 
-void Application::DesktopHost::drawFrame() { editor_.drawFrame(); }
+void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
 
 void Application::DesktopHost::frameDone() { platform::frameDone(); }
 
