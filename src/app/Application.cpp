@@ -25,8 +25,8 @@ void printUsage(std::FILE* to)
     std::fprintf(to,
                  "Usage: tellurix [FILE]\n"
                  "Edit the Moonvale landscape FILE (.lnd). Without FILE an open dialog asks for one.\n"
-                 "Brushes.txt and Tellurix.dat are read from the current directory, or else from\n"
-                 "the program's directory.\n"
+                 "Brushes.txt and Tellurix.dat are read from the current directory, else from\n"
+                 "$XDG_CONFIG_HOME/tellurix (~/.config/tellurix), else from the program's data.\n"
                  "\n"
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n"
@@ -115,6 +115,7 @@ Application::Application(EditorState& editor) : editor_(editor), host_(editor) {
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
     editor_.startDirectory = platform::currentDirectory();
+    editor_.configDirectory = platform::userConfigDirectory();
     editor_.programDirectory = platform::programDirectory();
     if (!commandLine.file.empty()) {
         const std::string problem = openProblem(commandLine.file);
