@@ -115,7 +115,8 @@ TEST_F(Commands, AFileNamedLikeACommandOpensInTheEditor)
     // No such file: the editor says so, which shows the word was taken as a file name.
     for (const char* arguments : {"-- info", "./info"}) {
         SCOPED_TRACE(arguments);
-        const Outcome run = tellurix(arguments);
+        // Without message boxes: a box would wait for someone to close it.
+        const Outcome run = tellurix(arguments, "TELLURIX_NO_MESSAGE_BOXES=1");
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find("info: No such file or directory"), std::string::npos) << run.err;
     }
