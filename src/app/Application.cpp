@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Commands.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -32,7 +33,11 @@ void printUsage(std::FILE* to)
                  "  --benchmark-frames N FILE\n"
                  "             open FILE, draw N frames in the default view and N with the whole\n"
                  "             map in view, print frame times, start-up time and peak memory\n"
-                 "             against bare GL floors, and exit\n");
+                 "             against bare GL floors, and exit\n"
+                 "\n"
+                 "Commands (tellurix COMMAND --help for each; a file named like a command opens\n"
+                 "with tellurix ./NAME or tellurix -- NAME):\n");
+    printCommandSummary(to);
 }
 
 // Why `path` cannot be read as a landscape, or empty when it can be opened.
