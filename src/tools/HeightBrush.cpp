@@ -4,6 +4,7 @@
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/Sculpt.h"
 
 #include <cassert>
 #include <cmath>
@@ -42,8 +43,12 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
                        const HeightStroke& stroke, float flattenTarget, int rebuild[kFocusSlots],
                        BrushFootprint& footprint)
 {
-    (void)tool;
-    (void)flattenTarget;
+    switch (tool) {
+    case Tool::Smooth: smoothHeights(geometry, file, block, stroke, rebuild, footprint); return;
+    case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
+    case Tool::HeightBrush:
+    case Tool::Paint: break;
+    }
     changeHeights(geometry, file, block, stroke, rebuild, footprint);
 }
 

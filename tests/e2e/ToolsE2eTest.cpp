@@ -191,6 +191,42 @@ void expectRoundStroke(const LandscapeFile& before, const LandscapeFile& after, 
     EXPECT_LT(beyond, across);
 }
 
+// The vertices a stroke changed, once per ground position: where, and the height before and
+// after.
+struct Change {
+    float x = 0.0f;
+    float z = 0.0f;
+    float before = 0.0f;
+    float after = 0.0f;
+};
+
+std::vector<Change> changedVertices(const LandscapeFile& before, const LandscapeFile& after)
+{
+    std::map<std::pair<float, float>, Change> changes;
+    for (const Vertex& v : verticesOf(before)) {
+        const float was = cellOf(before, v).height;
+        const float now = cellOf(after, v).height;
+        if (was != now)
+            changes[{v.x, v.z}] = {v.x, v.z, was, now};
+    }
+    std::vector<Change> list;
+    for (const auto& [place, change] : changes)
+        list.push_back(change);
+    return list;
+}
+
+double variance(const std::vector<float>& values)
+{
+    double mean = 0.0;
+    for (const float v : values)
+        mean += v;
+    mean /= double(values.size());
+    double sum = 0.0;
+    for (const float v : values)
+        sum += (v - mean) * (v - mean);
+    return sum / double(values.size());
+}
+
 }  // namespace
 
 TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
@@ -337,6 +373,77 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
     LandscapeFile zoomed;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(after, zoomed));
     EXPECT_TRUE(readFileBytes(before) == readFileBytes(after)) << "the zoom changed the ground";
+}
+
+// Key 2 and a held stroke smooth rough ground under the brush: its heights vary less. Key 3
+// and a held stroke elsewhere flatten it: the inner part of the brush ends within 1 of the
+// height where the stroke began.
+TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
+{
+    const std::string rough = dir.file("rough.lnd");
+    const std::string smoothed = dir.file("smoothed.lnd");
+    const std::string flattened = dir.file("flattened.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({rough, smoothed, flattened}));
+    // The sample's hills are smooth; raised knobs make the ground rough.
+    for (const auto& [x, y] : {std::pair{450, 340}, std::pair{320, 240}}) {
+        ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
+        editor.buttonDown(1);
+        e2e::settle(600);
+        editor.buttonUp(1);
+        view = editor.settledScreenshot();
+    }
+    LandscapeFile before;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(rough, before));
+
+    editor.key("2");
+    editor.buttonDown(1);
+    e2e::settle(800);
+    editor.buttonUp(1);
+    view = editor.settledScreenshot();
+    LandscapeFile afterSmooth;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(smoothed, afterSmooth));
+    {
+        const std::vector<Change> changes = changedVertices(before, afterSmooth);
+        ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+        std::vector<float> was;
+        std::vector<float> now;
+        for (const Change& c : changes) {
+            was.push_back(c.before);
+            now.push_back(c.after);
+        }
+        EXPECT_LT(variance(now), variance(was));
+    }
+
+    editor.key("3");
+    ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
+    editor.buttonDown(1);
+    e2e::settle(1500);
+    editor.buttonUp(1);
+    view = editor.settledScreenshot();
+    LandscapeFile afterFlatten;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(flattened, afterFlatten));
+    const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
+    ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+    float cx = 0.0f;
+    float cz = 0.0f;
+    for (const Change& c : changes) {
+        cx += c.x / float(changes.size());
+        cz += c.z / float(changes.size());
+    }
+    // The inner part of the brush, where the profile moves each vertex a third of the way or
+    // more each frame, has come to one height, which the ground near the centre had before.
+    std::vector<float> inner;
+    bool startHeightNearby = false;
+    for (const Change& c : changes)
+        if (std::hypot(c.x - cx, c.z - cz) < 0.4f * kDefaultRadius)
+            inner.push_back(c.after);
+    ASSERT_GE(inner.size(), 4u);
+    const auto [lowest, highest] = std::minmax_element(inner.begin(), inner.end());
+    EXPECT_LE(*highest - *lowest, 1.0f);
+    for (const Vertex& v : verticesOf(afterSmooth))
+        if (std::hypot(v.x - cx, v.z - cz) < 2.5f * kCellSpacing && std::fabs(float(cellOf(afterSmooth, v).height) - *lowest) <= 1.0f)
+            startHeightNearby = true;
+    EXPECT_TRUE(startHeightNearby) << "the flattened height is not one the ground had where the stroke began";
 }
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
