@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr float kLowestHeight = 0.0f;
-constexpr float kHighestHeight = 2048.0f;
-
 // The vertices of the focus set and one vertex beyond, on the landscape's own grid: vertex
 // (i, j) of the block at map square (a, c) is grid point (16 a + i, 16 c + j), shared by the
 // blocks whose edges meet there.
@@ -79,52 +76,6 @@ private:
     bool present_[kSpan][kSpan];
 };
 
-float distanceBetween(const Vec3& a, const Vec3& b)
-{
-    const Vec3 d = subtract(a, b);
-    return std::sqrt(dot(d, d));
-}
-
-// The frame both tools share: the rings over the focus set, each reached vertex moved toward
-// goal(block, vertex) by the sculpt fraction of its ring, clamped, with its low-height bits.
-template <typename Goal>
-void sculptFrame(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
-                 int rebuild[kFocusSlots], BrushFootprint& footprint, Goal goal)
-{
-    assert(block >= 0 && block < geometry.blockCount);
-    assert(stroke.profile != nullptr);
-    const BrushRings rings = brushRings(stroke.radius);
-    int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
-
-    footprint.count = 0;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        rebuild[slot] = -1;
-        const int c = slots[slot];
-        if (c < 0)
-            continue;
-        Vec3* positions = geometry.vertexPositions[c];
-        CellRecord* cells = stroke.apply ? recordOfBlock(file, geometry, c).cells : nullptr;
-        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
-            const int ring = brushRing(rings, distanceBetween(stroke.centre, positions[j]));
-            if (ring < 0)
-                continue;
-            if (stroke.apply) {
-                const float fraction = sculptFraction(stroke.strength, stroke.profile[ring]);
-                float y = positions[j].y + (goal(c, j) - positions[j].y) * fraction;
-                if (y > kHighestHeight)
-                    y = kHighestHeight;
-                if (!(y >= kLowestHeight))
-                    y = kLowestHeight;
-                positions[j].y = y;
-                cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
-                rebuild[slot] = c;
-            }
-            footprint.add(positions[j], ring, c, j);
-        }
-    }
-}
-
 }  // namespace
 
 float sculptFraction(float strength, float sample)
@@ -140,13 +91,19 @@ void smoothHeights(BlockGeometry& geometry, LandscapeFile& file, int block, cons
 {
     // Taken before any vertex moves.
     const HeightWindow window(geometry, block);
-    sculptFrame(geometry, file, block, stroke, rebuild, footprint, [&](int c, int vertex) {
-        return window.neighbourhoodMean(geometry.blockInfo[c].mapColumn, geometry.blockInfo[c].mapRow, vertex);
+    assert(stroke.profile != nullptr);
+    changeRingHeights(geometry, file, block, stroke, rebuild, footprint, [&](int c, int vertex, int ring, float y) {
+        const BlockInfo& info = geometry.blockInfo[c];
+        const float mean = window.neighbourhoodMean(info.mapColumn, info.mapRow, vertex);
+        return y + (mean - y) * sculptFraction(stroke.strength, stroke.profile[ring]);
     });
 }
 
 void flattenHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
                     float target, int rebuild[kFocusSlots], BrushFootprint& footprint)
 {
-    sculptFrame(geometry, file, block, stroke, rebuild, footprint, [target](int, int) { return target; });
+    assert(stroke.profile != nullptr);
+    changeRingHeights(geometry, file, block, stroke, rebuild, footprint, [&](int, int, int ring, float y) {
+        return y + (target - y) * sculptFraction(stroke.strength, stroke.profile[ring]);
+    });
 }

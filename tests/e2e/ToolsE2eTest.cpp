@@ -120,6 +120,21 @@ protected:
         EXPECT_TRUE(editor.process().running()) << editor.log();
     }
 
+    // Holds the left button at (x, y) for `milliseconds`, then saves to `path` and loads it.
+    // The pointer moves there first unless it is there already.
+    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
+    {
+        if (std::pair{x, y} != pointedAt) {
+            ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
+            pointedAt = {x, y};
+        }
+        editor.buttonDown(1);
+        e2e::settle(milliseconds);
+        editor.buttonUp(1);
+        view = editor.settledScreenshot();
+        ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
+    }
+
     void loadOriginal(LandscapeFile& file)
     {
         std::string error;
@@ -130,6 +145,7 @@ protected:
     VirtualDesktop desktop;
     EditorOnDesktop editor{desktop, dir.path()};
     std::vector<unsigned char> view;
+    std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
 
 // One held height-brush stroke between two saves, raising (`sign` 1) or lowering (-1): the
@@ -380,28 +396,20 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
 // height where the stroke began.
 TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
 {
+    const std::string knobbed = dir.file("knobbed.lnd");
     const std::string rough = dir.file("rough.lnd");
     const std::string smoothed = dir.file("smoothed.lnd");
     const std::string flattened = dir.file("flattened.lnd");
-    ASSERT_NO_FATAL_FAILURE(start({rough, smoothed, flattened}));
+    ASSERT_NO_FATAL_FAILURE(start({knobbed, rough, smoothed, flattened}));
     // The sample's hills are smooth; raised knobs make the ground rough.
-    for (const auto& [x, y] : {std::pair{450, 340}, std::pair{320, 240}}) {
-        ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
-        editor.buttonDown(1);
-        e2e::settle(600);
-        editor.buttonUp(1);
-        view = editor.settledScreenshot();
-    }
+    LandscapeFile knob;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 600, knobbed, knob));
     LandscapeFile before;
-    ASSERT_NO_FATAL_FAILURE(saveAndLoad(rough, before));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 600, rough, before));
 
     editor.key("2");
-    editor.buttonDown(1);
-    e2e::settle(800);
-    editor.buttonUp(1);
-    view = editor.settledScreenshot();
     LandscapeFile afterSmooth;
-    ASSERT_NO_FATAL_FAILURE(saveAndLoad(smoothed, afterSmooth));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 800, smoothed, afterSmooth));
     {
         const std::vector<Change> changes = changedVertices(before, afterSmooth);
         ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
@@ -415,13 +423,8 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     }
 
     editor.key("3");
-    ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
-    editor.buttonDown(1);
-    e2e::settle(1500);
-    editor.buttonUp(1);
-    view = editor.settledScreenshot();
     LandscapeFile afterFlatten;
-    ASSERT_NO_FATAL_FAILURE(saveAndLoad(flattened, afterFlatten));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 1500, flattened, afterFlatten));
     const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
     ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
     float cx = 0.0f;
