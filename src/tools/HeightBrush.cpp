@@ -178,15 +178,7 @@ void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const 
                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
-    assert(pick.hitCount > 0);
-    const int block = pick.hitBlocks[0];
-    assert(block >= 0 && block < geometry.blockCount);
-
-    result.kind = EditKind::Heights;
-    result.block = block;
-    result.centre = brushCentre(geometry, pick);
-    result.applied = frame.apply;
-    focusSet(geometry, block, result.focus);
+    const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
 
     HeightStroke stroke;
     stroke.centre = result.centre;
