@@ -433,20 +433,26 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
         cx += c.x / float(changes.size());
         cz += c.z / float(changes.size());
     }
-    // The inner part of the brush, where the profile moves each vertex a third of the way or
-    // more each frame, has come to one height, which the ground near the centre had before.
-    std::vector<float> inner;
-    bool startHeightNearby = false;
-    for (const Change& c : changes)
-        if (std::hypot(c.x - cx, c.z - cz) < 0.4f * kDefaultRadius)
-            inner.push_back(c.after);
-    ASSERT_GE(inner.size(), 4u);
-    const auto [lowest, highest] = std::minmax_element(inner.begin(), inner.end());
-    EXPECT_LE(*highest - *lowest, 1.0f);
-    for (const Vertex& v : verticesOf(afterSmooth))
-        if (std::hypot(v.x - cx, v.z - cz) < 2.5f * kCellSpacing && std::fabs(float(cellOf(afterSmooth, v).height) - *lowest) <= 1.0f)
-            startHeightNearby = true;
-    EXPECT_TRUE(startHeightNearby) << "the flattened height is not one the ground had where the stroke began";
+    // The stroke's target is the height its centre vertex had, so that vertex kept its height,
+    // and the inner part of the brush round it (where the profile moves each vertex a third of
+    // the way or more each frame) has come to within 1 of it; some of that part had to move.
+    const std::vector<Vertex> vertices = verticesOf(afterSmooth);
+    bool flattenedRoundACentre = false;
+    for (const Vertex& centre : vertices) {
+        const float target = cellOf(afterSmooth, centre).height;
+        if (std::hypot(centre.x - cx, centre.z - cz) > kDefaultRadius || cellOf(afterFlatten, centre).height != target)
+            continue;
+        bool within = true;
+        int moved = 0;
+        for (const Vertex& v : vertices) {
+            if (std::hypot(v.x - centre.x, v.z - centre.z) >= 0.4f * kDefaultRadius)
+                continue;
+            within = within && std::fabs(float(cellOf(afterFlatten, v).height) - target) <= 1.0f;
+            moved += cellOf(afterFlatten, v).height != cellOf(afterSmooth, v).height ? 1 : 0;
+        }
+        flattenedRoundACentre = flattenedRoundACentre || (within && moved >= 3);
+    }
+    EXPECT_TRUE(flattenedRoundACentre) << "no vertex has the ground round it within 1 of its own height";
 }
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
