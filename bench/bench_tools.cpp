@@ -222,7 +222,7 @@ void BM_BrushFrame(benchmark::State& state)
         strength = -strength;
         BrushFrame frame;
         frame.apply = true;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
         applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         drawOverlayPass(s.landscape.geometry, s.landscape.tables, s.lastEdit, false);

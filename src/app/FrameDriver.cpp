@@ -69,7 +69,7 @@ void followStroke(EditorState& state, bool editing)
 void runTool(EditorState& state)
 {
     EditResult& result = state.lastEdit;
-    result = EditResult{};
+    result.clear();
     const PointerInput& pointer = state.pointer;
     const bool overLandscape = !state.menu.open() && state.pick.hitCount != 0;
     const bool editing = overLandscape && pointer.leftButton && !pointer.ctrl && !pointer.rightButton;

@@ -13,6 +13,7 @@ int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditK
     assert(pick.hitCount > 0);
     const int block = pick.hitBlocks[0];
     assert(block >= 0 && block < geometry.blockCount);
+    result.clear();
     result.kind = kind;
     result.block = block;
     result.centre = brushCentre(geometry, pick);

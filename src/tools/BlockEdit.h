@@ -9,8 +9,8 @@ struct Landscape;
 struct PickResult;
 class EditRecorder;
 
-// Starts `result` for a brush frame of `kind` at the chosen hit of `pick` (which must have
-// one): its block, brush centre and focus set. Returns the block.
+// Starts `result` afresh for a brush frame of `kind` at the chosen hit of `pick` (which must
+// have one): its block, brush centre and focus set. Returns the block.
 int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
                     EditResult& result);
 

@@ -57,7 +57,7 @@ public:
         s.tools.material = 1;
         BrushFrame frame;
         frame.apply = buttonHeld;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
         if (paint)
             applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         else
