@@ -1,0 +1,32 @@
+// A copy of everything an edit can change in one block: its vertex positions, face and
+// vertex normals and box (block geometry), and the cells of the block record it names in the
+// file image. Restoring copies the stored values back; nothing is recomputed, since the
+// normals are refreshed incrementally and could not be derived again from the heights.
+#pragma once
+
+#include "landscape/BlockGeometry.h"
+#include "landscape/Records.h"
+#include "landscape/Vec3.h"
+
+#include <cstdint>
+
+class LandscapeFile;
+
+struct BlockSnapshot {
+    int32_t record = 0;  // 1-based number of the block record whose cells are held
+    Vec3 positions[kCellsPerBlock];
+    Vec3 faceNormals[kTrianglesPerBlock];
+    Vec3 vertexNormals[kCellsPerBlock];
+    Vec3 boxCorners[8];
+    CellRecord cells[kCellsPerBlock];
+};
+
+// Copies block `block` and the cells of the record it names now.
+void captureBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block, BlockSnapshot& out);
+
+// Writes the snapshot back into block `block` and into the cells of the record it was taken
+// from (which must exist).
+void restoreBlock(const BlockSnapshot& snapshot, int block, LandscapeFile& file, BlockGeometry& geometry);
+
+// Bit for bit, so that a NaN compares equal to itself and -0 differs from +0.
+bool sameSnapshot(const BlockSnapshot& a, const BlockSnapshot& b);

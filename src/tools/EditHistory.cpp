@@ -1,0 +1,226 @@
+#include "tools/EditHistory.h"
+
+#include "landscape/BlockRecordSection.h"
+#include "landscape/LandscapeFile.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace {
+
+// The map square of a built block, from its bounds: block (a, c) spans x and z down from
+// -272 a and -272 c.
+int mapIndexOf(const BlockGeometry& geometry, int block)
+{
+    const BlockInfo& info = geometry.blockInfo[block];
+    const int column = -info.maxX / kBlockSpan;
+    const int row = -info.maxZ / kBlockSpan;
+    assert(column >= 0 && column < kMapSide && row >= 0 && row < kMapSide);
+    return kMapSide * row + column;
+}
+
+}  // namespace
+
+EditHistory::EditHistory(std::size_t memoryLimit)
+    : memoryLimit_(memoryLimit), touched_(new int32_t[kMaxBlocks])
+{
+    std::fill(touched_.get(), touched_.get() + kMaxBlocks, -1);
+}
+
+EditHistory::~EditHistory() = default;
+
+void EditHistory::beginStroke(LandscapeFile& file, BlockGeometry& geometry, std::string label)
+{
+    if (active_)
+        endStroke();
+    active_ = true;
+    file_ = &file;
+    geometry_ = &geometry;
+    stroke_ = Entry{};
+    stroke_.label = std::move(label);
+}
+
+void EditHistory::beforeBlockChange(int block)
+{
+    if (!active_)
+        return;
+    assert(block >= 0 && block < geometry_->blockCount);
+    if (touched_[block] >= 0)
+        return;
+    touched_[block] = int32_t(stroke_.changes.size());
+    BlockChange change;
+    change.block = block;
+    change.before = std::make_unique<BlockSnapshot>();
+    captureBlock(*file_, *geometry_, block, *change.before);
+    stroke_.changes.push_back(std::move(change));
+}
+
+void EditHistory::beforeRecordSplit(int block)
+{
+    if (!active_)
+        return;
+    // The copy must show the square on its shared record, so it is taken now at the latest.
+    beforeBlockChange(block);
+    RecordSplit split;
+    split.block = block;
+    split.mapIndex = mapIndexOf(*geometry_, block);
+    split.sharedRecord = geometry_->blockInfo[block].recordNumber;
+    split.ownRecord = file_->blockRecordCount() + 1;
+    stroke_.splits.push_back(std::move(split));
+}
+
+std::vector<int> EditHistory::endStroke()
+{
+    if (!active_)
+        return {};
+    active_ = false;
+    Entry entry = std::move(stroke_);
+    stroke_ = Entry{};
+    for (const BlockChange& change : entry.changes)
+        touched_[change.block] = -1;
+
+    // A split that did not happen (the map had no record left to give) is forgotten.
+    std::erase_if(entry.splits, [&](const RecordSplit& split) {
+        return geometry_->blockInfo[split.block].recordNumber != split.ownRecord;
+    });
+    for (RecordSplit& split : entry.splits) {
+        split.ownRecordAfter = std::make_unique<BlockRecord>(file_->blockRecords[split.ownRecord - 1]);
+    }
+    bool changed = !entry.splits.empty();
+    for (BlockChange& change : entry.changes) {
+        change.after = std::make_unique<BlockSnapshot>();
+        captureBlock(*file_, *geometry_, change.block, *change.after);
+        changed = changed || !sameSnapshot(*change.before, *change.after);
+    }
+    // A stroke that left every block as it was (painting the material the cells already have)
+    // is no step to undo. Blocks that look unchanged stay in a changed entry: one that shares
+    // its record with another touched block is needed to restore that record in order.
+    if (!changed)
+        return {};
+
+    dropRedoEntries();
+    entry.revision = nextRevision_++;
+    entry.bytes = entryBytes(entry);
+    std::vector<int> blocks = blocksOf(entry);
+    memoryUsed_ += entry.bytes;
+    entries_.push_back(std::move(entry));
+    cursor_ = entries_.size();
+    revision_ = entries_.back().revision;
+
+    while (memoryUsed_ > memoryLimit_ && entries_.size() > 1) {
+        baseRevision_ = entries_.front().revision;
+        dropEntry(entries_.begin());
+        --cursor_;
+    }
+    return blocks;
+}
+
+bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored)
+{
+    endStroke();
+    if (!canUndo())
+        return false;
+    const Entry& entry = entries_[cursor_ - 1];
+    // Backwards through the stroke: where two touched blocks share a record, the block touched
+    // first holds the record as it was before the stroke, and it is written last.
+    for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it)
+        restoreBlock(*it->before, it->block, file, geometry);
+    for (auto it = entry.splits.rbegin(); it != entry.splits.rend(); ++it) {
+        // Later splits were undone first, so the square's own record is the last one.
+        assert(file.blockRecordCount() == it->ownRecord);
+        file.header->blockMap[it->mapIndex] = uint8_t(it->sharedRecord);
+        geometry.blockInfo[it->block].recordNumber = it->sharedRecord;
+        dropLastBlockRecord(file);
+    }
+    --cursor_;
+    revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
+    restored.blocks = blocksOf(entry);
+    restored.recordsChanged = !entry.splits.empty();
+    return true;
+}
+
+bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored)
+{
+    endStroke();
+    if (!canRedo())
+        return false;
+    const Entry& entry = entries_[cursor_];
+    for (std::size_t i = 0; i < entry.splits.size(); ++i) {
+        const RecordSplit& split = entry.splits[i];
+        assert(file.blockRecordCount() + 1 == split.ownRecord);
+        if (!appendBlockRecord(file, *split.ownRecordAfter)) {
+            // Out of memory: take back the splits already redone and leave the state as it was.
+            while (i-- > 0) {
+                file.header->blockMap[entry.splits[i].mapIndex] = uint8_t(entry.splits[i].sharedRecord);
+                geometry.blockInfo[entry.splits[i].block].recordNumber = entry.splits[i].sharedRecord;
+                dropLastBlockRecord(file);
+            }
+            return false;
+        }
+        file.header->blockMap[split.mapIndex] = uint8_t(split.ownRecord);
+        geometry.blockInfo[split.block].recordNumber = split.ownRecord;
+    }
+    for (const BlockChange& change : entry.changes)
+        restoreBlock(*change.after, change.block, file, geometry);
+    revision_ = entry.revision;
+    ++cursor_;
+    restored.blocks = blocksOf(entry);
+    restored.recordsChanged = !entry.splits.empty();
+    return true;
+}
+
+std::string EditHistory::undoLabel() const { return canUndo() ? entries_[cursor_ - 1].label : std::string(); }
+
+std::string EditHistory::redoLabel() const { return canRedo() ? entries_[cursor_].label : std::string(); }
+
+void EditHistory::clear()
+{
+    if (active_) {
+        for (const BlockChange& change : stroke_.changes)
+            touched_[change.block] = -1;
+        active_ = false;
+        stroke_ = Entry{};
+    }
+    entries_.clear();
+    cursor_ = 0;
+    memoryUsed_ = 0;
+    baseRevision_ = nextRevision_++;
+    revision_ = baseRevision_;
+    savedRevision_ = baseRevision_;
+}
+
+void EditHistory::dropRedoEntries()
+{
+    while (entries_.size() > cursor_)
+        dropEntry(entries_.end() - 1);
+}
+
+void EditHistory::dropEntry(std::deque<Entry>::iterator it)
+{
+    memoryUsed_ -= it->bytes;
+    entries_.erase(it);
+}
+
+std::size_t EditHistory::entryBytes(const Entry& entry)
+{
+    return sizeof(Entry) + entry.label.capacity() +
+           entry.changes.size() * (sizeof(BlockChange) + 2 * sizeof(BlockSnapshot)) +
+           entry.splits.size() * (sizeof(RecordSplit) + sizeof(BlockRecord));
+}
+
+std::vector<int> EditHistory::blocksOf(const Entry& entry)
+{
+    std::vector<int> blocks;
+    blocks.reserve(entry.changes.size());
+    for (const BlockChange& change : entry.changes)
+        blocks.push_back(change.block);
+    return blocks;
+}
+
+std::string heightStrokeLabel(float strength) { return strength < 0.0f ? "Lower ground" : "Raise ground"; }
+
+std::string paintStrokeLabel(int material, const std::string& name)
+{
+    return name.empty() ? "Paint material " + std::to_string(material) : "Paint " + name;
+}
