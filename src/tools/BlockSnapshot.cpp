@@ -5,11 +5,6 @@
 #include <cassert>
 #include <cstring>
 
-// Every member is a plain array of 4-byte fields, so the struct has no padding and whole-struct
-// comparison sees only stored values.
-static_assert(sizeof(BlockSnapshot) == sizeof(int32_t) + sizeof(Vec3) * (2 * kCellsPerBlock + kTrianglesPerBlock + 8) +
-                                           sizeof(CellRecord) * kCellsPerBlock);
-
 void captureBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block, BlockSnapshot& out)
 {
     assert(block >= 0 && block < geometry.blockCount);
@@ -33,7 +28,14 @@ void restoreBlock(const BlockSnapshot& snapshot, int block, LandscapeFile& file,
     std::memcpy(file.blockRecords[snapshot.record - 1].cells, snapshot.cells, sizeof snapshot.cells);
 }
 
-bool sameSnapshot(const BlockSnapshot& a, const BlockSnapshot& b)
+bool matchesBlock(const BlockSnapshot& snapshot, const LandscapeFile& file, const BlockGeometry& geometry, int block)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    assert(block >= 0 && block < geometry.blockCount);
+    const int32_t record = geometry.blockInfo[block].recordNumber;
+    return snapshot.record == record &&
+           std::memcmp(snapshot.positions, geometry.vertexPositions[block], sizeof snapshot.positions) == 0 &&
+           std::memcmp(snapshot.faceNormals, geometry.faceNormals[block], sizeof snapshot.faceNormals) == 0 &&
+           std::memcmp(snapshot.vertexNormals, geometry.vertexNormals[block], sizeof snapshot.vertexNormals) == 0 &&
+           std::memcmp(snapshot.boxCorners, geometry.blockBoxCorners[block], sizeof snapshot.boxCorners) == 0 &&
+           std::memcmp(snapshot.cells, file.blockRecords[record - 1].cells, sizeof snapshot.cells) == 0;
 }

@@ -28,5 +28,6 @@ void captureBlock(const LandscapeFile& file, const BlockGeometry& geometry, int 
 // from (which must exist).
 void restoreBlock(const BlockSnapshot& snapshot, int block, LandscapeFile& file, BlockGeometry& geometry);
 
-// Bit for bit, so that a NaN compares equal to itself and -0 differs from +0.
-bool sameSnapshot(const BlockSnapshot& a, const BlockSnapshot& b);
+// Whether block `block` and the cells of the record it names now hold exactly the snapshot's
+// values, bit for bit (a NaN equals itself, -0 differs from +0).
+bool matchesBlock(const BlockSnapshot& snapshot, const LandscapeFile& file, const BlockGeometry& geometry, int block);

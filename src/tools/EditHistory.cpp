@@ -84,15 +84,9 @@ std::vector<int> EditHistory::endStroke()
     std::erase_if(entry.splits, [&](const RecordSplit& split) {
         return geometry_->blockInfo[split.block].recordNumber != split.ownRecord;
     });
-    for (RecordSplit& split : entry.splits) {
-        split.ownRecordAfter = std::make_unique<BlockRecord>(file_->blockRecords[split.ownRecord - 1]);
-    }
     bool changed = !entry.splits.empty();
-    for (BlockChange& change : entry.changes) {
-        change.after = std::make_unique<BlockSnapshot>();
-        captureBlock(*file_, *geometry_, change.block, *change.after);
-        changed = changed || !sameSnapshot(*change.before, *change.after);
-    }
+    for (std::size_t i = 0; i < entry.changes.size() && !changed; ++i)
+        changed = !matchesBlock(*entry.changes[i].before, *file_, *geometry_, entry.changes[i].block);
     // A stroke that left every block as it was (painting the material the cells already have)
     // is no step to undo. Blocks that look unchanged stay in a changed entry: one that shares
     // its record with another touched block is needed to restore that record in order.
@@ -107,12 +101,7 @@ std::vector<int> EditHistory::endStroke()
     entries_.push_back(std::move(entry));
     cursor_ = entries_.size();
     revision_ = entries_.back().revision;
-
-    while (memoryUsed_ > memoryLimit_ && entries_.size() > 1) {
-        baseRevision_ = entries_.front().revision;
-        dropEntry(entries_.begin());
-        --cursor_;
-    }
+    keepWithinLimit();
     return blocks;
 }
 
@@ -121,7 +110,25 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     endStroke();
     if (!canUndo())
         return false;
-    const Entry& entry = entries_[cursor_ - 1];
+    Entry& entry = entries_[cursor_ - 1];
+    // What the stroke left is what the landscape holds now (later entries are undone). All of
+    // it is copied before anything is restored, since blocks may share a record.
+    for (BlockChange& change : entry.changes) {
+        if (!change.after) {
+            change.after = std::make_unique<BlockSnapshot>();
+            entry.bytes += sizeof(BlockSnapshot);
+            memoryUsed_ += sizeof(BlockSnapshot);
+        }
+        captureBlock(file, geometry, change.block, *change.after);
+    }
+    for (RecordSplit& split : entry.splits) {
+        if (!split.ownRecordAfter) {
+            split.ownRecordAfter = std::make_unique<BlockRecord>();
+            entry.bytes += sizeof(BlockRecord);
+            memoryUsed_ += sizeof(BlockRecord);
+        }
+        *split.ownRecordAfter = file.blockRecords[split.ownRecord - 1];
+    }
     // Backwards through the stroke: where two touched blocks share a record, the block touched
     // first holds the record as it was before the stroke, and it is written last.
     for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it)
@@ -129,9 +136,7 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     for (auto it = entry.splits.rbegin(); it != entry.splits.rend(); ++it) {
         // Later splits were undone first, so the square's own record is the last one.
         assert(file.blockRecordCount() == it->ownRecord);
-        file.header->blockMap[it->mapIndex] = uint8_t(it->sharedRecord);
-        geometry.blockInfo[it->block].recordNumber = it->sharedRecord;
-        dropLastBlockRecord(file);
+        backOnSharedRecord(*it, file, geometry);
     }
     --cursor_;
     revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
@@ -151,11 +156,8 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         assert(file.blockRecordCount() + 1 == split.ownRecord);
         if (!appendBlockRecord(file, *split.ownRecordAfter)) {
             // Out of memory: take back the splits already redone and leave the state as it was.
-            while (i-- > 0) {
-                file.header->blockMap[entry.splits[i].mapIndex] = uint8_t(entry.splits[i].sharedRecord);
-                geometry.blockInfo[entry.splits[i].block].recordNumber = entry.splits[i].sharedRecord;
-                dropLastBlockRecord(file);
-            }
+            while (i-- > 0)
+                backOnSharedRecord(entry.splits[i], file, geometry);
             return false;
         }
         file.header->blockMap[split.mapIndex] = uint8_t(split.ownRecord);
@@ -168,6 +170,13 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     restored.blocks = blocksOf(entry);
     restored.recordsChanged = !entry.splits.empty();
     return true;
+}
+
+void EditHistory::backOnSharedRecord(const RecordSplit& split, LandscapeFile& file, BlockGeometry& geometry)
+{
+    file.header->blockMap[split.mapIndex] = uint8_t(split.sharedRecord);
+    geometry.blockInfo[split.block].recordNumber = split.sharedRecord;
+    dropLastBlockRecord(file);
 }
 
 std::string EditHistory::undoLabel() const { return canUndo() ? entries_[cursor_ - 1].label : std::string(); }
@@ -196,6 +205,16 @@ void EditHistory::dropRedoEntries()
         dropEntry(entries_.end() - 1);
 }
 
+void EditHistory::keepWithinLimit()
+{
+    // A new entry stays even when it alone exceeds the limit.
+    while (memoryUsed_ > memoryLimit_ && entries_.size() > 1) {
+        baseRevision_ = entries_.front().revision;
+        dropEntry(entries_.begin());
+        --cursor_;
+    }
+}
+
 void EditHistory::dropEntry(std::deque<Entry>::iterator it)
 {
     memoryUsed_ -= it->bytes;
@@ -204,9 +223,9 @@ void EditHistory::dropEntry(std::deque<Entry>::iterator it)
 
 std::size_t EditHistory::entryBytes(const Entry& entry)
 {
-    return sizeof(Entry) + entry.label.capacity() +
-           entry.changes.size() * (sizeof(BlockChange) + 2 * sizeof(BlockSnapshot)) +
-           entry.splits.size() * (sizeof(RecordSplit) + sizeof(BlockRecord));
+    // The copies of the state after the stroke are added when an undo makes them.
+    return sizeof(Entry) + entry.label.capacity() + entry.changes.size() * (sizeof(BlockChange) + sizeof(BlockSnapshot)) +
+           entry.splits.size() * sizeof(RecordSplit);
 }
 
 std::vector<int> EditHistory::blocksOf(const Entry& entry)

@@ -49,6 +49,8 @@ public:
     // Ends the open stroke. When it changed anything, it becomes the newest entry (entries
     // that could have been redone are dropped), the revision moves and the oldest entries
     // are dropped while the history holds more than its memory limit, never the new one.
+    // The copies the first undo of an entry makes of the state it leaves, for its redo, count
+    // from then on; they are held beside the limit until the next stroke ends.
     // Returns the blocks the stroke touched (empty when it changed nothing or none was open).
     std::vector<int> endStroke();
 
@@ -83,10 +85,13 @@ public:
     std::size_t entryCount() const { return entries_.size(); }
 
 private:
+    // The state after the stroke is copied only when the entry is first undone: until then it
+    // is the landscape itself, and most strokes are never undone. Later undos copy it again
+    // into the same place, so that it is what the user saw before the undo.
     struct BlockChange {
         int block = -1;
         std::unique_ptr<BlockSnapshot> before;
-        std::unique_ptr<BlockSnapshot> after;
+        std::unique_ptr<BlockSnapshot> after;  // null until the first undo
     };
     struct RecordSplit {
         int block = -1;
@@ -103,8 +108,12 @@ private:
         std::size_t bytes = 0;
     };
 
+    // Points the split square at its shared record again and drops its own, the last record.
+    static void backOnSharedRecord(const RecordSplit& split, LandscapeFile& file, BlockGeometry& geometry);
     void dropRedoEntries();
     void dropEntry(std::deque<Entry>::iterator it);
+    // Drops the oldest entries while over the limit, keeping the newest one.
+    void keepWithinLimit();
     static std::size_t entryBytes(const Entry& entry);
     static std::vector<int> blocksOf(const Entry& entry);
 
