@@ -12,14 +12,17 @@
 
 class LandscapeFile;
 
+// Vectors are held as plain x, y, z floats: the members then have no initialisers, and a
+// snapshot made for overwriting costs no clearing before the copy.
 struct BlockSnapshot {
-    int32_t record = 0;  // 1-based number of the block record whose cells are held
-    Vec3 positions[kCellsPerBlock];
-    Vec3 faceNormals[kTrianglesPerBlock];
-    Vec3 vertexNormals[kCellsPerBlock];
-    Vec3 boxCorners[8];
+    int32_t record;  // 1-based number of the block record whose cells are held
+    float positions[kCellsPerBlock][3];
+    float faceNormals[kTrianglesPerBlock][3];
+    float vertexNormals[kCellsPerBlock][3];
+    float boxCorners[8][3];
     CellRecord cells[kCellsPerBlock];
 };
+static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 // Copies block `block` and the cells of the record it names now.
 void captureBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block, BlockSnapshot& out);

@@ -51,7 +51,7 @@ void EditHistory::beforeBlockChange(int block)
     touched_[block] = int32_t(stroke_.changes.size());
     BlockChange change;
     change.block = block;
-    change.before = std::make_unique<BlockSnapshot>();
+    change.before = std::make_unique_for_overwrite<BlockSnapshot>();
     captureBlock(*file_, *geometry_, block, *change.before);
     stroke_.changes.push_back(std::move(change));
 }
@@ -115,7 +115,7 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     // it is copied before anything is restored, since blocks may share a record.
     for (BlockChange& change : entry.changes) {
         if (!change.after) {
-            change.after = std::make_unique<BlockSnapshot>();
+            change.after = std::make_unique_for_overwrite<BlockSnapshot>();
             entry.bytes += sizeof(BlockSnapshot);
             memoryUsed_ += sizeof(BlockSnapshot);
         }
@@ -123,7 +123,7 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     }
     for (RecordSplit& split : entry.splits) {
         if (!split.ownRecordAfter) {
-            split.ownRecordAfter = std::make_unique<BlockRecord>();
+            split.ownRecordAfter = std::make_unique_for_overwrite<BlockRecord>();
             entry.bytes += sizeof(BlockRecord);
             memoryUsed_ += sizeof(BlockRecord);
         }
