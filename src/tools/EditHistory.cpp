@@ -23,7 +23,7 @@ int mapIndexOf(const BlockGeometry& geometry, int block)
 }  // namespace
 
 EditHistory::EditHistory(std::size_t memoryLimit)
-    : memoryLimit_(memoryLimit), touched_(new int32_t[kMaxBlocks])
+    : memoryLimit_(memoryLimit), touched_(new int32_t[kMaxBlocks]), textureTouched_(kMaxBlocks, false)
 {
     std::fill(touched_.get(), touched_.get() + kMaxBlocks, -1);
 }
@@ -70,6 +70,20 @@ void EditHistory::beforeRecordSplit(int block)
     stroke_.splits.push_back(std::move(split));
 }
 
+void EditHistory::beforeTextureChange(int block, BlockTexels& textures)
+{
+    if (!active_)
+        return;
+    assert(block >= 0 && block < geometry_->blockCount);
+    if (textureTouched_[block])
+        return;
+    textureTouched_[block] = true;
+    TextureChange change;
+    change.block = block;
+    textures.readTexels(block, change.before);
+    stroke_.textures.push_back(std::move(change));
+}
+
 std::vector<int> EditHistory::endStroke()
 {
     if (!active_)
@@ -77,8 +91,7 @@ std::vector<int> EditHistory::endStroke()
     active_ = false;
     Entry entry = std::move(stroke_);
     stroke_ = Entry{};
-    for (const BlockChange& change : entry.changes)
-        touched_[change.block] = -1;
+    forgetTouches(entry);
 
     // A split that did not happen (the map had no record left to give) is forgotten.
     std::erase_if(entry.splits, [&](const RecordSplit& split) {
@@ -88,7 +101,7 @@ std::vector<int> EditHistory::endStroke()
     for (std::size_t i = 0; i < entry.changes.size() && !changed; ++i)
         changed = !matchesBlock(*entry.changes[i].before, *file_, *geometry_, entry.changes[i].block);
     // A stroke that left every block as it was (painting the material the cells already have)
-    // is no step to undo. Blocks that look unchanged stay in a changed entry: one that shares
+    // is no step to undo; a texture it refreshed only caught up with data that was there. Blocks that look unchanged stay in a changed entry: one that shares
     // its record with another touched block is needed to restore that record in order.
     if (!changed)
         return {};
@@ -105,7 +118,8 @@ std::vector<int> EditHistory::endStroke()
     return blocks;
 }
 
-bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored)
+bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored,
+                       BlockTexels* textures)
 {
     endStroke();
     if (!canUndo())
@@ -129,6 +143,15 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         }
         *split.ownRecordAfter = file.blockRecords[split.ownRecord - 1];
     }
+    if (textures) {
+        const std::size_t held = texelBytes(entry);
+        for (TextureChange& change : entry.textures)
+            textures->readTexels(change.block, change.after);
+        entry.bytes += texelBytes(entry) - held;
+        memoryUsed_ += texelBytes(entry) - held;
+        for (auto it = entry.textures.rbegin(); it != entry.textures.rend(); ++it)
+            textures->writeTexels(it->block, it->before);
+    }
     // Backwards through the stroke: where two touched blocks share a record, the block touched
     // first holds the record as it was before the stroke, and it is written last.
     for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it)
@@ -140,12 +163,12 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     }
     --cursor_;
     revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
-    restored.blocks = blocksOf(entry);
-    restored.recordsChanged = !entry.splits.empty();
+    reportRestored(entry, textures != nullptr, restored);
     return true;
 }
 
-bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored)
+bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored,
+                       BlockTexels* textures)
 {
     endStroke();
     if (!canRedo())
@@ -165,10 +188,13 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     }
     for (const BlockChange& change : entry.changes)
         restoreBlock(*change.after, change.block, file, geometry);
+    if (textures)
+        for (const TextureChange& change : entry.textures)
+            if (!change.after.empty())  // copied by the undo; empty if that undo had no textures
+                textures->writeTexels(change.block, change.after);
     revision_ = entry.revision;
     ++cursor_;
-    restored.blocks = blocksOf(entry);
-    restored.recordsChanged = !entry.splits.empty();
+    reportRestored(entry, textures != nullptr, restored);
     return true;
 }
 
@@ -186,8 +212,7 @@ std::string EditHistory::redoLabel() const { return canRedo() ? entries_[cursor_
 void EditHistory::clear()
 {
     if (active_) {
-        for (const BlockChange& change : stroke_.changes)
-            touched_[change.block] = -1;
+        forgetTouches(stroke_);
         active_ = false;
         stroke_ = Entry{};
     }
@@ -203,6 +228,14 @@ void EditHistory::dropRedoEntries()
 {
     while (entries_.size() > cursor_)
         dropEntry(entries_.end() - 1);
+}
+
+void EditHistory::forgetTouches(const Entry& stroke)
+{
+    for (const BlockChange& change : stroke.changes)
+        touched_[change.block] = -1;
+    for (const TextureChange& change : stroke.textures)
+        textureTouched_[change.block] = false;
 }
 
 void EditHistory::keepWithinLimit()
@@ -225,7 +258,25 @@ std::size_t EditHistory::entryBytes(const Entry& entry)
 {
     // The copies of the state after the stroke are added when an undo makes them.
     return sizeof(Entry) + entry.label.capacity() + entry.changes.size() * (sizeof(BlockChange) + sizeof(BlockSnapshot)) +
-           entry.splits.size() * sizeof(RecordSplit);
+           entry.splits.size() * sizeof(RecordSplit) + texelBytes(entry);
+}
+
+std::size_t EditHistory::texelBytes(const Entry& entry)
+{
+    std::size_t bytes = entry.textures.size() * sizeof(TextureChange);
+    for (const TextureChange& change : entry.textures)
+        bytes += change.before.capacity() + change.after.capacity();
+    return bytes;
+}
+
+void EditHistory::reportRestored(const Entry& entry, bool withTextures, RestoredBlocks& restored)
+{
+    restored.blocks = blocksOf(entry);
+    restored.textures.clear();
+    if (withTextures)
+        for (const TextureChange& change : entry.textures)
+            restored.textures.push_back(change.block);
+    restored.recordsChanged = !entry.splits.empty();
 }
 
 std::vector<int> EditHistory::blocksOf(const Entry& entry)

@@ -20,7 +20,17 @@ class LandscapeFile;
 // What an undo or a redo changed, so that the caller can bring what is drawn up to date.
 struct RestoredBlocks {
     std::vector<int> blocks;      // every block whose data was copied back, each once
+    std::vector<int> textures;    // blocks whose texture texels were written back
     bool recordsChanged = false;  // a square moved between a shared record and one of its own
+};
+
+// The block textures belong to the drawing side; the history reaches their texels only
+// through this, and keeps what it reads as plain bytes.
+class BlockTexels {
+public:
+    virtual ~BlockTexels() = default;
+    virtual void readTexels(int block, std::vector<uint8_t>& texels) = 0;
+    virtual void writeTexels(int block, const std::vector<uint8_t>& texels) = 0;
 };
 
 class EditHistory : public EditRecorder {
@@ -46,6 +56,10 @@ public:
     // shared record so that undo can put the square back on that record.
     void beforeRecordSplit(int block) override;
 
+    // Copies the block's texture the first time the open stroke is about to replace it (a
+    // live refresh, or the refresh at the end of a stroke). Outside a stroke nothing is copied.
+    void beforeTextureChange(int block, BlockTexels& textures);
+
     // Ends the open stroke. When it changed anything, it becomes the newest entry (entries
     // that could have been redone are dropped), the revision moves and the oldest entries
     // are dropped while the history holds more than its memory limit, never the new one.
@@ -58,8 +72,11 @@ public:
 
     // Both end an open stroke first. They return false, changing nothing, when there is no
     // entry to undo or redo (or, for redo, when the image cannot grow by a split record).
-    bool undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored);
-    bool redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored);
+    // Textures the entry copied are written back through `textures` (skipped when null).
+    bool undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored,
+              BlockTexels* textures = nullptr);
+    bool redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored,
+              BlockTexels* textures = nullptr);
     bool canUndo() const { return cursor_ > 0; }
     bool canRedo() const { return cursor_ < entries_.size(); }
     // Labels of the entries the next undo and redo would apply; empty when there is none.
@@ -100,11 +117,17 @@ private:
         int32_t ownRecord = 0;     // the record it was given, always the last one then
         std::unique_ptr<BlockRecord> ownRecordAfter;
     };
+    struct TextureChange {
+        int block = -1;
+        std::vector<uint8_t> before;
+        std::vector<uint8_t> after;  // empty until the first undo
+    };
     struct Entry {
         std::string label;
         uint64_t revision = 0;
         std::vector<BlockChange> changes;  // in the order the stroke first touched the blocks
         std::vector<RecordSplit> splits;   // in the order the splits happened
+        std::vector<TextureChange> textures;
         std::size_t bytes = 0;
     };
 
@@ -114,7 +137,10 @@ private:
     void dropEntry(std::deque<Entry>::iterator it);
     // Drops the oldest entries while over the limit, keeping the newest one.
     void keepWithinLimit();
+    void forgetTouches(const Entry& stroke);
     static std::size_t entryBytes(const Entry& entry);
+    static std::size_t texelBytes(const Entry& entry);
+    static void reportRestored(const Entry& entry, bool withTextures, RestoredBlocks& restored);
     static std::vector<int> blocksOf(const Entry& entry);
 
     std::size_t memoryLimit_;
@@ -133,6 +159,7 @@ private:
     BlockGeometry* geometry_ = nullptr;
     Entry stroke_;
     std::unique_ptr<int32_t[]> touched_;  // per block: index into stroke_.changes, or -1
+    std::vector<bool> textureTouched_;    // per block: its texture is copied in stroke_
 };
 
 // Entry labels: "Raise ground" or "Lower ground" by the sign of the brush strength; "Paint "

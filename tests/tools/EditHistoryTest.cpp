@@ -371,7 +371,47 @@ TEST(EditHistoryTest, UndoDuringAStrokeEndsItFirst)
     EXPECT_TRUE(stateOf(*s).geometry == start.geometry);
 }
 
-// One block's entry holds two copies; a bound for two such entries keeps the newest two.
+// Texels held in memory in place of the drawing side's textures.
+class FakeTextures : public BlockTexels {
+public:
+    std::vector<std::vector<uint8_t>> texels = std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(16, 7));
+    void readTexels(int block, std::vector<uint8_t>& out) override { out = texels[block]; }
+    void writeTexels(int block, const std::vector<uint8_t>& in) override { texels[block] = in; }
+};
+
+// Textures the stroke replaced come back with the data; a refresh alone is no entry.
+TEST(EditHistoryTest, TexturesTheStrokeReplacedAreRestored)
+{
+    auto s = loadScene(twoBlocks(50));
+    EditHistory history;
+    FakeTextures textures;
+    history.beginStroke(s->file, *s->geometry, "Paint material 4");
+    for (int frame = 0; frame < 3; ++frame) {
+        paintFrame(*s, history, 0, 8, 8, 40.0f, 4);
+        history.beforeTextureChange(0, textures);  // the live refresh of the picked block
+        textures.texels[0].assign(16, uint8_t(20 + frame));
+    }
+    history.endStroke();
+    const std::vector<std::vector<uint8_t>> before(2, std::vector<uint8_t>(16, 7));
+    const std::vector<std::vector<uint8_t>> after{std::vector<uint8_t>(16, 22), std::vector<uint8_t>(16, 7)};
+
+    RestoredBlocks restored;
+    ASSERT_TRUE(history.undo(s->file, *s->geometry, restored, &textures));
+    EXPECT_EQ(std::vector(textures.texels.begin(), textures.texels.begin() + 2), before);
+    EXPECT_EQ(restored.textures, std::vector<int>{0});
+    ASSERT_TRUE(history.redo(s->file, *s->geometry, restored, &textures));
+    EXPECT_EQ(std::vector(textures.texels.begin(), textures.texels.begin() + 2), after);
+
+    // A stroke that only refreshed a texture changed nothing to undo.
+    history.beginStroke(s->file, *s->geometry, "Paint material 4");
+    history.beforeTextureChange(1, textures);
+    textures.texels[1].assign(16, 9);
+    EXPECT_TRUE(history.endStroke().empty());
+    EXPECT_EQ(history.undoLabel(), "Paint material 4");
+    EXPECT_FALSE(history.canRedo());
+}
+
+// A bound for two and a half single-block entries keeps the newest two.
 TEST(EditHistoryTest, MemoryBoundDropsTheOldestEntriesFirst)
 {
     auto s = loadScene(fixtureLandscape({{0, 0, 100}}));
