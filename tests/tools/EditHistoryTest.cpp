@@ -137,11 +137,18 @@ void paintFrame(Scene& s, EditHistory& history, int block, int i, int j, float r
 
 LandscapeBuilder twoBlocks(uint16_t height) { return fixtureLandscape({{0, 0, height}, {1, 0, height}}); }
 
-// Three squares on one record: two side by side, one far away.
+// Three squares on one record: two side by side, one far away. Every section around the
+// block records holds distinct bytes, so that a record added or dropped in the wrong place shows.
 LandscapeBuilder sharedRecord()
 {
-    LandscapeBuilder builder(1, 1, 0);
+    LandscapeBuilder builder(1, 1, 1, 1);
     builder.setBlockHeights(0, 300);
+    builder.largeRecord(0)[7] = 0x5A;
+    builder.material(0).bands[3].weight = 77;
+    builder.texture(0).texels[9] = 0x1234;
+    builder.trailingMapA()[11] = 0xA5;
+    builder.trailingMapB()[65535] = 0x3C;
+    builder.extra = {1, 2, 3};
     builder.setMapEntry(0, 0, 1);
     builder.setMapEntry(1, 0, 1);
     builder.setMapEntry(6, 6, 1);
