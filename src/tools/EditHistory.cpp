@@ -1,26 +1,11 @@
 #include "tools/EditHistory.h"
 
-#include "landscape/BlockRecordSection.h"
 #include "landscape/LandscapeFile.h"
+#include "landscape/RecordSplit.h"
 
 #include <algorithm>
 #include <cassert>
 #include <utility>
-
-namespace {
-
-// The map square of a built block, from its bounds: block (a, c) spans x and z down from
-// -272 a and -272 c.
-int mapIndexOf(const BlockGeometry& geometry, int block)
-{
-    const BlockInfo& info = geometry.blockInfo[block];
-    const int column = -info.maxX / kBlockSpan;
-    const int row = -info.maxZ / kBlockSpan;
-    assert(column >= 0 && column < kMapSide && row >= 0 && row < kMapSide);
-    return kMapSide * row + column;
-}
-
-}  // namespace
 
 EditHistory::EditHistory(std::size_t memoryLimit)
     : memoryLimit_(memoryLimit), touched_(new int32_t[kMaxBlocks]), textureTouched_(kMaxBlocks, false)
@@ -64,7 +49,6 @@ void EditHistory::beforeRecordSplit(int block)
     beforeBlockChange(block);
     RecordSplit split;
     split.block = block;
-    split.mapIndex = mapIndexOf(*geometry_, block);
     split.sharedRecord = geometry_->blockInfo[block].recordNumber;
     split.ownRecord = file_->blockRecordCount() + 1;
     stroke_.splits.push_back(std::move(split));
@@ -135,14 +119,6 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         }
         captureBlock(file, geometry, change.block, *change.after);
     }
-    for (RecordSplit& split : entry.splits) {
-        if (!split.ownRecordAfter) {
-            split.ownRecordAfter = std::make_unique_for_overwrite<BlockRecord>();
-            entry.bytes += sizeof(BlockRecord);
-            memoryUsed_ += sizeof(BlockRecord);
-        }
-        *split.ownRecordAfter = file.blockRecords[split.ownRecord - 1];
-    }
     if (textures) {
         const std::size_t held = texelBytes(entry);
         for (TextureChange& change : entry.textures)
@@ -159,7 +135,7 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     for (auto it = entry.splits.rbegin(); it != entry.splits.rend(); ++it) {
         // Later splits were undone first, so the square's own record is the last one.
         assert(file.blockRecordCount() == it->ownRecord);
-        backOnSharedRecord(*it, file, geometry);
+        returnBlockToSharedRecord(file, geometry, it->block, it->sharedRecord);
     }
     --cursor_;
     revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
@@ -174,17 +150,12 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     if (!canRedo())
         return false;
     const Entry& entry = entries_[cursor_];
-    for (std::size_t i = 0; i < entry.splits.size(); ++i) {
-        const RecordSplit& split = entry.splits[i];
+    // The split again gives each square a copy of its shared record, which holds what it held
+    // before the stroke; the cells the stroke left are copied over it below.
+    for (const RecordSplit& split : entry.splits) {
         assert(file.blockRecordCount() + 1 == split.ownRecord);
-        if (!appendBlockRecord(file, *split.ownRecordAfter)) {
-            // Out of memory: take back the splits already redone and leave the state as it was.
-            while (i-- > 0)
-                backOnSharedRecord(entry.splits[i], file, geometry);
-            return false;
-        }
-        file.header->blockMap[split.mapIndex] = uint8_t(split.ownRecord);
-        geometry.blockInfo[split.block].recordNumber = split.ownRecord;
+        if (!giveBlockOwnRecord(file, geometry, split.block))
+            assert(false);  // undo freed the record this split takes again
     }
     for (const BlockChange& change : entry.changes)
         restoreBlock(*change.after, change.block, file, geometry);
@@ -196,13 +167,6 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     ++cursor_;
     reportRestored(entry, textures != nullptr, restored);
     return true;
-}
-
-void EditHistory::backOnSharedRecord(const RecordSplit& split, LandscapeFile& file, BlockGeometry& geometry)
-{
-    file.header->blockMap[split.mapIndex] = uint8_t(split.sharedRecord);
-    geometry.blockInfo[split.block].recordNumber = split.sharedRecord;
-    dropLastBlockRecord(file);
 }
 
 std::string EditHistory::undoLabel() const { return canUndo() ? entries_[cursor_ - 1].label : std::string(); }

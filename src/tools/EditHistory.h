@@ -71,7 +71,7 @@ public:
     // --- Undo and redo ---
 
     // Both end an open stroke first. They return false, changing nothing, when there is no
-    // entry to undo or redo (or, for redo, when the image cannot grow by a split record).
+    // entry to undo or redo.
     // Textures the entry copied are written back through `textures` (skipped when null).
     bool undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlocks& restored,
               BlockTexels* textures = nullptr);
@@ -112,10 +112,8 @@ private:
     };
     struct RecordSplit {
         int block = -1;
-        int mapIndex = -1;         // 32 * row + column of the block's square
         int32_t sharedRecord = 0;  // what the square named before the split
         int32_t ownRecord = 0;     // the record it was given, always the last one then
-        std::unique_ptr<BlockRecord> ownRecordAfter;
     };
     struct TextureChange {
         int block = -1;
@@ -131,8 +129,6 @@ private:
         std::size_t bytes = 0;
     };
 
-    // Points the split square at its shared record again and drops its own, the last record.
-    static void backOnSharedRecord(const RecordSplit& split, LandscapeFile& file, BlockGeometry& geometry);
     void dropRedoEntries();
     void dropEntry(std::deque<Entry>::iterator it);
     // Drops the oldest entries while over the limit, keeping the newest one.
