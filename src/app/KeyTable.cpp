@@ -1,6 +1,7 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
@@ -99,6 +100,8 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
+void undo(EditorState& s, CommandHost&) { undoStroke(s); }
+void redo(EditorState& s, CommandHost&) { redoStroke(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -117,6 +120,9 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
+    {'Z', kModCtrl, false, "Undo the last stroke", undo},
+    {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
+    {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},
 };
 
 }  // namespace

@@ -14,6 +14,11 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
     case Message::Type::Close:
         input.quitPosted = true;
         break;
+    case Message::Type::FocusLost:
+        // The window stays active and keeps drawing; only the left button is let go, since its
+        // release may reach the other window, and a stroke under way ends with the next frame.
+        state.pointer.leftButton = false;
+        break;
     case Message::Type::KeyDown:
     case Message::Type::KeyUp: {
         const bool down = message.type == Message::Type::KeyDown;

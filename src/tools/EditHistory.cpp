@@ -54,6 +54,23 @@ void EditHistory::beforeRecordSplit(int block)
     stroke_.splits.push_back(std::move(split));
 }
 
+std::vector<int> EditHistory::blocksWithNewAttributes() const
+{
+    std::vector<int> blocks;
+    if (!active_)
+        return blocks;
+    for (const BlockChange& change : stroke_.changes) {
+        const CellRecord* cells = recordOfBlock(*file_, *geometry_, change.block).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            if (cells[k].attributes != change.before->cells[k].attributes) {
+                blocks.push_back(change.block);
+                break;
+            }
+        }
+    }
+    return blocks;
+}
+
 void EditHistory::beforeTextureChange(int block, BlockTexels& textures)
 {
     if (!active_)

@@ -56,6 +56,10 @@ public:
     // shared record so that undo can put the square back on that record.
     void beforeRecordSplit(int block) override;
 
+    // Blocks of the open stroke whose cells' attribute words (material and low-height bits,
+    // which the block textures show) differ from what they held before the stroke.
+    std::vector<int> blocksWithNewAttributes() const;
+
     // Copies the block's texture the first time the open stroke is about to replace it (a
     // live refresh, or the refresh at the end of a stroke). Outside a stroke nothing is copied.
     void beforeTextureChange(int block, BlockTexels& textures);
