@@ -142,8 +142,10 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
     for (const KeyCommand& command : commands) {
         if (!keys[command.key])
             continue;
-        // Commands run in table order, so the modifiers are read as each key's turn comes.
-        const unsigned held = heldModifiers(state);
+        // Commands run in table order, so the modifiers are read as each key's turn comes. A
+        // command run once per press also counts those held when its key went down.
+        const unsigned held =
+            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

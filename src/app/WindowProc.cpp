@@ -1,6 +1,7 @@
 #include "app/WindowProc.h"
 
 #include "app/EditorState.h"
+#include "app/KeyTable.h"
 
 using platform::Message;
 using platform::MouseButton;
@@ -27,6 +28,10 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
         if (message.key == platform::kKeyShift)
             state.pointer.shift = down;
         input.keyDown.set(message.key, down);
+        // A quick Ctrl+Z can reach the program with Ctrl let go before the frame that runs the
+        // command; what was held at the press still counts.
+        if (down && message.key >= 0 && message.key < 256)
+            input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state));
         break;
     }
     case Message::Type::Size:

@@ -3,6 +3,8 @@
 // the frame drawn after an undo is the frame drawn before the stroke, read back pixel for pixel.
 #include "EditorFixture.h"
 
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
@@ -187,6 +189,41 @@ TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuOrAnUndo)
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_FALSE(editor->history.canUndo());
     EXPECT_TRUE(saved("undone.lnd") == start);
+}
+
+// The keys through the main loop. Ctrl may be let go before the frame that runs the command:
+// what was held when Z went down counts.
+TEST_F(UndoRedo, CtrlZUndoesCtrlYAndCtrlShiftZRedo)
+{
+    startLookingAt(hills(3), -400.0f, -400.0f);
+    editor->tools.strength = 10.0f;
+    stroke(2);
+    stroke(2);
+    InputState input;
+    SessionFiles files;
+    ScriptedHost host;
+    MainLoop loop(*editor, input, files, host);
+    const auto press = [&](std::initializer_list<int> modifiers, int key) {
+        for (const int m : modifiers)
+            host.key(m);
+        host.key(key);
+        for (const int m : modifiers)
+            host.key(m, false);
+        while (!host.messages.empty())
+            loop.runPass();
+        loop.runPass();  // the frame and the commands
+        host.key(key, false);
+        loop.runPass();
+    };
+    press({platform::kKeyControl}, 'Z');
+    press({platform::kKeyControl}, 'Z');
+    EXPECT_FALSE(editor->history.canUndo());
+    press({platform::kKeyControl}, 'Y');
+    press({platform::kKeyControl, platform::kKeyShift}, 'Z');
+    EXPECT_FALSE(editor->history.canRedo());
+    press({}, 'Z');  // Z alone is no command
+    EXPECT_TRUE(editor->history.canUndo());
+    EXPECT_TRUE(editor->history.modified());
 }
 
 }  // namespace
