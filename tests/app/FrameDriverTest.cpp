@@ -2,6 +2,8 @@
 // buttons and paint mode, and the overlays and the strength bar are drawn.
 #include "EditorFixture.h"
 
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
 #include "render/TerrainLists.h"
 
 #include <GL/gl.h>
@@ -288,4 +290,50 @@ TEST_F(FrameDriver, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
     const std::vector<unsigned char> reselected = drawnFrame();
     EXPECT_TRUE(reselected != firstPaint) << "the highlight follows the new material";
     EXPECT_TRUE(reselected == eagerFrame(other));
+}
+
+// Every square in view names one record and the map already holds 255: a stroke there changes
+// nothing, and once its button is up the user is told why, once, in a box.
+TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce)
+{
+    LandscapeBuilder builder(255, 2, 1);
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c)
+            builder.setMapEntry(a, c, 1);
+    for (int n = 1; n < 255; ++n)
+        builder.setMapEntry(n % kMapSide, 3 + n / kMapSide, n + 1);
+    for (int r = 0; r < 255; ++r)
+        builder.setBlockHeights(r, 100);
+    startOn(builder);
+    editor->fileName = "/home/user/maps/crowded.lnd";
+    editor->camera.panX = 408.0f;
+    editor->camera.panZ = 408.0f;
+    cursor = {kWidth / 2, kHeight / 2};
+    editor->pointer.lastCursor = cursor;
+
+    const double heights = heightSum();
+    const long attributes = attributeSum();
+    editor->pointer.leftButton = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        drawFrame(*editor);
+        ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+        EXPECT_TRUE(editor->pendingNotice.empty()) << "told when the button comes up";
+    }
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+    EXPECT_EQ(heightSum(), heights);
+    EXPECT_EQ(attributeSum(), attributes);
+    EXPECT_FALSE(editor->landscape.modified);
+    EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
+
+    ScriptedHost host;
+    InputState input;
+    SessionFiles files;
+    MainLoop loop(*editor, input, files, host);
+    loop.runPass();
+    loop.runPass();
+    ASSERT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_EQ(host.shownMessages[0],
+              "Tellurix 1.0b SE|crowded.lnd holds 255 block records, the most a map can name; this square shares "
+              "its ground with 8 others and cannot be changed on its own");
 }

@@ -1,5 +1,6 @@
 // The window procedure turns messages into flags and follows the window's size.
 #include "EditorFixture.h"
+#include "app/KeyTable.h"
 #include "app/WindowProc.h"
 
 #include <GL/gl.h>
@@ -31,18 +32,26 @@ Message button(Message::Type type, MouseButton which)
 
 }  // namespace
 
-TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAlsoSetsCtrlDown)
+TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifiers)
 {
     InputState input;
     windowProcedure(*editor, input, key(Message::Type::KeyDown, 'B'));
     EXPECT_TRUE(input.keyDown['B']);
     EXPECT_FALSE(editor->pointer.ctrl);
+    EXPECT_FALSE(editor->pointer.shift);
     windowProcedure(*editor, input, key(Message::Type::KeyDown, platform::kKeyControl));
     EXPECT_TRUE(editor->pointer.ctrl);
+    EXPECT_FALSE(editor->pointer.shift);
     EXPECT_TRUE(input.keyDown[platform::kKeyControl]);
+    windowProcedure(*editor, input, key(Message::Type::KeyDown, platform::kKeyShift));
+    EXPECT_TRUE(editor->pointer.shift);
+    EXPECT_EQ(heldModifiers(*editor), kModCtrl | kModShift);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyControl));
     EXPECT_FALSE(editor->pointer.ctrl);
     EXPECT_FALSE(input.keyDown[platform::kKeyControl]);
+    windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyShift));
+    EXPECT_FALSE(editor->pointer.shift);
+    EXPECT_EQ(heldModifiers(*editor), kModNone);
     EXPECT_TRUE(input.keyDown['B']);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, 'B'));
     EXPECT_FALSE(input.keyDown['B']);
