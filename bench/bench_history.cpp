@@ -2,16 +2,14 @@
 // blocks, and a stroke's brush frames with and without recording. Recording is measured
 // against the brush's own work on the data (heights, boxes, normals of the focus set) in the
 // same run; ratios follow the table.
-#include "landscape/BlockGeometry.h"
+#include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
-#include "landscape/LandscapeFile.h"
-#include "landscape/Neighbours.h"
-#include "landscape/Normals.h"
 #include "tools/EditHistory.h"
 #include "tools/HeightBrush.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +22,9 @@ namespace {
 
 constexpr int kSide = 12;  // map squares per side, each with a record of its own
 
-struct Scene {
-    LandscapeFile file;
-    BlockGeometry geometry;
-};
-Scene* scene = nullptr;
+Landscape* scene = nullptr;
 
-bool loadScene(Scene& s)
+bool loadScene(Landscape& s)
 {
     LandscapeBuilder builder(kSide * kSide, 1, 0);
     std::mt19937 random(11);
@@ -53,47 +47,44 @@ bool loadScene(Scene& s)
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    buildBlocks(s.file, s.geometry);
-    linkNeighbours(s.geometry);
-    computeNormals(s.geometry);
-    stitchBorderAttributes(s.geometry, s.file);
+    deriveLandscape(s);
     return true;
 }
 
 int blockAt(int column, int row)
 {
     for (int b = 0; b < scene->geometry.blockCount; ++b)
-        if (scene->geometry.blockInfo[b].maxX == -kBlockSpan * column &&
-            scene->geometry.blockInfo[b].maxZ == -kBlockSpan * row)
+        if (scene->geometry.blockInfo[b].mapColumn == column && scene->geometry.blockInfo[b].mapRow == row)
             return b;
     return -1;
 }
 
 const float kProfile[10] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
 
-// One held frame of the largest brush at the middle of `block`, with the recorder told about
-// the focus set first when there is one.
+// One held frame of the largest brush centred on the middle vertex of `block`, telling
+// `history` (when given) before it changes a block, as the editor's frames do.
 void brushFrame(int block, float strength, EditHistory* history)
 {
-    static BrushFootprint footprint;
-    BlockGeometry& g = scene->geometry;
-    if (history) {
-        int slots[kFocusSlots];
-        focusSet(g, block, slots);
-        for (const int c : slots)
-            if (c >= 0)
-                history->beforeBlockChange(c);
+    static EditResult result;
+    const BlockGeometry& g = scene->geometry;
+    constexpr int kMiddle = 8 + kCellsPerSide * 8;
+    PickResult pick;
+    pick.hitCount = 1;
+    pick.hitBlocks[0] = block;
+    for (int t = 0; t < g.trianglesPerBlock; ++t) {
+        if (g.blockTriangles[block][t].first == kMiddle) {
+            pick.hitTriangles[0] = t;
+            break;
+        }
     }
-    HeightStroke stroke;
-    stroke.centre = g.vertexPositions[block][8 + kCellsPerSide * 8];
-    stroke.radius = 250.0f;
-    stroke.strength = strength;
-    stroke.profile = kProfile;
-    stroke.apply = true;
-    int rebuild[kFocusSlots];
-    changeHeights(g, scene->file, block, stroke, rebuild, footprint);
-    refitBlockBoxes(g, block);
-    refreshBlockNormals(g, block);
+    ToolSettings settings;
+    settings.radius = 250.0f;
+    settings.strength = strength;
+    std::copy(kProfile, kProfile + 10, settings.profile.samples);
+    BrushFrame frame;
+    frame.apply = true;
+    result = EditResult{};
+    applyHeightBrush(*scene, settings, pick, frame, history, result);
 }
 
 // A stroke over 9 blocks (one frame in the middle of the map) or over 100 (frames on the
@@ -235,7 +226,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    auto s = std::make_unique<Scene>();
+    auto s = std::make_unique<Landscape>();
     scene = s.get();
     if (!loadScene(*s))
         return 1;
