@@ -6,6 +6,7 @@
 #include "ScriptedHost.h"
 #include "app/MainLoop.h"
 #include "app/Strokes.h"
+#include "app/WindowProc.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
@@ -162,9 +163,9 @@ TEST_F(UndoRedo, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
     }
 }
 
-// A stroke ends, and can be undone whole, when the button comes up, when the menu opens and
-// when Ctrl+Z is pressed while the button is still held.
-TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuOrAnUndo)
+// A stroke ends, and can be undone whole, when the button comes up, when the menu opens, when
+// the window loses the focus and when Ctrl+Z is pressed while the button is still held.
+TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuTheFocusOrAnUndo)
 {
     startLookingAt(hills(3), -400.0f, -400.0f);
     editor->tools.radius = 80.0f;
@@ -186,7 +187,19 @@ TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuOrAnUndo)
     editor->pointer.leftButton = false;
     drawFrame(*editor);
     EXPECT_EQ(editor->history.undoLabel(), "Raise ground");
-    ASSERT_TRUE(undoStroke(*editor));
+
+    editor->pointer.leftButton = true;
+    drawFrame(*editor);
+    InputState input;
+    platform::Message focusLost;
+    focusLost.type = platform::Message::Type::FocusLost;
+    windowProcedure(*editor, input, focusLost);  // the release will go to the other window
+    drawFrame(*editor);
+    EXPECT_FALSE(editor->history.strokeActive()) << "the focus went elsewhere";
+    EXPECT_TRUE(input.windowActive);
+
+    for (int n = 0; n < 2; ++n)
+        ASSERT_TRUE(undoStroke(*editor));
     EXPECT_FALSE(editor->history.canUndo());
     EXPECT_TRUE(saved("undone.lnd") == start);
 }
