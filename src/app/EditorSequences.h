@@ -13,7 +13,8 @@ struct EditorState;
 bool startUp(EditorState& state, std::string& error);
 
 // Rebuilds the derived data after another landscape was loaded into an unloaded
-// state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
+// state and starts an empty edit history. Brushes, icons, brush textures, profile, tables
+// and tool settings are kept.
 void reload(EditorState& state);
 
 // Deletes the landscape's display lists and textures, frees the file image and
@@ -26,6 +27,7 @@ void unload(EditorState& state);
 // the reload sequence builds the new landscape's.
 bool loadAnother(EditorState& state, const std::string& path, std::string& error);
 
-// Writes the edited heights into the image and the image to `path`. On failure the
-// reason is in `error` and the file on disk is unchanged.
+// Ends a stroke under way and writes the edited heights into the image and the image to
+// `path`; the history then counts the landscape as saved. On failure the reason is in
+// `error` and the file on disk is unchanged.
 bool saveLandscape(EditorState& state, const std::string& path, std::string& error);

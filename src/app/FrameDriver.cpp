@@ -1,6 +1,7 @@
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
+#include "app/Strokes.h"
 #include "render/BrushFocus.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
@@ -42,8 +43,7 @@ void moveCamera(EditorState& state)
 }
 
 // The stroke follows the left button: it begins with the first editing frame (where flatten
-// takes its height) and ends with the first frame without the button, which leaves the
-// refusal message, if any, for the main loop.
+// takes its height) and ends with the first frame without the button or with the menu open.
 void followStroke(EditorState& state, bool editing)
 {
     StrokeState& stroke = state.stroke;
@@ -51,15 +51,9 @@ void followStroke(EditorState& state, bool editing)
         stroke = StrokeState{};
         stroke.active = true;
         stroke.flattenTarget = brushCentre(state.landscape.geometry, state.pick).y;
-    } else if (!state.pointer.leftButton && stroke.active) {
-        if (stroke.refused) {
-            const std::string& path = state.fileName;
-            const std::string name = path.empty() ? std::string("The landscape") : path.substr(path.find_last_of('/') + 1);
-            state.pendingNotice = name + " holds 255 block records, the most a map can name; this square shares its "
-                                  "ground with " + std::to_string(stroke.refusedSharing) +
-                                  (stroke.refusedSharing == 1 ? " other" : " others") + " and cannot be changed on its own";
-        }
-        stroke = StrokeState{};
+        beginStroke(state);
+    } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
+        endStroke(state);
     }
 }
 
@@ -84,15 +78,18 @@ void runTool(EditorState& state)
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (state.tools.painting()) {
         if (!pointer.rightButton)
-            applyTextureBrush(state.landscape, state.tools, state.pick, frame, state.recorder, result);
+            applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
     } else if (!pointer.rightButton) {
-        applyHeightBrush(state.landscape, state.tools, state.pick, frame, state.recorder, result);
+        applyHeightBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
         state.camera.panAnchor = Vec3{};
     }
     if (result.refused && !state.stroke.refused) {
         state.stroke.refused = true;
         state.stroke.refusedSharing = result.refusedSharing;
     }
+    if (result.applied && state.renderCache.liveTextureUpdate &&
+        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
+        beforeLiveTextureRefresh(state, result.block);
     state.renderCache.followEdit(state.landscape, state.tools.material, result);
 }
 

@@ -1,6 +1,7 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
@@ -102,6 +103,8 @@ void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
 void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+void undo(EditorState& s, CommandHost&) { undoStroke(s); }
+void redo(EditorState& s, CommandHost&) { redoStroke(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -123,6 +126,9 @@ constexpr KeyCommand kCommands[] = {
     {'1', kModNone, false, "Raise or lower the ground", chooseRaise},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'Z', kModCtrl, false, "Undo the last stroke", undo},
+    {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
+    {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},
 };
 
 }  // namespace
@@ -142,8 +148,10 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
     for (const KeyCommand& command : commands) {
         if (!keys[command.key])
             continue;
-        // Commands run in table order, so the modifiers are read as each key's turn comes.
-        const unsigned held = heldModifiers(state);
+        // Commands run in table order, so the modifiers are read as each key's turn comes. A
+        // command run once per press also counts those held when its key went down.
+        const unsigned held =
+            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

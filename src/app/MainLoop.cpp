@@ -2,6 +2,7 @@
 
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/Strokes.h"
 
 using platform::Message;
 
@@ -105,7 +106,7 @@ bool MainLoop::saveWithDialog(const std::string& title)
 
 bool MainLoop::mayCloseLandscape()
 {
-    if (!state_.landscape.modified)
+    if (!landscapeModified(state_))
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
     const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
@@ -115,7 +116,7 @@ bool MainLoop::mayCloseLandscape()
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveWithDialog(std::string(kProgramName) + " - Save as") && !state_.landscape.modified;
+        return saveWithDialog(std::string(kProgramName) + " - Save as") && !landscapeModified(state_);
     case platform::SaveChangesAnswer::Cancel:
         break;
     }
@@ -139,7 +140,7 @@ bool MainLoop::runCommands()
 
     if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
-        const bool confirmed = s.landscape.modified ? mayCloseLandscape()
+        const bool confirmed = landscapeModified(s) ? mayCloseLandscape()
                                                     : host_.askYesNo("Quit?", "Are you sure you want to quit?");
         if (confirmed)
             quit = true;

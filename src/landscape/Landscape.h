@@ -12,9 +12,6 @@ struct Landscape {
     LandscapeFile file;
     BlockGeometry geometry;  // sized for 1024 blocks
     LookupTables tables;     // distance ramp, blend weights, profile colours
-    // True while the landscape differs from what was last loaded or saved: set by the tools
-    // when they change something, cleared by a successful save or load.
-    bool modified = false;
 };
 
 // Builds everything derived from the loaded file without GL: blocks, neighbours, normals and

@@ -32,6 +32,7 @@ struct Message {
         ButtonDown,  // button
         ButtonUp,    // button
         Activate,    // minimised: true when the window was minimised, false when restored
+        FocusLost,   // another window has the keyboard; a button released there is not seen
         Size,        // width, height: the new client size
         Close,       // the close box (or the session asked the program to end)
     };

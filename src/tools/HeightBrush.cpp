@@ -195,6 +195,4 @@ void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const 
         return;
     refitBlockBoxes(geometry, block);
     refreshBlockNormals(geometry, block);
-    if (result.changedAny())
-        landscape.modified = true;
 }

@@ -62,6 +62,4 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
     }
     paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, apply,
                result.changed, result.footprint);
-    if (result.changedAny())
-        landscape.modified = true;
 }

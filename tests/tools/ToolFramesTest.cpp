@@ -156,7 +156,6 @@ TEST(ToolFrames, AFrameReturnsWhatItChangedAndTellsTheRecorderFirst)
         EXPECT_EQ(result.block, first);
         EXPECT_FALSE(reached.empty());
         EXPECT_EQ(result.applied, c.apply);
-        EXPECT_EQ(landscape->modified, c.apply);
         if (!c.apply) {
             EXPECT_TRUE(changed.empty());
             EXPECT_TRUE(changedBlocks(result).empty());
@@ -263,7 +262,6 @@ TEST(ToolFrames, WithTwoHundredFiftyFiveRecordsASharedSquareIsLeftAlone)
         EXPECT_TRUE(changedBlocks(result).empty());
         EXPECT_GT(result.footprint.count, 0) << "the footprint still shows";
         EXPECT_TRUE(recorder.blocks.empty() && recorder.splits.empty());
-        EXPECT_FALSE(landscape->modified);
         EXPECT_TRUE(std::equal(imageBefore.begin(), imageBefore.end(), landscape->file.buffer.get()));
         for (int k = 0; k < kCellsPerBlock; ++k)
             ASSERT_EQ(landscape->geometry.vertexPositions[shared][k].y, 100.0f);
