@@ -1,7 +1,7 @@
 // The readouts drawn into a real GL context and read back: each panel changes only its own
 // pixels, messages fade out, the help panel comes and goes, the GL state of the scene is left
 // as it was, and a missing font still gives a status line.
-#include "render/Overlay.h"
+#include "render/Readouts.h"
 
 #include "support/GlTest.h"
 #include "support/TempDir.h"
@@ -31,7 +31,7 @@ bool rowInside(int glRow, const PixelRect& rect, int viewHeight)
     return row >= rect.top && row < rect.top + rect.height;
 }
 
-class OverlayGl : public GlTest {
+class ReadoutsGl : public GlTest {
 protected:
     void SetUp() override
     {
@@ -42,9 +42,9 @@ protected:
         glLoadIdentity();
     }
 
-    OverlayInput input(double seconds = 0.0) const
+    ReadoutInput input(double seconds = 0.0) const
     {
-        OverlayInput in;
+        ReadoutInput in;
         in.viewWidth = kWidth;
         in.viewHeight = kHeight;
         in.cursorX = 320;
@@ -53,12 +53,12 @@ protected:
         return in;
     }
 
-    Frame drawn(Overlay& overlay, const StatusFields& status, const std::vector<Notices::Shown>& notices = {},
+    Frame drawn(Readouts& readouts, const StatusFields& status, const std::vector<Notices::Shown>& notices = {},
                 const std::vector<HelpRow>* help = nullptr, double seconds = 0.0)
     {
         glClearColor(0.0f, 0.3f, 0.6f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        overlay.draw(input(seconds), status, notices, help);
+        readouts.draw(input(seconds), status, notices, help);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         Frame rgba(std::size_t(kWidth) * kHeight * 4);
         glReadBuffer(GL_BACK);
@@ -92,13 +92,13 @@ protected:
     }
 };
 
-TEST_F(OverlayGl, AChangedFieldRedrawsTheStatusLineAndNothingElse)
+TEST_F(ReadoutsGl, AChangedFieldRedrawsTheStatusLineAndNothingElse)
 {
-    Overlay overlay;
-    EXPECT_EQ(overlay.fontProblem(), "");
+    Readouts readouts;
+    EXPECT_EQ(readouts.fontProblem(), "");
     StatusFields status = sampleStatus();
-    const Frame before = drawn(overlay, status);
-    const PixelRect bar = overlay.statusRect();
+    const Frame before = drawn(readouts, status);
+    const PixelRect bar = readouts.statusRect();
     EXPECT_EQ(bar.left, 0);
     EXPECT_EQ(bar.width, kWidth);
     EXPECT_EQ(bar.top + bar.height, kHeight);
@@ -121,21 +121,21 @@ TEST_F(OverlayGl, AChangedFieldRedrawsTheStatusLineAndNothingElse)
     for (const auto& change : changes) {
         StatusFields changed = status;
         changed.*change.field = change.text;
-        const std::vector<int> rows = differingRows(before, drawn(overlay, changed));
+        const std::vector<int> rows = differingRows(before, drawn(readouts, changed));
         EXPECT_FALSE(rows.empty()) << change.what;
         for (const int row : rows)
             EXPECT_TRUE(rowInside(row, bar, kHeight)) << change.what << ": row " << row;
     }
     // The same fields give the same pixels.
-    EXPECT_TRUE(differingRows(before, drawn(overlay, status)).empty());
+    EXPECT_TRUE(differingRows(before, drawn(readouts, status)).empty());
 }
 
-TEST_F(OverlayGl, TheMaterialChipShowsTheSwatchColour)
+TEST_F(ReadoutsGl, TheMaterialChipShowsTheSwatchColour)
 {
-    Overlay overlay;
+    Readouts readouts;
     StatusFields status = sampleStatus();
     status.chip = Rgb8{255, 0, 255};
-    const Frame frame = drawn(overlay, status);
+    const Frame frame = drawn(readouts, status);
     int chipPixels = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -145,39 +145,39 @@ TEST_F(OverlayGl, TheMaterialChipShowsTheSwatchColour)
     EXPECT_GT(chipPixels, 50);
 }
 
-TEST_F(OverlayGl, MessagesShowAboveTheStatusLineAndFadeAway)
+TEST_F(ReadoutsGl, MessagesShowAboveTheStatusLineAndFadeAway)
 {
-    Overlay overlay;
+    Readouts readouts;
     const StatusFields status = sampleStatus();
-    const Frame plain = drawn(overlay, status);
+    const Frame plain = drawn(readouts, status);
     Notices notices;
     notices.post("Saved sample.lnd (1.1 MB)", 10.0);
 
-    const std::vector<int> rows = differingRows(plain, drawn(overlay, status, notices.shownAt(10.0), nullptr, 10.0));
+    const std::vector<int> rows = differingRows(plain, drawn(readouts, status, notices.shownAt(10.0), nullptr, 10.0));
     ASSERT_FALSE(rows.empty());
-    const PixelRect bar = overlay.statusRect();
+    const PixelRect bar = readouts.statusRect();
     for (const int row : rows)
         EXPECT_GT(row, kHeight - 1 - bar.top) << "above the status line, not on it";
     EXPECT_LT(rows.back(), kHeight / 3) << "near the bottom of the view";
 
     // Fading: fewer changed pixels' worth of contrast; after three seconds nothing.
-    EXPECT_FALSE(differingRows(plain, drawn(overlay, status, notices.shownAt(12.8), nullptr, 12.8)).empty());
-    EXPECT_TRUE(differingRows(plain, drawn(overlay, status, notices.shownAt(13.0), nullptr, 13.0)).empty());
+    EXPECT_FALSE(differingRows(plain, drawn(readouts, status, notices.shownAt(12.8), nullptr, 12.8)).empty());
+    EXPECT_TRUE(differingRows(plain, drawn(readouts, status, notices.shownAt(13.0), nullptr, 13.0)).empty());
 }
 
-TEST_F(OverlayGl, TheHelpPanelListsItsRowsAndLeavesNoTrace)
+TEST_F(ReadoutsGl, TheHelpPanelListsItsRowsAndLeavesNoTrace)
 {
-    Overlay overlay;
+    Readouts readouts;
     const StatusFields status = sampleStatus();
-    const Frame plain = drawn(overlay, status);
-    EXPECT_EQ(overlay.helpRect().width, 0);
+    const Frame plain = drawn(readouts, status);
+    EXPECT_EQ(readouts.helpRect().width, 0);
 
     std::vector<HelpRow> rows = {{"Up", "brush radius up"}, {"Down", "brush radius down"}, {"H", "show or hide this help"}};
-    const Frame withHelp = drawn(overlay, status, {}, &rows);
-    const PixelRect panel = overlay.helpRect();
+    const Frame withHelp = drawn(readouts, status, {}, &rows);
+    const PixelRect panel = readouts.helpRect();
     EXPECT_GT(panel.width, 100);
     EXPECT_GT(panel.height, 3 * 14);
-    EXPECT_TRUE(overlay.covers(panel.left + panel.width / 2, panel.top + panel.height / 2));
+    EXPECT_TRUE(readouts.covers(panel.left + panel.width / 2, panel.top + panel.height / 2));
     const std::vector<int> changed = differingRows(plain, withHelp);
     ASSERT_FALSE(changed.empty());
     for (const int row : changed)
@@ -185,33 +185,33 @@ TEST_F(OverlayGl, TheHelpPanelListsItsRowsAndLeavesNoTrace)
 
     // A row more makes the panel taller.
     rows.push_back({"V", "save as \u2026"});
-    drawn(overlay, status, {}, &rows);
-    EXPECT_GT(overlay.helpRect().height, panel.height);
+    drawn(readouts, status, {}, &rows);
+    EXPECT_GT(readouts.helpRect().height, panel.height);
 
     // Closed again: the frame is as before, and the pointer there belongs to the scene.
-    EXPECT_TRUE(differingRows(plain, drawn(overlay, status)).empty());
-    EXPECT_FALSE(overlay.covers(panel.left + panel.width / 2, panel.top + panel.height / 2));
-    EXPECT_TRUE(overlay.covers(5, kHeight - 2));
-    EXPECT_FALSE(overlay.covers(5, overlay.statusRect().top - 1));
+    EXPECT_TRUE(differingRows(plain, drawn(readouts, status)).empty());
+    EXPECT_FALSE(readouts.covers(panel.left + panel.width / 2, panel.top + panel.height / 2));
+    EXPECT_TRUE(readouts.covers(5, kHeight - 2));
+    EXPECT_FALSE(readouts.covers(5, readouts.statusRect().top - 1));
 }
 
-TEST_F(OverlayGl, LongHelpRunsIntoASecondColumnInsteadOfOffTheView)
+TEST_F(ReadoutsGl, LongHelpRunsIntoASecondColumnInsteadOfOffTheView)
 {
-    Overlay overlay;
+    Readouts readouts;
     std::vector<HelpRow> rows;
     for (int i = 0; i < 40; ++i)
         rows.push_back({"Key " + std::to_string(i), "does thing " + std::to_string(i)});
-    drawn(overlay, sampleStatus(), {}, &rows);
-    const PixelRect panel = overlay.helpRect();
+    drawn(readouts, sampleStatus(), {}, &rows);
+    const PixelRect panel = readouts.helpRect();
     EXPECT_GE(panel.top, 0);
-    EXPECT_LE(panel.top + panel.height, overlay.statusRect().top);
+    EXPECT_LE(panel.top + panel.height, readouts.statusRect().top);
     EXPECT_GE(panel.left, 0);
     EXPECT_LE(panel.left + panel.width, kWidth);
 }
 
-TEST_F(OverlayGl, TheSceneGlStateIsLeftAsItWas)
+TEST_F(ReadoutsGl, TheSceneGlStateIsLeftAsItWas)
 {
-    Overlay overlay;
+    Readouts readouts;
     // A state unlike what the pass sets up, as a scene might leave it.
     unsigned texture = 0;
     glGenTextures(1, &texture);
@@ -270,7 +270,7 @@ TEST_F(OverlayGl, TheSceneGlStateIsLeftAsItWas)
     std::vector<HelpRow> rows = {{"H", "show or hide this help"}};
     Notices notices;
     notices.post("Nothing to undo", 0.0);
-    overlay.draw(input(), sampleStatus(), notices.shownAt(0.0), &rows);
+    readouts.draw(input(), sampleStatus(), notices.shownAt(0.0), &rows);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const Snapshot after = snapshot();
     for (int i = 0; i < 16; ++i) {
@@ -306,7 +306,7 @@ TEST_F(OverlayGl, TheSceneGlStateIsLeftAsItWas)
     glViewport(0, 0, kWidth, kHeight);
 }
 
-TEST_F(OverlayGl, AFontThatCannotBeUsedGivesWayToTheBuiltInOne)
+TEST_F(ReadoutsGl, AFontThatCannotBeUsedGivesWayToTheBuiltInOne)
 {
     TempDir dir;
     const std::string notAFont = dir.path() + "/DejaVuSans.ttf";
@@ -319,14 +319,14 @@ TEST_F(OverlayGl, AFontThatCannotBeUsedGivesWayToTheBuiltInOne)
         {notAFont, "not a TrueType font"},
     };
     for (const auto& c : cases) {
-        Overlay overlay(c.path);
-        EXPECT_NE(overlay.fontProblem().find(c.path), std::string::npos) << overlay.fontProblem();
-        EXPECT_NE(overlay.fontProblem().find(c.problem), std::string::npos) << overlay.fontProblem();
-        EXPECT_NE(overlay.fontProblem().find("built-in font"), std::string::npos) << overlay.fontProblem();
+        Readouts readouts(c.path);
+        EXPECT_NE(readouts.fontProblem().find(c.path), std::string::npos) << readouts.fontProblem();
+        EXPECT_NE(readouts.fontProblem().find(c.problem), std::string::npos) << readouts.fontProblem();
+        EXPECT_NE(readouts.fontProblem().find("built-in font"), std::string::npos) << readouts.fontProblem();
         StatusFields status = sampleStatus();
-        const Frame before = drawn(overlay, status);
+        const Frame before = drawn(readouts, status);
         status.radius = "Radius 99";
-        EXPECT_FALSE(differingRows(before, drawn(overlay, status)).empty()) << c.path;
+        EXPECT_FALSE(differingRows(before, drawn(readouts, status)).empty()) << c.path;
     }
 }
 

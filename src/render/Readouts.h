@@ -1,7 +1,7 @@
 // The readouts drawn over the scene with Dear ImGui: the status line along the bottom of the
 // view, the fading messages above it and the help panel. They are drawn in one pass after the
 // scene, with their own GL state; every GL setting the pass changes is restored after it.
-// Input comes from the editor's own messages through OverlayInput, never from a second event
+// Input comes from the editor's own messages through ReadoutInput, never from a second event
 // source.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 // DejaVu Sans from the fonts-dejavu-core package.
-inline constexpr const char* kOverlayFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kReadoutFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // One row of the help panel: a key or gesture and what it does.
 struct HelpRow {
@@ -22,7 +22,7 @@ struct HelpRow {
 };
 
 // What the pass reads of the desktop in one frame.
-struct OverlayInput {
+struct ReadoutInput {
     int viewWidth = 0;   // client size in pixels
     int viewHeight = 0;
     int cursorX = 0;     // client pixels, origin top left
@@ -44,23 +44,23 @@ struct PixelRect {
     }
 };
 
-class Overlay {
+class Readouts {
 public:
     // Creates the ImGui context and loads the font at `fontPath` at `fontPixels` height. A font
     // that cannot be read or is not a TrueType font is replaced by ImGui's built-in font, and
-    // fontProblem() says why. Needs the GL context current (also when it is destroyed); one
-    // Overlay at a time.
-    explicit Overlay(const std::string& fontPath = kOverlayFontPath, float fontPixels = 13.0f);
-    ~Overlay();
-    Overlay(const Overlay&) = delete;
-    Overlay& operator=(const Overlay&) = delete;
+    // fontProblem() says why. Needs the GL context current (also when it is destroyed). There is
+    // one ImGui context per process, so one Readouts at a time.
+    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = 13.0f);
+    ~Readouts();
+    Readouts(const Readouts&) = delete;
+    Readouts& operator=(const Readouts&) = delete;
 
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
 
     // Draws the status line, the messages above it and, when `help` is given, the help panel
     // over the view. Needs the GL context current; nothing is drawn for an empty view.
-    void draw(const OverlayInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+    void draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
               const std::vector<HelpRow>* help);
 
     // Height of the status line in pixels (it spans the whole width at the bottom of the view).

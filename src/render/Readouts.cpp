@@ -1,4 +1,4 @@
-#include "render/Overlay.h"
+#include "render/Readouts.h"
 
 #include <GL/gl.h>
 #include <backends/imgui_impl_opengl2.h>
@@ -265,14 +265,14 @@ void drawNotices(ImDrawList& list, const std::vector<Notices::Shown>& notices, f
 
 }  // namespace
 
-struct Overlay::Context {
+struct Readouts::Context {
     ImGuiContext* imgui = nullptr;
     std::vector<unsigned char> fontData;  // kept while the atlas may read it
 };
 
-Overlay::Overlay(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
+Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
 {
-    assert(ImGui::GetCurrentContext() == nullptr && "one Overlay at a time");
+    assert(ImGui::GetCurrentContext() == nullptr && "one Readouts at a time");
     context_->imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // The editor writes landscape files and nothing else.
@@ -298,21 +298,21 @@ Overlay::Overlay(const std::string& fontPath, float fontPixels) : context_(std::
     ImGui_ImplOpenGL2_Init();
 }
 
-Overlay::~Overlay()
+Readouts::~Readouts()
 {
     ImGui::SetCurrentContext(context_->imgui);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui::DestroyContext(context_->imgui);
 }
 
-int Overlay::statusLineHeight() const
+int Readouts::statusLineHeight() const
 {
     ImGui::SetCurrentContext(context_->imgui);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     return int(std::ceil(font->FontSize + 2.0f * kPadding));
 }
 
-void Overlay::draw(const OverlayInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
                    const std::vector<HelpRow>* help)
 {
     statusRect_ = {};
