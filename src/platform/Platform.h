@@ -92,16 +92,7 @@ enum class SaveChangesAnswer { Save, DontSave, Cancel };
 // like askYesNo's No; when the box cannot be shown it is Cancel, so nothing is thrown away.
 SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text);
 
-// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
-// shown at first. True and `chosen` set when the user picked a file; false on cancel (or
-// when no file chooser can be run, which is also reported in a message box). The save
-// dialog accepts new names and asks before overwriting.
-bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
-bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
-
-// The process's current directory, and the directory that holds the running program
-// (empty when it cannot be found).
-std::string currentDirectory();
-std::string programDirectory();
-
 }  // namespace platform
+
+#include "platform/FileDialogs.h"
+#include "platform/ProcessPaths.h"
