@@ -8,7 +8,7 @@ namespace {
 
 // What the mouse does; the frame driver reads the buttons and Ctrl itself.
 const HelpRow kMouseGestures[] = {
-    {"Left button", "Raise, lower, smooth, flatten or paint under the brush"},
+    {"Left button", "Use the brush's tool (named at the bottom left)"},
     {"Ctrl + middle button, move", "Turn the view"},
     {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
     {"Ctrl + right button, move", "Drag the landscape along"},
