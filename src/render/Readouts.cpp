@@ -6,7 +6,6 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -281,7 +280,6 @@ struct Readouts::Context {
 
 Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
 {
-    assert(ImGui::GetCurrentContext() == nullptr && "one Readouts at a time");
     context_->imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // The editor writes landscape files and nothing else.
