@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/BrushReader.h"
+#include "app/ReadoutState.h"
 #include "landscape/Landscape.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
@@ -38,6 +39,7 @@ struct EditorState {
     MenuState menu;            // one level value and the chooser's swing
     PointerInput pointer;      // cursor, buttons, Ctrl and Shift
     BrushReader brushes;       // the profiles of Brushes.txt
+    ReadoutState readouts;     // status line, messages, help panel, window title
     EditRecorder* recorder = nullptr;  // told before a tool changes a block (the edit history)
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit

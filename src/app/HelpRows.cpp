@@ -4,6 +4,18 @@
 
 #include <cstdio>
 
+namespace {
+
+// What the mouse does; the frame driver reads the buttons and Ctrl itself.
+const HelpRow kMouseGestures[] = {
+    {"Left button", "Use the brush's tool (named at the bottom left)"},
+    {"Ctrl + middle button, move", "Turn the view"},
+    {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
+    {"Ctrl + right button, move", "Drag the landscape along"},
+};
+
+}  // namespace
+
 std::string keyName(int key)
 {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
@@ -33,4 +45,24 @@ std::string keyName(int key)
     char text[16];
     std::snprintf(text, sizeof text, "Key 0x%02X", unsigned(key) & 0xFFu);
     return text;
+}
+
+std::string keyLabel(int key, unsigned modifiers)
+{
+    std::string label;
+    if (modifiers & kModCtrl)
+        label += "Ctrl+";
+    if (modifiers & kModShift)
+        label += "Shift+";
+    return label + keyName(key);
+}
+
+std::vector<HelpRow> helpRows(std::span<const KeyCommand> commands)
+{
+    std::vector<HelpRow> rows;
+    rows.push_back({keyName(platform::kKeyEscape), "Close this help; else open the menu or step it back"});
+    for (const KeyCommand& command : commands)
+        rows.push_back({keyLabel(command.key, command.modifiers), command.name});
+    rows.insert(rows.end(), std::begin(kMouseGestures), std::end(kMouseGestures));
+    return rows;
 }

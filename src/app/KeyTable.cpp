@@ -1,6 +1,7 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/ReadoutState.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
@@ -99,6 +100,7 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
+void help(EditorState& s, CommandHost&) { toggleHelp(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -117,6 +119,7 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
+    {'H', kModNone, false, "Show or hide this help", help},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ std::string windowTitle(const std::string& programName, const std::string& fileP
 
 class WindowTitle {
 public:
+    WindowTitle() = default;
     explicit WindowTitle(std::function<void(const std::string&)> setTitle) : setTitle_(std::move(setTitle)) {}
 
     // Sets `title` unless it is the one set last.

@@ -6,7 +6,6 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -91,15 +90,21 @@ struct StatusLayout {
     std::vector<Segment> right;  // from the right edge: the file and the history
 };
 
-StatusLayout statusLayout(const StatusFields& status, bool brief)
+// How much of the status line is written out: everything, the settings in brief (the chip
+// names the material), or the cursor's place in brief as well.
+enum class Wording { Full, BriefSettings, Brief };
+
+StatusLayout statusLayout(const StatusFields& status, Wording wording)
 {
+    const bool briefSettings = wording != Wording::Full;
+    const bool briefCursor = wording == Wording::Brief;
     StatusLayout layout;
     layout.left = {{status.tool, toolColour(status.tool)},
                    {status.strength},
-                   {brief ? status.radiusBrief : status.radius},
+                   {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush},
-                   {brief ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
-                   {brief ? status.cursorBrief : status.cursor}};
+                   {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
+                   {briefCursor ? status.cursorBrief : status.cursor}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
     layout.right = {{status.hint, kDimColour}, {status.history}, {status.file, unsaved ? kUnsavedColour : kTextColour}};
     std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });
@@ -160,7 +165,7 @@ std::string elide(const std::string& text, float room)
 
 // The status line along the bottom, from `barTop` down: the brush and the cursor from the
 // left, the file and the history from the right. A view too narrow for the long forms gets the
-// brief ones, then a shortened file name.
+// brief ones, step by step, and then a shortened file name.
 PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, float barTop, float width, float height)
 {
     list.AddRectFilled(ImVec2(0.0f, barTop), ImVec2(width, height), kBarColour);
@@ -169,9 +174,12 @@ PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, float bar
     const float chipSide = lineHeight - 2.0f;
     const float chipWidth = chipSide + 4.0f;
     const float room = width - 2.0f * (kPadding + 2.0f);
-    StatusLayout layout = statusLayout(status, false);
-    if (layoutWidth(layout, chipWidth) > room)
-        layout = statusLayout(status, true);
+    StatusLayout layout;
+    for (const Wording wording : {Wording::Full, Wording::BriefSettings, Wording::Brief}) {
+        layout = statusLayout(status, wording);
+        if (layoutWidth(layout, chipWidth) <= room)
+            break;
+    }
     const float overflow = layoutWidth(layout, chipWidth) - room;
     if (overflow > 0.0f && !layout.right.empty()) {
         Segment& file = layout.right.back();
@@ -272,7 +280,6 @@ struct Readouts::Context {
 
 Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
 {
-    assert(ImGui::GetCurrentContext() == nullptr && "one Readouts at a time");
     context_->imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // The editor writes landscape files and nothing else.

@@ -48,8 +48,8 @@ class Readouts {
 public:
     // Creates the ImGui context and loads the font at `fontPath` at `fontPixels` height. A font
     // that cannot be read or is not a TrueType font is replaced by ImGui's built-in font, and
-    // fontProblem() says why. Needs the GL context current (also when it is destroyed). There is
-    // one ImGui context per process, so one Readouts at a time.
+    // fontProblem() says why. Needs the GL context current (also when it is destroyed). Each
+    // Readouts has an ImGui context of its own and makes it current while it works.
     explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = 13.0f);
     ~Readouts();
     Readouts(const Readouts&) = delete;

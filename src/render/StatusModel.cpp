@@ -33,8 +33,13 @@ std::string strengthText(float strength)
 
 std::string toolText(const StatusInput& input)
 {
-    if (input.paintMode)
-        return "Paint";
+    switch (input.tool) {
+    case Tool::HeightBrush: break;
+    case Tool::Smooth: return "Smooth";
+    case Tool::Flatten: return "Flatten";
+    case Tool::Paint: return "Paint";
+    }
+    // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
 }
 
@@ -104,11 +109,11 @@ std::optional<Rgb8> swatchColour(const LandscapeFile& file, const uint8_t swatch
 {
     if (!file.header || material < 0 || material >= file.header->materialCount || material >= kMaxMaterials)
         return std::nullopt;
-    // Every fourth texel of every fourth row: 4096 samples give the mean to within a unit.
+    // Every eighth texel of every eighth row: 1024 samples, few enough for every frame.
     uint64_t sum[3] = {};
     int samples = 0;
-    for (int row = 0; row < kTextureSide; row += 4) {
-        for (int column = 0; column < kTextureSide; column += 4) {
+    for (int row = 0; row < kTextureSide; row += 8) {
+        for (int column = 0; column < kTextureSide; column += 8) {
             const int texel = row * kTextureSide + column;
             const Rgb8 colour = materialColour(file, material, swatchIndexMap[texel], texel);
             sum[0] += colour.r;

@@ -5,6 +5,7 @@
 
 #include "render/TextureSynthesis.h"
 #include "tools/GroundUnderCursor.h"
+#include "tools/ToolSettings.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@ class LandscapeFile;
 
 // The parts of the editor's state that the status line shows.
 struct StatusInput {
-    bool paintMode = false;        // the texture brush instead of the height brush
+    Tool tool = Tool::HeightBrush;
     float radius = 53.0f;
     float strength = 2.0f;         // signed: negative lowers
     int profile = 0;
@@ -34,7 +35,7 @@ struct StatusInput {
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
-    std::string tool;              // "Raise", "Lower", "Paint"
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint"
     std::string strength;          // "+2.00"
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"

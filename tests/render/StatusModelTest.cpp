@@ -33,8 +33,19 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
     } const cases[] = {
         {"height brush raising", [](StatusInput&) {}, &StatusFields::tool, "Raise"},
         {"negative strength lowers", [](StatusInput& s) { s.strength = -0.05f; }, &StatusFields::tool, "Lower"},
-        {"paint mode paints whatever the strength", [](StatusInput& s) { s.paintMode = true; s.strength = -3.0f; },
+        {"painting, whatever the strength",
+         [](StatusInput& s) {
+             s.tool = Tool::Paint;
+             s.strength = -3.0f;
+         },
          &StatusFields::tool, "Paint"},
+        {"smoothing", [](StatusInput& s) { s.tool = Tool::Smooth; }, &StatusFields::tool, "Smooth"},
+        {"flattening, with a negative strength",
+         [](StatusInput& s) {
+             s.tool = Tool::Flatten;
+             s.strength = -1.0f;
+         },
+         &StatusFields::tool, "Flatten"},
         {"radius", [](StatusInput& s) { s.radius = 250.0f; }, &StatusFields::radius, "Radius 250"},
         {"radius, brief", [](StatusInput& s) { s.radius = 17.0f; }, &StatusFields::radiusBrief, "r 17"},
         {"positive strength has its sign", [](StatusInput&) {}, &StatusFields::strength, "+2.00"},
