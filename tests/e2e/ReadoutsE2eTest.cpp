@@ -14,9 +14,6 @@ namespace {
 
 using Screen = std::vector<unsigned char>;
 
-// The status line's rows at the bottom of the client area; it is one line of text high.
-constexpr int kStatusRows = 30;
-
 struct Session {
     void start()
     {
@@ -71,7 +68,7 @@ struct Session {
 bool onStatusLine(const std::pair<int, int>& pixel)
 {
     return pixel.first >= 0 && pixel.first < e2e::EditorOnDesktop::kClientWidth &&
-           pixel.second >= e2e::EditorOnDesktop::kClientHeight - kStatusRows &&
+           pixel.second >= e2e::EditorOnDesktop::kClientHeight - e2e::EditorOnDesktop::kStatusLineRows &&
            pixel.second < e2e::EditorOnDesktop::kClientHeight;
 }
 
