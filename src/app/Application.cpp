@@ -140,7 +140,9 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 bool Application::openWindow()
 {
     std::string error;
-    if (!platform::createWindow(kProgramName, kWindowWidth, kWindowHeight, error)) {
+    // The file is known by now, so the window shows its name from the start.
+    const std::string title = windowTitle(kProgramName, files_.fileName, false);
+    if (!platform::createWindow(title, kWindowWidth, kWindowHeight, error)) {
         platform::showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
@@ -151,6 +153,12 @@ bool Application::openWindow()
     editor_.swapSource = [] { platform::swapBuffers(); };
     editor_.renderCache.window.resize(kWindowWidth, kWindowHeight);
     editor_.renderCache.window.setupGlState();
+    editor_.readouts.layer = std::make_unique<Readouts>();
+    // Without its font the status line still shows, in ImGui's own font; no box for that.
+    if (!editor_.readouts.layer->fontProblem().empty())
+        std::fprintf(stderr, "%s: %s\n", kProgramName, editor_.readouts.layer->fontProblem().c_str());
+    editor_.readouts.title = WindowTitle(platform::setWindowTitle);
+    editor_.readouts.title.show(title);
     startup_.mark("window and GL context");
     return true;
 }
@@ -192,6 +200,8 @@ void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
 {
+    editor_.readouts.layer.reset();  // its font texture goes while the context still exists
+    editor_.readouts.title = WindowTitle();
     editor_.cursorSource = nullptr;
     editor_.swapSource = nullptr;
     platform::destroyWindow();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/BrushReader.h"
+#include "app/ReadoutState.h"
 #include "landscape/Landscape.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
@@ -39,6 +40,7 @@ struct EditorState {
     PointerInput pointer;      // cursor, buttons, Ctrl and Shift
     BrushReader brushes;       // the profiles of Brushes.txt
     EditHistory history;       // strokes, undo and redo, the revision of the last save or load
+    ReadoutState readouts;     // status line, messages, help panel, window title
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
     EditResult lastEdit;  // what this frame's tool reached and changed

@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/Strokes.h"
+#include "app/ReadoutState.h"
 #include "render/BrushFocus.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
@@ -120,7 +121,12 @@ void drawFrame(EditorState& state)
     const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
 
-    if (!state.menu.open()) {
+    const bool onReadouts = pointerOnReadouts(state);
+    if (!state.menu.open() && onReadouts) {
+        // The status line and the help panel cover the view there: nothing is picked, so no
+        // tool runs and no stroke starts.
+        state.pick.hitCount = 0;
+    } else if (!state.menu.open()) {
         state.pointer.cursor = state.readCursor();
         const Ray ray = mouseRayFromGl(static_cast<float>(state.pointer.cursor.x),
                                        static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
@@ -175,6 +181,7 @@ void drawFrame(EditorState& state)
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
+    drawReadouts(state);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/Strokes.h"
+#include "app/ReadoutState.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
@@ -105,6 +106,7 @@ void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
 void undo(EditorState& s, CommandHost&) { undoStroke(s); }
 void redo(EditorState& s, CommandHost&) { redoStroke(s); }
+void help(EditorState& s, CommandHost&) { toggleHelp(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -129,6 +131,7 @@ constexpr KeyCommand kCommands[] = {
     {'Z', kModCtrl, false, "Undo the last stroke", undo},
     {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
     {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},
+    {'H', kModNone, false, "Show or hide this help", help},
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/Strokes.h"
+#include "render/StatusModel.h"
+
+#include <filesystem>
 
 using platform::Message;
 
@@ -20,6 +23,14 @@ void stepMenuBack(EditorState& state)
     case MenuLevel::BrushChooser:
     case MenuLevel::MaterialChooser: level = MenuLevel::ChooserMenu; break;
     }
+}
+
+void stepBack(EditorState& state)
+{
+    if (state.readouts.helpOpen)
+        state.readouts.helpOpen = false;
+    else
+        stepMenuBack(state);
 }
 
 MainLoop::Pass MainLoop::runPass()
@@ -40,11 +51,13 @@ MainLoop::Pass MainLoop::runPass()
         return Pass::Continue;
     }
     if (consume(platform::kKeyEscape)) {
-        stepMenuBack(state_);
+        stepBack(state_);
         return Pass::Continue;
     }
     host_.drawFrame();
     const bool quit = runCommands();
+    // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
+    updateWindowTitle(state_, kProgramName);
     host_.frameDone();
     return quit ? Pass::Quit : Pass::Continue;
 }
@@ -99,8 +112,14 @@ bool MainLoop::saveWithDialog(const std::string& title)
     files_.saveFileName = chosen;
     state_.fileName = chosen;
     std::string error;
-    if (!saveLandscape(state_, files_.saveFileName, error))
+    if (!saveLandscape(state_, files_.saveFileName, error)) {
         host_.showMessage("Error", error);
+        return true;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(files_.saveFileName, sizeError);
+    state_.readouts.post(sizeError ? "Saved " + fileNameOf(files_.saveFileName)
+                                   : savedNotice(files_.saveFileName, bytes));
     return true;
 }
 

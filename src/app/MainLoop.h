@@ -39,6 +39,9 @@ struct SessionFiles {
 // Escape: opens the menu, or closes its deepest open level.
 void stepMenuBack(EditorState& state);
 
+// Escape as the loop handles it: the help panel closes first; without it, stepMenuBack.
+void stepBack(EditorState& state);
+
 class MainLoop : private CommandHost {
 public:
     MainLoop(EditorState& state, InputState& input, SessionFiles& files, LoopHost& host)

@@ -150,6 +150,12 @@ void swapBuffers()
         SDL_GL_SwapWindow(mainWindow);
 }
 
+void setWindowTitle(const std::string& title)
+{
+    if (mainWindow)
+        SDL_SetWindowTitle(mainWindow, title.c_str());
+}
+
 void showMessage(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);

@@ -74,6 +74,9 @@ CursorPosition cursorPosition();
 
 void swapBuffers();
 
+// Sets the window's title (UTF-8); nothing happens while there is no window.
+void setWindowTitle(const std::string& title);
+
 // A message box with an OK button; the text is also written to standard error. With the
 // environment variable TELLURIX_NO_MESSAGE_BOXES set (scripted runs) only stderr gets it.
 void showMessage(const std::string& caption, const std::string& text);

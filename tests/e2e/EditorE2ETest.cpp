@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kTitle = "Tellurix 1.0b SE";
+// The window names the program, then the file.
+const std::string kTitle = "Tellurix 1.0b SE( .+)?";
 
 std::string binaryDir() { return TELLURIX_BINARY_DIR; }
 std::string program() { return binaryDir() + "/tellurix"; }

@@ -253,7 +253,8 @@ TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
         SCOPED_TRACE(std::to_string(to.first) + ", " + std::to_string(to.second));
         const std::vector<unsigned char> before = view;
         ASSERT_NO_FATAL_FAILURE(pointAt(to.first, to.second));
-        // The footprint left the old place and showed at the new one; nothing else changed.
+        // The footprint left the old place and showed at the new one; nothing else changed but
+        // the status line along the bottom, which tells the ground under the pointer.
         int atTheNewPlace = 0;
         int elsewhere = 0;
         for (int row = 0; row < VirtualDesktop::kHeight; ++row) {
@@ -265,8 +266,10 @@ TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
                     return std::abs(column - editor.left() - place.first) < 60 &&
                            std::abs(row - editor.top() - place.second) < 60;
                 };
+                const bool statusLine = row - editor.top() >= e2e::EditorOnDesktop::kClientHeight -
+                                                                   e2e::EditorOnDesktop::kStatusLineRows;
                 atTheNewPlace += near(to);
-                elsewhere += !near(to) && !near(from);
+                elsewhere += !near(to) && !near(from) && !statusLine;
             }
         }
         EXPECT_GT(atTheNewPlace, 20);
