@@ -1,5 +1,5 @@
 // Saves under faults: the saving process killed at random moments, the temporary files of
-// stopped saves cleared by the next save, and every failing step reported to the user
+// stopped saves cleared by the next open or save, and every failing step reported to the user
 // through the main loop with the file on disk kept as it was.
 #include "app/EditorState.h"
 #include "app/MainLoop.h"
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -123,7 +124,9 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     int killedMidway = 0;
     int outcomes[2] = {0, 0};  // old file kept, new file in place
     int roundsWithLeftovers = 0;
-    constexpr int kKills = 220;
+    // A long run sets TELLURIX_SAVE_KILLS (say 1000); the usual run stays short.
+    const char* kills = std::getenv("TELLURIX_SAVE_KILLS");
+    const int kKills = kills && std::atoi(kills) > 0 ? std::atoi(kills) : 220;
     for (int round = 0; round < kKills; ++round) {
         const std::vector<uint8_t> onDisk = wholeFile(path);
         current = onDisk == images[0] ? 0 : 1;
@@ -136,19 +139,24 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
             << "round " << round << ": the file is neither the old nor the new landscape (" << after.size()
             << " bytes)";
         ++outcomes[after == images[next] ? 1 : 0];
-        // A stopped save may leave its temporary file and the old file's second name; the
-        // next save clears them, so they never pile up.
+        // A stopped save may leave its temporary file and the old file's second name; opening
+        // the file clears them, as the next save would.
         const std::size_t leftovers = dir.entries().size() - 1;
         ASSERT_LE(leftovers, 2u) << "round " << round;
         roundsWithLeftovers += leftovers > 0;
+        LandscapeFile opened;
+        std::string error;
+        ASSERT_TRUE(opened.load(path, error)) << "round " << round << ": " << error;
+        ASSERT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"}) << "round " << round;
     }
     std::printf("save of %zu bytes takes ~%ld us; %d of %d saves killed before they ended; old file kept %d "
-                "times, new file in place %d times; temporary files left behind after %d kills\n",
+                "times, new file in place %d times; temporary files left behind after %d kills, all removed by "
+                "the next open\n",
                 images[0].size(), saveMicroseconds, killedMidway, kKills, outcomes[0], outcomes[1],
                 roundsWithLeftovers);
     EXPECT_GE(killedMidway, kKills / 4) << "too few saves were interrupted to tell anything";
 
-    // The next save that succeeds clears what the stopped ones left behind.
+    // A save that is not stopped leaves nothing behind either.
     std::string error;
     ASSERT_TRUE(files[0].writeFile(path, error)) << error;
     EXPECT_EQ(readFileBytes(path), images[0]);
