@@ -15,7 +15,6 @@
 #include <functional>
 #include <future>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,82 +149,53 @@ struct SaveCase {
 TEST(FileSystemCases, SavingRefusesFilesNobodyMayWriteAndLinksAnotherUserPlantedInASharedFolder)
 {
     const uid_t stranger = unusedUserId();
-    // A folder like /tmp: everyone may create files, only owners may remove theirs.
-    const auto sharedFolder = [](const TempDir& dir, uid_t owner) {
-        const std::string folder = dir.file("shared");
-        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
-        EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
-        EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
-        return folder;
+    constexpr uid_t kUs = uid_t(-1);
+    // A link to a file of ours, made by `linkOwner` in a folder of `folderOwner`; a shared
+    // folder is like /tmp: everyone may create files there, only owners may remove theirs.
+    const auto linkInFolder = [](bool shared, uid_t folderOwner, uid_t linkOwner) {
+        return [=](const TempDir& dir, std::string& to, std::string& receives) {
+            receives = dir.file("victim.lnd");
+            EXPECT_TRUE(writeFileBytes(receives, kOld));
+            const std::string folder = dir.file("folder");
+            EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            EXPECT_EQ(::chmod(folder.c_str(), shared ? 01777 : 0755), 0);
+            EXPECT_EQ(::chown(folder.c_str(), folderOwner, folderOwner), 0);
+            to = folder + "/island.lnd";
+            EXPECT_EQ(::symlink(receives.c_str(), to.c_str()), 0);
+            if (linkOwner != kUs) {
+                EXPECT_EQ(::lchown(to.c_str(), linkOwner, linkOwner), 0);
+            }
+        };
     };
-    const auto victim = [](const TempDir& dir) {
-        const std::string path = dir.file("victim.lnd");
-        EXPECT_TRUE(writeFileBytes(path, kOld));
-        return path;
+    // A file of ours with the permission bits `mode`, saved to directly or through a link.
+    const auto fileWithMode = [](mode_t mode, bool throughLink) {
+        return [=](const TempDir& dir, std::string& to, std::string& receives) {
+            receives = dir.file(throughLink ? "real.lnd" : "island.lnd");
+            EXPECT_TRUE(writeFileBytes(receives, kOld));
+            EXPECT_EQ(::chmod(receives.c_str(), mode), 0);
+            to = dir.file("island.lnd");
+            if (throughLink) {
+                EXPECT_EQ(::symlink("real.lnd", to.c_str()), 0);
+            }
+        };
     };
     const SaveCase cases[] = {
-        {"a file with no write permission for anyone", false,
-         [](const TempDir& dir, std::string& to, std::string& receives) {
-             to = receives = dir.file("island.lnd");
-             EXPECT_TRUE(writeFileBytes(to, kOld));
-             EXPECT_EQ(::chmod(to.c_str(), 0444), 0);
-         },
+        {"a file with no write permission for anyone", false, fileWithMode(0444, false),
          "cannot save, the file is read-only"},
-        {"a link to a file with no write permission", false,
-         [](const TempDir& dir, std::string& to, std::string& receives) {
-             receives = dir.file("real.lnd");
-             EXPECT_TRUE(writeFileBytes(receives, kOld));
-             EXPECT_EQ(::chmod(receives.c_str(), 0400), 0);
-             to = dir.file("island.lnd");
-             EXPECT_EQ(::symlink("real.lnd", to.c_str()), 0);
-         },
+        {"a link to a file with no write permission", false, fileWithMode(0400, true),
          "cannot save, the file is read-only"},
-        {"a file its owner may write", false,
-         [](const TempDir& dir, std::string& to, std::string& receives) {
-             to = receives = dir.file("island.lnd");
-             EXPECT_TRUE(writeFileBytes(to, kOld));
-             EXPECT_EQ(::chmod(to.c_str(), 0600), 0);
-         },
-         ""},
+        {"a file its owner may write", false, fileWithMode(0600, false), ""},
         {"a FIFO", false,
          [](const TempDir& dir, std::string& to, std::string& receives) {
              to = receives = dir.file("island.lnd");
              EXPECT_EQ(::mkfifo(to.c_str(), 0666), 0);
          },
          "cannot be replaced, it is not a regular file"},
-        {"another user's link in a shared folder", true,
-         [&](const TempDir& dir, std::string& to, std::string& receives) {
-             receives = victim(dir);
-             to = sharedFolder(dir, 0) + "/island.lnd";
-             EXPECT_EQ(::symlink(receives.c_str(), to.c_str()), 0);
-             EXPECT_EQ(::lchown(to.c_str(), stranger, stranger), 0);
-         },
+        {"another user's link in a shared folder", true, linkInFolder(true, 0, stranger),
          "is a link that another user made in a folder shared by all users, so it is not followed"},
-        {"our own link in a shared folder", true,
-         [&](const TempDir& dir, std::string& to, std::string& receives) {
-             receives = victim(dir);
-             to = sharedFolder(dir, stranger) + "/island.lnd";
-             EXPECT_EQ(::symlink(receives.c_str(), to.c_str()), 0);
-         },
-         ""},
-        {"the shared folder owner's link", true,
-         [&](const TempDir& dir, std::string& to, std::string& receives) {
-             receives = victim(dir);
-             to = sharedFolder(dir, stranger) + "/island.lnd";
-             EXPECT_EQ(::symlink(receives.c_str(), to.c_str()), 0);
-             EXPECT_EQ(::lchown(to.c_str(), stranger, stranger), 0);
-         },
-         ""},
-        {"another user's link in a folder only its owner may write", true,
-         [&](const TempDir& dir, std::string& to, std::string& receives) {
-             receives = victim(dir);
-             const std::string folder = dir.file("private");
-             EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
-             to = folder + "/island.lnd";
-             EXPECT_EQ(::symlink(receives.c_str(), to.c_str()), 0);
-             EXPECT_EQ(::lchown(to.c_str(), stranger, stranger), 0);
-         },
-         ""},
+        {"our own link in another user's shared folder", true, linkInFolder(true, stranger, kUs), ""},
+        {"the shared folder owner's link", true, linkInFolder(true, stranger, stranger), ""},
+        {"another user's link in a folder only its owner may write", true, linkInFolder(false, 0, stranger), ""},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,33 +249,6 @@ TEST(FileSystemCases, ReadOnlyIsJudgedFromThePermissionBitsThatApplyToUs)
         ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
         EXPECT_FALSE(isReadOnlyFile(path));
     }
-}
-
-TEST(FileSystemCases, OpeningAFileRemovesWhatKilledSavesOfItLeftAndNothingElse)
-{
-    TempDir dir;
-    const std::string path = dir.file("island.lnd");
-    ASSERT_TRUE(writeFileBytes(path, smallLandscape()));
-    ASSERT_EQ(::symlink("island.lnd", dir.file("current.lnd").c_str()), 0);
-    const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
-    const std::vector<std::string> kept = {".island.lnd.saving-LIVE01", ".other.lnd.saving-a1B2c3", "notes.txt"};
-    for (const auto& names : {stale, kept})
-        for (const std::string& name : names)
-            ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
-    // A save that is still running holds a lock on its temporary file.
-    const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
-
-    LandscapeFile file;
-    std::string error;
-    FileStamp stamp;
-    // Opened through a link: the leftovers lie beside the file the link names.
-    ASSERT_TRUE(file.load(dir.file("current.lnd"), error, &stamp)) << error;
-    ::close(live);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{".island.lnd.saving-LIVE01", ".other.lnd.saving-a1B2c3",
-                                                       "current.lnd", "island.lnd", "notes.txt"}));
-    EXPECT_EQ(currentStamp(path), stamp);
 }
 
 TEST(FileSystemCases, StampsTellAVersionOfAFileFromTheNext)

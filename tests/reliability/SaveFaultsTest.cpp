@@ -163,38 +163,48 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 }
 
-TEST(SaveFaults, ASaveRemovesStaleTemporaryFilesOfItsTargetOnly)
+TEST(SaveFaults, OpeningOrSavingAFileRemovesStaleTemporaryFilesOfItsTargetOnly)
 {
-    TempDir dir;
-    const std::string path = dir.file("island.lnd");
-    ASSERT_TRUE(writeFileBytes(path, {1, 2, 3}));
-    const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
-    const std::vector<std::string> kept = {
-        ".island.lnd.saving-LIVE01",   // held by a save that is still running
-        ".other.lnd.saving-a1B2c3",    // another file's
-        ".island.lnd.saving-toolong1",  // not a name a save makes
-        "island.lnd.saving-a1B2c3",    // nor this
-        "notes.txt",
-    };
-    for (const auto& names : {stale, kept})
-        for (const std::string& name : names)
-            ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
-    const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
-
     const std::vector<uint8_t> image = fixtureLandscape({{0, 0, 10}}).bytes();
-    LandscapeFile file;
-    std::string error;
-    ASSERT_TRUE(loadImage(file, image, error)) << error;
-    ASSERT_TRUE(file.writeFile(path, error)) << error;
-    ::close(live);
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "save" : "open");
+        TempDir dir;
+        const std::string path = dir.file("island.lnd");
+        ASSERT_TRUE(writeFileBytes(path, saving ? std::vector<uint8_t>{1, 2, 3} : image));
+        // Reached through a link: the leftovers lie beside the file the link names.
+        ASSERT_EQ(::symlink("island.lnd", dir.file("current.lnd").c_str()), 0);
+        const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
+        const std::vector<std::string> kept = {
+            ".island.lnd.saving-LIVE01",    // held by a save that is still running
+            ".other.lnd.saving-a1B2c3",     // another file's
+            ".island.lnd.saving-toolong1",  // not a name a save makes
+            "island.lnd.saving-a1B2c3",     // nor this
+            "notes.txt",
+        };
+        for (const auto& names : {stale, kept})
+            for (const std::string& name : names)
+                ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
+        const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
+        ASSERT_GE(live, 0);
+        ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
-    std::vector<std::string> expected = kept;
-    expected.push_back("island.lnd");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dir.entries(), expected);
-    EXPECT_EQ(readFileBytes(path), image);
+        LandscapeFile file;
+        std::string error;
+        if (saving) {
+            ASSERT_TRUE(loadImage(file, image, error)) << error;
+            ASSERT_TRUE(file.writeFile(dir.file("current.lnd"), error)) << error;
+        } else {
+            ASSERT_TRUE(file.load(dir.file("current.lnd"), error)) << error;
+        }
+        ::close(live);
+
+        std::vector<std::string> expected = kept;
+        expected.push_back("island.lnd");
+        expected.push_back("current.lnd");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.entries(), expected);
+        EXPECT_EQ(readFileBytes(path), image);
+    }
 }
 
 // The main loop with a small landscape loaded and no window: the save commands only need
