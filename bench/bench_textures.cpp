@@ -3,7 +3,9 @@
 // start-up to the first frame against the bare GL upload and list compile it contains.
 #include "../tests/support/TextureReference.h"
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
@@ -279,18 +281,18 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
         auto editor = std::make_unique<EditorState>();
         editor->startDirectory = TELLURIX_BINARY_DIR;
         editor->swapSource = [] { platform::swapOffscreenGl(); };
-        editor->resize(640, 480);
-        editor->setupGlState();
+        editor->renderCache.window.resize(640, 480);
+        editor->renderCache.window.setupGlState();
         std::string error;
         const auto start = std::chrono::steady_clock::now();
-        if (!editor->load(kLargePath, error) || !editor->startUp(error)) {
+        if (!editor->landscape.file.load(kLargePath, error) || !startUp(*editor, error)) {
             state.SkipWithError(("start-up failed: " + error).c_str());
             return;
         }
-        editor->drawFrame();
+        drawFrame(*editor);
         glFinish();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        editor->unload();
+        unload(*editor);
     }
     const double perStart = seconds / double(state.iterations());
     state.counters["ms"] = perStart * 1e3;

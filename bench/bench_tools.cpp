@@ -2,12 +2,17 @@
 // search of every triangle of every block (no box test) in the same run; a brush frame that
 // edits nine blocks (the tool's work and the drawing of those blocks, as a frame pays for
 // them) against compiling every terrain list once. Ratios follow the table.
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/Neighbours.h"
 #include "landscape/Normals.h"
 #include "platform/OffscreenGl.h"
+#include "render/GlMatrices.h"
+#include "render/Overlay.h"
 #include "render/TerrainLists.h"
+#include "render/ViewTransform.h"
 #include "render/Textures.h"
 #include "tools/HeightBrush.h"
 #include "tools/Picking.h"
@@ -36,7 +41,7 @@ bool loadLandscape(EditorState& state, std::string& source)
 {
     std::string error;
     source = std::string(TELLURIX_BINARY_DIR) + "/large.lnd";
-    if (!state.load(source, error)) {
+    if (!state.landscape.file.load(source, error)) {
         std::fprintf(stderr, "%s; using a generated landscape\n", error.c_str());
         LandscapeBuilder builder(255, 2, 2);
         std::mt19937 random(7);
@@ -55,16 +60,16 @@ bool loadLandscape(EditorState& state, std::string& source)
         auto image = std::make_unique<uint8_t[]>(bytes.size());
         std::memcpy(image.get(), bytes.data(), bytes.size());
         source = "generated";
-        if (!state.loadFromBytes(std::move(image), bytes.size(), source, error)) {
+        if (!state.landscape.file.loadFromBytes(std::move(image), bytes.size(), source, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
     }
-    buildBlocks(state, state.geometry);
-    linkNeighbours(state.geometry);
-    buildLookupTables(state.tables);
-    computeNormals(state.geometry);
-    stitchBorderAttributes(state.geometry, state);
+    buildBlocks(state.landscape.file, state.landscape.geometry);
+    linkNeighbours(state.landscape.geometry);
+    buildLookupTables(state.landscape.tables);
+    computeNormals(state.landscape.geometry);
+    stitchBorderAttributes(state.landscape.geometry, state.landscape.file);
     return true;
 }
 
@@ -117,7 +122,7 @@ void BM_Pick(benchmark::State& state)
     setCamera(view.distance, view.pitch, view.yaw, 4600.0f, 4400.0f);
     PickResult pick;
     for (auto _ : state) {
-        pickLandscape(editor->geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
+        pickLandscape(editor->landscape.geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
         benchmark::DoNotOptimize(pick);
     }
     state.counters["hits"] = pick.hitCount;
@@ -130,7 +135,7 @@ void BM_PickEveryTriangle(benchmark::State& state)
     setCamera(view.distance, view.pitch, view.yaw, 4600.0f, 4400.0f);
     PickResult pick;
     for (auto _ : state) {
-        pickEveryTriangle(editor->geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
+        pickEveryTriangle(editor->landscape.geometry, mouseRayFromGl(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight), pick);
         benchmark::DoNotOptimize(pick);
     }
     state.counters["hits"] = pick.hitCount;
@@ -143,11 +148,11 @@ bool prepareBrush()
     if (glReadyForBrush)
         return true;
     EditorState& s = *editor;
-    s.setupGlState();
-    buildBlockTextures(s, s.geometry, s.tables, s.blockTextures, [] {});
-    buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
-    buildHighlightLists(s.geometry, s, s.currentTexture, s.highlightListBase);
-    s.glReady = true;
+    s.renderCache.window.setupGlState();
+    buildBlockTextures(s.landscape.file, s.landscape.geometry, s.landscape.tables, s.renderCache.blockTextures, [] {});
+    buildTerrainLists(s.landscape.geometry, s.renderCache.blockTextures, s.renderCache.smoothShading, s.renderCache.terrainListBase);
+    buildHighlightLists(s.landscape.geometry, s.landscape.file, s.tools.material, s.renderCache.highlightListBase);
+    s.renderCache.window.glReady = true;
     glReadyForBrush = true;
     return true;
 }
@@ -161,10 +166,10 @@ void drawEditedBlocks(const EditorState& s, int block)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     int slots[kFocusSlots];
-    focusSet(s.geometry, block, slots);
+    focusSet(s.landscape.geometry, block, slots);
     for (const int c : slots)
         if (c >= 0)
-            s.drawTerrainBlock(c);
+            s.renderCache.drawTerrainBlock(s.landscape.geometry, c);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
 }
@@ -178,12 +183,12 @@ void BM_BrushFrame(benchmark::State& state)
     prepareBrush();
     EditorState& s = *editor;
     int block = -1;
-    for (int b = 0; b < s.geometry.blockCount; ++b)
-        if (s.geometry.blockInfo[b].maxX == -kBlockSpan * 16 && s.geometry.blockInfo[b].maxZ == -kBlockSpan * 16)
+    for (int b = 0; b < s.landscape.geometry.blockCount; ++b)
+        if (s.landscape.geometry.blockInfo[b].maxX == -kBlockSpan * 16 && s.landscape.geometry.blockInfo[b].maxZ == -kBlockSpan * 16)
             block = b;
     int triangle = -1;
     for (int t = 0; block >= 0 && t < kTrianglesPerBlock; ++t)
-        if (s.geometry.blockTriangles[block][t].first == 8 + 17 * 8)
+        if (s.landscape.geometry.blockTriangles[block][t].first == 8 + 17 * 8)
             triangle = t;
     if (block < 0 || triangle < 0) {
         state.SkipWithError("no block at map square (16, 16)");
@@ -194,29 +199,34 @@ void BM_BrushFrame(benchmark::State& state)
     s.pick.hitTriangles[0] = triangle;
     s.pick.pickU = 0.0f;
     s.pick.pickV = 0.0f;
-    for (float& sample : s.tables.currentProfile)
+    for (float& sample : s.tools.profile.samples)
         sample = 1.0f;
-    s.brushRadius = 250.0f;
-    s.leftButtonDown = true;
-    s.liveTextureUpdate = state.range(0) != 0;
+    s.tools.radius = 250.0f;
+    s.pointer.leftButton = true;
+    s.renderCache.liveTextureUpdate = state.range(0) != 0;
     setCamera(-2000.0f, 0.0f, 0.0f, 4600.0f, 4400.0f);
 
     float strength = 1.0f;
     for (auto _ : state) {
-        s.brushStrength = strength;
+        s.tools.strength = strength;
         strength = -strength;
-        applyHeightBrush(s, 0, block);
+        BrushFrame frame;
+        frame.apply = true;
+        s.lastEdit = EditResult{};
+        applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
+        drawOverlayPass(s.landscape.geometry, s.landscape.tables, s.lastEdit, false);
         drawEditedBlocks(s, block);
         glFinish();
     }
     int focusBlocks = 1;
-    for (const int neighbour : s.geometry.blockInfo[block].neighbours)
+    for (const int neighbour : s.landscape.geometry.blockInfo[block].neighbours)
         focusBlocks += neighbour >= 0 ? 1 : 0;
     state.counters["blocks"] = focusBlocks;
-    state.SetLabel(s.liveTextureUpdate ? "with live texture" : "heights, normals, drawing");
+    state.SetLabel(s.renderCache.liveTextureUpdate ? "with live texture" : "heights, normals, drawing");
     // The stroke ends: the frame after it recompiles the lists of the changed blocks.
-    s.leftButtonDown = false;
-    s.refreshStaleTerrainLists();
+    s.pointer.leftButton = false;
+    s.renderCache.refreshStaleTerrainLists(s.landscape.geometry);
 }
 
 // The parts of a brush frame, one by one, on the same block (range: 0 data only, 1 one
@@ -233,25 +243,25 @@ void BM_BrushPart(benchmark::State& state)
         switch (state.range(0)) {
         case 0: {
             HeightStroke stroke;
-            stroke.centre = s.geometry.vertexPositions[block][8 + 17 * 8];
+            stroke.centre = s.landscape.geometry.vertexPositions[block][8 + 17 * 8];
             stroke.radius = 250.0f;
             stroke.strength = strength;
-            stroke.profile = s.tables.currentProfile;
+            stroke.profile = s.tools.profile.samples;
             stroke.apply = true;
             strength = -strength;
-            changeHeights(s.geometry, s, block, stroke, rebuild, footprint);
-            refitBlockBoxes(s.geometry, block);
-            refreshBlockNormals(s.geometry, block);
+            changeHeights(s.landscape.geometry, s.landscape.file, block, stroke, rebuild, footprint);
+            refitBlockBoxes(s.landscape.geometry, block);
+            refreshBlockNormals(s.landscape.geometry, block);
             break;
         }
         case 1:
-            rebuildTerrainList(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase, block);
+            rebuildTerrainList(s.landscape.geometry, s.renderCache.blockTextures, s.renderCache.smoothShading, s.renderCache.terrainListBase, block);
             break;
         case 2:
-            rebuildHighlightList(s.geometry, s, s.highlightListBase, block, s.currentTexture);
+            rebuildHighlightList(s.landscape.geometry, s.landscape.file, s.renderCache.highlightListBase, block, s.tools.material);
             break;
         case 3:
-            refreshBlockTexture(s, s.geometry, s.tables, block, s.blockTextures);
+            refreshBlockTexture(s.landscape.file, s.landscape.geometry, s.landscape.tables, block, s.renderCache.blockTextures);
             break;
         default:
             drawEditedBlocks(s, block);
@@ -269,7 +279,7 @@ void BM_BuildAllTerrainLists(benchmark::State& state)
     prepareBrush();
     EditorState& s = *editor;
     for (auto _ : state) {
-        buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
+        buildTerrainLists(s.landscape.geometry, s.renderCache.blockTextures, s.renderCache.smoothShading, s.renderCache.terrainListBase);
         glFinish();
     }
 }
@@ -299,7 +309,7 @@ public:
 
     void printRatios(const std::string& source) const
     {
-        std::printf("\nLandscape: %s, %d blocks.\n", source.c_str(), editor->geometry.blockCount);
+        std::printf("\nLandscape: %s, %d blocks.\n", source.c_str(), editor->landscape.geometry.blockCount);
         for (int view = 0; view < 2; ++view) {
             const double pick = find("BM_Pick/" + std::to_string(view));
             const double plain = find("BM_PickEveryTriangle/" + std::to_string(view));

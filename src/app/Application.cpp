@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -117,6 +119,7 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
             return false;
         }
         files_.fileName = commandLine.file;
+        editor_.fileName = files_.fileName;
         return true;
     }
     files_.dialogTitle = std::string(kProgramName) + " - Load";
@@ -124,6 +127,7 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
         exitCode = 0;
         return false;
     }
+    editor_.fileName = files_.fileName;
     return true;
 }
 
@@ -139,8 +143,8 @@ bool Application::openWindow()
         return CursorPoint{position.x, position.y};
     };
     editor_.swapSource = [] { platform::swapBuffers(); };
-    editor_.resize(kWindowWidth, kWindowHeight);
-    editor_.setupGlState();
+    editor_.renderCache.window.resize(kWindowWidth, kWindowHeight);
+    editor_.renderCache.window.setupGlState();
     startup_.mark("window and GL context");
     return true;
 }
@@ -148,7 +152,7 @@ bool Application::openWindow()
 bool Application::loadLandscape()
 {
     std::string error;
-    if (editor_.load(files_.fileName, error)) {
+    if (editor_.landscape.file.load(files_.fileName, error)) {
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -159,7 +163,7 @@ bool Application::loadLandscape()
 bool Application::startEditor()
 {
     std::string error;
-    if (editor_.startUp(error)) {
+    if (startUp(editor_, error)) {
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;
     }
@@ -178,7 +182,7 @@ int Application::runBenchmark(int frames)
     return runFrameBenchmark(editor_, files_.fileName, frames, startup_);
 }
 
-void Application::stopEditor() { editor_.unload(); }
+void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
 {
@@ -194,7 +198,7 @@ bool Application::DesktopHost::nextMessage(platform::Message& message)
 
 void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
 
-void Application::DesktopHost::drawFrame() { editor_.drawFrame(); }
+void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
 
 void Application::DesktopHost::frameDone() { platform::frameDone(); }
 

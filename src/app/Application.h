@@ -8,7 +8,7 @@
 
 #include <string>
 
-class EditorState;
+struct EditorState;
 
 struct CommandLine {
     std::string file;         // empty: ask with the open dialog

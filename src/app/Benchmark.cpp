@@ -5,6 +5,7 @@
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "platform/Platform.h"
 #include "render/TerrainLists.h"
 #include "render/TextureSynthesis.h"
@@ -51,30 +52,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Camera {
-    float distance, pitch, yaw, panX, panZ;
-};
+Camera cameraOf(const EditorState& editor) { return editor.camera; }
 
-Camera cameraOf(const EditorState& editor)
-{
-    return {editor.cameraDistance, editor.cameraPitch, editor.cameraYaw, editor.cameraPanX, editor.cameraPanZ};
-}
-
-void setCamera(EditorState& editor, const Camera& camera)
-{
-    editor.cameraDistance = camera.distance;
-    editor.cameraPitch = camera.pitch;
-    editor.cameraYaw = camera.yaw;
-    editor.cameraPanX = camera.panX;
-    editor.cameraPanZ = camera.panZ;
-}
+void setCamera(EditorState& editor, const Camera& camera) { editor.camera = camera; }
 
 // Straight down on the middle of the 32 x 32 map, as high as the far plane (10000) allows.
 // The map is 8704 units across and the view 0.83 times its depth high, so no camera shows
 // every block whole; from here every block shows at least a strip along the map's edges and
 // the inner 30 x 32 blocks show whole. The pan centres the map under the 100-unit offset of
 // the view transform.
-constexpr Camera kWholeMap = {-9920.0f, 45.0f, 0.0f, 4352.0f, 4423.0f};
+const Camera kWholeMap = {-9920.0f, 45.0f, 0.0f, 4352.0f, 4423.0f, {}};
 
 double seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -116,13 +103,13 @@ void bareFrame(const EditorState& editor)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    editor.applyViewTransform();
+    applyViewTransform(editor);
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int block = 0; block < editor.geometry.blockCount; ++block)
-        glCallList(editor.terrainListBase + static_cast<unsigned>(block));
+    for (int block = 0; block < editor.landscape.geometry.blockCount; ++block)
+        glCallList(editor.renderCache.terrainListBase + static_cast<unsigned>(block));
     editor.swapBuffers();
 }
 
@@ -130,11 +117,11 @@ void bareFrame(const EditorState& editor)
 int blocksInView(const EditorState& editor)
 {
     glLoadIdentity();
-    editor.applyViewTransform();
+    applyViewTransform(editor);
     const ViewVolume volume = ViewVolume::fromGl();
     int count = 0;
-    for (int block = 0; block < editor.geometry.blockCount; ++block)
-        count += volume.boxOutside(editor.geometry.blockBoxCorners[block], 2.0f) ? 0 : 1;
+    for (int block = 0; block < editor.landscape.geometry.blockCount; ++block)
+        count += volume.boxOutside(editor.landscape.geometry.blockBoxCorners[block], 2.0f) ? 0 : 1;
     glLoadIdentity();
     return count;
 }
@@ -159,11 +146,11 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     const int warmUp = std::min(frames, 3);
     // Interleaved, so that a change of load on the machine touches all three alike.
     for (int i = -warmUp; i < frames; ++i) {
-        editor.viewCulling = true;
-        const double a = timeFrame([&] { editor.drawFrame(); });
-        editor.viewCulling = false;
-        const double b = timeFrame([&] { editor.drawFrame(); });
-        editor.viewCulling = true;
+        editor.renderCache.viewCulling = true;
+        const double a = timeFrame([&] { drawFrame(editor); });
+        editor.renderCache.viewCulling = false;
+        const double b = timeFrame([&] { drawFrame(editor); });
+        editor.renderCache.viewCulling = true;
         const double c = timeFrame([&] { bareFrame(editor); });
         if (i < 0)
             continue;
@@ -184,7 +171,7 @@ void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
     setCamera(editor, camera);
     for (int i = 0; i < frames; ++i)
-        timeFrame([&] { editor.drawFrame(); });
+        timeFrame([&] { drawFrame(editor); });
 }
 
 struct StartupFloor {
@@ -199,7 +186,7 @@ struct StartupFloor {
 // texels (read back from the editor's) and compile both list families once more.
 StartupFloor measureStartupFloor(EditorState& editor)
 {
-    const int count = editor.geometry.blockCount;
+    const int count = editor.landscape.geometry.blockCount;
     StartupFloor floor;
     std::vector<uint8_t> texels(kBlockTextureBytes);
     std::vector<unsigned> names(static_cast<std::size_t>(count));
@@ -209,7 +196,7 @@ StartupFloor measureStartupFloor(EditorState& editor)
     glGenTextures(count, names.data());
     floor.upload += seconds(start, Clock::now());
     for (int block = 0; block < count; ++block) {
-        glBindTexture(GL_TEXTURE_2D, editor.blockTextures[block]);
+        glBindTexture(GL_TEXTURE_2D, editor.renderCache.blockTextures[block]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         start = Clock::now();
         glBindTexture(GL_TEXTURE_2D, names[static_cast<std::size_t>(block)]);
@@ -226,10 +213,10 @@ StartupFloor measureStartupFloor(EditorState& editor)
     unsigned terrain = 0;
     unsigned highlight = 0;
     start = Clock::now();
-    buildTerrainLists(editor.geometry, editor.blockTextures, editor.smoothShading, terrain);
+    buildTerrainLists(editor.landscape.geometry, editor.renderCache.blockTextures, editor.renderCache.smoothShading, terrain);
     glFinish();
     const Clock::time_point terrainDone = Clock::now();
-    buildHighlightLists(editor.geometry, editor, editor.currentTexture, highlight);
+    buildHighlightLists(editor.landscape.geometry, editor.landscape.file, editor.tools.material, highlight);
     glFinish();
     floor.compile = seconds(start, Clock::now());
     floor.compileHighlight = seconds(terrainDone, Clock::now());
@@ -249,15 +236,15 @@ double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, StartupLog& startup)
 {
-    const int width = editor.viewportWidth;
-    const int height = editor.viewportHeight;
+    const int width = editor.renderCache.window.viewportWidth;
+    const int height = editor.renderCache.window.viewportHeight;
     const auto savedCursor = editor.cursorSource;
     // The cursor stays in the middle of the view, over the landscape: each frame picks and
     // runs the height brush with no button down, as while moving the mouse over the map.
     editor.cursorSource = [width, height] { return CursorPoint{width / 2, height / 2}; };
-    editor.lastCursorPos = editor.readCursor();
+    editor.pointer.lastCursor = editor.readCursor();
 
-    timeFrame([&] { editor.drawFrame(); });
+    timeFrame([&] { drawFrame(editor); });
     startup.mark("first frame");
     const double toFirstFrame = startup.secondsSinceStart();
 
@@ -271,17 +258,17 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     // Paint mode in the default view: its first frame compiles the highlight lists, which
     // start-up leaves to it.
     setCamera(editor, start);
-    editor.paintMode = true;
+    editor.tools.tool = Tool::Paint;
     const auto staleHighlights = [&] {
-        return std::count(editor.highlightStale, editor.highlightStale + editor.geometry.blockCount, true);
+        return std::count(editor.renderCache.highlightStale, editor.renderCache.highlightStale + editor.landscape.geometry.blockCount, true);
     };
     const auto staleBefore = staleHighlights();
-    const double firstPaintFrame = timeFrame([&] { editor.drawFrame(); });
+    const double firstPaintFrame = timeFrame([&] { drawFrame(editor); });
     const int compiledHighlights = static_cast<int>(staleBefore - staleHighlights());
     std::vector<double> paintFrames;
     for (int i = 0; i < frames; ++i)
-        paintFrames.push_back(timeFrame([&] { editor.drawFrame(); }));
-    editor.paintMode = false;
+        paintFrames.push_back(timeFrame([&] { drawFrame(editor); }));
+    editor.tools.tool = Tool::HeightBrush;
     const long editorPeakKiB = processStatusKiB("VmHWM");
 
     const ViewFigures defaultView = measureView(editor, start, frames);
@@ -293,7 +280,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     const StartupFloor floor = measureStartupFloor(editor);
     editor.cursorSource = savedCursor;
 
-    const int blocks = editor.geometry.blockCount;
+    const int blocks = editor.landscape.geometry.blockCount;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("Tellurix frame benchmark: %s, %d blocks, %d x %d, %d frames per view\n", file.c_str(), blocks,
                 width, height, frames);
@@ -338,7 +325,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
 
     const double textureBytes = double(blocks) * kBlockTextureBytes;
     const double stateBytes = double(sizeof(EditorState));
-    const double fileBytes = double(editor.bufferSize);
+    const double fileBytes = double(editor.landscape.file.bufferSize);
     const double needed = textureBytes + stateBytes + fileBytes;
     std::printf("Memory                                                 MiB\n");
     std::printf("  peak resident (VmHWM), the editor's frames (paint mode too) %.1f\n", editorPeakKiB / 1024.0);
@@ -356,7 +343,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::printf("  block textures %.1f + editor state %.1f + file %.1f = %.1f\n", mib(textureBytes),
                 mib(stateBytes), mib(fileBytes), mib(needed));
     // Blocks with the same texels share one texture object, so GL holds fewer than `blocks`.
-    std::vector<unsigned> objects(editor.blockTextures, editor.blockTextures + blocks);
+    std::vector<unsigned> objects(editor.renderCache.blockTextures, editor.renderCache.blockTextures + blocks);
     std::sort(objects.begin(), objects.end());
     const auto distinct = std::unique(objects.begin(), objects.end()) - objects.begin();
     std::printf("    of which GL holds %d distinct texture objects, %.1f\n", int(distinct),

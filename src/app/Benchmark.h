@@ -33,7 +33,7 @@ private:
 // A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when it cannot be read.
 long processStatusKiB(const char* field);
 
-class EditorState;
+struct EditorState;
 
 // Runs with the landscape loaded and started: draws the first frame (ending the start-up),
 // `frames` frames with the default camera and `frames` with the whole map in view, each

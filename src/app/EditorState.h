@@ -1,185 +1,69 @@
-// The one object that holds the editor's state for the whole run: the loaded landscape,
-// the window's GL side and the brush table as bases, and everything derived from them.
+// The editor's state for the whole run, as parts with one owner each: the landscape data,
+// what GL holds for it, the tool settings, the camera, the menu and the pointer. Functions
+// take the parts they touch; the sequences (EditorSequences.h) and the frame
+// (FrameDriver.h) take the whole.
 #pragma once
 
 #include "app/BrushReader.h"
-#include "app/GlWindow.h"
-#include "landscape/BlockGeometry.h"
-#include "landscape/LandscapeFile.h"
-#include "landscape/LookupTables.h"
-#include "landscape/Vec3.h"
+#include "landscape/Landscape.h"
+#include "render/MenuPanel.h"
+#include "render/MenuState.h"
+#include "render/RenderCache.h"
+#include "tools/Camera.h"
+#include "tools/EditResult.h"
 #include "tools/Picking.h"
+#include "tools/PointerInput.h"
+#include "tools/ToolSettings.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
-struct CursorPoint {
-    int x = 0;
-    int y = 0;
+class EditRecorder;
+
+// The stroke under way: begun when a frame first edits with the left button held, ended by
+// the first frame without it.
+struct StrokeState {
+    bool active = false;
+    float flattenTarget = 0.0f;  // the height under the brush centre when the stroke began
+    // The stroke met a square that cannot get a record of its own; told once per stroke.
+    bool refused = false;
+    int refusedSharing = 0;
 };
 
-// The editor's view transform, composed onto the current modelview matrix: the camera's
-// distance, the fixed 45-degree tilt, pitch, yaw and the landscape's pan.
-void applyCameraTransform(float distance, float pitch, float yaw, float panX, float panZ);
+struct EditorState {
+    Landscape landscape;       // file image, geometry, tables; no GL
+    RenderCache renderCache;   // GL names, lists, textures, stale flags, display choices
+    ToolSettings tools;        // tool, radius, strength, profile, material
+    Camera camera;
+    MenuState menu;            // one level value and the chooser's swing
+    PointerInput pointer;      // cursor, buttons, Ctrl and Shift
+    BrushReader brushes;       // the profiles of Brushes.txt
+    EditRecorder* recorder = nullptr;  // told before a tool changes a block (the edit history)
 
-class EditorState : public LandscapeFile, public GlWindow, public BrushReader {
-public:
-    EditorState();
-
-    // --- Sequences (EditorSequences.cpp) ---
-
-    // Reads Brushes.txt and Tellurix.dat (from startDirectory, else from programDirectory),
-    // uploads the menu icons and builds everything that is drawn and edited from the loaded
-    // landscape. False, with `error` naming the file and where it was looked for, when a
-    // data file is missing or damaged; nothing has been built then.
-    bool startUp(std::string& error);
-
-    // Rebuilds the derived data after another landscape was loaded into an unloaded
-    // state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
-    void reload();
-
-    // Deletes the landscape's display lists and textures, frees the file image and
-    // clears the screen. Icons, swatch map, brush textures and tool settings stay.
-    void unload();
-
-    // Loads another landscape in place of the current one. The file is read and checked
-    // completely first: on failure the current landscape stays as it was (edits included)
-    // and `error` names the file and the problem. On success the old GL objects go and
-    // the reload sequence builds the new landscape's.
-    bool loadAnother(const std::string& path, std::string& error);
-
-    // Writes the edited heights into the image and the image to `path`. On failure the
-    // reason is in `error` and the file on disk is unchanged.
-    bool saveLandscape(const std::string& path, std::string& error);
-
-    // --- Display lists of this state's blocks (see render/TerrainLists.h) ---
-    void buildTerrainLists();
-    void rebuildTerrainList(int block);
-    // Names the highlight lists if they have no names yet and marks every block's list stale,
-    // so that paint-mode frames compile them for the current material as the blocks come into
-    // view. Start-up, reload and a material selection call it; a session that never paints
-    // never compiles them.
-    void markHighlightListsStale();
-    // Recompiles one block's highlight list for the current material.
-    void rebuildHighlightList(int block);
-    // Draws one block's highlight list, compiling it first when it is stale.
-    void drawHighlightBlock(int block);
-    // Draws one block's terrain: its list, or the same GL calls sent directly while the list
-    // is stale.
-    void drawTerrainBlock(int block) const;
-    // Recompiles the terrain lists marked stale.
-    void refreshStaleTerrainLists();
-
-    // --- Frame (FrameDriver.cpp) ---
-
-    // Draws one frame: camera, pick, at most one tool, terrain, overlays, menu, swap.
-    void drawFrame();
-
-    // Composes the camera's view transform onto the current model-view matrix, as a frame
-    // does after loading the identity.
-    void applyViewTransform() const;
-
-    // --- Desktop services, set by the entry point (tests set their own) ---
-    std::function<CursorPoint()> cursorSource;  // cursor in client pixels
-    std::function<void()> swapSource;           // presents the back buffer
-
-    CursorPoint readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
-    void swapBuffers() const
-    {
-        if (swapSource)
-            swapSource();
-    }
-
-    // Block geometry, normals (per block, sized for 1024 blocks).
-    BlockGeometry geometry;
-    // Distance ramp, blend weights, selected brush profile.
-    LookupTables tables;
-
-    // GL object names.
-    unsigned terrainListBase = 0;
-    unsigned highlightListBase = 0;
-    // Blocks whose highlight list no longer matches their heights or the current material.
-    // Height strokes, start-up, reload and material selections only mark them, since the
-    // highlight is drawn in paint mode alone; a paint-mode frame recompiles those it draws.
-    bool highlightStale[kMaxBlocks] = {};
-    // Blocks whose terrain list no longer matches their geometry. A height stroke changes the
-    // same blocks frame after frame, so it marks them instead of recompiling their lists in
-    // every frame; frames draw them directly until the first frame without the left button,
-    // which recompiles them.
-    bool terrainStale[kMaxBlocks] = {};
-    unsigned blockTextures[kMaxBlocks] = {};
-    unsigned materialTextures[kMaxMaterials] = {};
-    std::vector<unsigned> brushTextures;  // one per brush profile
-    unsigned menuTextures[4] = {};
-    unsigned chooserMenuTextures[3] = {};
-
-    // From Tellurix.dat: the band index of each material swatch texel.
-    uint8_t swatchIndexMap[65536] = {};
-
-    // View and input.
-    CursorPoint cursorPos;
-    CursorPoint lastCursorPos;
-    float cameraPitch = 0.0f;
-    float cameraYaw = 0.0f;
-    float cameraDistance = -2000.0f;
-    float cameraPanX = 4600.0f;
-    float cameraPanZ = 4400.0f;
-    bool terrainDrawnThisFrame = false;
-    // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
-    // compare against drawing every list (benchmark mode, tests); the pixels are the same.
-    bool viewCulling = true;
-    bool leftButtonDown = false;
-    bool rightButtonDown = false;
-    bool middleButtonDown = false;
-    bool ctrlDown = false;
-
-    // Picking: hitCount, hitTriangles, hitBlocks (entry 0 = chosen hit), pickU, pickV.
-    PickResult pick;
-    Vec3 panAnchor;  // grabbed point of drag panning
-
-    // Menu.
-    bool menuOpen = false;
-    bool chooserMenuOpen = false;
-    bool chooserOpen = false;
-    bool brushChooserOpen = false;
-    bool textureChooserOpen = false;
-    int chooserStep = 0;
-    int chooserIndex = 0;
-    bool loadRequested = false;
-    bool saveAsRequested = false;
-    bool quitRequested = false;
-    float menuSpin = 0.0f;
-    float menuSpinVelocity = 0.0f;
-    float chooserSpin = 0.0f;
-    float chooserTurnAngle = 0.0f;
-    bool chooserTurning = false;
-    bool chooserSettling = false;
-
-    // True while the landscape differs from what was last loaded or saved: set by the height
-    // brush and the texture brush when they change something, cleared by a successful save
-    // or load. Camera moves and display toggles leave it alone.
-    bool landscapeModified = false;
-
-    // Tool settings.
-    float brushRadius = 53.0f;
-    float brushStrength = 2.0f;
-    bool paintMode = false;
-    bool boxOverlay = false;
-    bool smoothShading = true;
-    bool brushOverlay = false;
-    bool liveTextureUpdate = false;
-    uint8_t currentTexture = 2;
+    PickResult pick;      // this frame's pick; entry 0 is the chosen hit
+    EditResult lastEdit;  // what this frame's tool reached and changed
+    StrokeState stroke;
+    // A message for the user, left by a frame for the main loop to show once the button is up.
+    std::string pendingNotice;
 
     // Directory that was current at start; Brushes.txt and Tellurix.dat are looked for there,
     // then in programDirectory (the directory of the executable).
     std::string startDirectory;
     std::string programDirectory;
+    // The landscape's file name as the user knows it, for messages.
+    std::string fileName;
 
-private:
-    void releaseLandscapeObjects();
-    void drawBoxOverlay();
-    void drawStrengthBar();
-    void drawMenu();
+    // Desktop services, set by the entry point (tests set their own).
+    std::function<CursorPoint()> cursorSource;  // cursor in client pixels
+    std::function<void()> swapSource;           // presents the back buffer
+
+    CursorPoint readCursor() const;
+    void swapBuffers() const;
 };
+
+// The menu's view of the state, for drawing it and for the chooser's selection.
+MenuContext menuContext(EditorState& state);
+
+// Makes brush profile `index` current for the tools and the footprint colours. An index
+// outside the table selects nothing.
+void selectProfile(EditorState& state, int index);

@@ -1,12 +1,7 @@
 #include "app/MainLoop.h"
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
-#include "landscape/LookupTables.h"
-#include "landscape/Normals.h"
-#include "render/MenuPanel.h"
-#include "render/Textures.h"
-
-#include <algorithm>
 
 using platform::Message;
 
@@ -16,16 +11,13 @@ LoopHost::~LoopHost() = default;
 
 void stepMenuBack(EditorState& state)
 {
-    if (!state.menuOpen) {
-        state.menuOpen = true;
-    } else if (!state.chooserMenuOpen) {
-        state.menuOpen = false;
-    } else if (!state.chooserOpen) {
-        state.chooserMenuOpen = false;
-    } else {
-        state.brushChooserOpen = false;
-        state.textureChooserOpen = false;
-        state.chooserOpen = false;
+    MenuLevel& level = state.menu.level;
+    switch (level) {
+    case MenuLevel::Closed: level = MenuLevel::Top; break;
+    case MenuLevel::Top: level = MenuLevel::Closed; break;
+    case MenuLevel::ChooserMenu: level = MenuLevel::Top; break;
+    case MenuLevel::BrushChooser:
+    case MenuLevel::MaterialChooser: level = MenuLevel::ChooserMenu; break;
     }
 }
 
@@ -74,24 +66,25 @@ bool MainLoop::consume(int key)
 void MainLoop::runLoadRequest()
 {
     if (!mayCloseLandscape()) {
-        state_.loadRequested = false;
-        state_.leftButtonDown = false;
+        state_.menu.loadRequested = false;
+        state_.pointer.leftButton = false;
         return;
     }
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     std::string chosen;
     const bool picked = host_.openDialog(files_.dialogTitle, files_.fileName, chosen);
-    state_.loadRequested = false;
-    state_.leftButtonDown = false;
+    state_.menu.loadRequested = false;
+    state_.pointer.leftButton = false;
     if (!picked)
         return;
-    state_.menuOpen = false;
+    state_.menu.level = MenuLevel::Closed;
     std::string error;
-    if (!state_.loadAnother(chosen, error)) {
+    if (!loadAnother(state_, chosen, error)) {
         host_.showMessage("Error", error);
         return;
     }
     files_.fileName = chosen;
+    state_.fileName = chosen;
     files_.saveFileName.clear();
 }
 
@@ -103,15 +96,16 @@ bool MainLoop::saveWithDialog(const std::string& title)
     if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
         return false;
     files_.saveFileName = chosen;
+    state_.fileName = chosen;
     std::string error;
-    if (!state_.saveLandscape(files_.saveFileName, error))
+    if (!saveLandscape(state_, files_.saveFileName, error))
         host_.showMessage("Error", error);
     return true;
 }
 
 bool MainLoop::mayCloseLandscape()
 {
-    if (!state_.landscapeModified)
+    if (!state_.landscape.modified)
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
     const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
@@ -121,7 +115,7 @@ bool MainLoop::mayCloseLandscape()
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveWithDialog(std::string(kProgramName) + " - Save as") && !state_.landscapeModified;
+        return saveWithDialog(std::string(kProgramName) + " - Save as") && !state_.landscape.modified;
     case platform::SaveChangesAnswer::Cancel:
         break;
     }
@@ -130,98 +124,39 @@ bool MainLoop::mayCloseLandscape()
 
 void MainLoop::runSaveAsRequest()
 {
-    state_.saveAsRequested = false;
+    state_.menu.saveAsRequested = false;
     if (saveWithDialog(std::string(kProgramName) + " - Save as"))
-        state_.menuOpen = false;
-    state_.leftButtonDown = false;
+        state_.menu.level = MenuLevel::Closed;
+    state_.pointer.leftButton = false;
 }
+
+void MainLoop::saveAs() { saveWithDialog(std::string(kProgramName) + " - Save As"); }
 
 bool MainLoop::runCommands()
 {
     EditorState& s = state_;
     bool quit = false;
 
-    if (s.quitRequested) {
+    if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
-        const bool confirmed = s.landscapeModified ? mayCloseLandscape()
-                                                   : host_.askYesNo("Quit?", "Are you sure you want to quit?");
+        const bool confirmed = s.landscape.modified ? mayCloseLandscape()
+                                                    : host_.askYesNo("Quit?", "Are you sure you want to quit?");
         if (confirmed)
             quit = true;
         else
-            s.quitRequested = false;
+            s.menu.quitRequested = false;
     }
-    if (s.loadRequested)
+    if (s.menu.loadRequested)
         runLoadRequest();
-    if (s.saveAsRequested)
+    if (s.menu.saveAsRequested)
         runSaveAsRequest();
-
-    if (input_.keyDown[platform::kKeyUp])
-        s.brushRadius = std::min(s.brushRadius + 1.0f, 250.0f);
-    if (input_.keyDown[platform::kKeyDown])
-        s.brushRadius = std::max(s.brushRadius - 1.0f, 17.0f);
-    if (input_.keyDown[platform::kKeyLeft]) {
-        if (s.chooserOpen)
-            s.chooserStep = -1;
-        else
-            s.brushStrength -= 0.05f;
-    }
-    if (input_.keyDown[platform::kKeyRight]) {
-        if (s.chooserOpen)
-            s.chooserStep = 1;
-        else
-            s.brushStrength += 0.05f;
+    // A stroke that could not change a square says why once its button is up.
+    if (!s.pendingNotice.empty()) {
+        const std::string notice = std::move(s.pendingNotice);
+        s.pendingNotice.clear();
+        host_.showMessage(kProgramName, notice);
     }
 
-    if (consume(platform::kKeyReturn) && s.chooserOpen) {
-        // An index that names no item (an empty brush table, a landscape without
-        // materials) selects nothing; the menu closes all the same.
-        const bool valid = chooserSelectionValid(s);
-        if (s.brushChooserOpen) {
-            if (valid)
-                selectBrushProfile(s.table.get(), s.brushCount, s.chooserIndex, s.tables);
-            s.brushChooserOpen = false;
-        } else if (s.textureChooserOpen) {
-            if (valid) {
-                s.currentTexture = static_cast<uint8_t>(s.chooserIndex & 0xFF);
-                s.markHighlightListsStale();
-            }
-            s.textureChooserOpen = false;
-        }
-        s.chooserOpen = false;
-        s.chooserMenuOpen = false;
-        s.menuOpen = false;
-    }
-    if (consume('M')) {
-        computeNormals(s.geometry);
-        s.buildTerrainLists();
-    }
-    if (consume('S')) {
-        s.smoothShading = !s.smoothShading;
-        s.buildTerrainLists();
-    }
-    if (consume('W'))
-        s.brushOverlay = !s.brushOverlay;
-    if (consume('T')) {
-        buildBlockTextures(s, s.geometry, s.tables, s.blockTextures, [&s] { s.swapBuffers(); });
-        s.buildTerrainLists();
-    }
-    if (consume('Q'))
-        s.liveTextureUpdate = !s.liveTextureUpdate;
-    if (consume('I'))
-        s.brushStrength = -s.brushStrength;
-    if (consume('B'))
-        s.boxOverlay = !s.boxOverlay;
-    if (consume('V'))
-        saveWithDialog(std::string(kProgramName) + " - Save As");
-    if (consume(platform::kKeyF1) && !s.textureChooserOpen) {
-        const bool open = !s.brushChooserOpen;
-        s.brushChooserOpen = s.chooserOpen = s.chooserMenuOpen = s.menuOpen = open;
-    }
-    if (consume(platform::kKeyF2) && !s.brushChooserOpen) {
-        const bool open = !s.textureChooserOpen;
-        s.textureChooserOpen = s.chooserOpen = s.chooserMenuOpen = s.menuOpen = open;
-    }
-    if (consume('C'))
-        s.paintMode = !s.paintMode;
+    runKeyCommands(s, input_.keyDown, *this);
     return quit;
 }

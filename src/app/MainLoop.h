@@ -4,12 +4,13 @@
 // can script a whole session.
 #pragma once
 
+#include "app/KeyTable.h"
 #include "app/WindowProc.h"
 #include "platform/Platform.h"
 
 #include <string>
 
-class EditorState;
+struct EditorState;
 
 extern const char* const kProgramName;  // "Tellurix 1.0b SE": window title, dialog titles
 
@@ -38,7 +39,7 @@ struct SessionFiles {
 // Escape: opens the menu, or closes its deepest open level.
 void stepMenuBack(EditorState& state);
 
-class MainLoop {
+class MainLoop : private CommandHost {
 public:
     MainLoop(EditorState& state, InputState& input, SessionFiles& files, LoopHost& host)
         : state_(state), input_(input), files_(files), host_(host)
@@ -56,6 +57,7 @@ public:
 
 private:
     bool runCommands();  // true when the user confirmed quitting
+    void saveAs() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool saveWithDialog(const std::string& title);  // true when a file was chosen

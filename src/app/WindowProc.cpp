@@ -18,20 +18,22 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
     case Message::Type::KeyUp: {
         const bool down = message.type == Message::Type::KeyDown;
         if (message.key == platform::kKeyControl)
-            state.ctrlDown = down;
+            state.pointer.ctrl = down;
+        if (message.key == platform::kKeyShift)
+            state.pointer.shift = down;
         input.keyDown.set(message.key, down);
         break;
     }
     case Message::Type::Size:
-        state.resize(message.width, message.height);
+        state.renderCache.window.resize(message.width, message.height);
         break;
     case Message::Type::ButtonDown:
     case Message::Type::ButtonUp: {
         const bool down = message.type == Message::Type::ButtonDown;
         switch (message.button) {
-        case MouseButton::Left: state.leftButtonDown = down; break;
-        case MouseButton::Right: state.rightButtonDown = down; break;
-        case MouseButton::Middle: state.middleButtonDown = down; break;
+        case MouseButton::Left: state.pointer.leftButton = down; break;
+        case MouseButton::Right: state.pointer.rightButton = down; break;
+        case MouseButton::Middle: state.pointer.middleButton = down; break;
         }
         break;
     }

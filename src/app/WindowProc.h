@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class EditorState;
+struct EditorState;
 
 // 256 one-byte flags, indexed by virtual-key code: true while that key is down.
 struct KeyState {

@@ -28,6 +28,8 @@ struct BlockInfo {
     int32_t maxZ = 0;
     int32_t minZ = 0;
     int32_t recordNumber = 0;  // 1-based number of the block record that holds this block
+    int32_t mapColumn = 0;     // the block's map square (column a, row c)
+    int32_t mapRow = 0;
 };
 
 // Everything is indexed by block index 0 .. blockCount - 1, in build order (map column by

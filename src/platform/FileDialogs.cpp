@@ -1,6 +1,8 @@
 // The open and save dialogs, shown by an external file chooser (zenity, or the command
 // named by TELLURIX_FILE_CHOOSER). The chooser prints the chosen path and exits with 0;
 // anything else is a cancel. It is started with fork/exec, so names need no quoting.
+#include "platform/FileDialogs.h"
+
 #include "platform/Platform.h"
 
 #include <cerrno>

@@ -101,16 +101,7 @@ SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& 
 // when the box cannot be shown or is closed without a button, the answer is the last.
 int askChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons);
 
-// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
-// shown at first. True and `chosen` set when the user picked a file; false on cancel (or
-// when no file chooser can be run, which is also reported in a message box). The save
-// dialog accepts new names and asks before overwriting.
-bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
-bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
-
-// The process's current directory, and the directory that holds the running program
-// (empty when it cannot be found).
-std::string currentDirectory();
-std::string programDirectory();
-
 }  // namespace platform
+
+#include "platform/FileDialogs.h"
+#include "platform/ProcessPaths.h"

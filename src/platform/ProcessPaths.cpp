@@ -1,5 +1,5 @@
 // Paths of the running process.
-#include "platform/Platform.h"
+#include "platform/ProcessPaths.h"
 
 #include <climits>
 #include <unistd.h>

@@ -3,7 +3,9 @@
 // drawn as the terrain pass draws it (from its list, or directly while that list is stale).
 #include "render/BrushFocus.h"
 
-#include "app/EditorState.h"
+#include "landscape/Landscape.h"
+#include "render/RenderCache.h"
+#include "tools/Picking.h"
 #include "render/TerrainLists.h"
 #include "render/ViewVolume.h"
 #include "tools/FocusSet.h"
@@ -26,19 +28,21 @@ float triangleDistance(const Vec3* positions, const BlockTriangle& tri, const Ve
 
 }  // namespace
 
-void drawBrushFocus(EditorState& state, int hitIndex, int block)
+void drawBrushFocus(RenderCache& cache, const Landscape& landscape, const PickResult& pick)
 {
-    const BlockGeometry& geometry = state.geometry;
-    const float* ramp = state.tables.distanceRamp;
-    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
+    const BlockGeometry& geometry = landscape.geometry;
+    const float* ramp = landscape.tables.distanceRamp;
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
     assert(block >= 0 && block < geometry.blockCount);
 
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
-    const BlockTriangle& centreTriangle = geometry.blockTriangles[block][state.pick.hitTriangles[hitIndex]];
+    // The fade centres on the hit triangle's first corner, not on the brush centre.
+    const BlockTriangle& centreTriangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
     const Vec3 centre = geometry.vertexPositions[block][centreTriangle.first];
 
-    state.terrainDrawnThisFrame = true;
+    cache.terrainDrawnThisFrame = true;
 
     // Filled pass: transparent at the centre, opaque from the fade distance on.
     glEnable(GL_BLEND);
@@ -50,14 +54,14 @@ void drawBrushFocus(EditorState& state, int hitIndex, int block)
         if (c < 0)
             continue;
         const Vec3* positions = geometry.vertexPositions[c];
-        glBindTexture(GL_TEXTURE_2D, state.blockTextures[c]);
+        glBindTexture(GL_TEXTURE_2D, cache.blockTextures[c]);
         glBegin(GL_TRIANGLES);
         for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
             const float d = triangleDistance(positions, geometry.blockTriangles[c][t], centre);
             const float alpha = d < kFadeDistance ? ramp[250 + static_cast<int>(d)] : 1.0f;
             const float diffuse[4] = {0.6f, 0.6f, 0.6f, alpha};
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-            emitTerrainTriangle(geometry, c, t, state.smoothShading);
+            emitTerrainTriangle(geometry, c, t, cache.smoothShading);
         }
         glEnd();
     }
@@ -103,8 +107,8 @@ void drawBrushFocus(EditorState& state, int hitIndex, int block)
         bool inFocus = false;
         for (const int c : slots)
             inFocus = inFocus || c == b;
-        if (inFocus || (state.viewCulling && volume.boxOutside(geometry.blockBoxCorners[b], 0.0f)))
+        if (inFocus || (cache.viewCulling && volume.boxOutside(geometry.blockBoxCorners[b], 0.0f)))
             continue;
-        state.drawTerrainBlock(b);
+        cache.drawTerrainBlock(geometry, b);
     }
 }

@@ -2,6 +2,10 @@
 // additive wireframe, every other block as the terrain pass draws it.
 #pragma once
 
-class EditorState;
+class RenderCache;
+struct Landscape;
+struct PickResult;
 
-void drawBrushFocus(EditorState& state, int hitIndex, int block);
+// The focus view round the chosen hit of `pick` (which must have one), in place of the frame's
+// terrain pass: sets the cache's terrainDrawnThisFrame.
+void drawBrushFocus(RenderCache& cache, const Landscape& landscape, const PickResult& pick);

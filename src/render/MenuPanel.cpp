@@ -2,7 +2,7 @@
 // frame and the chooser, drawn in immediate mode over the finished scene.
 #include "render/MenuPanel.h"
 
-#include "tools/Picking.h"
+#include "render/GlMatrices.h"
 
 #include <GL/gl.h>
 
@@ -49,58 +49,52 @@ void drawChooserSquare()
 
 // Whether the cursor lies over the panel of the current modelview. Like the landscape pick,
 // it forgets the last landscape hit and records the cursor.
-bool cursorOverPanel(EditorState& state, CursorPoint cursor)
+bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
 {
-    state.pick.hitCount = 0;
-    state.cursorPos = cursor;
+    context.pick.hitCount = 0;
+    context.pointer.cursor = cursor;
     const Ray ray = mouseRayFromGl(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
-                                   state.viewportWidth, state.viewportHeight);
+                                   context.cache.window.viewportWidth, context.cache.window.viewportHeight);
     return hitPanel(ray);
 }
 
-void performTopEntry(EditorState& state, int entry)
+void performTopEntry(MenuState& menu, int entry)
 {
     switch (entry) {
-    case 0: state.chooserMenuOpen = true; break;
-    case 1: state.loadRequested = true; break;
-    case 2: state.saveAsRequested = true; break;
-    case 3: state.quitRequested = true; break;
+    case 0: menu.level = MenuLevel::ChooserMenu; break;
+    case 1: menu.loadRequested = true; break;
+    case 2: menu.saveAsRequested = true; break;
+    case 3: menu.quitRequested = true; break;
     default: break;
     }
 }
 
-void performChooserMenuEntry(EditorState& state, int entry)
+void performChooserMenuEntry(MenuState& menu, int entry)
 {
     switch (entry) {
-    case 0:
-        state.brushChooserOpen = true;
-        state.chooserOpen = true;
-        break;
-    case 1:
-        state.textureChooserOpen = true;
-        state.chooserOpen = true;
-        break;
+    case 0: menu.level = MenuLevel::BrushChooser; break;
+    case 1: menu.level = MenuLevel::MaterialChooser; break;
     default: break;  // the third entry has no action
     }
 }
 
 // One carousel level under the carousel transform already on the modelview. Top-level
 // clicks consume the button; chooser-menu clicks leave it set.
-void drawCarouselLevel(EditorState& state, CursorPoint cursor, const unsigned* textures, int entries,
+void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const unsigned* textures, int entries,
                        bool topLevel)
 {
     const float stepAngle = 360.0f / static_cast<float>(entries);
     for (int i = 0; i < entries; ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glRotatef(stepAngle, 0.0f, 1.0f, 0.0f);
-        if (cursorOverPanel(state, cursor)) {
+        if (cursorOverPanel(context, cursor)) {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            if (state.leftButtonDown) {
+            if (context.pointer.leftButton) {
                 if (topLevel) {
-                    performTopEntry(state, i);
-                    state.leftButtonDown = false;
+                    performTopEntry(context.menu, i);
+                    context.pointer.leftButton = false;
                 } else {
-                    performChooserMenuEntry(state, i);
+                    performChooserMenuEntry(context.menu, i);
                 }
             }
         } else {
@@ -130,20 +124,19 @@ void drawFrontFrame()
     glEnd();
 }
 
-int brushItemCount(const EditorState& state)
+int brushItemCount(const MenuContext& context)
 {
-    return std::max(0, std::min(state.brushCount, static_cast<int>(state.brushTextures.size())));
+    return std::max(0, std::min(context.brushCount, static_cast<int>(context.cache.brushTextures.size())));
 }
 
-int materialItemCount(const EditorState& state)
+int materialItemCount(const MenuContext& context)
 {
-    if (state.header == nullptr)
-        return 0;
-    return std::clamp(static_cast<int>(state.header->materialCount), 0, kMaxMaterials);
+    return std::clamp(context.materialCount, 0, kMaxMaterials);
 }
 
-void drawChooser(EditorState& state)
+void drawChooser(const MenuContext& context)
 {
+    MenuState& state = context.menu;
     glDisable(GL_BLEND);
     glLoadIdentity();
     glRotatef(state.chooserTurnAngle, 0.0f, 1.0f, 0.0f);
@@ -152,23 +145,23 @@ void drawChooser(EditorState& state)
     glRotatef(state.chooserSpin, 0.0f, 1.0f, 0.0f);
 
     // An empty table leaves the frame empty: there is no texture to show.
-    if (state.brushChooserOpen) {
-        const int count = brushItemCount(state);
+    if (state.brushChooserOpen()) {
+        const int count = brushItemCount(context);
         state.chooserIndex = wrapChooserIndex(state.chooserIndex, count);
         if (count > 0) {
             // Drawn in the colour left by the carousel set-up; blending is off.
-            glBindTexture(GL_TEXTURE_2D, state.brushTextures[state.chooserIndex]);
+            glBindTexture(GL_TEXTURE_2D, context.cache.brushTextures[std::size_t(state.chooserIndex)]);
             drawChooserSquare();
         }
     }
-    if (state.textureChooserOpen) {
+    if (state.materialChooserOpen()) {
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);
-        const int count = materialItemCount(state);
+        const int count = materialItemCount(context);
         state.chooserIndex = wrapChooserIndex(state.chooserIndex, count);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         if (count > 0) {
-            glBindTexture(GL_TEXTURE_2D, state.materialTextures[state.chooserIndex]);
+            glBindTexture(GL_TEXTURE_2D, context.cache.materialTextures[state.chooserIndex]);
             drawChooserSquare();
         }
     }
@@ -178,8 +171,8 @@ void drawChooser(EditorState& state)
                        state.chooserSettling);
     // The main loop may act on Return right after this frame, so an index that the turn has
     // just stepped past either end is brought back at once, not only by the next frame.
-    if (state.chooserIndex != indexBefore && (state.brushChooserOpen || state.textureChooserOpen))
-        state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(state));
+    if (state.chooserIndex != indexBefore && state.chooserOpen())
+        state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(context));
     state.chooserSpin -= kChooserSpinStep;
 }
 
@@ -196,21 +189,19 @@ int wrapChooserIndex(int index, int count)
     return index;
 }
 
-int chooserItemCount(const EditorState& state)
+int chooserItemCount(const MenuContext& context)
 {
-    if (!state.chooserOpen)
-        return 0;
-    if (state.brushChooserOpen)
-        return brushItemCount(state);
-    if (state.textureChooserOpen)
-        return materialItemCount(state);
+    if (context.menu.brushChooserOpen())
+        return brushItemCount(context);
+    if (context.menu.materialChooserOpen())
+        return materialItemCount(context);
     return 0;
 }
 
-bool chooserSelectionValid(const EditorState& state)
+bool chooserSelectionValid(const MenuContext& context)
 {
-    const int count = chooserItemCount(state);
-    return count > 0 && state.chooserIndex >= 0 && state.chooserIndex < count;
+    const int count = chooserItemCount(context);
+    return count > 0 && context.menu.chooserIndex >= 0 && context.menu.chooserIndex < count;
 }
 
 void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle, bool& chooserTurning,
@@ -257,8 +248,9 @@ void advanceMenuSpin(bool buttonHeld, int dx, float& menuSpin, float& menuSpinVe
         menuSpinVelocity = std::min(0.0f, menuSpinVelocity + kSpinDecay);
 }
 
-void drawMenuPanel(EditorState& state, CursorPoint cursor)
+void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
 {
+    MenuState& state = context.menu;
     glMatrixMode(GL_MODELVIEW);
 
     // Dim the finished scene.
@@ -285,18 +277,18 @@ void drawMenuPanel(EditorState& state, CursorPoint cursor)
     glRotatef(5.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(state.menuSpin + 5.0f, 0.0f, 1.0f, 0.0f);
 
-    if (!state.chooserMenuOpen)
-        drawCarouselLevel(state, cursor, state.menuTextures, kTopEntries, true);
+    if (!state.chooserMenuOpen())
+        drawCarouselLevel(context, cursor, context.cache.menuTextures, kTopEntries, true);
     // A click on the first top-level entry shows the chooser menu in the same frame.
-    if (state.chooserMenuOpen && !state.chooserOpen)
-        drawCarouselLevel(state, cursor, state.chooserMenuTextures, kChooserMenuEntries, false);
+    if (state.chooserMenuOpen() && !state.chooserOpen())
+        drawCarouselLevel(context, cursor, context.cache.chooserMenuTextures, kChooserMenuEntries, false);
 
-    if (!state.chooserOpen)
+    if (!state.chooserOpen())
         drawFrontFrame();
     else
-        drawChooser(state);
+        drawChooser(context);
 
-    advanceMenuSpin(state.leftButtonDown, cursor.x - state.lastCursorPos.x, state.menuSpin,
+    advanceMenuSpin(context.pointer.leftButton, cursor.x - context.pointer.lastCursor.x, state.menuSpin,
                     state.menuSpinVelocity);
-    state.lastCursorPos = cursor;
+    context.pointer.lastCursor = cursor;
 }

@@ -3,23 +3,36 @@
 // and the small state machines behind them, which need no GL.
 #pragma once
 
-#include "app/EditorState.h"
+#include "render/MenuState.h"
+#include "render/RenderCache.h"
+#include "tools/Picking.h"
+#include "tools/PointerInput.h"
+
+// What the menu reads and changes in a frame.
+struct MenuContext {
+    MenuState& menu;
+    PointerInput& pointer;    // a top-level click consumes the left button
+    PickResult& pick;         // hovering forgets the last landscape hit, as a pick does
+    const RenderCache& cache; // icons, brush footprints, material swatches, viewport
+    int brushCount;           // profiles in the brush table
+    int materialCount;        // the landscape's header count; 0 when nothing is loaded
+};
 
 // Draws the open menu as the last drawing step of a frame and turns hover and clicks into
-// flags; `cursor` is the cursor in client pixels, read once by the caller for this frame.
-// Expects the frame's projection, blending (source alpha, one minus source alpha) and
-// `viewportWidth`/`viewportHeight`. Leaves depth test and blending off while a chooser is
-// shown. Loading, saving, quitting and selecting happen later in the main loop.
-void drawMenuPanel(EditorState& state, CursorPoint cursor);
+// requests; `cursor` is the cursor in client pixels, read once by the caller for this frame.
+// Expects the frame's projection, blending (source alpha, one minus source alpha) and the
+// window's viewport size. Leaves depth test and blending off while a chooser is shown.
+// Loading, saving, quitting and selecting happen later in the main loop.
+void drawMenuPanel(const MenuContext& context, CursorPoint cursor);
 
 // Number of items the open chooser can show: the brushes that have both a profile and a
 // footprint texture, or the landscape's materials (at most one texture per material
 // index). 0 when no chooser is open or nothing is loaded.
-int chooserItemCount(const EditorState& state);
+int chooserItemCount(const MenuContext& context);
 
 // True when Return may select `chooserIndex`: a chooser is open and the index names one of
 // its items. False for an empty brush table or a landscape without materials.
-bool chooserSelectionValid(const EditorState& state);
+bool chooserSelectionValid(const MenuContext& context);
 
 // Brings an index that stepped one past either end back into 0 .. count - 1 (past the end
 // gives 0, below 0 gives count - 1). With no items the result is 0.

@@ -2,6 +2,8 @@
 // matrix plus or minus one of the others (left, right, bottom, top, near, far).
 #include "render/ViewVolume.h"
 
+#include "render/GlMatrices.h"
+
 #include <GL/gl.h>
 
 #include <cmath>

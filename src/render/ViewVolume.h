@@ -3,7 +3,7 @@
 #pragma once
 
 #include "landscape/Vec3.h"
-#include "tools/Matrix4.h"
+#include "landscape/Matrix4.h"
 
 class ViewVolume {
 public:

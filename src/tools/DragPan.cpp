@@ -2,9 +2,7 @@
 // grabbed under the cursor.
 #include "tools/DragPan.h"
 
-#include "app/EditorState.h"
-
-#include <GL/gl.h>
+#include "landscape/BlockGeometry.h"
 
 #include <cassert>
 #include <cmath>
@@ -47,21 +45,14 @@ void panTowards(const Vec3& hit, Vec3& anchor, float& panX, float& panZ)
         anchor = hit;
 }
 
-void dragPan(EditorState& state, int hitIndex, int block)
+void dragPan(const BlockGeometry& geometry, const PickResult& pick, Camera& camera, EditResult& result)
 {
-    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
-    assert(block >= 0 && block < state.geometry.blockCount);
-    const Vec3 h = dragHitPoint(state.geometry, block, state.pick.hitTriangles[hitIndex],
-                                state.pick.pickU, state.pick.pickV);
-    panTowards(h, state.panAnchor, state.cameraPanX, state.cameraPanZ);
-
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_LINES);
-    glVertex3f(h.x - 10.0f, h.y, h.z);
-    glVertex3f(h.x + 10.0f, h.y, h.z);
-    glVertex3f(h.x, h.y, h.z - 10.0f);
-    glVertex3f(h.x, h.y, h.z + 10.0f);
-    glVertex3f(h.x, h.y - 10.0f, h.z);
-    glVertex3f(h.x, h.y + 10.0f, h.z);
-    glEnd();
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
+    assert(block >= 0 && block < geometry.blockCount);
+    const Vec3 h = dragHitPoint(geometry, block, pick.hitTriangles[0], pick.pickU, pick.pickV);
+    panTowards(h, camera.panAnchor, camera.panX, camera.panZ);
+    result.kind = EditKind::Pan;
+    result.block = block;
+    result.panPoint = h;
 }

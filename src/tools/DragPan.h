@@ -3,13 +3,16 @@
 #pragma once
 
 #include "landscape/Vec3.h"
+#include "tools/Camera.h"
+#include "tools/EditResult.h"
+#include "tools/Picking.h"
 
-class EditorState;
 struct BlockGeometry;
 
-// One frame of the drag at hit `hitIndex` of block `block`: pans, draws a white cross at the
-// point under the cursor and re-grabs when that point ran far from the anchor.
-void dragPan(EditorState& state, int hitIndex, int block);
+// One frame of the drag at the chosen hit of `pick` (which must have one): pans, and
+// re-grabs when the point under the cursor ran far from the anchor. That point goes to
+// `result.panPoint`, where the frame shows a cross.
+void dragPan(const BlockGeometry& geometry, const PickResult& pick, Camera& camera, EditResult& result);
 
 // The hit point in the plan of triangle `triangle` of `block` at barycentric (u, v); its
 // height is that of the triangle's reference corner, not interpolated.

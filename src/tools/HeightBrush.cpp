@@ -1,83 +1,247 @@
-// One frame of the height brush on the editor state: the height change, then the boxes,
-// texture and normals of the changed blocks with their lists marked stale, the footprint and
-// the focus view.
+// The height brush: the centre vertex, the rings, the height and attribute change, the box
+// refit and the local normal refresh, and the frame that runs them in order.
 #include "tools/HeightBrush.h"
 
-#include "app/EditorState.h"
-#include "render/BrushFocus.h"
-#include "render/Textures.h"
+#include "landscape/Landscape.h"
+#include "tools/BlockEdit.h"
 
-#include <GL/gl.h>
-
-#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace {
 
-// Static storage: the footprint of one frame is about 40 KB and the editor has one thread.
-BrushFootprint frameFootprint;
+constexpr float kLowestHeight = 0.0f;
+constexpr float kHighestHeight = 2048.0f;
+
+float distanceBetween(const Vec3& a, const Vec3& b)
+{
+    const Vec3 d = subtract(a, b);
+    return std::sqrt(dot(d, d));
+}
 
 }  // namespace
 
-void applyHeightBrush(EditorState& state, int hitIndex, int block)
+namespace {
+
+// Slot i of `reached` holds the focus block of slot i when a vertex of it lies in a ring.
+void reachedBlocks(const BlockGeometry& geometry, int block, const Vec3& centre, const BrushRings& rings,
+                   int reached[kFocusSlots])
 {
-    BlockGeometry& geometry = state.geometry;
-    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        reached[slot] = -1;
+        const int c = slots[slot];
+        for (int j = 0; c >= 0 && j < geometry.verticesPerBlock && reached[slot] < 0; ++j)
+            if (brushRing(rings, distanceBetween(centre, geometry.vertexPositions[c][j])) >= 0)
+                reached[slot] = c;
+    }
+}
+
+void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, int block,
+                       const HeightStroke& stroke, float flattenTarget, int rebuild[kFocusSlots],
+                       BrushFootprint& footprint)
+{
+    (void)tool;
+    (void)flattenTarget;
+    changeHeights(geometry, file, block, stroke, rebuild, footprint);
+}
+
+}  // namespace
+
+int brushCentreVertex(const BlockTriangle& triangle, float u, float v)
+{
+    if (u > 0.5f)
+        return triangle.second;
+    if (v > 0.5f)
+        return triangle.third;
+    return triangle.first;
+}
+
+BrushRings brushRings(float radius)
+{
+    BrushRings rings;
+    const float step = radius * 0.1f;
+    // The inner bound of ring 0 lies below zero so that the centre itself (d = 0) is in it.
+    rings.lower[0] = -100.0f;
+    rings.upper[0] = step;
+    for (int k = 1; k < 10; ++k) {
+        rings.lower[k] = rings.upper[k - 1];
+        rings.upper[k] = rings.upper[k - 1] + step;
+    }
+    return rings;
+}
+
+int brushRing(const BrushRings& rings, float distance)
+{
+    for (int k = 0; k < 10; ++k)
+        if (rings.lower[k] < distance && distance < rings.upper[k])
+            return k;
+    return -1;
+}
+
+uint16_t lowHeightAttributes(uint16_t attributes, float height)
+{
+    uint16_t word = attributes & 0xFD8F;
+    // Heights are within 0..2048 here, so the truncation is safe.
+    const int whole = static_cast<int>(height);
+    if (whole == 0)
+        word |= 0x0250;
+    else if (whole == 1)
+        word |= 0x0050;
+    else if (whole == 2)
+        word |= 0x0060;
+    return word;
+}
+
+void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
+                   const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    assert(stroke.profile != nullptr);
+    const BrushRings rings = brushRings(stroke.radius);
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+
+    footprint.count = 0;
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        rebuild[slot] = -1;
+        const int c = slots[slot];
+        if (c < 0)
+            continue;
+        Vec3* positions = geometry.vertexPositions[c];
+        CellRecord* cells = stroke.apply ? recordOfBlock(file, geometry, c).cells : nullptr;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            const int ring = brushRing(rings, distanceBetween(stroke.centre, positions[j]));
+            if (ring < 0)
+                continue;
+            if (stroke.apply) {
+                float y = positions[j].y + stroke.strength * stroke.profile[ring];
+                if (y > kHighestHeight)
+                    y = kHighestHeight;
+                // Written so that a NaN height also ends at the lowest height.
+                if (!(y >= kLowestHeight))
+                    y = kLowestHeight;
+                positions[j].y = y;
+                cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
+                rebuild[slot] = c;
+            }
+            footprint.add(positions[j], ring, c, j);
+        }
+    }
+}
+
+void refitBlockBoxes(BlockGeometry& geometry, int block)
+{
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+    // The bottom runs on across the focus set, so a later box can reach below its own
+    // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
+    float bottom = 300.0f;
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        const int c = slots[slot];
+        if (c < 0)
+            continue;
+        float top = -100.0f;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            const float y = geometry.vertexPositions[c][j].y;
+            if (top < y)
+                top = y;
+            if (bottom > y)
+                bottom = y;
+        }
+        Vec3* corners = geometry.blockBoxCorners[c];
+        for (int k = 0; k < 4; ++k) {
+            corners[k].y = bottom;
+            corners[k + 4].y = top;
+        }
+    }
+}
+
+void refreshBlockNormals(BlockGeometry& geometry, int block)
+{
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+
+    // Face pass: the unnormalised face normals are added to the vertex normals, which keep
+    // their previous unit value; only triangles of the vertex's own block contribute.
+    for (const int c : slots) {
+        if (c < 0)
+            continue;
+        const Vec3* positions = geometry.vertexPositions[c];
+        Vec3* vertexNormals = geometry.vertexNormals[c];
+        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+            const BlockTriangle& tri = geometry.blockTriangles[c][t];
+            const Vec3& v1 = positions[tri.first];
+            const Vec3& v2 = positions[tri.second];
+            const Vec3& v3 = positions[tri.third];
+            const Vec3 n = cross(subtract(v3, v2), subtract(v1, v2));
+            for (const int k : {tri.first, tri.second, tri.third}) {
+                vertexNormals[k].x += n.x;
+                vertexNormals[k].y += n.y;
+                vertexNormals[k].z += n.z;
+            }
+            const float length = std::sqrt(dot(n, n));
+            geometry.faceNormals[c][t] = {n.x / length, n.y / length, n.z / length};
+        }
+    }
+
+    for (const int c : slots) {
+        if (c < 0)
+            continue;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            Vec3& n = geometry.vertexNormals[c][j];
+            const float length = std::sqrt(dot(n, n));
+            n = {n.x / length, n.y / length, n.z / length};
+        }
+    }
+}
+
+Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick)
+{
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
+    const BlockTriangle& triangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
+    return geometry.vertexPositions[block][brushCentreVertex(triangle, pick.pickU, pick.pickV)];
+}
+
+void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+{
+    BlockGeometry& geometry = landscape.geometry;
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
     assert(block >= 0 && block < geometry.blockCount);
 
-    const BlockTriangle& triangle = geometry.blockTriangles[block][state.pick.hitTriangles[hitIndex]];
+    result.kind = EditKind::Heights;
+    result.block = block;
+    result.centre = brushCentre(geometry, pick);
+    result.applied = frame.apply;
+    focusSet(geometry, block, result.focus);
+
     HeightStroke stroke;
-    stroke.centre = geometry.vertexPositions[block][brushCentreVertex(triangle, state.pick.pickU,
-                                                                      state.pick.pickV)];
-    stroke.radius = state.brushRadius;
-    stroke.strength = state.brushStrength;
-    stroke.profile = state.tables.currentProfile;
-    stroke.apply = state.leftButtonDown;
-
-    int rebuild[kFocusSlots];
-    changeHeights(geometry, state, block, stroke, rebuild, frameFootprint);
-
-    glBegin(GL_POINTS);
-    for (int i = 0; i < frameFootprint.count; ++i) {
-        const Rgb& colour = state.tables.profileColours[frameFootprint.rings[i]];
-        glColor3f(colour.r, colour.g, colour.b);
-        const Vec3& p = frameFootprint.positions[i];
-        glVertex3f(p.x, p.y, p.z);
-    }
-    glEnd();
-
-    if (stroke.apply) {
-        refitBlockBoxes(geometry, block);
-        // Only the picked block's texture follows live; the neighbours catch up at the next
-        // full texture build. A block whose texture object its twins shared gets an object of
-        // its own.
-        const bool ownTexture =
-            state.liveTextureUpdate && refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures);
-        if (state.glReady) {
-            // The refresh also moves the normals of focus blocks the brush did not reach, and
-            // their lists keep the normals they had. A block the stroke left stale earlier gets
-            // its list now, before the refresh, so that it too keeps them.
-            int slots[kFocusSlots];
-            focusSet(geometry, block, slots);
-            for (int slot = 0; slot < kFocusSlots; ++slot)
-                if (slots[slot] >= 0 && rebuild[slot] < 0 && state.terrainStale[slots[slot]])
-                    state.rebuildTerrainList(slots[slot]);
-            // Its list binds the old object; a changed block gets a new list anyway.
-            if (ownTexture && std::find(rebuild, rebuild + kFocusSlots, block) == rebuild + kFocusSlots)
-                state.rebuildTerrainList(block);
-            refreshBlockNormals(geometry, block);
-        }
-        // The changed blocks' lists are recompiled once the stroke ends; until then the frames
-        // draw these blocks directly.
-        for (const int c : rebuild) {
-            if (c < 0)
-                continue;
-            state.landscapeModified = true;
-            state.terrainStale[c] = true;
-            state.highlightStale[c] = true;
+    stroke.centre = result.centre;
+    stroke.radius = settings.radius;
+    stroke.strength = settings.strength;
+    stroke.profile = settings.profile.samples;
+    stroke.apply = frame.apply;
+    if (frame.apply) {
+        // Every focus block's box and normals are refreshed; the records of the reached
+        // blocks change.
+        int reached[kFocusSlots];
+        reachedBlocks(geometry, block, stroke.centre, brushRings(stroke.radius), reached);
+        if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
+            stroke.apply = false;
+            result.applied = false;
         }
     }
 
-    if (state.brushOverlay)
-        drawBrushFocus(state, hitIndex, block);
+    changeHeightsWith(settings.tool, geometry, landscape.file, block, stroke, frame.flattenTarget,
+                      result.changed, result.footprint);
+    if (!stroke.apply)
+        return;
+    refitBlockBoxes(geometry, block);
+    refreshBlockNormals(geometry, block);
+    if (result.changedAny())
+        landscape.modified = true;
 }

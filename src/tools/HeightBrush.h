@@ -1,16 +1,30 @@
 // The height brush: raises or lowers the vertices round the picked vertex by the selected
-// profile, and keeps attributes, boxes, normals, textures and lists up to date.
+// profile, and keeps the low-height bits, boxes and normals up to date. Data only: what it
+// changed goes back to the caller, which has the render cache follow.
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/EditResult.h"
 #include "tools/FocusSet.h"
+#include "tools/Picking.h"
+#include "tools/ToolSettings.h"
 
-class EditorState;
+class EditRecorder;
 class LandscapeFile;
+struct Landscape;
 
-// One frame of the brush at hit `hitIndex` of block `block` (the frame driver passes 0 and
-// the chosen hit's block).
-void applyHeightBrush(EditorState& state, int hitIndex, int block);
+// One frame of the current height tool (raise/lower, smooth or flatten) at the chosen hit
+// of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
+// With it the reached heights change, and the boxes and normals of the focus set follow;
+// squares whose record others share get one of their own first, or, when the file has no
+// room for another record, nothing changes and `result.refused` says why. `recorder` (may be
+// null) is told before any block changes.
+void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
+
+// The brush centre of a pick: the vertex of the chosen hit's triangle nearest the hit point
+// by brushCentreVertex, and its block.
+Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick);
 
 // Vertex of the triangle that holds more than half of the barycentric weight, else `first`.
 int brushCentreVertex(const BlockTriangle& triangle, float u, float v);

@@ -1,11 +1,9 @@
-// The landscape point under the mouse. The ray comes from the GL matrices; each block's box
+// The landscape point under the mouse. The ray comes from the view matrices; each block's box
 // sides and top are the coarse test, and a block's terrain triangles are searched once for
 // every box triangle the ray enters.
 #include "tools/Picking.h"
 
 #include "landscape/BlockGeometry.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -26,12 +24,6 @@ Ray mouseRay(float x, float y, int viewportWidth, int viewportHeight, const Matr
     ray.direction = {nx * m[0] + ny * m[4] - m[8], nx * m[1] + ny * m[5] - m[9],
                      nx * m[2] + ny * m[6] - m[10]};
     return ray;
-}
-
-Ray mouseRayFromGl(float x, float y, int viewportWidth, int viewportHeight)
-{
-    return mouseRay(x, y, viewportWidth, viewportHeight, currentGlMatrix(GL_PROJECTION_MATRIX),
-                    currentGlMatrix(GL_MODELVIEW_MATRIX));
 }
 
 bool intersectRayTriangle(const Vec3& origin, const Vec3& direction, const Vec3& v0,

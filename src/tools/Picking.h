@@ -1,9 +1,9 @@
-// The landscape point under the mouse: the mouse ray from the GL matrices, the one-sided
+// The landscape point under the mouse: the mouse ray from the view matrices, the one-sided
 // ray/triangle test and the search over the blocks' boxes and triangles.
 #pragma once
 
 #include "landscape/Vec3.h"
-#include "tools/Matrix4.h"
+#include "landscape/Matrix4.h"
 
 struct BlockGeometry;
 
@@ -25,9 +25,6 @@ struct PickResult {
 // Ray through client pixel (x, y) of a viewport, in the coordinates of `modelview`.
 Ray mouseRay(float x, float y, int viewportWidth, int viewportHeight, const Matrix4& projection,
              const Matrix4& modelview);
-
-// The same with the projection and modelview matrices current in GL.
-Ray mouseRayFromGl(float x, float y, int viewportWidth, int viewportHeight);
 
 // One-sided, inclusive-edge Moller-Trumbore test.
 bool intersectRayTriangle(const Vec3& origin, const Vec3& direction, const Vec3& v0,

@@ -1,52 +1,75 @@
-// One frame of the texture brush on the editor state: the paint, the footprint, the live
-// texture refresh and the highlight lists of the painted blocks.
+// The texture brush: material bits written into the file image's cells.
 #include "tools/TexturePaint.h"
 
-#include "app/EditorState.h"
-#include "render/Textures.h"
+#include "landscape/Landscape.h"
+#include "tools/BlockEdit.h"
 #include "tools/HeightBrush.h"
 
-#include <GL/gl.h>
-
 #include <cassert>
+#include <cmath>
 
-namespace {
-
-BrushFootprint frameFootprint;
-
-}  // namespace
-
-void applyTextureBrush(EditorState& state, int hitIndex, int block)
+void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre,
+                float radius, uint8_t material, bool apply, int rebuild[kFocusSlots],
+                BrushFootprint& footprint)
 {
-    BlockGeometry& geometry = state.geometry;
-    assert(hitIndex >= 0 && hitIndex < kHitCapacity);
     assert(block >= 0 && block < geometry.blockCount);
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
 
-    const BlockTriangle& triangle = geometry.blockTriangles[block][state.pick.hitTriangles[hitIndex]];
-    const Vec3 centre = geometry.vertexPositions[block][brushCentreVertex(triangle, state.pick.pickU,
-                                                                          state.pick.pickV)];
-    int rebuild[kFocusSlots];
-    paintCells(geometry, state, block, centre, state.brushRadius, state.currentTexture,
-               state.leftButtonDown, rebuild, frameFootprint);
-
-    glBegin(GL_POINTS);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    for (int i = 0; i < frameFootprint.count; ++i) {
-        const Vec3& p = frameFootprint.positions[i];
-        glVertex3f(p.x, p.y, p.z);
-    }
-    glEnd();
-
-    if (!state.leftButtonDown)
-        return;
-    // Only the picked block's texture follows live; painted neighbours show the new material
-    // in their highlight lists at once and in their textures after the next full build.
-    if (state.liveTextureUpdate && refreshBlockTexture(state, geometry, state.tables, block, state.blockTextures))
-        state.rebuildTerrainList(block);  // it has a texture object of its own now
-    for (const int c : rebuild) {
+    footprint.count = 0;
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        rebuild[slot] = -1;
+        const int c = slots[slot];
         if (c < 0)
             continue;
-        state.landscapeModified = true;
-        state.rebuildHighlightList(c);
+        const Vec3* positions = geometry.vertexPositions[c];
+        CellRecord* cells = apply ? recordOfBlock(file, geometry, c).cells : nullptr;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            const Vec3 d = subtract(positions[j], centre);
+            if (!(std::sqrt(dot(d, d)) < radius))
+                continue;
+            if (apply) {
+                cells[j].attributes = static_cast<uint16_t>((cells[j].attributes & 0xFFF0) | (material & 0x0F));
+                rebuild[slot] = c;
+            }
+            footprint.add(positions[j], 0, c, j);
+        }
     }
+}
+
+void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
+    assert(block >= 0 && block < geometry.blockCount);
+
+    result.kind = EditKind::Cells;
+    result.block = block;
+    result.centre = brushCentre(geometry, pick);
+    result.applied = frame.apply;
+    focusSet(geometry, block, result.focus);
+
+    bool apply = frame.apply;
+    if (apply) {
+        // A dry run finds the blocks the paint reaches; only their cells change.
+        paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, false,
+                   result.changed, result.footprint);
+        int reached[kFocusSlots];
+        for (int slot = 0; slot < kFocusSlots; ++slot)
+            reached[slot] = -1;
+        for (int i = 0; i < result.footprint.count; ++i)
+            for (int slot = 0; slot < kFocusSlots; ++slot)
+                if (result.focus[slot] == result.footprint.blocks[i])
+                    reached[slot] = result.focus[slot];
+        if (!prepareBlockChanges(landscape, reached, reached, recorder, result)) {
+            apply = false;
+            result.applied = false;
+        }
+    }
+    paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, apply,
+               result.changed, result.footprint);
+    if (result.changedAny())
+        landscape.modified = true;
 }

@@ -1,15 +1,24 @@
 // The texture brush: paints the selected material into the cells under the brush.
 #pragma once
 
+#include "tools/EditResult.h"
 #include "tools/FocusSet.h"
+#include "tools/Picking.h"
+#include "tools/ToolSettings.h"
 
 #include <cstdint>
 
-class EditorState;
+class EditRecorder;
 class LandscapeFile;
+struct Landscape;
 
-// One frame of the texture brush at hit `hitIndex` of block `block`.
-void applyTextureBrush(EditorState& state, int hitIndex, int block);
+// One frame of the texture brush at the chosen hit of `pick` (which must have one): with
+// `frame.apply` the settings' material is painted into the cells within the radius, after
+// squares whose record others share got one of their own (or, without room for another
+// record, nothing is painted and `result.refused` says why). `recorder` (may be null) is
+// told before any block changes.
+void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
 // The paint of one frame over the focus set of `block`: every vertex nearer than `radius`
 // to `centre` is reached; when `apply` is set its cell's material bits (0..3) become the

@@ -12,32 +12,32 @@ void EditorTest::SetUp()
 {
     GlTest::SetUp();
     editor = std::make_unique<EditorState>();
-    editor->resize(kWidth, kHeight);
-    editor->setupGlState();
+    editor->renderCache.window.resize(kWidth, kHeight);
+    editor->renderCache.window.setupGlState();
     editor->startDirectory = binaryDir();
 }
 
 void EditorTest::startOn(const LandscapeBuilder& builder)
 {
-    loadOrFail(*editor, builder);
+    loadOrFail(editor->landscape.file, builder);
     std::string error;
-    ASSERT_TRUE(editor->startUp(error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
 double EditorTest::heightSum() const
 {
     double sum = 0.0;
-    for (int b = 0; b < editor->geometry.blockCount; ++b)
+    for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
         for (int v = 0; v < kCellsPerBlock; ++v)
-            sum += editor->geometry.vertexPositions[b][v].y;
+            sum += editor->landscape.geometry.vertexPositions[b][v].y;
     return sum;
 }
 
 long EditorTest::attributeSum() const
 {
     long sum = 0;
-    for (int r = 0; r < editor->blockRecordCount(); ++r)
-        for (const CellRecord& cell : editor->blockRecords[r].cells)
+    for (int r = 0; r < editor->landscape.file.blockRecordCount(); ++r)
+        for (const CellRecord& cell : editor->landscape.file.blockRecords[r].cells)
             sum += cell.attributes;
     return sum;
 }
@@ -85,7 +85,7 @@ LandscapeBuilder hills(int side)
 
 std::vector<unsigned char> EditorTest::drawnFrame()
 {
-    editor->drawFrame();
+    drawFrame(*editor);
     std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

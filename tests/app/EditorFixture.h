@@ -2,7 +2,9 @@
 // and optionally a fixture landscape loaded and started with the build's data files.
 #pragma once
 
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/LandscapeBuilder.h"
 #include "support/GlTest.h"
 

@@ -35,8 +35,8 @@ TEST_F(EditorSequences, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
     startOn(threeByThree());
     const std::vector<uint8_t> data = readFileBytes(binaryDir() + "/Tellurix.dat");
     ASSERT_EQ(data.size(), 524288u);
-    std::vector<unsigned> icons(editor->menuTextures, editor->menuTextures + 4);
-    icons.insert(icons.end(), editor->chooserMenuTextures, editor->chooserMenuTextures + 3);
+    std::vector<unsigned> icons(editor->renderCache.menuTextures, editor->renderCache.menuTextures + 4);
+    icons.insert(icons.end(), editor->renderCache.chooserMenuTextures, editor->renderCache.chooserMenuTextures + 3);
     for (std::size_t i = 0; i < icons.size(); ++i) {
         ASSERT_TRUE(glIsTexture(icons[i])) << "icon " << i;
         const std::vector<uint8_t> expected(data.begin() + i * 65536, data.begin() + (i + 1) * 65536);
@@ -48,44 +48,44 @@ TEST_F(EditorSequences, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
         EXPECT_EQ(minFilter, GL_LINEAR);
         EXPECT_EQ(magFilter, GL_LINEAR);
     }
-    EXPECT_TRUE(std::equal(data.begin() + 458752, data.end(), editor->swatchIndexMap));
+    EXPECT_TRUE(std::equal(data.begin() + 458752, data.end(), editor->renderCache.swatchIndexMap));
 
-    EXPECT_EQ(editor->geometry.blockCount, 9);
-    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
-    EXPECT_TRUE(glIsList(editor->highlightListBase + 8));
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 9);
+    EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 8));
+    EXPECT_TRUE(glIsList(editor->renderCache.highlightListBase + 8));
     for (int b = 0; b < 9; ++b)
-        EXPECT_TRUE(glIsTexture(editor->blockTextures[b])) << b;
-    EXPECT_GT(editor->brushCount, 0);
-    EXPECT_FLOAT_EQ(editor->tables.currentProfile[0], editor->table[0]) << "profile 0 selected";
+        EXPECT_TRUE(glIsTexture(editor->renderCache.blockTextures[b])) << b;
+    EXPECT_GT(editor->brushes.brushCount, 0);
+    EXPECT_FLOAT_EQ(editor->landscape.tables.currentProfile[0], editor->brushes.table[0]) << "profile 0 selected";
 }
 
 TEST_F(EditorSequences, UnloadReleasesTheLandscapesObjectsAndKeepsTheRest)
 {
     startOn(threeByThree());
-    const unsigned terrain = editor->terrainListBase;
-    const unsigned highlight = editor->highlightListBase;
-    const unsigned blockTexture = editor->blockTextures[8];
-    const unsigned material = editor->materialTextures[1];
+    const unsigned terrain = editor->renderCache.terrainListBase;
+    const unsigned highlight = editor->renderCache.highlightListBase;
+    const unsigned blockTexture = editor->renderCache.blockTextures[8];
+    const unsigned material = editor->renderCache.materialTextures[1];
     ASSERT_TRUE(glIsTexture(material));
-    editor->brushRadius = 99.0f;
+    editor->tools.radius = 99.0f;
 
-    editor->unload();
-    EXPECT_EQ(editor->geometry.blockCount, 0);
-    EXPECT_EQ(editor->terrainListBase, 0u);
-    EXPECT_EQ(editor->highlightListBase, 0u);
-    for (unsigned name : editor->blockTextures)
+    unload(*editor);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 0);
+    EXPECT_EQ(editor->renderCache.terrainListBase, 0u);
+    EXPECT_EQ(editor->renderCache.highlightListBase, 0u);
+    for (unsigned name : editor->renderCache.blockTextures)
         EXPECT_EQ(name, 0u);
-    for (unsigned name : editor->materialTextures)
+    for (unsigned name : editor->renderCache.materialTextures)
         EXPECT_EQ(name, 0u);
-    EXPECT_FALSE(editor->isLoaded());
+    EXPECT_FALSE(editor->landscape.file.isLoaded());
     EXPECT_FALSE(glIsList(terrain + 8));
     EXPECT_FALSE(glIsList(highlight));
     EXPECT_FALSE(glIsTexture(blockTexture));
     EXPECT_FALSE(glIsTexture(material));
 
-    EXPECT_TRUE(glIsTexture(editor->menuTextures[0]));
-    EXPECT_TRUE(glIsTexture(editor->chooserMenuTextures[2]));
-    EXPECT_FLOAT_EQ(editor->brushRadius, 99.0f);
+    EXPECT_TRUE(glIsTexture(editor->renderCache.menuTextures[0]));
+    EXPECT_TRUE(glIsTexture(editor->renderCache.chooserMenuTextures[2]));
+    EXPECT_FLOAT_EQ(editor->tools.radius, 99.0f);
 }
 
 TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAgain)
@@ -97,35 +97,36 @@ TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAg
     std::filesystem::remove(start.file("Brushes.txt"));
     std::filesystem::remove(start.file("Tellurix.dat"));
 
-    selectBrushProfile(editor->table.get(), editor->brushCount, 2, editor->tables);
-    const LookupTables tablesBefore = editor->tables;
-    editor->currentTexture = 1;
-    editor->brushRadius = 120.0f;
-    editor->brushStrength = -0.5f;
-    editor->paintMode = editor->boxOverlay = editor->liveTextureUpdate = true;
-    editor->smoothShading = false;
-    editor->cameraYaw = 33.0f;
-    const unsigned menuIcon = editor->menuTextures[0];
+    selectBrushProfile(editor->brushes.table.get(), editor->brushes.brushCount, 2, editor->landscape.tables);
+    const LookupTables tablesBefore = editor->landscape.tables;
+    editor->tools.material = 1;
+    editor->tools.radius = 120.0f;
+    editor->tools.strength = -0.5f;
+    editor->tools.tool = Tool::Paint;
+    editor->renderCache.boxOverlay = editor->renderCache.liveTextureUpdate = true;
+    editor->renderCache.smoothShading = false;
+    editor->camera.yaw = 33.0f;
+    const unsigned menuIcon = editor->renderCache.menuTextures[0];
 
     TempDir files;
     const std::string other = files.file("other.lnd");
     ASSERT_TRUE(fixtureLandscape({{3, 3, 10}, {3, 4, 20}, {4, 3, 30}, {4, 4, 40}}, 3, 1).writeTo(other));
     std::string error;
-    ASSERT_TRUE(editor->loadAnother(other, error)) << error;
+    ASSERT_TRUE(loadAnother(*editor, other, error)) << error;
 
-    EXPECT_EQ(editor->geometry.blockCount, 4);
-    EXPECT_TRUE(glIsList(editor->terrainListBase + 3));
-    EXPECT_TRUE(glIsTexture(editor->materialTextures[2]));
-    EXPECT_EQ(editor->currentTexture, 1);
-    EXPECT_FLOAT_EQ(editor->brushRadius, 120.0f);
-    EXPECT_FLOAT_EQ(editor->brushStrength, -0.5f);
-    EXPECT_TRUE(editor->paintMode && editor->boxOverlay && editor->liveTextureUpdate);
-    EXPECT_FALSE(editor->smoothShading);
-    EXPECT_FLOAT_EQ(editor->cameraYaw, 33.0f);
-    EXPECT_EQ(editor->menuTextures[0], menuIcon);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 4);
+    EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 3));
+    EXPECT_TRUE(glIsTexture(editor->renderCache.materialTextures[2]));
+    EXPECT_EQ(editor->tools.material, 1);
+    EXPECT_FLOAT_EQ(editor->tools.radius, 120.0f);
+    EXPECT_FLOAT_EQ(editor->tools.strength, -0.5f);
+    EXPECT_TRUE(editor->tools.painting() && editor->renderCache.boxOverlay && editor->renderCache.liveTextureUpdate);
+    EXPECT_FALSE(editor->renderCache.smoothShading);
+    EXPECT_FLOAT_EQ(editor->camera.yaw, 33.0f);
+    EXPECT_EQ(editor->renderCache.menuTextures[0], menuIcon);
     for (int j = 0; j < 10; ++j) {
-        EXPECT_FLOAT_EQ(editor->tables.currentProfile[j], tablesBefore.currentProfile[j]);
-        EXPECT_FLOAT_EQ(editor->tables.profileColours[j].g, tablesBefore.profileColours[j].g);
+        EXPECT_FLOAT_EQ(editor->landscape.tables.currentProfile[j], tablesBefore.currentProfile[j]);
+        EXPECT_FLOAT_EQ(editor->landscape.tables.profileColours[j].g, tablesBefore.profileColours[j].g);
     }
 }
 
@@ -165,9 +166,9 @@ TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhe
         auto state = std::make_unique<EditorState>();
         state->startDirectory = start.path();
         state->programDirectory = program.path();
-        loadOrFail(*state, threeByThree());
+        loadOrFail(state->landscape.file, threeByThree());
         std::string error;
-        EXPECT_FALSE(state->startUp(error)) << c.description;
+        EXPECT_FALSE(startUp(*state, error)) << c.description;
         EXPECT_NE(error.find(c.named), std::string::npos) << c.description << ": " << error;
         if (c.namesDirectories) {
             EXPECT_NE(error.find(start.path()), std::string::npos) << error;
@@ -175,9 +176,9 @@ TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhe
         } else {
             EXPECT_NE(error.find(start.file(c.named)), std::string::npos) << error;
         }
-        EXPECT_EQ(state->geometry.blockCount, 0) << c.description << ": nothing built";
-        EXPECT_EQ(state->terrainListBase, 0u);
-        EXPECT_EQ(state->menuTextures[0], 0u);
+        EXPECT_EQ(state->landscape.geometry.blockCount, 0) << c.description << ": nothing built";
+        EXPECT_EQ(state->renderCache.terrainListBase, 0u);
+        EXPECT_EQ(state->renderCache.menuTextures[0], 0u);
     }
 }
 
@@ -187,5 +188,5 @@ TEST_F(EditorSequences, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDirect
     editor->startDirectory = start.path();
     editor->programDirectory = binaryDir();
     startOn(threeByThree());
-    EXPECT_GT(editor->brushCount, 0);
+    EXPECT_GT(editor->brushes.brushCount, 0);
 }

@@ -2,6 +2,8 @@
 // buttons and paint mode, and the overlays and the strength bar are drawn.
 #include "EditorFixture.h"
 
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
 #include "render/TerrainLists.h"
 
 #include <GL/gl.h>
@@ -24,10 +26,10 @@ protected:
     void startCentred()
     {
         startOn(threeByThree());
-        editor->cameraPanX = 408.0f;
-        editor->cameraPanZ = 408.0f;
+        editor->camera.panX = 408.0f;
+        editor->camera.panZ = 408.0f;
         cursor = {kWidth / 2, kHeight / 2};
-        editor->lastCursorPos = cursor;
+        editor->pointer.lastCursor = cursor;
     }
 
     struct Pixel {
@@ -64,14 +66,14 @@ protected:
 
 TEST_F(FrameDriver, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
 {
-    struct Camera {
+    struct View {
         float pitch, yaw, distance;
     };
     const struct {
         const char* description;
         bool ctrl, left, right, middle, menu;
         int dx, dy;
-        Camera expected;
+        View expected;
     } cases[] = {
         {"no Ctrl, every button", false, true, true, true, false, 50, 50, {0, 0, -2000}},
         {"Ctrl, menu open", true, true, true, true, true, 50, 50, {0, 0, -2000}},
@@ -85,22 +87,22 @@ TEST_F(FrameDriver, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
         {"right alone does not zoom", true, false, true, false, false, 0, -100, {0, 0, -2000}},
     };
     for (const auto& c : cases) {
-        editor->cameraPitch = 0.0f;
-        editor->cameraYaw = 0.0f;
-        editor->cameraDistance = -2000.0f;
-        editor->ctrlDown = c.ctrl;
-        editor->leftButtonDown = c.left;
-        editor->rightButtonDown = c.right;
-        editor->middleButtonDown = c.middle;
-        editor->lastCursorPos = {100, 100};
+        editor->camera.pitch = 0.0f;
+        editor->camera.yaw = 0.0f;
+        editor->camera.distance = -2000.0f;
+        editor->pointer.ctrl = c.ctrl;
+        editor->pointer.leftButton = c.left;
+        editor->pointer.rightButton = c.right;
+        editor->pointer.middleButton = c.middle;
+        editor->pointer.lastCursor = {100, 100};
         cursor = {100 + c.dx, 100 + c.dy};
-        editor->menuOpen = c.menu;
-        editor->drawFrame();
-        EXPECT_FLOAT_EQ(editor->cameraPitch, c.expected.pitch) << c.description;
-        EXPECT_FLOAT_EQ(editor->cameraYaw, c.expected.yaw) << c.description;
-        EXPECT_FLOAT_EQ(editor->cameraDistance, c.expected.distance) << c.description;
-        EXPECT_EQ(editor->lastCursorPos.x, cursor.x) << c.description;
-        EXPECT_EQ(editor->lastCursorPos.y, cursor.y) << c.description;
+        editor->menu.level = c.menu ? MenuLevel::Top : MenuLevel::Closed;
+        drawFrame(*editor);
+        EXPECT_FLOAT_EQ(editor->camera.pitch, c.expected.pitch) << c.description;
+        EXPECT_FLOAT_EQ(editor->camera.yaw, c.expected.yaw) << c.description;
+        EXPECT_FLOAT_EQ(editor->camera.distance, c.expected.distance) << c.description;
+        EXPECT_EQ(editor->pointer.lastCursor.x, cursor.x) << c.description;
+        EXPECT_EQ(editor->pointer.lastCursor.y, cursor.y) << c.description;
     }
 }
 
@@ -117,16 +119,16 @@ TEST_F(FrameDriver, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
         {97.0f, -1, 100.0f, 7.0f},  // exactly 100: the previous size stays
         {150.0f, 10, 120.0f, 6.0f},
     };
-    editor->ctrlDown = editor->leftButtonDown = editor->rightButtonDown = true;
+    editor->pointer.ctrl = editor->pointer.leftButton = editor->pointer.rightButton = true;
     for (const auto& c : cases) {
-        editor->cameraDistance = c.startDistance;
-        editor->pointSize = 7.0f;
+        editor->camera.distance = c.startDistance;
+        editor->renderCache.window.pointSize = 7.0f;
         glPointSize(7.0f);
-        editor->lastCursorPos = {0, 200};
+        editor->pointer.lastCursor = {0, 200};
         cursor = {0, 200 + c.dy};
-        editor->drawFrame();
-        EXPECT_FLOAT_EQ(editor->cameraDistance, c.expectedDistance);
-        EXPECT_FLOAT_EQ(editor->pointSize, c.expectedPointSize) << c.startDistance;
+        drawFrame(*editor);
+        EXPECT_FLOAT_EQ(editor->camera.distance, c.expectedDistance);
+        EXPECT_FLOAT_EQ(editor->renderCache.window.pointSize, c.expectedPointSize) << c.startDistance;
         GLfloat size = 0.0f;
         glGetFloatv(GL_POINT_SIZE, &size);
         EXPECT_FLOAT_EQ(size, c.expectedPointSize) << c.startDistance;
@@ -144,8 +146,8 @@ TEST_F(FrameDriver, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero
         bool up, down;
     } cases[] = {{2.0f, true, false}, {-2.0f, false, true}, {0.0f, false, false}};
     for (const auto& c : cases) {
-        editor->brushStrength = c.strength;
-        editor->drawFrame();
+        editor->tools.strength = c.strength;
+        drawFrame(*editor);
         EXPECT_EQ(barAt(x, above), c.up) << c.strength;
         EXPECT_EQ(barAt(x, below), c.down) << c.strength;
         EXPECT_FALSE(barAt(x - 20, above)) << "only the bar's column";
@@ -155,7 +157,7 @@ TEST_F(FrameDriver, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero
 TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
 {
     startCentred();
-    editor->drawFrame();
+    drawFrame(*editor);
     ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
 
     const struct {
@@ -166,61 +168,64 @@ TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
         {"left: height brush", false, true, false, false, false, true, false, false},
         {"Ctrl and right: drag", true, false, true, false, false, false, false, true},
         {"Ctrl, right and left: zoom, no tool", true, true, true, false, false, false, false, false},
-        {"Ctrl, middle and left: height brush", true, true, false, true, false, true, false, false},
+        // Ctrl belongs to the camera: the left button never edits while it is held.
+        {"Ctrl, middle and left: no edit", true, true, false, true, false, false, false, false},
+        {"Ctrl and left: no edit", true, true, false, false, false, false, false, false},
+        {"paint mode, Ctrl and left: no edit", true, true, false, false, true, false, false, false},
         {"paint mode, left: painting", false, true, false, false, true, false, true, false},
         {"paint mode, left and right: nothing", false, true, true, false, true, false, false, false},
         {"right alone: nothing", false, false, true, false, false, false, false, false},
     };
-    editor->currentTexture = 1;
+    editor->tools.material = 1;
     for (const auto& c : cases) {
-        editor->ctrlDown = c.ctrl;
-        editor->leftButtonDown = c.left;
-        editor->rightButtonDown = c.right;
-        editor->middleButtonDown = c.middle;
-        editor->paintMode = c.paint;
-        editor->cameraDistance = -2000.0f;
-        editor->cameraPitch = 0.0f;
-        editor->cameraPanX = 408.0f;
-        editor->cameraPanZ = 408.0f;
-        editor->lastCursorPos = cursor;
+        editor->pointer.ctrl = c.ctrl;
+        editor->pointer.leftButton = c.left;
+        editor->pointer.rightButton = c.right;
+        editor->pointer.middleButton = c.middle;
+        editor->tools.tool = c.paint ? Tool::Paint : Tool::HeightBrush;
+        editor->camera.distance = -2000.0f;
+        editor->camera.pitch = 0.0f;
+        editor->camera.panX = 408.0f;
+        editor->camera.panZ = 408.0f;
+        editor->pointer.lastCursor = cursor;
         const double heights = heightSum();
         const long attributes = attributeSum();
-        editor->drawFrame();
+        drawFrame(*editor);
         EXPECT_EQ(heightSum() != heights, c.heights) << c.description;
         EXPECT_EQ(attributeSum() != attributes, c.attributes) << c.description;
-        EXPECT_EQ(editor->cameraPanX != 408.0f || editor->cameraPanZ != 408.0f, c.pan) << c.description;
+        EXPECT_EQ(editor->camera.panX != 408.0f || editor->camera.panZ != 408.0f, c.pan) << c.description;
     }
 }
 
 TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
 {
     startCentred();
-    editor->panAnchor = {1.0f, 2.0f, 3.0f};
-    editor->paintMode = true;
-    editor->drawFrame();
-    EXPECT_FLOAT_EQ(editor->panAnchor.x, 1.0f);
-    editor->paintMode = false;
-    editor->drawFrame();
-    EXPECT_FLOAT_EQ(editor->panAnchor.x, 0.0f);
-    EXPECT_FLOAT_EQ(editor->panAnchor.z, 0.0f);
+    editor->camera.panAnchor = {1.0f, 2.0f, 3.0f};
+    editor->tools.tool = Tool::Paint;
+    drawFrame(*editor);
+    EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 1.0f);
+    editor->tools.tool = Tool::HeightBrush;
+    drawFrame(*editor);
+    EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 0.0f);
+    EXPECT_FLOAT_EQ(editor->camera.panAnchor.z, 0.0f);
 }
 
 TEST_F(FrameDriver, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)
 {
     startCentred();
-    editor->menuOpen = true;
+    editor->menu.level = MenuLevel::Top;
     editor->pick.hitTriangles[0] = -5;
     editor->pick.hitBlocks[0] = -6;
-    editor->leftButtonDown = true;
-    editor->ctrlDown = editor->middleButtonDown = true;
+    editor->pointer.leftButton = true;
+    editor->pointer.ctrl = editor->pointer.middleButton = true;
     cursor = {kWidth / 2 + 40, kHeight / 2 + 40};
     const double heights = heightSum();
-    editor->drawFrame();
+    drawFrame(*editor);
     EXPECT_EQ(editor->pick.hitTriangles[0], -5);
     EXPECT_EQ(editor->pick.hitBlocks[0], -6);
     EXPECT_EQ(heightSum(), heights);
-    EXPECT_FLOAT_EQ(editor->cameraPitch, 0.0f);
-    EXPECT_FLOAT_EQ(editor->cameraYaw, 0.0f);
+    EXPECT_FLOAT_EQ(editor->camera.pitch, 0.0f);
+    EXPECT_FLOAT_EQ(editor->camera.yaw, 0.0f);
     EXPECT_TRUE(barAt(632, kHeight / 2 + 12));
 }
 
@@ -228,11 +233,11 @@ TEST_F(FrameDriver, BoxOverlayDrawsRedLines)
 {
     startCentred();
     cursor = {5, 5};  // off the landscape: no brush footprint
-    editor->brushStrength = 0.0f;  // and no red foot of the strength bar
-    editor->drawFrame();
+    editor->tools.strength = 0.0f;  // and no red foot of the strength bar
+    drawFrame(*editor);
     EXPECT_LT(redPixels(), 20);
-    editor->boxOverlay = true;
-    editor->drawFrame();
+    editor->renderCache.boxOverlay = true;
+    drawFrame(*editor);
     EXPECT_GT(redPixels(), 500);
     GLint modes[2];
     glGetIntegerv(GL_POLYGON_MODE, modes);
@@ -245,44 +250,90 @@ TEST_F(FrameDriver, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
     // Start-up and a material selection only mark the highlight lists; the paint-mode frame
     // that draws them compiles them. Its pixels must be those of lists compiled at once.
     startOn(hills(3));
-    editor->cameraDistance = -1500.0f;
-    editor->cameraPanX = 1.5f * kBlockSpan;
-    editor->cameraPanZ = 1.5f * kBlockSpan;
+    editor->camera.distance = -1500.0f;
+    editor->camera.panX = 1.5f * kBlockSpan;
+    editor->camera.panZ = 1.5f * kBlockSpan;
     cursor = {5, 5};
-    editor->lastCursorPos = cursor;
+    editor->pointer.lastCursor = cursor;
     const auto eagerFrame = [&](uint8_t material) {
         unsigned lists = 0;
-        buildHighlightLists(editor->geometry, *editor, material, lists);
-        std::swap(lists, editor->highlightListBase);
+        buildHighlightLists(editor->landscape.geometry, editor->landscape.file, material, lists);
+        std::swap(lists, editor->renderCache.highlightListBase);
         const std::vector<unsigned char> frame = drawnFrame();
-        std::swap(lists, editor->highlightListBase);
-        glDeleteLists(lists, editor->geometry.blockCount);
+        std::swap(lists, editor->renderCache.highlightListBase);
+        glDeleteLists(lists, editor->landscape.geometry.blockCount);
         return frame;
     };
 
     const std::vector<unsigned char> plain = drawnFrame();
-    editor->paintMode = true;
+    editor->tools.tool = Tool::Paint;
     // Close over one corner of the map first: that frame compiles only the lists it draws,
     // and the others follow when they come into view.
-    editor->cameraDistance = -300.0f;
-    editor->cameraPanX = 0.2f * kBlockSpan;
-    editor->cameraPanZ = 0.2f * kBlockSpan;
+    editor->camera.distance = -300.0f;
+    editor->camera.panX = 0.2f * kBlockSpan;
+    editor->camera.panZ = 0.2f * kBlockSpan;
     drawnFrame();
-    const int stale = static_cast<int>(std::count(editor->highlightStale, editor->highlightStale + 9, true));
+    const int stale = static_cast<int>(std::count(editor->renderCache.highlightStale, editor->renderCache.highlightStale + 9, true));
     EXPECT_GT(stale, 0);
     EXPECT_LT(stale, 9);
-    editor->cameraDistance = -1500.0f;
-    editor->cameraPanX = 1.5f * kBlockSpan;
-    editor->cameraPanZ = 1.5f * kBlockSpan;
+    editor->camera.distance = -1500.0f;
+    editor->camera.panX = 1.5f * kBlockSpan;
+    editor->camera.panZ = 1.5f * kBlockSpan;
     const std::vector<unsigned char> firstPaint = drawnFrame();
     EXPECT_TRUE(firstPaint != plain) << "the paint frame shows the highlight";
-    EXPECT_TRUE(firstPaint == eagerFrame(editor->currentTexture));
+    EXPECT_TRUE(firstPaint == eagerFrame(editor->tools.material));
 
     // As the material chooser's Return does.
-    const uint8_t other = static_cast<uint8_t>((editor->currentTexture + 1) % 4);
-    editor->currentTexture = other;
-    editor->markHighlightListsStale();
+    const uint8_t other = static_cast<uint8_t>((editor->tools.material + 1) % 4);
+    editor->tools.material = other;
+    editor->renderCache.markHighlightListsStale(editor->landscape.geometry);
     const std::vector<unsigned char> reselected = drawnFrame();
     EXPECT_TRUE(reselected != firstPaint) << "the highlight follows the new material";
     EXPECT_TRUE(reselected == eagerFrame(other));
+}
+
+// Every square in view names one record and the map already holds 255: a stroke there changes
+// nothing, and once its button is up the user is told why, once, in a box.
+TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce)
+{
+    LandscapeBuilder builder(255, 2, 1);
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c)
+            builder.setMapEntry(a, c, 1);
+    for (int n = 1; n < 255; ++n)
+        builder.setMapEntry(n % kMapSide, 3 + n / kMapSide, n + 1);
+    for (int r = 0; r < 255; ++r)
+        builder.setBlockHeights(r, 100);
+    startOn(builder);
+    editor->fileName = "/home/user/maps/crowded.lnd";
+    editor->camera.panX = 408.0f;
+    editor->camera.panZ = 408.0f;
+    cursor = {kWidth / 2, kHeight / 2};
+    editor->pointer.lastCursor = cursor;
+
+    const double heights = heightSum();
+    const long attributes = attributeSum();
+    editor->pointer.leftButton = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        drawFrame(*editor);
+        ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+        EXPECT_TRUE(editor->pendingNotice.empty()) << "told when the button comes up";
+    }
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+    EXPECT_EQ(heightSum(), heights);
+    EXPECT_EQ(attributeSum(), attributes);
+    EXPECT_FALSE(editor->landscape.modified);
+    EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
+
+    ScriptedHost host;
+    InputState input;
+    SessionFiles files;
+    MainLoop loop(*editor, input, files, host);
+    loop.runPass();
+    loop.runPass();
+    ASSERT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_EQ(host.shownMessages[0],
+              "Tellurix 1.0b SE|crowded.lnd holds 255 block records, the most a map can name; this square shares "
+              "its ground with 8 others and cannot be changed on its own");
 }

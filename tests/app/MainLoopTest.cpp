@@ -14,6 +14,16 @@ using platform::Message;
 
 namespace {
 
+// The menu level the five open flags of a case describe: the deepest one set.
+MenuLevel levelOf(bool menu, bool chooserMenu, bool brush, bool texture)
+{
+    return texture ? MenuLevel::MaterialChooser
+           : brush ? MenuLevel::BrushChooser
+           : chooserMenu ? MenuLevel::ChooserMenu
+           : menu ? MenuLevel::Top
+                  : MenuLevel::Closed;
+}
+
 class MainLoopTest : public EditorTest {
 protected:
     void SetUp() override
@@ -66,14 +76,14 @@ TEST_F(MainLoopTest, NoFrameWhileMinimised)
     passes(10);
     EXPECT_EQ(host.frames, 0);
     EXPECT_EQ(host.waits, 8);
-    EXPECT_FALSE(editor->boxOverlay) << "no commands run without a frame";
+    EXPECT_FALSE(editor->renderCache.boxOverlay) << "no commands run without a frame";
 
     Message restore = minimise;
     restore.minimised = false;
     host.messages.push_back(restore);
     passes(2);
     EXPECT_EQ(host.frames, 1);
-    EXPECT_TRUE(editor->boxOverlay);
+    EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
 TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
@@ -83,25 +93,25 @@ TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
         host.key(platform::kKeyEscape);
         passes(2);  // dispatch, then Escape
         EXPECT_EQ(host.frames, 0);
-        EXPECT_EQ(editor->menuOpen, expectedOpen);
+        EXPECT_EQ(editor->menu.open(), expectedOpen);
         EXPECT_FALSE(input.keyDown[platform::kKeyEscape]);
     }
     passes(1);
     EXPECT_EQ(host.frames, 1);
 
     // From an open chooser: back to the second level, the top level, closed.
-    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
+    editor->menu.level = MenuLevel::MaterialChooser;
     const struct {
         bool menu, chooserMenu, chooser;
     } steps[] = {{true, true, false}, {true, false, false}, {false, false, false}};
     for (const auto& step : steps) {
         host.key(platform::kKeyEscape);
         passes(2);
-        EXPECT_EQ(editor->menuOpen, step.menu);
-        EXPECT_EQ(editor->chooserMenuOpen, step.chooserMenu);
-        EXPECT_EQ(editor->chooserOpen, step.chooser);
-        EXPECT_FALSE(editor->textureChooserOpen);
-        EXPECT_FALSE(editor->brushChooserOpen);
+        EXPECT_EQ(editor->menu.open(), step.menu);
+        EXPECT_EQ(editor->menu.chooserMenuOpen(), step.chooserMenu);
+        EXPECT_EQ(editor->menu.chooserOpen(), step.chooser);
+        EXPECT_FALSE(editor->menu.materialChooserOpen());
+        EXPECT_FALSE(editor->menu.brushChooserOpen());
     }
     EXPECT_EQ(host.frames, 1);
 }
@@ -110,62 +120,62 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
 {
     const struct {
         int code;
-        bool EditorState::*flag;
-    } toggles[] = {{'W', &EditorState::brushOverlay},
-                   {'Q', &EditorState::liveTextureUpdate},
-                   {'B', &EditorState::boxOverlay},
-                   {'C', &EditorState::paintMode}};
+        bool (*flag)(const EditorState&);
+    } toggles[] = {{'W', [](const EditorState& s) { return s.renderCache.brushOverlay; }},
+                   {'Q', [](const EditorState& s) { return s.renderCache.liveTextureUpdate; }},
+                   {'B', [](const EditorState& s) { return s.renderCache.boxOverlay; }},
+                   {'C', [](const EditorState& s) { return s.tools.painting(); }}};
     for (const auto& t : toggles) {
-        const bool before = (*editor).*t.flag;
+        const bool before = t.flag(*editor);
         host.key(t.code);
         passes(5);  // the key stays physically down; only one command
-        EXPECT_EQ((*editor).*t.flag, !before) << char(t.code);
+        EXPECT_EQ(t.flag(*editor), !before) << char(t.code);
         EXPECT_FALSE(input.keyDown[t.code]) << char(t.code);
         press(t.code);
-        EXPECT_EQ((*editor).*t.flag, before) << char(t.code);
+        EXPECT_EQ(t.flag(*editor), before) << char(t.code);
     }
 
     host.key('I');
     passes(4);
-    EXPECT_FLOAT_EQ(editor->brushStrength, -2.0f);
+    EXPECT_FLOAT_EQ(editor->tools.strength, -2.0f);
 }
 
 TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
     host.key(platform::kKeyUp);
     passes(1 + 300);
-    EXPECT_FLOAT_EQ(editor->brushRadius, 250.0f);
+    EXPECT_FLOAT_EQ(editor->tools.radius, 250.0f);
     EXPECT_TRUE(input.keyDown[platform::kKeyUp]) << "arrow keys are not consumed";
     host.key(platform::kKeyUp, false);
     host.key(platform::kKeyDown);
     passes(2 + 300);
-    EXPECT_FLOAT_EQ(editor->brushRadius, 17.0f);
+    EXPECT_FLOAT_EQ(editor->tools.radius, 17.0f);
     host.key(platform::kKeyDown, false);
 
     // Strength has no bounds: 2.0 goes through zero to a negative strength.
     host.key(platform::kKeyLeft);
     passes(2 + 60);
-    EXPECT_NEAR(editor->brushStrength, -1.0f, 1e-4f);
+    EXPECT_NEAR(editor->tools.strength, -1.0f, 1e-4f);
     host.key(platform::kKeyLeft, false);
     host.key(platform::kKeyRight);
     passes(2 + 20);
-    EXPECT_NEAR(editor->brushStrength, 0.0f, 1e-4f);
+    EXPECT_NEAR(editor->tools.strength, 0.0f, 1e-4f);
 }
 
 TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
 {
-    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->brushChooserOpen = true;
-    editor->chooserStep = 0;
+    editor->menu.level = MenuLevel::BrushChooser;
+    editor->menu.chooserStep = 0;
     host.key(platform::kKeyLeft);
     passes(1);
     ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
-    EXPECT_EQ(editor->chooserStep, -1);
-    EXPECT_FLOAT_EQ(editor->brushStrength, 2.0f);
+    EXPECT_EQ(editor->menu.chooserStep, -1);
+    EXPECT_FLOAT_EQ(editor->tools.strength, 2.0f);
     host.key(platform::kKeyLeft, false);
     host.key(platform::kKeyRight);
     passes(3);
-    EXPECT_EQ(editor->chooserStep, 1);
-    EXPECT_FLOAT_EQ(editor->brushStrength, 2.0f);
+    EXPECT_EQ(editor->menu.chooserStep, 1);
+    EXPECT_FLOAT_EQ(editor->tools.strength, 2.0f);
 }
 
 TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
@@ -188,17 +198,13 @@ TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
     };
     int index = 0;
     for (const auto& c : cases) {
-        editor->menuOpen = c.before.menu;
-        editor->chooserMenuOpen = c.before.chooserMenu;
-        editor->chooserOpen = c.before.chooser;
-        editor->brushChooserOpen = c.before.brush;
-        editor->textureChooserOpen = c.before.texture;
+        editor->menu.level = levelOf(c.before.menu, c.before.chooserMenu, c.before.brush, c.before.texture);
         press(c.code);
-        EXPECT_EQ(editor->menuOpen, c.after.menu) << "case " << index;
-        EXPECT_EQ(editor->chooserMenuOpen, c.after.chooserMenu) << "case " << index;
-        EXPECT_EQ(editor->chooserOpen, c.after.chooser) << "case " << index;
-        EXPECT_EQ(editor->brushChooserOpen, c.after.brush) << "case " << index;
-        EXPECT_EQ(editor->textureChooserOpen, c.after.texture) << "case " << index;
+        EXPECT_EQ(editor->menu.open(), c.after.menu) << "case " << index;
+        EXPECT_EQ(editor->menu.chooserMenuOpen(), c.after.chooserMenu) << "case " << index;
+        EXPECT_EQ(editor->menu.chooserOpen(), c.after.chooser) << "case " << index;
+        EXPECT_EQ(editor->menu.brushChooserOpen(), c.after.brush) << "case " << index;
+        EXPECT_EQ(editor->menu.materialChooserOpen(), c.after.texture) << "case " << index;
         EXPECT_FALSE(input.keyDown[c.code]) << "consumed even when ignored, case " << index;
         ++index;
     }
@@ -206,56 +212,56 @@ TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
 
 TEST_F(MainLoopTest, ReturnWithoutAChooserIsConsumedAndChangesNothing)
 {
-    editor->menuOpen = true;
+    editor->menu.level = MenuLevel::Top;
     press(platform::kKeyReturn);
     EXPECT_FALSE(input.keyDown[platform::kKeyReturn]);
-    EXPECT_TRUE(editor->menuOpen);
-    EXPECT_EQ(editor->currentTexture, 2);
+    EXPECT_TRUE(editor->menu.open());
+    EXPECT_EQ(editor->tools.material, 2);
 }
 
 TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
 {
     startOn(threeByThree());
     // Brush chooser: profile 1 becomes current.
-    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->brushChooserOpen = true;
-    editor->chooserIndex = 1;
+    editor->menu.level = MenuLevel::BrushChooser;
+    editor->menu.chooserIndex = 1;
     press(platform::kKeyReturn);
     for (int j = 0; j < 10; ++j)
-        EXPECT_FLOAT_EQ(editor->tables.currentProfile[j], editor->table[10 + j]) << j;
-    EXPECT_FALSE(editor->menuOpen || editor->chooserMenuOpen || editor->chooserOpen || editor->brushChooserOpen);
+        EXPECT_FLOAT_EQ(editor->landscape.tables.currentProfile[j], editor->brushes.table[10 + j]) << j;
+    EXPECT_FALSE(editor->menu.open() || editor->menu.chooserMenuOpen() || editor->menu.chooserOpen() || editor->menu.brushChooserOpen());
 
     // Material chooser: material 1 becomes current and its highlight lists are rebuilt.
-    editor->blockRecords[0].cells[0].attributes = 1;
-    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
-    editor->chooserIndex = 1;
+    editor->landscape.file.blockRecords[0].cells[0].attributes = 1;
+    editor->menu.level = MenuLevel::MaterialChooser;
+    editor->menu.chooserIndex = 1;
     press(platform::kKeyReturn);
-    EXPECT_EQ(editor->currentTexture, 1);
-    EXPECT_FALSE(editor->menuOpen || editor->chooserMenuOpen || editor->chooserOpen || editor->textureChooserOpen);
-    EXPECT_TRUE(glIsList(editor->highlightListBase));
+    EXPECT_EQ(editor->tools.material, 1);
+    EXPECT_FALSE(editor->menu.open() || editor->menu.chooserMenuOpen() || editor->menu.chooserOpen() || editor->menu.materialChooserOpen());
+    EXPECT_TRUE(glIsList(editor->renderCache.highlightListBase));
 
     // An index past the landscape's materials selects nothing.
-    editor->menuOpen = editor->chooserMenuOpen = editor->chooserOpen = editor->textureChooserOpen = true;
-    editor->chooserIndex = 9;
+    editor->menu.level = MenuLevel::MaterialChooser;
+    editor->menu.chooserIndex = 9;
     press(platform::kKeyReturn);
-    EXPECT_EQ(editor->currentTexture, 1);
-    EXPECT_FALSE(editor->menuOpen);
+    EXPECT_EQ(editor->tools.material, 1);
+    EXPECT_FALSE(editor->menu.open());
 }
 
 TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
 {
-    editor->quitRequested = true;
+    editor->menu.quitRequested = true;
     host.yesNoAnswers = {false};
     passes(1);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "Quit?|Are you sure you want to quit?");
-    EXPECT_FALSE(editor->quitRequested);
+    EXPECT_FALSE(editor->menu.quitRequested);
 
-    editor->quitRequested = true;
+    editor->menu.quitRequested = true;
     host.yesNoAnswers = {true};
     host.key('B');
     passes(1);
     EXPECT_EQ(loop->runPass(), MainLoop::Pass::Quit);
-    EXPECT_TRUE(editor->boxOverlay) << "the commands after the question still ran";
+    EXPECT_TRUE(editor->renderCache.boxOverlay) << "the commands after the question still ran";
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
@@ -274,7 +280,7 @@ TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
     startOn(threeByThree());
     TempDir dir;
     files.fileName = dir.file("original.lnd");
-    editor->geometry.vertexPositions[4][100].y = 321.75f;  // an edit not yet in the image
+    editor->landscape.geometry.vertexPositions[4][100].y = 321.75f;  // an edit not yet in the image
     const std::string target = dir.file("saved copy.lnd");
     host.dialogAnswers = {target};
     press('V');
@@ -287,9 +293,9 @@ TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
     LandscapeFile saved;
     std::string error;
     ASSERT_TRUE(saved.load(target, error)) << error;
-    const int record = editor->geometry.blockInfo[4].recordNumber;
+    const int record = editor->landscape.geometry.blockInfo[4].recordNumber;
     EXPECT_EQ(saved.blockRecords[record - 1].cells[100].height, 321);
-    ASSERT_EQ(saved.bufferSize, editor->bufferSize);
+    ASSERT_EQ(saved.bufferSize, editor->landscape.file.bufferSize);
 
     // The next save offers the last target.
     host.dialogAnswers = {std::nullopt};
@@ -307,32 +313,32 @@ TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
     ASSERT_EQ(host.shownMessages.size(), 1u);
     EXPECT_NE(host.shownMessages[0].find(target), std::string::npos) << host.shownMessages[0];
     EXPECT_EQ(press('B'), MainLoop::Pass::Continue);
-    EXPECT_TRUE(editor->boxOverlay);
+    EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
 TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
 {
     startOn(threeByThree());
-    editor->menuOpen = true;
-    editor->saveAsRequested = true;
-    editor->leftButtonDown = true;
+    editor->menu.level = MenuLevel::Top;
+    editor->menu.saveAsRequested = true;
+    editor->pointer.leftButton = true;
     host.dialogAnswers = {std::nullopt};
     passes(1);
     ASSERT_EQ(host.dialogTitles.size(), 1u);
     EXPECT_EQ(host.dialogTitles[0], "Tellurix 1.0b SE - Save as");
     EXPECT_EQ(files.dialogTitle, "Tellurix 1.0b SE - Save as");
-    EXPECT_FALSE(editor->saveAsRequested);
-    EXPECT_FALSE(editor->leftButtonDown);
-    EXPECT_TRUE(editor->menuOpen);
+    EXPECT_FALSE(editor->menu.saveAsRequested);
+    EXPECT_FALSE(editor->pointer.leftButton);
+    EXPECT_TRUE(editor->menu.open());
     EXPECT_TRUE(files.saveFileName.empty());
 
     TempDir dir;
     host.dialogAnswers = {dir.file("menu.lnd")};
-    editor->saveAsRequested = true;
-    editor->leftButtonDown = true;
+    editor->menu.saveAsRequested = true;
+    editor->pointer.leftButton = true;
     passes(1);
-    EXPECT_FALSE(editor->menuOpen);
-    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_FALSE(editor->menu.open());
+    EXPECT_FALSE(editor->pointer.leftButton);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"menu.lnd"});
 }
 
@@ -341,68 +347,71 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     startOn(threeByThree());
     TempDir dir;
     files.fileName = dir.file("first.lnd");
-    editor->geometry.vertexPositions[0][0].y = 555.0f;  // unsaved edit
+    editor->landscape.geometry.vertexPositions[0][0].y = 555.0f;  // unsaved edit
 
     // A damaged file: refused with a message, the current landscape stays with its edit.
     const std::string damaged = dir.file("damaged.lnd");
     ASSERT_TRUE(writeFileBytes(damaged, std::vector<uint8_t>(3000, 0x7f)));
-    const unsigned lists = editor->terrainListBase;
-    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    const unsigned lists = editor->renderCache.terrainListBase;
+    editor->menu.level = MenuLevel::Top;
+    editor->menu.loadRequested = editor->pointer.leftButton = true;
     host.dialogAnswers = {damaged};
     passes(1);
     EXPECT_EQ(host.dialogTitles.back(), "Tellurix 1.0b SE - Load");
     ASSERT_EQ(host.shownMessages.size(), 1u);
     EXPECT_NE(host.shownMessages[0].find(damaged), std::string::npos) << host.shownMessages[0];
-    EXPECT_EQ(editor->geometry.blockCount, 9);
-    EXPECT_EQ(editor->terrainListBase, lists);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 9);
+    EXPECT_EQ(editor->renderCache.terrainListBase, lists);
     EXPECT_TRUE(glIsList(lists + 8));
-    EXPECT_FLOAT_EQ(editor->geometry.vertexPositions[0][0].y, 555.0f);
+    EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[0][0].y, 555.0f);
     EXPECT_EQ(files.fileName, dir.file("first.lnd"));
-    EXPECT_FALSE(editor->loadRequested);
-    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_FALSE(editor->menu.loadRequested);
+    EXPECT_FALSE(editor->pointer.leftButton);
 
     // A good file replaces it.
     const std::string other = dir.file("other.lnd");
     ASSERT_TRUE(fixtureLandscape({{5, 5, 40}, {6, 5, 40}}).writeTo(other));
-    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    editor->menu.level = MenuLevel::Top;
+    editor->menu.loadRequested = editor->pointer.leftButton = true;
     host.dialogAnswers = {other};
     passes(1);
     EXPECT_EQ(host.shownMessages.size(), 1u);
-    EXPECT_EQ(editor->geometry.blockCount, 2);
-    EXPECT_FLOAT_EQ(editor->geometry.vertexPositions[0][0].y, 40.0f);
-    EXPECT_TRUE(glIsList(editor->terrainListBase + 1));
-    EXPECT_FALSE(editor->menuOpen);
-    EXPECT_FALSE(editor->leftButtonDown);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 2);
+    EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[0][0].y, 40.0f);
+    EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 1));
+    EXPECT_FALSE(editor->menu.open());
+    EXPECT_FALSE(editor->pointer.leftButton);
     EXPECT_EQ(files.fileName, other);
 
     // Cancelled: the menu stays open.
-    editor->menuOpen = editor->loadRequested = editor->leftButtonDown = true;
+    editor->menu.level = MenuLevel::Top;
+    editor->menu.loadRequested = editor->pointer.leftButton = true;
     host.dialogAnswers = {std::nullopt};
     passes(1);
-    EXPECT_TRUE(editor->menuOpen);
-    EXPECT_FALSE(editor->leftButtonDown);
-    EXPECT_EQ(editor->geometry.blockCount, 2);
+    EXPECT_TRUE(editor->menu.open());
+    EXPECT_FALSE(editor->pointer.leftButton);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 2);
 }
 
 TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
 {
     startOn(threeByThree());
-    Vec3& normal = editor->geometry.vertexNormals[4][144];
+    Vec3& normal = editor->landscape.geometry.vertexNormals[4][144];
     normal = {0.0f, 0.0f, 0.0f};
     press('M');
     EXPECT_NEAR(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z, 1.0f, 1e-4f);
-    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
+    EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 8));
 
     press('S');
-    EXPECT_FALSE(editor->smoothShading);
-    EXPECT_TRUE(glIsList(editor->terrainListBase + 8));
+    EXPECT_FALSE(editor->renderCache.smoothShading);
+    EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 8));
 
-    glDeleteTextures(9, editor->blockTextures);
+    glDeleteTextures(9, editor->renderCache.blockTextures);
     press('T');
     for (int b = 0; b < 9; ++b)
-        EXPECT_TRUE(glIsTexture(editor->blockTextures[b])) << b;
-    glCallList(editor->terrainListBase + 8);
+        EXPECT_TRUE(glIsTexture(editor->renderCache.blockTextures[b])) << b;
+    glCallList(editor->renderCache.terrainListBase + 8);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<unsigned>(bound), editor->blockTextures[8]) << "lists rebuilt with the new textures";
+    EXPECT_EQ(static_cast<unsigned>(bound), editor->renderCache.blockTextures[8]) << "lists rebuilt with the new textures";
 }

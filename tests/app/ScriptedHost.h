@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 
 #include <deque>
@@ -47,7 +48,7 @@ public:
     {
         ++frames;
         if (drawOn_)
-            drawOn_->drawFrame();
+            ::drawFrame(*drawOn_);
     }
     void frameDone() override {}
     bool askYesNo(const std::string& caption, const std::string& text) override

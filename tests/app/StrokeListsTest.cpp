@@ -23,37 +23,37 @@ protected:
     // A fresh editor on the fixture, the brush reaching the nine blocks round its centre.
     void startStroking(bool smoothShading, bool focusView)
     {
-        if (editor->geometry.blockCount > 0) {
-            editor->unload();
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
             EditorTest::SetUp();
         }
         startOn(hills(kSide));
         editor->cursorSource = [this] { return cursor; };
-        editor->cameraDistance = -1500.0f;
-        editor->cameraPanX = kMapCentre;
-        editor->cameraPanZ = kMapCentre;
-        editor->brushOverlay = focusView;
+        editor->camera.distance = -1500.0f;
+        editor->camera.panX = kMapCentre;
+        editor->camera.panZ = kMapCentre;
+        editor->renderCache.brushOverlay = focusView;
         if (!smoothShading) {
-            editor->smoothShading = false;  // as key S does
-            editor->buildTerrainLists();
+            editor->renderCache.smoothShading = false;  // as key S does
+            editor->renderCache.buildTerrainLists(editor->landscape.geometry);
         }
-        for (float& sample : editor->tables.currentProfile)
+        for (float& sample : editor->tools.profile.samples)
             sample = 1.0f;
-        editor->brushRadius = 250.0f;
+        editor->tools.radius = 250.0f;
     }
 
     std::vector<unsigned char> frame(CursorPoint at)
     {
         cursor = at;
-        editor->lastCursorPos = at;
+        editor->pointer.lastCursor = at;
         return drawnFrame();
     }
 
     int staleBlocks() const
     {
         int stale = 0;
-        for (int b = 0; b < editor->geometry.blockCount; ++b)
-            stale += editor->terrainStale[b] ? 1 : 0;
+        for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
+            stale += editor->renderCache.terrainStale[b] ? 1 : 0;
         return stale;
     }
 
@@ -62,7 +62,7 @@ protected:
     std::vector<FeedbackPrimitive> litFeedback(const std::function<void()>& draw) const
     {
         glLoadIdentity();
-        editor->applyViewTransform();
+        applyViewTransform(*editor);
         glEnable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
@@ -125,8 +125,8 @@ TEST_F(StrokeLists, FramesWithStaleListsEqualFramesAfterTheRecompile)
         startStroking(test.smoothShading, test.focusView);
         const std::vector<unsigned char> before = frame(test.lookAt);
 
-        editor->leftButtonDown = true;
-        editor->brushStrength = 60.0f;
+        editor->pointer.leftButton = true;
+        editor->tools.strength = 60.0f;
         for (int i = 0; i < 3; ++i)
             frame(test.strokeAt);
         ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
@@ -134,20 +134,20 @@ TEST_F(StrokeLists, FramesWithStaleListsEqualFramesAfterTheRecompile)
         ASSERT_GE(staleBlocks(), 4);
 
         // Still stroking, without changing a height: the blocks are drawn directly.
-        editor->brushStrength = 0.0f;
+        editor->tools.strength = 0.0f;
         const std::vector<unsigned char> stale = frame(test.lookAt);
         ASSERT_GT(editor->pick.hitCount, 0);
         EXPECT_GE(staleBlocks(), 4);
         if (test.focusView) {
             int slots[kFocusSlots];
-            focusSet(editor->geometry, editor->pick.hitBlocks[0], slots);
+            focusSet(editor->landscape.geometry, editor->pick.hitBlocks[0], slots);
             for (const int c : slots)
                 EXPECT_NE(c, strokeBlock) << "the focus view should lie away from the stroke";
         }
 
         bool changed[kMaxBlocks];
-        std::copy(std::begin(editor->terrainStale), std::end(editor->terrainStale), changed);
-        editor->leftButtonDown = false;
+        std::copy(std::begin(editor->renderCache.terrainStale), std::end(editor->renderCache.terrainStale), changed);
+        editor->pointer.leftButton = false;
         const std::vector<unsigned char> compiled = frame(test.lookAt);
         EXPECT_EQ(staleBlocks(), 0);
 
@@ -155,13 +155,13 @@ TEST_F(StrokeLists, FramesWithStaleListsEqualFramesAfterTheRecompile)
         EXPECT_EQ(differingPixels(stale, compiled), 0);
 
         unsigned fresh = 0;
-        buildTerrainLists(editor->geometry, editor->blockTextures, editor->smoothShading, fresh);
-        for (int b = 0; b < editor->geometry.blockCount; ++b) {
+        buildTerrainLists(editor->landscape.geometry, editor->renderCache.blockTextures, editor->renderCache.smoothShading, fresh);
+        for (int b = 0; b < editor->landscape.geometry.blockCount; ++b) {
             if (!changed[b])
                 continue;
-            const auto list = litFeedback([&] { glCallList(editor->terrainListBase + unsigned(b)); });
+            const auto list = litFeedback([&] { glCallList(editor->renderCache.terrainListBase + unsigned(b)); });
             EXPECT_TRUE(sameFeedback(list, litFeedback([&] { glCallList(fresh + unsigned(b)); }))) << "block " << b;
         }
-        glDeleteLists(fresh, editor->geometry.blockCount);
+        glDeleteLists(fresh, editor->landscape.geometry.blockCount);
     }
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kSide = 12;  // map squares along each side of the fixture
 constexpr float kMapCentre = kSide * kBlockSpan / 2.0f;
 
-struct Camera {
+struct ViewCase {
     const char* name;
     float distance, pitch, yaw, panX, panZ;
     bool paint;    // highlight lists drawn too
@@ -26,36 +26,36 @@ class ViewCulling : public EditorTest {
 protected:
     std::vector<unsigned char> frame(bool culling)
     {
-        editor->viewCulling = culling;
+        editor->renderCache.viewCulling = culling;
         return drawnFrame();
     }
 
     int blocksSkipped() const
     {
         glLoadIdentity();
-        editor->applyViewTransform();
+        applyViewTransform(*editor);
         const ViewVolume volume = ViewVolume::fromGl();
         glLoadIdentity();
         int skipped = 0;
-        for (int b = 0; b < editor->geometry.blockCount; ++b)
-            skipped += volume.boxOutside(editor->geometry.blockBoxCorners[b], 2.0f);
+        for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
+            skipped += volume.boxOutside(editor->landscape.geometry.blockBoxCorners[b], 2.0f);
         return skipped;
     }
 
     // Draws the frame both ways and expects the same pixels, with some blocks skipped unless
     // the whole map is in view.
-    void expectSamePixels(const Camera& camera, bool someSkipped)
+    void expectSamePixels(const ViewCase& camera, bool someSkipped)
     {
-        editor->cameraDistance = camera.distance;
-        editor->cameraPitch = camera.pitch;
-        editor->cameraYaw = camera.yaw;
-        editor->cameraPanX = camera.panX;
-        editor->cameraPanZ = camera.panZ;
-        editor->paintMode = camera.paint;
-        editor->brushOverlay = camera.overlay;
+        editor->camera.distance = camera.distance;
+        editor->camera.pitch = camera.pitch;
+        editor->camera.yaw = camera.yaw;
+        editor->camera.panX = camera.panX;
+        editor->camera.panZ = camera.panZ;
+        editor->tools.tool = camera.paint ? Tool::Paint : Tool::HeightBrush;
+        editor->renderCache.brushOverlay = camera.overlay;
         const std::vector<unsigned char> every = frame(false);
         const std::vector<unsigned char> skipping = frame(true);
-        editor->viewCulling = true;
+        editor->renderCache.viewCulling = true;
 
         int background = 0;
         for (std::size_t i = 0; i < every.size(); i += 4)
@@ -85,10 +85,10 @@ TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
 {
     startOn(hills(kSide));
     editor->cursorSource = [this] { return cursor; };
-    editor->lastCursorPos = cursor;
-    ASSERT_EQ(editor->geometry.blockCount, kSide * kSide);
+    editor->pointer.lastCursor = cursor;
+    ASSERT_EQ(editor->landscape.geometry.blockCount, kSide * kSide);
 
-    const Camera cameras[] = {
+    const ViewCase cameras[] = {
         {"editing view", -2000.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, false},
         {"editing view, paint mode", -2000.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, true, false},
         {"zoomed in and turned", -500.0f, 20.0f, 30.0f, kMapCentre, kMapCentre, false, false},
@@ -98,7 +98,7 @@ TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
         {"map corner from outside", -1500.0f, 10.0f, 135.0f, -300.0f, -300.0f, true, false},
         {"brush focus view", -1500.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, true},
     };
-    for (const Camera& camera : cameras)
+    for (const ViewCase& camera : cameras)
         expectSamePixels(camera, true);
 
     // From high above every block is in the view and none is skipped.
@@ -112,23 +112,23 @@ TEST_F(ViewCulling, RaisedGroundComesIntoTheViewWithItsBox)
     // until the ground there is raised into it.
     cursor = {kWidth / 2, kHeight - 12};
     editor->cursorSource = [this] { return cursor; };
-    editor->lastCursorPos = cursor;
-    const Camera camera = {"after raising the ground", -900.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, false};
-    editor->cameraDistance = camera.distance;
-    editor->cameraPanX = camera.panX;
-    editor->cameraPanZ = camera.panZ;
+    editor->pointer.lastCursor = cursor;
+    const ViewCase camera = {"after raising the ground", -900.0f, 0.0f, 0.0f, kMapCentre, kMapCentre, false, false};
+    editor->camera.distance = camera.distance;
+    editor->camera.panX = camera.panX;
+    editor->camera.panZ = camera.panZ;
     const int skippedBefore = blocksSkipped();
 
-    for (float& sample : editor->tables.currentProfile)
+    for (float& sample : editor->tools.profile.samples)
         sample = 1.0f;
-    editor->brushRadius = 250.0f;
-    editor->brushStrength = 600.0f;
-    editor->leftButtonDown = true;
+    editor->tools.radius = 250.0f;
+    editor->tools.strength = 600.0f;
+    editor->pointer.leftButton = true;
     for (int stroke = 0; stroke < 3; ++stroke) {
-        editor->drawFrame();
+        drawFrame(*editor);
         ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
     }
-    editor->leftButtonDown = false;
+    editor->pointer.leftButton = false;
     EXPECT_LT(blocksSkipped(), skippedBefore) << "raised blocks should have come into the view";
     expectSamePixels(camera, true);
 }

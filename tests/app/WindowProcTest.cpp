@@ -1,5 +1,6 @@
 // The window procedure turns messages into flags and follows the window's size.
 #include "EditorFixture.h"
+#include "app/KeyTable.h"
 #include "app/WindowProc.h"
 
 #include <GL/gl.h>
@@ -31,18 +32,26 @@ Message button(Message::Type type, MouseButton which)
 
 }  // namespace
 
-TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAlsoSetsCtrlDown)
+TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifiers)
 {
     InputState input;
     windowProcedure(*editor, input, key(Message::Type::KeyDown, 'B'));
     EXPECT_TRUE(input.keyDown['B']);
-    EXPECT_FALSE(editor->ctrlDown);
+    EXPECT_FALSE(editor->pointer.ctrl);
+    EXPECT_FALSE(editor->pointer.shift);
     windowProcedure(*editor, input, key(Message::Type::KeyDown, platform::kKeyControl));
-    EXPECT_TRUE(editor->ctrlDown);
+    EXPECT_TRUE(editor->pointer.ctrl);
+    EXPECT_FALSE(editor->pointer.shift);
     EXPECT_TRUE(input.keyDown[platform::kKeyControl]);
+    windowProcedure(*editor, input, key(Message::Type::KeyDown, platform::kKeyShift));
+    EXPECT_TRUE(editor->pointer.shift);
+    EXPECT_EQ(heldModifiers(*editor), kModCtrl | kModShift);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyControl));
-    EXPECT_FALSE(editor->ctrlDown);
+    EXPECT_FALSE(editor->pointer.ctrl);
     EXPECT_FALSE(input.keyDown[platform::kKeyControl]);
+    windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyShift));
+    EXPECT_FALSE(editor->pointer.shift);
+    EXPECT_EQ(heldModifiers(*editor), kModNone);
     EXPECT_TRUE(input.keyDown['B']);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, 'B'));
     EXPECT_FALSE(input.keyDown['B']);
@@ -58,21 +67,21 @@ TEST_F(WindowProcedure, ButtonsActivationAndClose)
 {
     const struct {
         MouseButton which;
-        bool EditorState::*flag;
-    } buttons[] = {{MouseButton::Left, &EditorState::leftButtonDown},
-                   {MouseButton::Right, &EditorState::rightButtonDown},
-                   {MouseButton::Middle, &EditorState::middleButtonDown}};
+        bool PointerInput::*flag;
+    } buttons[] = {{MouseButton::Left, &PointerInput::leftButton},
+                   {MouseButton::Right, &PointerInput::rightButton},
+                   {MouseButton::Middle, &PointerInput::middleButton}};
     InputState input;
     for (const auto& b : buttons) {
         windowProcedure(*editor, input, button(Message::Type::ButtonDown, b.which));
-        EXPECT_TRUE((*editor).*b.flag);
+        EXPECT_TRUE(editor->pointer.*b.flag);
         for (const auto& other : buttons) {
             if (other.flag != b.flag) {
-                EXPECT_FALSE((*editor).*other.flag);
+                EXPECT_FALSE(editor->pointer.*other.flag);
             }
         }
         windowProcedure(*editor, input, button(Message::Type::ButtonUp, b.which));
-        EXPECT_FALSE((*editor).*b.flag);
+        EXPECT_FALSE(editor->pointer.*b.flag);
     }
 
     Message minimise;
@@ -107,8 +116,8 @@ TEST_F(WindowProcedure, SizeSetsViewportAndProjectionAndHeightZeroCountsAsOne)
         size.width = c.width;
         size.height = c.height;
         windowProcedure(*editor, input, size);
-        EXPECT_EQ(editor->viewportWidth, c.width);
-        EXPECT_EQ(editor->viewportHeight, c.viewportHeight);
+        EXPECT_EQ(editor->renderCache.window.viewportWidth, c.width);
+        EXPECT_EQ(editor->renderCache.window.viewportHeight, c.viewportHeight);
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], c.width);

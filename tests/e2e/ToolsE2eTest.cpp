@@ -309,6 +309,36 @@ TEST_F(ToolSession, KeyCAndAClickPaintTheMaterialIntoTheCellsUnderTheBrush)
     EXPECT_GT(centres, 0) << "the " << changed << " painted cells are not the cells round one vertex";
 }
 
+// Ctrl belongs to the camera: a zoom begun with the left button (frames with Ctrl and the
+// left button alone come before the right button goes down) leaves the ground as it was, so
+// a save after it gives the very bytes of a save before it.
+TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
+{
+    const std::string before = dir.file("before.lnd");
+    const std::string after = dir.file("after.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({before, after}));
+    ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
+    LandscapeFile saved;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(before, saved));
+
+    const std::vector<unsigned char> unzoomed = view;
+    editor.keyDown("ctrl");
+    editor.buttonDown(1);
+    e2e::settle(300);
+    editor.buttonDown(3);
+    editor.dragTo(320, 240, 320, 180, 10);
+    e2e::settle(200);
+    editor.buttonUp(3);
+    editor.buttonUp(1);
+    editor.keyUp("ctrl");
+    view = editor.settledChangeFrom(unzoomed);
+    ASSERT_FALSE(view.empty()) << "the view did not zoom";
+
+    LandscapeFile zoomed;
+    ASSERT_NO_FATAL_FAILURE(saveAndLoad(after, zoomed));
+    EXPECT_TRUE(readFileBytes(before) == readFileBytes(after)) << "the zoom changed the ground";
+}
+
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
 {
     ASSERT_NO_FATAL_FAILURE(start({}));

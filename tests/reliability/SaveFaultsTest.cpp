@@ -1,7 +1,9 @@
 // Saves under faults: the saving process killed at random moments, the temporary files of
 // stopped saves cleared by the next open or save, and every failing step reported to the user
 // through the main loop with the file on disk kept as it was.
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ScriptedHost.h"
 #include "landscape/LandscapeBuilder.h"
@@ -224,9 +226,9 @@ struct LoopSetup {
         before = fixtureLandscape({{0, 0, 10}, {1, 0, 20}}).bytes();
         EXPECT_TRUE(writeFileBytes(path, before));
         std::string error;
-        EXPECT_TRUE(editor->load(path, error)) << error;
+        EXPECT_TRUE(editor->landscape.file.load(path, error)) << error;
         files.fileName = path;
-        editor->blockRecords[1].cells[5].attributes = 3;  // an edit to be saved
+        editor->landscape.file.blockRecords[1].cells[5].attributes = 3;  // an edit to be saved
     }
 
     void runFrames(int count)
@@ -254,8 +256,8 @@ TEST(SaveFaults, AFailingStepReachesTheUserAndKeepsTheFile)
             LoopSetup setup;
             setup.host.dialogAnswers.push_back(setup.path);
             if (fromMenu) {
-                setup.editor->menuOpen = true;
-                setup.editor->saveAsRequested = true;
+                setup.editor->menu.level = MenuLevel::Top;
+                setup.editor->menu.saveAsRequested = true;
             } else {
                 setup.host.key('V');
             }

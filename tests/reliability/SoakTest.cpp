@@ -2,7 +2,9 @@
 // unload, load and reload cycles. Resident memory must stay flat after the first cycle and
 // the number of live GL lists and textures must not grow. In the sanitizer build the session
 // also runs in a child process with LeakSanitizer on.
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/LandscapeBuilder.h"
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
@@ -107,8 +109,8 @@ protected:
     {
         GlTest::SetUp();
         editor = std::make_unique<EditorState>();
-        editor->resize(kWidth, kHeight);
-        editor->setupGlState();
+        editor->renderCache.window.resize(kWidth, kHeight);
+        editor->renderCache.window.setupGlState();
         editor->startDirectory = TELLURIX_BINARY_DIR;
     }
 
@@ -116,22 +118,26 @@ protected:
     void brushFrame(int frame)
     {
         EditorState& s = *editor;
-        const int block = (frame / 7) % s.geometry.blockCount;
+        const int block = (frame / 7) % s.landscape.geometry.blockCount;
         s.pick.hitCount = 1;
         s.pick.hitBlocks[0] = block;
         s.pick.hitTriangles[0] = (frame * 37) % kTrianglesPerBlock;
         s.pick.pickU = 0.25f;
         s.pick.pickV = 0.25f;
-        s.leftButtonDown = true;
-        s.liveTextureUpdate = frame % 25 == 0;
-        s.brushStrength = (frame / 100) % 2 == 0 ? 4.0f : -4.0f;
-        s.currentTexture = uint8_t(frame / 300 % 2);
+        s.pointer.leftButton = true;
+        s.renderCache.liveTextureUpdate = frame % 25 == 0;
+        s.tools.strength = (frame / 100) % 2 == 0 ? 4.0f : -4.0f;
+        s.tools.material = uint8_t(frame / 300 % 2);
+        BrushFrame apply;
+        apply.apply = true;
+        s.lastEdit = EditResult{};
         if ((frame / 50) % 2 == 0)
-            applyHeightBrush(s, 0, block);
+            applyHeightBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
         else
-            applyTextureBrush(s, 0, block);
+            applyTextureBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
+        s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         if (frame % 20 == 0) {
-            s.drawFrame();
+            drawFrame(s);
             glFinish();
         }
     }
@@ -142,13 +148,13 @@ protected:
         const std::string path = dir.file("soak.lnd");
         ASSERT_TRUE(soakLandscape().writeTo(path));
         std::string error;
-        ASSERT_TRUE(editor->load(path, error)) << error;
-        ASSERT_TRUE(editor->startUp(error)) << error;
+        ASSERT_TRUE(editor->landscape.file.load(path, error)) << error;
+        ASSERT_TRUE(startUp(*editor, error)) << error;
         const LiveObjects atStart = countLiveObjects();
 
         for (int frame = 0; frame < kFrames; ++frame)
             brushFrame(frame);
-        ASSERT_TRUE(editor->saveLandscape(path, error)) << error;
+        ASSERT_TRUE(saveLandscape(*editor, path, error)) << error;
 
         std::vector<long> rss;
         LiveObjects afterFirst;
@@ -156,13 +162,13 @@ protected:
             // A few strokes, save, then unload, load and reload as the menu's load does.
             for (int frame = 0; frame < 20; ++frame)
                 brushFrame(cycle * 20 + frame);
-            ASSERT_TRUE(editor->saveLandscape(path, error)) << error;
+            ASSERT_TRUE(saveLandscape(*editor, path, error)) << error;
             if (cycle % 2 == 0) {
-                editor->unload();
-                ASSERT_TRUE(editor->load(path, error)) << error;
-                editor->reload();
+                unload(*editor);
+                ASSERT_TRUE(editor->landscape.file.load(path, error)) << error;
+                reload(*editor);
             } else {
-                ASSERT_TRUE(editor->loadAnother(path, error)) << error;
+                ASSERT_TRUE(loadAnother(*editor, path, error)) << error;
             }
             rss.push_back(residentKilobytes());
             const LiveObjects live = countLiveObjects();
@@ -190,7 +196,7 @@ protected:
             EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KB over " << kCycles - 1 << " cycles";
         }
 
-        editor->unload();
+        unload(*editor);
         const LiveObjects atEnd = countLiveObjects();
         EXPECT_LT(atEnd.textures, atStart.textures);
         EXPECT_LT(atEnd.lists, atStart.lists);

@@ -1,6 +1,8 @@
 // The unsaved-changes guard: which actions count as changes, and the question asked before
 // the close box, the menu's quit or the menu's load would throw them away.
+#include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ScriptedHost.h"
 #include "landscape/SafeWrite.h"
@@ -28,16 +30,16 @@ public:
     {
         GlTest::SetUp();
         editor = std::make_unique<EditorState>();
-        editor->resize(kWidth, kHeight);
-        editor->setupGlState();
+        editor->renderCache.window.resize(kWidth, kHeight);
+        editor->renderCache.window.setupGlState();
         editor->startDirectory = TELLURIX_BINARY_DIR;
         input = InputState();
         files = SessionFiles();
         original = fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}, 2, 1).bytes();
         ASSERT_TRUE(writeFileBytes(path, original));
         std::string error;
-        ASSERT_TRUE(editor->load(path, error)) << error;
-        ASSERT_TRUE(editor->startUp(error)) << error;
+        ASSERT_TRUE(editor->landscape.file.load(path, error)) << error;
+        ASSERT_TRUE(startUp(*editor, error)) << error;
         files.fileName = path;
         loop = std::make_unique<MainLoop>(*editor, input, files, host);
     }
@@ -51,13 +53,16 @@ public:
         s.pick.hitTriangles[0] = 100;
         s.pick.pickU = 0.25f;
         s.pick.pickV = 0.25f;
-        s.leftButtonDown = buttonHeld;
-        s.currentTexture = 1;
+        s.pointer.leftButton = buttonHeld;
+        s.tools.material = 1;
+        BrushFrame frame;
+        frame.apply = buttonHeld;
+        s.lastEdit = EditResult{};
         if (paint)
-            applyTextureBrush(s, 0, 0);
+            applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         else
-            applyHeightBrush(s, 0, 0);
-        s.leftButtonDown = false;
+            applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        s.pointer.leftButton = false;
     }
 
     // Runs passes until the loop ends; true when it did.
@@ -81,7 +86,7 @@ public:
 
 TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
 {
-    EXPECT_FALSE(editor->landscapeModified) << "after start-up";
+    EXPECT_FALSE(editor->landscape.modified) << "after start-up";
     const struct {
         const char* action;
         std::function<void(UnsavedChanges&)> run;
@@ -101,17 +106,17 @@ TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
          false},
         {"camera moves",
          [](UnsavedChanges& t) {
-             t.editor->cameraYaw += 30.0f;
-             t.editor->cameraPanX -= 500.0f;
-             t.editor->drawFrame();
+             t.editor->camera.yaw += 30.0f;
+             t.editor->camera.panX -= 500.0f;
+             drawFrame(*t.editor);
          },
          false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
-        editor->landscapeModified = false;
+        editor->landscape.modified = false;
         c.run(*this);
-        EXPECT_EQ(editor->landscapeModified, c.changes);
+        EXPECT_EQ(editor->landscape.modified, c.changes);
     }
 }
 
@@ -121,18 +126,18 @@ TEST_F(UnsavedChanges, ASuccessfulSaveOrLoadClearsTheMarkAFailedOneKeepsIt)
     stroke(false, true);
     {
         ScopedWriteFault fault(WriteStep::rename, EIO);
-        EXPECT_FALSE(editor->saveLandscape(path, error));
+        EXPECT_FALSE(saveLandscape(*editor, path, error));
     }
-    EXPECT_TRUE(editor->landscapeModified) << "a failed save";
-    EXPECT_TRUE(editor->saveLandscape(dir.file("copy.lnd"), error)) << error;
-    EXPECT_FALSE(editor->landscapeModified) << "saved under another name";
+    EXPECT_TRUE(editor->landscape.modified) << "a failed save";
+    EXPECT_TRUE(saveLandscape(*editor, dir.file("copy.lnd"), error)) << error;
+    EXPECT_FALSE(editor->landscape.modified) << "saved under another name";
 
     stroke(true, true);
     ASSERT_TRUE(writeFileBytes(dir.file("damaged.lnd"), std::vector<uint8_t>(3000, 7)));
-    EXPECT_FALSE(editor->loadAnother(dir.file("damaged.lnd"), error));
-    EXPECT_TRUE(editor->landscapeModified) << "a refused load keeps the edited landscape";
-    EXPECT_TRUE(editor->loadAnother(path, error)) << error;
-    EXPECT_FALSE(editor->landscapeModified) << "another landscape loaded";
+    EXPECT_FALSE(loadAnother(*editor, dir.file("damaged.lnd"), error));
+    EXPECT_TRUE(editor->landscape.modified) << "a refused load keeps the edited landscape";
+    EXPECT_TRUE(loadAnother(*editor, path, error)) << error;
+    EXPECT_FALSE(editor->landscape.modified) << "another landscape loaded";
 }
 
 // Each way of closing the landscape, with each answer to the question.
@@ -175,8 +180,8 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
                 host.messages.push_back(close);
                 break;
             }
-            case Trigger::menuQuit: editor->menuOpen = editor->quitRequested = true; break;
-            case Trigger::menuLoad: editor->menuOpen = editor->loadRequested = true; break;
+            case Trigger::menuQuit: editor->menu.level = MenuLevel::Top; editor->menu.quitRequested = true; break;
+            case Trigger::menuLoad: editor->menu.level = MenuLevel::Top; editor->menu.loadRequested = true; break;
             }
 
             bool ended = false;
@@ -195,18 +200,18 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
                 const bool opened = host.dialogTitles.size() > 0 &&
                                     host.dialogTitles.back() == "Tellurix 1.0b SE - Load";
                 EXPECT_EQ(opened, mayClose);
-                EXPECT_FALSE(editor->loadRequested);
+                EXPECT_FALSE(editor->menu.loadRequested);
                 EXPECT_FALSE(ended);
             } else {
                 EXPECT_EQ(ended, mayClose);
-                EXPECT_FALSE(editor->quitRequested && !ended);
+                EXPECT_FALSE(editor->menu.quitRequested && !ended);
                 EXPECT_FALSE(input.quitPosted && !ended);
             }
             if (saved)
                 EXPECT_NE(readFileBytes(path), original);
             else
                 EXPECT_EQ(readFileBytes(path), original);
-            EXPECT_EQ(editor->landscapeModified, !saved);
+            EXPECT_EQ(editor->landscape.modified, !saved);
             EXPECT_EQ(host.shownMessages.size(), answer == Answer::saveFails ? 1u : 0u);
             EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 
@@ -216,7 +221,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
                 EXPECT_FALSE(endsWithin(2));
                 EXPECT_GT(host.frames, frames);
             }
-            editor->unload();
+            unload(*editor);
         }
     }
 }
@@ -229,7 +234,7 @@ TEST_F(UnsavedChanges, WithoutChangesTheCloseBoxEndsSilentlyAndQuitAsksItsOwnQue
     EXPECT_TRUE(endsWithin(3));
     EXPECT_TRUE(host.questions.empty());
 
-    editor->quitRequested = true;
+    editor->menu.quitRequested = true;
     host.yesNoAnswers = {true};
     input.quitPosted = false;
     EXPECT_TRUE(endsWithin(2));

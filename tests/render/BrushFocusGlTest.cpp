@@ -52,7 +52,7 @@ protected:
     {
         GlTest::SetUp();
         state = std::make_unique<EditorState>();
-        buildLookupTables(state->tables);
+        buildLookupTables(state->landscape.tables);
         state->pick.hitCount = 1;
         state->pick.hitBlocks[0] = 0;
         state->pick.hitTriangles[0] = 0;
@@ -65,7 +65,7 @@ protected:
 // and its wireframe brightest; a corner exactly 250 away is opaque and has no wireframe.
 TEST_F(BrushFocusGlTest, FadeByTheDistanceOfTheFirstCorner)
 {
-    BlockGeometry& g = state->geometry;
+    BlockGeometry& g = state->landscape.geometry;
     g.blockCount = 1;
     g.trianglesPerBlock = 4;
     setTriangle(g, 0, 0, {0, 0, 0});          // the centre, d = 0
@@ -74,8 +74,8 @@ TEST_F(BrushFocusGlTest, FadeByTheDistanceOfTheFirstCorner)
     setTriangle(g, 0, 3, {0, 0, -120});       // d = 120
 
     topView();
-    const auto drawn = captureFeedback([&] { drawBrushFocus(*state, 0, 0); });
-    EXPECT_TRUE(state->terrainDrawnThisFrame);
+    const auto drawn = captureFeedback([&] { drawBrushFocus(state->renderCache, state->landscape, state->pick); });
+    EXPECT_TRUE(state->renderCache.terrainDrawnThisFrame);
 
     const auto filled = ofKind(drawn, GL_POLYGON_TOKEN);
     const float filledAlpha[] = {0.0f, 1.0f, 0.996f, 0.48f};
@@ -99,23 +99,23 @@ TEST_F(BrushFocusGlTest, FadeByTheDistanceOfTheFirstCorner)
 // lie outside the focus set and are drawn from their lists, which mark themselves.
 TEST_F(BrushFocusGlTest, EdgeBlockDrawsExistingNeighboursAndListsOfTheRest)
 {
-    BlockGeometry& g = state->geometry;
+    BlockGeometry& g = state->landscape.geometry;
     g.blockCount = 5;
     g.trianglesPerBlock = 1;
     for (int b = 0; b < 5; ++b)
         setTriangle(g, b, 0, {-40.0f * b, 0, 0});
     g.blockInfo[0].neighbours[3] = 1;
     g.blockInfo[0].neighbours[5] = 2;
-    state->terrainListBase = glGenLists(5);
+    state->renderCache.terrainListBase = glGenLists(5);
     for (int b = 0; b < 5; ++b) {
-        glNewList(state->terrainListBase + b, GL_COMPILE);
+        glNewList(state->renderCache.terrainListBase + b, GL_COMPILE);
         glPassThrough(static_cast<float>(b));
         glEndList();
     }
 
     topView();
-    const auto drawn = captureFeedback([&] { drawBrushFocus(*state, 0, 0); });
-    glDeleteLists(state->terrainListBase, 5);
+    const auto drawn = captureFeedback([&] { drawBrushFocus(state->renderCache, state->landscape, state->pick); });
+    glDeleteLists(state->renderCache.terrainListBase, 5);
 
     EXPECT_EQ(ofKind(drawn, GL_POLYGON_TOKEN).size(), 3u);
     const auto marks = ofKind(drawn, GL_PASS_THROUGH_TOKEN);
@@ -132,9 +132,9 @@ TEST_F(BrushFocusGlTest, OpaquePartLitLikeTheTerrainList)
     for (int b = 0; b < 2; ++b)
         for (int k = 0; k < kCellsPerBlock; ++k)
             builder.block(b).cells[k].height = static_cast<uint16_t>((k * 13 + 40 * b) % 61);
-    loadOrFail(*state, builder);
-    BlockGeometry& g = state->geometry;
-    buildBlocks(*state, g);
+    loadOrFail(state->landscape.file, builder);
+    BlockGeometry& g = state->landscape.geometry;
+    buildBlocks(state->landscape.file, g);
     linkNeighbours(g);
     computeNormals(g);
     ASSERT_EQ(g.blockInfo[0].neighbours[3], 1);
@@ -146,18 +146,18 @@ TEST_F(BrushFocusGlTest, OpaquePartLitLikeTheTerrainList)
     std::vector<FeedbackPrimitive> flat;
     for (const bool smooth : {false, true}) {
         SCOPED_TRACE(smooth ? "smooth" : "flat");
-        state->smoothShading = smooth;
-        buildTerrainLists(g, state->blockTextures, smooth, state->terrainListBase);
+        state->renderCache.smoothShading = smooth;
+        buildTerrainLists(g, state->renderCache.blockTextures, smooth, state->renderCache.terrainListBase);
 
         topView();
-        const auto focus = ofKind(captureFeedback([&] { drawBrushFocus(*state, 0, 0); }), GL_POLYGON_TOKEN);
+        const auto focus = ofKind(captureFeedback([&] { drawBrushFocus(state->renderCache, state->landscape, state->pick); }), GL_POLYGON_TOKEN);
         topView();
         glEnable(GL_LIGHTING);
         const GLfloat diffuse[] = {0.6f, 0.6f, 0.6f, 1.0f};
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-        const auto list = captureFeedback([&] { glCallList(state->terrainListBase + 1); });
+        const auto list = captureFeedback([&] { glCallList(state->renderCache.terrainListBase + 1); });
         glDisable(GL_LIGHTING);
-        glDeleteLists(state->terrainListBase, g.blockCount);
+        glDeleteLists(state->renderCache.terrainListBase, g.blockCount);
 
         // Block 1's triangles follow block 0's in the focus pass; all lie beyond the fade.
         ASSERT_EQ(focus.size(), 2u * kTrianglesPerBlock);

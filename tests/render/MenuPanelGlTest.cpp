@@ -1,6 +1,7 @@
 // The menu panel drawn into a real GL context: hover and click at the pixels where the
 // panels land, the chooser's item read back from the frame, and the primitives each menu
 // level issues (captured in feedback mode).
+#include "app/EditorState.h"
 #include "render/MenuPanel.h"
 
 #include "support/GlTest.h"
@@ -45,25 +46,25 @@ protected:
     {
         releaseTextures();
         state = std::make_unique<EditorState>();
-        state->viewportWidth = kWidth;
-        state->viewportHeight = kHeight;
-        for (unsigned& name : state->menuTextures)
+        state->renderCache.window.viewportWidth = kWidth;
+        state->renderCache.window.viewportHeight = kHeight;
+        for (unsigned& name : state->renderCache.menuTextures)
             name = makeTexture({255, 255, 255}, 128);
-        for (unsigned& name : state->chooserMenuTextures)
+        for (unsigned& name : state->renderCache.chooserMenuTextures)
             name = makeTexture({255, 255, 255}, 128);
         for (const Rgb& colour : kBrushColours)
-            state->brushTextures.push_back(makeTexture(colour, 64));
-        state->brushCount = 3;
+            state->renderCache.brushTextures.push_back(makeTexture(colour, 64));
+        state->brushes.brushCount = 3;
         for (int m = 0; m < 4; ++m)
-            state->materialTextures[m] = makeTexture(kMaterialColours[m], 64);
+            state->renderCache.materialTextures[m] = makeTexture(kMaterialColours[m], 64);
         header.materialCount = 4;
-        state->header = &header;
+        state->landscape.file.header = &header;
     }
 
     void releaseTextures()
     {
         if (state)
-            state->header = nullptr;
+            state->landscape.file.header = nullptr;
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
         textures.clear();
     }
@@ -96,7 +97,7 @@ protected:
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawMenuPanel(*state, cursor);
+        drawMenuPanel(menuContext(*state), cursor);
         glFinish();
     }
 
@@ -241,50 +242,49 @@ TEST_F(MenuPanelGl, TopLevelClickSetsItsRequestAndConsumesTheButton)
         SCOPED_TRACE(entry);
         reset();
         // Turn the carousel so that the entry faces the viewer.
-        state->menuSpin = -90.0f * static_cast<float>(entry + 1);
-        const CursorPoint cursor = cursorAt(carouselPoint(state->menuSpin, entry, 4));
-        state->lastCursorPos = cursor;
-        state->leftButtonDown = true;
+        state->menu.menuSpin = -90.0f * static_cast<float>(entry + 1);
+        const CursorPoint cursor = cursorAt(carouselPoint(state->menu.menuSpin, entry, 4));
+        state->pointer.lastCursor = cursor;
+        state->pointer.leftButton = true;
         drawMenuFrame(cursor);
 
-        EXPECT_FALSE(state->leftButtonDown);
-        EXPECT_EQ(state->chooserMenuOpen, entry == 0);
-        EXPECT_EQ(state->loadRequested, entry == 1);
-        EXPECT_EQ(state->saveAsRequested, entry == 2);
-        EXPECT_EQ(state->quitRequested, entry == 3);
-        EXPECT_FALSE(state->chooserOpen);
-        EXPECT_EQ(state->menuSpin, -90.0f * static_cast<float>(entry + 1));
+        EXPECT_FALSE(state->pointer.leftButton);
+        EXPECT_EQ(state->menu.chooserMenuOpen(), entry == 0);
+        EXPECT_EQ(state->menu.loadRequested, entry == 1);
+        EXPECT_EQ(state->menu.saveAsRequested, entry == 2);
+        EXPECT_EQ(state->menu.quitRequested, entry == 3);
+        EXPECT_FALSE(state->menu.chooserOpen());
+        EXPECT_EQ(state->menu.menuSpin, -90.0f * static_cast<float>(entry + 1));
     }
 }
 
 TEST_F(MenuPanelGl, ClickBesideThePanelsChangesNothing)
 {
-    state->leftButtonDown = true;
-    state->lastCursorPos = kCornerCursor;
+    state->pointer.leftButton = true;
+    state->pointer.lastCursor = kCornerCursor;
     drawMenuFrame(kCornerCursor);
-    EXPECT_TRUE(state->leftButtonDown);
-    EXPECT_FALSE(state->chooserMenuOpen || state->loadRequested || state->saveAsRequested ||
-                 state->quitRequested);
+    EXPECT_TRUE(state->pointer.leftButton);
+    EXPECT_FALSE(state->menu.chooserMenuOpen() || state->menu.loadRequested || state->menu.saveAsRequested ||
+                 state->menu.quitRequested);
 }
 
 TEST_F(MenuPanelGl, ChooserMenuClickOpensAChooserAndLeavesTheButtonSet)
 {
     for (int entry = 0; entry < 3; ++entry) {
         SCOPED_TRACE(entry);
-        state->chooserMenuOpen = true;
-        state->chooserOpen = state->brushChooserOpen = state->textureChooserOpen = false;
-        state->menuSpin = -120.0f * static_cast<float>(entry + 1);
-        const CursorPoint cursor = cursorAt(carouselPoint(state->menuSpin, entry, 3));
-        state->lastCursorPos = cursor;
-        state->leftButtonDown = true;
+        state->menu.level = MenuLevel::ChooserMenu;
+        state->menu.menuSpin = -120.0f * static_cast<float>(entry + 1);
+        const CursorPoint cursor = cursorAt(carouselPoint(state->menu.menuSpin, entry, 3));
+        state->pointer.lastCursor = cursor;
+        state->pointer.leftButton = true;
         drawMenuFrame(cursor);
 
-        EXPECT_TRUE(state->leftButtonDown);
-        EXPECT_TRUE(state->chooserMenuOpen);
-        EXPECT_EQ(state->brushChooserOpen, entry == 0);
-        EXPECT_EQ(state->textureChooserOpen, entry == 1);
-        EXPECT_EQ(state->chooserOpen, entry != 2);  // the third entry has no action
-        EXPECT_FALSE(state->loadRequested || state->saveAsRequested || state->quitRequested);
+        EXPECT_TRUE(state->pointer.leftButton);
+        EXPECT_TRUE(state->menu.chooserMenuOpen());
+        EXPECT_EQ(state->menu.brushChooserOpen(), entry == 0);
+        EXPECT_EQ(state->menu.materialChooserOpen(), entry == 1);
+        EXPECT_EQ(state->menu.chooserOpen(), entry != 2);  // the third entry has no action
+        EXPECT_FALSE(state->menu.loadRequested || state->menu.saveAsRequested || state->menu.quitRequested);
     }
 }
 
@@ -294,37 +294,37 @@ TEST_F(MenuPanelGl, ClickThatOpensTheChooserMenuDoesNotActOnItToo)
     // the same frame, also covers.
     const float spin = -90.0f;
     const CursorPoint cursor = cursorAt(carouselPoint(spin, 0, 4, 2.4));
-    state->chooserMenuOpen = true;
-    state->menuSpin = spin;
-    state->lastCursorPos = cursor;
-    state->leftButtonDown = true;
+    state->menu.level = MenuLevel::ChooserMenu;
+    state->menu.menuSpin = spin;
+    state->pointer.lastCursor = cursor;
+    state->pointer.leftButton = true;
     drawMenuFrame(cursor);
-    ASSERT_TRUE(state->brushChooserOpen) << "the cursor must lie over the chooser menu's first panel";
+    ASSERT_TRUE(state->menu.brushChooserOpen()) << "the cursor must lie over the chooser menu's first panel";
 
     reset();
-    state->menuSpin = spin;
-    state->lastCursorPos = cursor;
-    state->leftButtonDown = true;
+    state->menu.menuSpin = spin;
+    state->pointer.lastCursor = cursor;
+    state->pointer.leftButton = true;
     drawMenuFrame(cursor);
-    EXPECT_TRUE(state->chooserMenuOpen);
-    EXPECT_FALSE(state->brushChooserOpen);
-    EXPECT_FALSE(state->chooserOpen);
+    EXPECT_TRUE(state->menu.chooserMenuOpen());
+    EXPECT_FALSE(state->menu.brushChooserOpen());
+    EXPECT_FALSE(state->menu.chooserOpen());
 }
 
 TEST_F(MenuPanelGl, DraggingSpinsTheCarouselByTheCursorMovement)
 {
-    state->leftButtonDown = true;
-    state->lastCursorPos = {100, 400};
+    state->pointer.leftButton = true;
+    state->pointer.lastCursor = {100, 400};
     drawMenuFrame({130, 405});
-    EXPECT_EQ(state->menuSpin, 30.0f);
-    EXPECT_EQ(state->menuSpinVelocity, 30.0f);
-    EXPECT_EQ(state->lastCursorPos.x, 130);
-    EXPECT_EQ(state->lastCursorPos.y, 405);
+    EXPECT_EQ(state->menu.menuSpin, 30.0f);
+    EXPECT_EQ(state->menu.menuSpinVelocity, 30.0f);
+    EXPECT_EQ(state->pointer.lastCursor.x, 130);
+    EXPECT_EQ(state->pointer.lastCursor.y, 405);
 
-    state->leftButtonDown = false;
+    state->pointer.leftButton = false;
     drawMenuFrame({130, 405});
-    EXPECT_FLOAT_EQ(state->menuSpin, 60.0f);
-    EXPECT_FLOAT_EQ(state->menuSpinVelocity, 29.9f);
+    EXPECT_FLOAT_EQ(state->menu.menuSpin, 60.0f);
+    EXPECT_FLOAT_EQ(state->menu.menuSpinVelocity, 29.9f);
 }
 
 TEST_F(MenuPanelGl, ChooserShowsTheItemAfterATurnWrappingAtBothEnds)
@@ -343,18 +343,16 @@ TEST_F(MenuPanelGl, ChooserShowsTheItemAfterATurnWrappingAtBothEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.brushes ? "brush " : "material ") << c.start << " step " << c.step);
-        state->chooserMenuOpen = state->chooserOpen = true;
-        state->brushChooserOpen = c.brushes;
-        state->textureChooserOpen = !c.brushes;
-        state->chooserIndex = c.start;
-        state->chooserStep = c.step;
+        state->menu.level = c.brushes ? MenuLevel::BrushChooser : MenuLevel::MaterialChooser;
+        state->menu.chooserIndex = c.start;
+        state->menu.chooserStep = c.step;
         for (int call = 0; call < 21; ++call) {
             drawMenuFrame(kCornerCursor);
             // Return may follow any frame: the index always names an item.
-            EXPECT_TRUE(chooserSelectionValid(*state)) << "call " << call;
+            EXPECT_TRUE(chooserSelectionValid(menuContext(*state))) << "call " << call;
         }
-        EXPECT_EQ(state->chooserStep, 0);
-        EXPECT_EQ(state->chooserIndex, c.expected);
+        EXPECT_EQ(state->menu.chooserStep, 0);
+        EXPECT_EQ(state->menu.chooserIndex, c.expected);
 
         drawMenuFrame(kCornerCursor);
         const Rgb shown = readPixel(chooserCentre());
@@ -380,15 +378,13 @@ TEST_F(MenuPanelGl, EmptyChooserShowsNothingAndKeepsAValidIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        state->brushCount = c.brushCount;
+        state->brushes.brushCount = c.brushCount;
         if (!c.footprints)
-            state->brushTextures.clear();
+            state->renderCache.brushTextures.clear();
         header.materialCount = c.materialCount;
-        state->header = c.loaded ? &header : nullptr;
-        state->chooserMenuOpen = state->chooserOpen = true;
-        state->brushChooserOpen = c.brushes;
-        state->textureChooserOpen = !c.brushes;
-        state->chooserIndex = 0;
+        state->landscape.file.header = c.loaded ? &header : nullptr;
+        state->menu.level = c.brushes ? MenuLevel::BrushChooser : MenuLevel::MaterialChooser;
+        state->menu.chooserIndex = 0;
 
         // Only the dimming: no item square.
         const Primitives drawn = capturePrimitives(kCornerCursor);
@@ -400,11 +396,11 @@ TEST_F(MenuPanelGl, EmptyChooserShowsNothingAndKeepsAValidIndex)
             EXPECT_NEAR(channel, 26, 3);
 
         for (const int step : {-1, +1}) {
-            state->chooserStep = step;
+            state->menu.chooserStep = step;
             for (int call = 0; call < 21; ++call)
                 drawMenuFrame(kCornerCursor);
-            EXPECT_EQ(state->chooserIndex, 0);
-            EXPECT_FALSE(chooserSelectionValid(*state));
+            EXPECT_EQ(state->menu.chooserIndex, 0);
+            EXPECT_FALSE(chooserSelectionValid(menuContext(*state)));
         }
     }
 }
@@ -418,8 +414,7 @@ TEST_F(MenuPanelGl, FrontFrameOnlyWithoutAChooser)
     } const cases[] = {{false, false, 4}, {true, false, 3}, {true, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chooser menu " << c.chooserMenu << " chooser " << c.chooser);
-        state->chooserMenuOpen = c.chooserMenu;
-        state->chooserOpen = state->brushChooserOpen = c.chooser;
+        state->menu.level = c.chooser ? MenuLevel::BrushChooser : c.chooserMenu ? MenuLevel::ChooserMenu : MenuLevel::Top;
         const Primitives drawn = capturePrimitives(kCornerCursor);
         // Two triangles per panel, or the chooser square when a chooser is open.
         EXPECT_GT(drawn.dimming, 0);

@@ -1,5 +1,6 @@
 // The menu's state machines without GL: index wrap, chooser turn, carousel inertia and
 // which chooser selections Return may act on.
+#include "app/EditorState.h"
 #include "render/MenuPanel.h"
 
 #include <gtest/gtest.h>
@@ -131,15 +132,15 @@ TEST(MenuPanelState, ReturnSelectsOnlyAnItemTheOpenChooserHas)
     LandscapeHeader header{};
     const auto check = [&](int brushes, int brushTextures, int materials, bool loaded, bool brushChooser,
                            bool textureChooser, int index) {
-        state->brushCount = brushes;
-        state->brushTextures.assign(static_cast<std::size_t>(brushTextures), 1u);
+        state->brushes.brushCount = brushes;
+        state->renderCache.brushTextures.assign(static_cast<std::size_t>(brushTextures), 1u);
         header.materialCount = materials;
-        state->header = loaded ? &header : nullptr;
-        state->chooserOpen = brushChooser || textureChooser;
-        state->brushChooserOpen = brushChooser;
-        state->textureChooserOpen = textureChooser;
-        state->chooserIndex = index;
-        return chooserSelectionValid(*state);
+        state->landscape.file.header = loaded ? &header : nullptr;
+        state->menu.level = textureChooser ? MenuLevel::MaterialChooser
+                            : brushChooser ? MenuLevel::BrushChooser
+                                           : MenuLevel::Top;
+        state->menu.chooserIndex = index;
+        return chooserSelectionValid(menuContext(*state));
     };
     EXPECT_TRUE(check(3, 3, 0, false, true, false, 2));
     EXPECT_FALSE(check(3, 3, 0, false, true, false, 3));
@@ -154,7 +155,7 @@ TEST(MenuPanelState, ReturnSelectsOnlyAnItemTheOpenChooserHas)
     EXPECT_TRUE(check(3, 3, 40, true, false, true, 15));
     EXPECT_FALSE(check(3, 3, 40, true, false, true, 16));
     EXPECT_FALSE(check(3, 3, 4, true, false, false, 0));  // no chooser open
-    state->header = nullptr;
+    state->landscape.file.header = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "FeedbackCapture.h"
+#include "app/EditorState.h"
 #include "ToolsFixture.h"
+#include "render/BrushFocus.h"
+#include "render/Overlay.h"
 #include "render/TerrainLists.h"
 #include "render/Textures.h"
 #include "support/GlTest.h"
@@ -57,19 +60,19 @@ protected:
     void prepare(const LandscapeBuilder& builder)
     {
         TearDown();
-        state = loadEditor(builder);
-        ASSERT_TRUE(state);
+        state = std::make_unique<EditorState>();
+        ASSERT_TRUE(loadInto(state->landscape, builder));
         EditorState& s = *state;
-        s.glReady = true;
-        buildBlockTextures(s, s.geometry, s.tables, s.blockTextures, [] {});
-        buildTerrainLists(s.geometry, s.blockTextures, s.smoothShading, s.terrainListBase);
-        buildHighlightLists(s.geometry, s, s.currentTexture, s.highlightListBase);
+        s.renderCache.window.glReady = true;
+        buildBlockTextures(s.landscape.file, s.landscape.geometry, s.landscape.tables, s.renderCache.blockTextures, [] {});
+        buildTerrainLists(s.landscape.geometry, s.renderCache.blockTextures, s.renderCache.smoothShading, s.renderCache.terrainListBase);
+        buildHighlightLists(s.landscape.geometry, s.landscape.file, s.tools.material, s.renderCache.highlightListBase);
         for (int k = 0; k < 10; ++k) {
-            s.tables.currentProfile[k] = kRingProfile[k];
-            s.tables.profileColours[k] = {0.1f * k, 1.0f - 0.1f * k, 0.5f};
+            s.tools.profile.samples[k] = kRingProfile[k];
+            s.landscape.tables.profileColours[k] = {0.1f * k, 1.0f - 0.1f * k, 0.5f};
         }
-        s.brushRadius = 53.0f;
-        s.brushStrength = 10.0f;
+        s.tools.radius = 53.0f;
+        s.tools.strength = 10.0f;
         s.pick.hitCount = 1;
         s.pick.hitBlocks[0] = 0;
         s.pick.hitTriangles[0] = kPickedTriangle;
@@ -77,13 +80,31 @@ protected:
         s.pick.pickV = 0.0f;
     }
 
+    // One tool frame as the frame driver runs it at the pick: the tool, the render cache
+    // following what it changed, then the focus view and the footprint.
+    void brushFrame()
+    {
+        EditorState& s = *state;
+        BrushFrame frame;
+        frame.apply = s.pointer.leftButton;
+        s.lastEdit = EditResult{};
+        if (s.tools.painting())
+            applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        else
+            applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
+        if (!s.tools.painting() && s.renderCache.brushOverlay)
+            drawBrushFocus(s.renderCache, s.landscape, s.pick);
+        drawOverlayPass(s.landscape.geometry, s.landscape.tables, s.lastEdit, false);
+    }
+
     void TearDown() override
     {
         if (!state)
             return;
-        glDeleteLists(state->terrainListBase, state->geometry.blockCount);
-        glDeleteLists(state->highlightListBase, state->geometry.blockCount);
-        glDeleteTextures(state->geometry.blockCount, state->blockTextures);
+        glDeleteLists(state->renderCache.terrainListBase, state->landscape.geometry.blockCount);
+        glDeleteLists(state->renderCache.highlightListBase, state->landscape.geometry.blockCount);
+        glDeleteTextures(state->landscape.geometry.blockCount, state->renderCache.blockTextures);
         state.reset();
     }
 
@@ -109,9 +130,9 @@ protected:
     std::vector<uint8_t> fullBuildTexture(int block)
     {
         unsigned fresh[kMaxBlocks] = {};
-        buildBlockTextures(*state, state->geometry, state->tables, fresh, [] {});
+        buildBlockTextures(state->landscape.file, state->landscape.geometry, state->landscape.tables, fresh, [] {});
         std::vector<uint8_t> texels = readTexture(fresh[block]);
-        glDeleteTextures(state->geometry.blockCount, fresh);
+        glDeleteTextures(state->landscape.geometry.blockCount, fresh);
         return texels;
     }
 
@@ -141,10 +162,10 @@ protected:
         topView();
         return captureFeedback([&] {
             glBegin(GL_TRIANGLES);
-            for (int t = 0; t < state->geometry.trianglesPerBlock; ++t) {
-                const BlockTriangle& tri = state->geometry.blockTriangles[block][t];
+            for (int t = 0; t < state->landscape.geometry.trianglesPerBlock; ++t) {
+                const BlockTriangle& tri = state->landscape.geometry.blockTriangles[block][t];
                 for (const int v : {tri.first, tri.second, tri.third}) {
-                    const Vec3& p = state->geometry.vertexPositions[block][v];
+                    const Vec3& p = state->landscape.geometry.vertexPositions[block][v];
                     glVertex3f(p.x, p.y, p.z);
                 }
             }
@@ -198,61 +219,62 @@ protected:
 TEST_F(BrushGlTest, HeightStrokeRefreshesTextureListsBoxesAndNormals)
 {
     EditorState& s = *state;
-    const std::vector<uint8_t> textureBefore = readTexture(s.blockTextures[0]);
-    const auto neighbourListBefore = listFeedback(s.terrainListBase + 1);
-    const Vec3 normalBefore = s.geometry.vertexNormals[0][cellIndex(15, 6)];
-    s.leftButtonDown = true;
-    s.liveTextureUpdate = true;
+    const std::vector<uint8_t> textureBefore = readTexture(s.renderCache.blockTextures[0]);
+    const auto neighbourListBefore = listFeedback(s.renderCache.terrainListBase + 1);
+    const Vec3 normalBefore = s.landscape.geometry.vertexNormals[0][cellIndex(15, 6)];
+    s.pointer.leftButton = true;
+    s.renderCache.liveTextureUpdate = true;
 
-    applyHeightBrush(s, 0, 0);
+    brushFrame();
 
     // The picked block's texture was re-synthesised in place and matches a full build.
-    const std::vector<uint8_t> textureAfter = readTexture(s.blockTextures[0]);
+    const std::vector<uint8_t> textureAfter = readTexture(s.renderCache.blockTextures[0]);
     EXPECT_TRUE(textureAfter != textureBefore);
     EXPECT_TRUE(textureAfter == fullBuildTexture(0));
 
     // Both blocks' lists are stale until the stroke ends; then they are recompiled under
     // their names and draw the new heights.
-    EXPECT_TRUE(s.terrainStale[0]);
-    EXPECT_TRUE(s.terrainStale[1]);
-    s.refreshStaleTerrainLists();
+    EXPECT_TRUE(s.renderCache.terrainStale[0]);
+    EXPECT_TRUE(s.renderCache.terrainStale[1]);
+    s.renderCache.refreshStaleTerrainLists(s.landscape.geometry);
     for (int block = 0; block < 2; ++block)
-        EXPECT_TRUE(samePositions(listFeedback(s.terrainListBase + block), geometryFeedback(block)))
+        EXPECT_TRUE(samePositions(listFeedback(s.renderCache.terrainListBase + block), geometryFeedback(block)))
             << "block " << block;
-    EXPECT_FALSE(samePositions(listFeedback(s.terrainListBase + 1), neighbourListBefore));
+    EXPECT_FALSE(samePositions(listFeedback(s.renderCache.terrainListBase + 1), neighbourListBefore));
 
     // The box top follows the raised centre; the normals on the new slope tilt.
     float highest = 0;
-    for (const Vec3& p : s.geometry.vertexPositions[0])
+    for (const Vec3& p : s.landscape.geometry.vertexPositions[0])
         highest = std::fmax(highest, p.y);
-    EXPECT_EQ(s.geometry.blockBoxCorners[0][4].y, highest);
-    const Vec3& normalAfter = s.geometry.vertexNormals[0][cellIndex(15, 6)];
+    EXPECT_EQ(s.landscape.geometry.blockBoxCorners[0][4].y, highest);
+    const Vec3& normalAfter = s.landscape.geometry.vertexNormals[0][cellIndex(15, 6)];
     EXPECT_NE(normalAfter.z, normalBefore.z);
     EXPECT_NEAR(dot(normalAfter, normalAfter), 1.0f, 1e-5f);
-    EXPECT_FALSE(s.terrainDrawnThisFrame);
+    EXPECT_FALSE(s.renderCache.terrainDrawnThisFrame);
 }
 
-// The normal refresh also moves the normals of a focus block the brush does not reach, whose
-// list keeps what it had. A block left stale earlier in the stroke is compiled before that
-// refresh, so its list too keeps the normals of its last change.
-TEST_F(BrushGlTest, UnreachedStaleBlockKeepsTheNormalsOfItsLastChangeInItsList)
+// The normal refresh also moves the normals of a focus block the brush does not reach. A
+// block left stale earlier in the stroke stays stale, so frames draw it with the normals it
+// has now, and the list compiled when the stroke ends draws exactly that.
+TEST_F(BrushGlTest, UnreachedStaleBlockDrawsItsRefreshedNormals)
 {
     EditorState& s = *state;
-    s.leftButtonDown = true;
-    applyHeightBrush(s, 0, 0);
-    ASSERT_TRUE(s.terrainStale[1]);
-    const auto lastChange = litFeedback([&] { s.drawTerrainBlock(1); });
+    s.pointer.leftButton = true;
+    brushFrame();
+    ASSERT_TRUE(s.renderCache.terrainStale[1]);
+    const auto lastChange = litFeedback([&] { s.renderCache.drawTerrainBlock(s.landscape.geometry, 1); });
 
     // Centred on a corner of square (0, 8), at the far side of block 0: only block 0 changes.
     s.pick.hitTriangles[0] = 2 * (16 * 0 + 8);
-    s.brushRadius = 17.0f;
-    applyHeightBrush(s, 0, 0);
+    s.tools.radius = 17.0f;
+    brushFrame();
 
-    EXPECT_FALSE(s.terrainStale[1]);
-    EXPECT_TRUE(s.terrainStale[0]);
-    EXPECT_TRUE(sameLit(litFeedback([&] { glCallList(s.terrainListBase + 1); }), lastChange));
-    EXPECT_FALSE(sameLit(litFeedback([&] { emitTerrainBlock(s.geometry, s.blockTextures, true, 1); }), lastChange))
-        << "the refresh should have moved block 1's normals";
+    EXPECT_TRUE(s.renderCache.terrainStale[1]);
+    EXPECT_TRUE(s.renderCache.terrainStale[0]);
+    const auto direct = litFeedback([&] { s.renderCache.drawTerrainBlock(s.landscape.geometry, 1); });
+    EXPECT_FALSE(sameLit(direct, lastChange)) << "the refresh should have moved block 1's normals";
+    s.renderCache.refreshStaleTerrainLists(s.landscape.geometry);
+    EXPECT_TRUE(sameLit(litFeedback([&] { glCallList(s.renderCache.terrainListBase + 1); }), direct));
 }
 
 // The highlight is drawn in paint mode only, so a height stroke marks the lists of the blocks
@@ -260,30 +282,30 @@ TEST_F(BrushGlTest, UnreachedStaleBlockKeepsTheNormalsOfItsLastChangeInItsList)
 TEST_F(BrushGlTest, HeightStrokeLeavesHighlightListsForThePaintModeFrame)
 {
     EditorState& s = *state;
-    const auto highlightBefore = listFeedback(s.highlightListBase + 1);
-    s.leftButtonDown = true;
+    const auto highlightBefore = listFeedback(s.renderCache.highlightListBase + 1);
+    s.pointer.leftButton = true;
 
-    applyHeightBrush(s, 0, 0);
+    brushFrame();
 
-    EXPECT_TRUE(s.highlightStale[0]);
-    EXPECT_TRUE(s.highlightStale[1]);
-    EXPECT_TRUE(samePositions(listFeedback(s.highlightListBase + 1), highlightBefore));
+    EXPECT_TRUE(s.renderCache.highlightStale[0]);
+    EXPECT_TRUE(s.renderCache.highlightStale[1]);
+    EXPECT_TRUE(samePositions(listFeedback(s.renderCache.highlightListBase + 1), highlightBefore));
 
     topView();
     captureFeedback([&] {
-        s.drawHighlightBlock(0);
-        s.drawHighlightBlock(1);
+        s.renderCache.drawHighlightBlock(s.landscape.geometry, s.landscape.file, s.tools.material, 0);
+        s.renderCache.drawHighlightBlock(s.landscape.geometry, s.landscape.file, s.tools.material, 1);
     });
 
-    EXPECT_FALSE(s.highlightStale[0]);
-    EXPECT_FALSE(s.highlightStale[1]);
+    EXPECT_FALSE(s.renderCache.highlightStale[0]);
+    EXPECT_FALSE(s.renderCache.highlightStale[1]);
     unsigned fresh = 0;
-    buildHighlightLists(s.geometry, s, s.currentTexture, fresh);
+    buildHighlightLists(s.landscape.geometry, s.landscape.file, s.tools.material, fresh);
     for (int block = 0; block < 2; ++block)
-        EXPECT_TRUE(samePositions(listFeedback(s.highlightListBase + block), listFeedback(fresh + block)))
+        EXPECT_TRUE(samePositions(listFeedback(s.renderCache.highlightListBase + block), listFeedback(fresh + block)))
             << "block " << block;
-    EXPECT_FALSE(samePositions(listFeedback(s.highlightListBase + 1), highlightBefore));
-    glDeleteLists(fresh, s.geometry.blockCount);
+    EXPECT_FALSE(samePositions(listFeedback(s.renderCache.highlightListBase + 1), highlightBefore));
+    glDeleteLists(fresh, s.landscape.geometry.blockCount);
 }
 
 // With the button up the footprint is drawn in the ring colours and nothing else changes;
@@ -291,23 +313,23 @@ TEST_F(BrushGlTest, HeightStrokeLeavesHighlightListsForThePaintModeFrame)
 TEST_F(BrushGlTest, ButtonUpDrawsTheFootprintOnly)
 {
     EditorState& s = *state;
-    s.liveTextureUpdate = true;
-    s.brushOverlay = true;
-    const std::vector<uint8_t> texture = readTexture(s.blockTextures[0]);
-    const auto list0 = listFeedback(s.terrainListBase);
-    const auto list1 = listFeedback(s.terrainListBase + 1);
-    const Vec3 box = s.geometry.blockBoxCorners[0][4];
-    const Vec3 normal = s.geometry.vertexNormals[0][cellIndex(15, 6)];
+    s.renderCache.liveTextureUpdate = true;
+    s.renderCache.brushOverlay = true;
+    const std::vector<uint8_t> texture = readTexture(s.renderCache.blockTextures[0]);
+    const auto list0 = listFeedback(s.renderCache.terrainListBase);
+    const auto list1 = listFeedback(s.renderCache.terrainListBase + 1);
+    const Vec3 box = s.landscape.geometry.blockBoxCorners[0][4];
+    const Vec3 normal = s.landscape.geometry.vertexNormals[0][cellIndex(15, 6)];
 
     topView();
-    const auto drawn = captureFeedback([&] { applyHeightBrush(s, 0, 0); });
+    const auto drawn = captureFeedback([&] { brushFrame(); });
 
-    EXPECT_TRUE(s.terrainDrawnThisFrame);
-    EXPECT_TRUE(readTexture(s.blockTextures[0]) == texture);
-    EXPECT_TRUE(samePositions(listFeedback(s.terrainListBase), list0));
-    EXPECT_TRUE(samePositions(listFeedback(s.terrainListBase + 1), list1));
-    EXPECT_EQ(s.geometry.blockBoxCorners[0][4].y, box.y);
-    EXPECT_EQ(s.geometry.vertexNormals[0][cellIndex(15, 6)].z, normal.z);
+    EXPECT_TRUE(s.renderCache.terrainDrawnThisFrame);
+    EXPECT_TRUE(readTexture(s.renderCache.blockTextures[0]) == texture);
+    EXPECT_TRUE(samePositions(listFeedback(s.renderCache.terrainListBase), list0));
+    EXPECT_TRUE(samePositions(listFeedback(s.renderCache.terrainListBase + 1), list1));
+    EXPECT_EQ(s.landscape.geometry.blockBoxCorners[0][4].y, box.y);
+    EXPECT_EQ(s.landscape.geometry.vertexNormals[0][cellIndex(15, 6)].z, normal.z);
 
     // The centre point (ring 0) and the points of the outer rings carry their ring colours.
     int points = 0;
@@ -317,7 +339,7 @@ TEST_F(BrushGlTest, ButtonUpDrawsTheFootprintOnly)
             continue;
         ++points;
         bool ringColour = false;
-        for (const Rgb& c : s.tables.profileColours)
+        for (const Rgb& c : s.landscape.tables.profileColours)
             ringColour = ringColour || (std::fabs(p.vertices[0].r - c.r) < 1e-3f && std::fabs(p.vertices[0].g - c.g) < 1e-3f);
         EXPECT_TRUE(ringColour);
         centreColour = centreColour || std::fabs(p.vertices[0].g - 1.0f) < 1e-3f;
@@ -329,24 +351,24 @@ TEST_F(BrushGlTest, ButtonUpDrawsTheFootprintOnly)
 TEST_F(BrushGlTest, PaintStrokeRefreshesTextureAndHighlightLists)
 {
     EditorState& s = *state;
-    s.currentTexture = 1;
-    buildHighlightLists(s.geometry, s, s.currentTexture, s.highlightListBase);
+    s.tools.material = 1;
+    buildHighlightLists(s.landscape.geometry, s.landscape.file, s.tools.material, s.renderCache.highlightListBase);
     auto greenCorners = [&](int block) {
         int green = 0;
-        for (const FeedbackPrimitive& p : listFeedback(s.highlightListBase + block))
+        for (const FeedbackPrimitive& p : listFeedback(s.renderCache.highlightListBase + block))
             for (const FeedbackVertex& v : p.vertices)
                 green += (v.g > 0.5f && std::fabs(v.a - 0.2f) < 0.01f) ? 1 : 0;
         return green;
     };
     const int greenBefore = greenCorners(1);
-    const std::vector<uint8_t> textureBefore = readTexture(s.blockTextures[0]);
-    s.leftButtonDown = true;
-    s.liveTextureUpdate = true;
-    s.paintMode = true;
+    const std::vector<uint8_t> textureBefore = readTexture(s.renderCache.blockTextures[0]);
+    s.pointer.leftButton = true;
+    s.renderCache.liveTextureUpdate = true;
+    s.tools.tool = Tool::Paint;
 
-    applyTextureBrush(s, 0, 0);
+    brushFrame();
 
-    const std::vector<uint8_t> textureAfter = readTexture(s.blockTextures[0]);
+    const std::vector<uint8_t> textureAfter = readTexture(s.renderCache.blockTextures[0]);
     EXPECT_TRUE(textureAfter != textureBefore);
     EXPECT_TRUE(textureAfter == fullBuildTexture(0));
     // The neighbour's painted cells now show in its highlight list.
@@ -365,26 +387,26 @@ TEST_F(BrushGlTest, LiveRefreshGivesABlockSharingItsTextureAnObjectOfItsOwn)
         builder.setMapEntry(1, 0, 1);
         prepare(builder);
         EditorState& s = *state;
-        const unsigned shared = s.blockTextures[0];
-        ASSERT_EQ(s.blockTextures[1], shared);
+        const unsigned shared = s.renderCache.blockTextures[0];
+        ASSERT_EQ(s.renderCache.blockTextures[1], shared);
         const std::vector<uint8_t> twinTexels = readTexture(shared);
-        s.leftButtonDown = true;
-        s.liveTextureUpdate = true;
+        s.pointer.leftButton = true;
+        s.renderCache.liveTextureUpdate = true;
         if (paint) {
-            s.currentTexture = 1;
-            s.paintMode = true;
-            applyTextureBrush(s, 0, 0);
+            s.tools.material = 1;
+            s.tools.tool = Tool::Paint;
+            brushFrame();
         } else {
-            applyHeightBrush(s, 0, 0);
-            s.leftButtonDown = false;
-            s.refreshStaleTerrainLists();
+            brushFrame();
+            s.pointer.leftButton = false;
+            s.renderCache.refreshStaleTerrainLists(s.landscape.geometry);
         }
 
-        EXPECT_NE(s.blockTextures[0], shared);
-        EXPECT_EQ(s.blockTextures[1], shared);
-        EXPECT_EQ(textureBoundBy(s.terrainListBase), s.blockTextures[0]);
-        EXPECT_EQ(textureBoundBy(s.terrainListBase + 1), shared);
-        EXPECT_TRUE(readTexture(s.blockTextures[0]) == fullBuildTexture(0));
+        EXPECT_NE(s.renderCache.blockTextures[0], shared);
+        EXPECT_EQ(s.renderCache.blockTextures[1], shared);
+        EXPECT_EQ(textureBoundBy(s.renderCache.terrainListBase), s.renderCache.blockTextures[0]);
+        EXPECT_EQ(textureBoundBy(s.renderCache.terrainListBase + 1), shared);
+        EXPECT_TRUE(readTexture(s.renderCache.blockTextures[0]) == fullBuildTexture(0));
         EXPECT_TRUE(readTexture(shared) == twinTexels) << "the twin keeps its texels until the next full build";
     }
 }

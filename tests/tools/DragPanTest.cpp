@@ -16,7 +16,7 @@ TEST(DragHitPointTest, PlanPositionOfTheHitAndReferenceHeight)
     for (int k = 0; k < kCellsPerBlock; ++k)
         builder.block(0).cells[k].height = static_cast<uint16_t>(3 * k % 41);
     builder.block(0).cells[cellIndex(4, 6)].attributes |= kDiagonalBit;
-    const auto state = loadEditor(builder);
+    const auto state = loadLandscape(builder);
     ASSERT_TRUE(state);
     const BlockGeometry& g = state->geometry;
 

@@ -19,7 +19,7 @@ struct Frame {
 };
 
 // One brush frame centred on vertex (i, j) of `block`.
-std::unique_ptr<Frame> brushAt(EditorState& state, int block, int i, int j, float radius,
+std::unique_ptr<Frame> brushAt(Landscape& state, int block, int i, int j, float radius,
                                float strength, const float* profile, bool apply = true)
 {
     HeightStroke stroke;
@@ -29,11 +29,11 @@ std::unique_ptr<Frame> brushAt(EditorState& state, int block, int i, int j, floa
     stroke.profile = profile;
     stroke.apply = apply;
     auto frame = std::make_unique<Frame>();
-    changeHeights(state.geometry, state, block, stroke, frame->rebuild, frame->footprint);
+    changeHeights(state.geometry, state.file, block, stroke, frame->rebuild, frame->footprint);
     return frame;
 }
 
-float heightAt(const EditorState& state, int block, int i, int j)
+float heightAt(const Landscape& state, int block, int i, int j)
 {
     return state.geometry.vertexPositions[block][cellIndex(i, j)].y;
 }
@@ -65,7 +65,7 @@ TEST(BrushRingsTest, BoundsAccumulateInSinglePrecision)
 // Radius 17 on level ground: the four grid neighbours lie exactly on the outer bound.
 TEST(HeightBrushTest, SmallestRadiusChangesOnlyTheCentre)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}}));
     ASSERT_TRUE(state);
     const auto frame = brushAt(*state, 0, 8, 8, 17.0f, 3.0f, kRingProfile);
     for (int j = 0; j < kCellsPerSide; ++j)
@@ -77,7 +77,7 @@ TEST(HeightBrushTest, SmallestRadiusChangesOnlyTheCentre)
 // Default radius 53 on level ground: each vertex changes by its ring's profile sample.
 TEST(HeightBrushTest, RingsFollowTheDistanceFromTheCentre)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}}));
     ASSERT_TRUE(state);
     brushAt(*state, 0, 8, 8, 53.0f, 10.0f, kRingProfile);
     struct { int di, dj; float height; } cases[] = {
@@ -103,7 +103,7 @@ TEST(HeightBrushTest, HeightsStayWithinRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto state = loadEditor(toolsLandscape({{0, 0, c.start}}));
+        const auto state = loadLandscape(toolsLandscape({{0, 0, c.start}}));
         ASSERT_TRUE(state);
         for (int f = 0; f < c.frames; ++f)
             brushAt(*state, 0, 8, 8, 17.0f, c.strength, kFlatProfile);
@@ -124,11 +124,11 @@ TEST(HeightBrushTest, LowHeightBitsInTheFileImage)
             SCOPED_TRACE(testing::Message() << "height " << c.height << ", word " << start);
             LandscapeBuilder builder = toolsLandscape({{0, 0, 10}});
             builder.block(0).cells[cellIndex(8, 8)].attributes = start;
-            const auto state = loadEditor(builder);
+            const auto state = loadLandscape(builder);
             ASSERT_TRUE(state);
             brushAt(*state, 0, 8, 8, 17.0f, c.height - 10.0f, kFlatProfile);
             ASSERT_EQ(heightAt(*state, 0, 8, 8), c.height);
-            EXPECT_EQ(recordOfBlock(*state, state->geometry, 0).cells[cellIndex(8, 8)].attributes,
+            EXPECT_EQ(recordOfBlock(state->file, state->geometry, 0).cells[cellIndex(8, 8)].attributes,
                       start == 0xFFFF ? c.fromAllSet : c.fromNoneSet);
         }
     }
@@ -137,7 +137,7 @@ TEST(HeightBrushTest, LowHeightBitsInTheFileImage)
 // Blocks at map (0, 0) and (1, 0) share block 0's column 16 and block 1's column 0.
 TEST(HeightBrushTest, StrokeAcrossABlockEdgeKeepsTheSeamClosed)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
     ASSERT_TRUE(state);
     const int left = blockAt(*state, 0, 0);
     const int right = blockAt(*state, 1, 0);
@@ -160,15 +160,15 @@ TEST(HeightBrushTest, StrokeAcrossABlockEdgeKeepsTheSeamClosed)
 
 TEST(HeightBrushTest, ButtonUpOnlyGathersTheFootprint)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
     ASSERT_TRUE(state);
-    const std::vector<uint8_t> image(state->buffer.get(), state->buffer.get() + state->bufferSize);
+    const std::vector<uint8_t> image(state->file.buffer.get(), state->file.buffer.get() + state->file.bufferSize);
     const std::vector<Vec3> positions(&state->geometry.vertexPositions[0][0],
                                       &state->geometry.vertexPositions[2][0]);
 
     const auto frame = brushAt(*state, 0, 15, 8, 53.0f, 7.0f, kRingProfile, false);
 
-    EXPECT_EQ(0, std::memcmp(image.data(), state->buffer.get(), image.size()));
+    EXPECT_EQ(0, std::memcmp(image.data(), state->file.buffer.get(), image.size()));
     EXPECT_EQ(0, std::memcmp(positions.data(), &state->geometry.vertexPositions[0][0],
                              positions.size() * sizeof(Vec3)));
     for (const int slot : frame->rebuild)
@@ -191,7 +191,7 @@ TEST(HeightBrushTest, ButtonUpOnlyGathersTheFootprint)
 // and 5 (map (0, 1)). The bottom is a running minimum over the set, starting at 300.
 TEST(RefitBlockBoxesTest, TopsPerBlockBottomsRunningMinimum)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 500}, {1, 0, 50}, {1, 1, 700}, {0, 1, 400}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 500}, {1, 0, 50}, {1, 1, 700}, {0, 1, 400}}));
     ASSERT_TRUE(state);
     const int focus = blockAt(*state, 0, 0);
     refitBlockBoxes(state->geometry, focus);
@@ -215,10 +215,10 @@ TEST(RefitBlockBoxesTest, TopsPerBlockBottomsRunningMinimum)
 // On a lone block the local refresh and the full computation apply the same rule.
 TEST(RefreshBlockNormalsTest, MatchesTheFullComputationOnALoneBlock)
 {
-    const auto local = loadEditor(toolsLandscape({{0, 0, 100}}));
-    const auto full = loadEditor(toolsLandscape({{0, 0, 100}}));
+    const auto local = loadLandscape(toolsLandscape({{0, 0, 100}}));
+    const auto full = loadLandscape(toolsLandscape({{0, 0, 100}}));
     ASSERT_TRUE(local && full);
-    for (EditorState* state : {local.get(), full.get()}) {
+    for (Landscape* state : {local.get(), full.get()}) {
         brushAt(*state, 0, 5, 6, 53.0f, 40.0f, kRingProfile);
         brushAt(*state, 0, 9, 9, 80.0f, -25.0f, kRingProfile);
     }

@@ -1,4 +1,4 @@
-#include "tools/Matrix4.h"
+#include "landscape/Matrix4.h"
 
 #include <gtest/gtest.h>
 

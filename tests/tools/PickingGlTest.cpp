@@ -1,5 +1,6 @@
 #include "ToolsFixture.h"
 #include "support/GlTest.h"
+#include "render/GlMatrices.h"
 #include "tools/Picking.h"
 
 #include <GL/gl.h>
@@ -39,7 +40,7 @@ TEST_F(PickingGlTest, FrameCameraPicksTheBlockTriangleAndPointUnderTheCursor)
 {
     LandscapeBuilder builder = toolsLandscape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
     builder.block(1).cells[cellIndex(7, 2)].attributes |= kDiagonalBit;
-    const auto state = loadEditor(builder);
+    const auto state = loadLandscape(builder);
     ASSERT_TRUE(state);
 
     for (const CameraCase& c : cameraCases) {

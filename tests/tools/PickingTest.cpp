@@ -41,7 +41,7 @@ TEST(PickLandscapeTest, Cases)
 {
     LandscapeBuilder builder = toolsLandscape({{0, 0, 0}});
     builder.block(0).cells[cellIndex(8, 8)].height = 100;
-    const auto state = loadEditor(builder);
+    const auto state = loadLandscape(builder);
     ASSERT_TRUE(state);
 
     for (const PickCase& c : pickCases) {
@@ -64,7 +64,7 @@ TEST(PickLandscapeTest, Cases)
 // still the one chosen.
 TEST(PickLandscapeTest, MoreHitsThanTheListsHold)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 0}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 0}}));
     ASSERT_TRUE(state);
     BlockGeometry& g = state->geometry;
     constexpr int kLayers = 20;

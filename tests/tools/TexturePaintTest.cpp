@@ -13,18 +13,18 @@ struct Frame {
     BrushFootprint footprint;
 };
 
-std::unique_ptr<Frame> paintAt(EditorState& state, int block, int i, int j, float radius,
+std::unique_ptr<Frame> paintAt(Landscape& state, int block, int i, int j, float radius,
                                uint8_t material, bool apply = true)
 {
     auto frame = std::make_unique<Frame>();
-    paintCells(state.geometry, state, block, state.geometry.vertexPositions[block][cellIndex(i, j)],
+    paintCells(state.geometry, state.file, block, state.geometry.vertexPositions[block][cellIndex(i, j)],
                radius, material, apply, frame->rebuild, frame->footprint);
     return frame;
 }
 
-uint16_t& cellWord(EditorState& state, int block, int i, int j)
+uint16_t& cellWord(Landscape& state, int block, int i, int j)
 {
-    return recordOfBlock(state, state.geometry, block).cells[cellIndex(i, j)].attributes;
+    return recordOfBlock(state.file, state.geometry, block).cells[cellIndex(i, j)].attributes;
 }
 
 // Only the material bits change, and a material above 15 paints its low four bits.
@@ -38,7 +38,7 @@ TEST(TexturePaintTest, WritesTheMaterialBitsOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "word " << c.start << ", material " << int(c.material));
-        const auto state = loadEditor(toolsLandscape({{0, 0, 100}}));
+        const auto state = loadLandscape(toolsLandscape({{0, 0, 100}}));
         ASSERT_TRUE(state);
         cellWord(*state, 0, 8, 8) = c.start;
         paintAt(*state, 0, 8, 8, 17.0f, c.material);
@@ -49,7 +49,7 @@ TEST(TexturePaintTest, WritesTheMaterialBitsOnly)
 // Radius 17 on level ground: the grid neighbours lie exactly at the radius and stay unpainted.
 TEST(TexturePaintTest, SmallestRadiusPaintsOnlyTheCentre)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}}));
     ASSERT_TRUE(state);
     const auto frame = paintAt(*state, 0, 8, 8, 17.0f, 7);
     for (int j = 0; j < kCellsPerSide; ++j)
@@ -61,7 +61,7 @@ TEST(TexturePaintTest, SmallestRadiusPaintsOnlyTheCentre)
 
 TEST(TexturePaintTest, StrokeAcrossABlockEdgePaintsTheNeighbour)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
     ASSERT_TRUE(state);
     const int left = blockAt(*state, 0, 0);
     const int right = blockAt(*state, 1, 0);
@@ -75,11 +75,11 @@ TEST(TexturePaintTest, StrokeAcrossABlockEdgePaintsTheNeighbour)
 
 TEST(TexturePaintTest, ButtonUpOnlyGathersTheFootprint)
 {
-    const auto state = loadEditor(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}}));
     ASSERT_TRUE(state);
-    const std::vector<uint8_t> image(state->buffer.get(), state->buffer.get() + state->bufferSize);
+    const std::vector<uint8_t> image(state->file.buffer.get(), state->file.buffer.get() + state->file.bufferSize);
     const auto frame = paintAt(*state, 0, 15, 8, 40.0f, 9, false);
-    EXPECT_EQ(0, std::memcmp(image.data(), state->buffer.get(), image.size()));
+    EXPECT_EQ(0, std::memcmp(image.data(), state->file.buffer.get(), image.size()));
     for (const int slot : frame->rebuild)
         EXPECT_EQ(slot, -1);
     EXPECT_GT(frame->footprint.count, 1);

@@ -2,6 +2,7 @@
 
 #include "landscape/Neighbours.h"
 #include "landscape/Normals.h"
+#include "render/ViewTransform.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -22,32 +23,39 @@ LandscapeBuilder toolsLandscape(std::initializer_list<MapBlock> blocks)
     return builder;
 }
 
-std::unique_ptr<EditorState> loadEditor(const LandscapeBuilder& builder)
+bool loadInto(Landscape& landscape, const LandscapeBuilder& builder)
 {
-    auto state = std::make_unique<EditorState>();
     const std::vector<uint8_t> bytes = builder.bytes();
     auto image = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(image.get(), bytes.data(), bytes.size());
     std::string error;
-    if (!state->loadFromBytes(std::move(image), bytes.size(), "fixture.lnd", error)) {
+    if (!landscape.file.loadFromBytes(std::move(image), bytes.size(), "fixture.lnd", error)) {
         ADD_FAILURE() << error;
-        return nullptr;
+        return false;
     }
-    rebuildGeometry(*state);
-    buildLookupTables(state->tables);
-    computeNormals(state->geometry);
-    stitchBorderAttributes(state->geometry, *state);
-    return state;
+    rebuildGeometry(landscape);
+    buildLookupTables(landscape.tables);
+    computeNormals(landscape.geometry);
+    stitchBorderAttributes(landscape.geometry, landscape.file);
+    return true;
 }
 
-void rebuildGeometry(EditorState& state)
+std::unique_ptr<Landscape> loadLandscape(const LandscapeBuilder& builder)
+{
+    auto landscape = std::make_unique<Landscape>();
+    if (!loadInto(*landscape, builder))
+        return nullptr;
+    return landscape;
+}
+
+void rebuildGeometry(Landscape& state)
 {
     state.geometry.blockCount = 0;
-    buildBlocks(state, state.geometry);
+    buildBlocks(state.file, state.geometry);
     linkNeighbours(state.geometry);
 }
 
-int blockAt(const EditorState& state, int column, int row)
+int blockAt(const Landscape& state, int column, int row)
 {
     const int x = -kBlockSpan * column;
     const int z = -kBlockSpan * row;

@@ -1,8 +1,8 @@
-// Editor states for the tool tests: a landscape made with LandscapeBuilder, loaded from
-// memory into a whole EditorState and derived the way start-up derives it (no GL).
+// Landscapes for the tool tests: made with LandscapeBuilder, loaded from memory and derived
+// the way start-up derives them (no GL).
 #pragma once
 
-#include "app/EditorState.h"
+#include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 
 #include <initializer_list>
@@ -18,15 +18,18 @@ struct MapBlock {
 // height.
 LandscapeBuilder toolsLandscape(std::initializer_list<MapBlock> blocks);
 
-// Loads the image into a new editor state and builds blocks, neighbours, lookup tables,
+// Loads the image into a new landscape and builds blocks, neighbours, lookup tables,
 // normals and border attributes. A refused image fails the test and returns null.
-std::unique_ptr<EditorState> loadEditor(const LandscapeBuilder& builder);
+std::unique_ptr<Landscape> loadLandscape(const LandscapeBuilder& builder);
+
+// The same into an existing landscape (one inside an editor state); false after a failure.
+bool loadInto(Landscape& landscape, const LandscapeBuilder& builder);
 
 // Re-derives positions and boxes after cells of the loaded image were changed in place.
-void rebuildGeometry(EditorState& state);
+void rebuildGeometry(Landscape& state);
 
 // Index of the block at map square (a, c), or -1.
-int blockAt(const EditorState& state, int column, int row);
+int blockAt(const Landscape& state, int column, int row);
 
 // Vertex index of cell (i, j).
 constexpr int cellIndex(int i, int j) { return i + kCellsPerSide * j; }

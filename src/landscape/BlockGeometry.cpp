@@ -86,6 +86,8 @@ void buildOneBlock(const BlockRecord& record, int a, int c, int b, BlockGeometry
     info.maxZ = int32_t(bounds.maxZ);
     info.minZ = int32_t(bounds.minZ);
     info.recordNumber = record.recordNumber;
+    info.mapColumn = a;
+    info.mapRow = c;
 }
 
 // Truncation toward zero, kept to the 16 bits a cell holds. Values beyond the int32 range

@@ -9,6 +9,3 @@ struct Matrix4 {
     void divide(float scalar);
     float operator[](int i) const { return m[i]; }
 };
-
-// GL's current projection or modelview matrix (GL_PROJECTION_MATRIX / GL_MODELVIEW_MATRIX).
-Matrix4 currentGlMatrix(unsigned which);

@@ -1,4 +1,4 @@
-#include "app/GlWindow.h"
+#include "render/GlWindow.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,8 +1,6 @@
 // The 4 x 4 matrix helper of picking: load, the general inverse by cofactors, and a
 // division of every element by a scalar.
-#include "tools/Matrix4.h"
-
-#include <GL/gl.h>
+#include "landscape/Matrix4.h"
 
 namespace {
 
@@ -63,13 +61,4 @@ void Matrix4::divide(float scalar)
 {
     for (float& element : m)
         element /= scalar;
-}
-
-Matrix4 currentGlMatrix(unsigned which)
-{
-    float values[16];
-    glGetFloatv(which, values);
-    Matrix4 matrix;
-    matrix.load(values);
-    return matrix;
 }

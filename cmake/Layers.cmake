@@ -1,0 +1,50 @@
+# The program's layers, each its own library: landscape (the file and its data; no GL, no
+# SDL), tools (landscape only; no GL), render (landscape, tools, GL), platform (SDL, GL
+# context) and app (everything). A layer compiles against an include root that holds links to
+# the folders it may see and no others, so an include that points up the layers fails to
+# build. tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
+
+set(TELLURIX_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
+
+# tellurix_layer_root(<layer> <visible folders...>): the include root of <layer>.
+function(tellurix_layer_root layer)
+    set(root ${TELLURIX_LAYER_ROOT}/${layer})
+    file(MAKE_DIRECTORY ${root})
+    foreach(visible ${ARGN})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${visible} ${root}/${visible} SYMBOLIC)
+    endforeach()
+endfunction()
+
+tellurix_layer_root(landscape landscape)
+tellurix_layer_root(tools landscape tools)
+tellurix_layer_root(render landscape tools render)
+tellurix_layer_root(platform platform)
+
+# tellurix_layer(<layer> <dependencies...>): the library of src/<layer>.
+function(tellurix_layer layer)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    add_library(tellurix_${layer} STATIC ${sources})
+    target_include_directories(tellurix_${layer} PUBLIC $<BUILD_INTERFACE:${TELLURIX_LAYER_ROOT}/${layer}>)
+    target_link_libraries(tellurix_${layer} PUBLIC ${ARGN})
+endfunction()
+
+tellurix_layer(landscape)
+tellurix_layer(tools tellurix_landscape)
+tellurix_layer(render tellurix_tools OpenGL::GL)
+tellurix_layer(platform OpenGL::GL ${SDL2_LIBRARIES})
+target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
+
+# Data layers must not draw: GL's headers declare nothing there, so a GL call fails to compile.
+foreach(layer landscape tools)
+    target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
+endforeach()
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+add_library(tellurix_app STATIC ${APP_SOURCES})
+target_include_directories(tellurix_app PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>)
+target_link_libraries(tellurix_app PUBLIC tellurix_render tellurix_platform OpenGL::GLU)
+target_compile_definitions(tellurix_app PUBLIC TELLURIX_VERSION="${PROJECT_VERSION}")
+
+add_library(tellurix_core INTERFACE)
+target_link_libraries(tellurix_core INTERFACE tellurix_app)

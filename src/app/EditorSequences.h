@@ -1,0 +1,31 @@
+// The editor's sequences: start-up (data files, icons, then everything derived from the
+// landscape), reload after another landscape was loaded, unload, and saving.
+#pragma once
+
+#include <string>
+
+struct EditorState;
+
+// Reads Brushes.txt and Tellurix.dat (from startDirectory, else from programDirectory),
+// uploads the menu icons and builds everything that is drawn and edited from the loaded
+// landscape. False, with `error` naming the file and where it was looked for, when a
+// data file is missing or damaged; nothing has been built then.
+bool startUp(EditorState& state, std::string& error);
+
+// Rebuilds the derived data after another landscape was loaded into an unloaded
+// state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
+void reload(EditorState& state);
+
+// Deletes the landscape's display lists and textures, frees the file image and
+// clears the screen. Icons, swatch map, brush textures and tool settings stay.
+void unload(EditorState& state);
+
+// Loads another landscape in place of the current one. The file is read and checked
+// completely first: on failure the current landscape stays as it was (edits included)
+// and `error` names the file and the problem. On success the old GL objects go and
+// the reload sequence builds the new landscape's.
+bool loadAnother(EditorState& state, const std::string& path, std::string& error);
+
+// Writes the edited heights into the image and the image to `path`. On failure the
+// reason is in `error` and the file on disk is unchanged.
+bool saveLandscape(EditorState& state, const std::string& path, std::string& error);

@@ -1,0 +1,41 @@
+// The key commands: one table of key, modifiers, name and action that the main loop runs
+// after each frame, in table order, and that a help overlay can list.
+#pragma once
+
+#include "app/WindowProc.h"
+
+#include <span>
+
+struct EditorState;
+
+// What a key command may ask of the main loop beyond the editor state.
+class CommandHost {
+public:
+    virtual ~CommandHost();
+    virtual void saveAs() = 0;  // the save dialog, then the save
+};
+
+enum KeyModifier : unsigned {
+    kModNone = 0,
+    kModCtrl = 1,
+    kModShift = 2,
+};
+
+struct KeyCommand {
+    int key;             // virtual-key code (letters and digits are their ASCII code)
+    unsigned modifiers;  // KeyModifier bits that must be held
+    bool whileHeld;      // runs every frame while the key is down; otherwise once per press
+    const char* name;    // what the command does, for the help overlay
+    void (*action)(EditorState& state, CommandHost& host);
+};
+
+// Every key command, in the order they run.
+std::span<const KeyCommand> keyCommands();
+
+// The modifiers held now, as KeyModifier bits.
+unsigned heldModifiers(const EditorState& state);
+
+// Runs the command of every key that is down, in table order. A command whose key is pressed
+// once is run once (the key is taken from `keys`). Of the commands on one key, only the one
+// with the most modifiers that are all held runs.
+void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host);

@@ -1,0 +1,28 @@
+#include "landscape/Landscape.h"
+
+#include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
+
+void deriveLandscape(Landscape& landscape)
+{
+    buildBlocks(landscape.file, landscape.geometry);
+    linkNeighbours(landscape.geometry);
+    computeNormals(landscape.geometry);
+    stitchBorderAttributes(landscape.geometry, landscape.file);
+}
+
+void releaseLandscape(Landscape& landscape)
+{
+    landscape.geometry.blockCount = 0;
+    landscape.file.release();
+    landscape.modified = false;
+}
+
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error)
+{
+    writeBackHeights(landscape.geometry, landscape.file);
+    if (!landscape.file.writeFile(path, error))
+        return false;
+    landscape.modified = false;
+    return true;
+}

@@ -1,0 +1,55 @@
+#include "landscape/RecordSplit.h"
+
+#include "landscape/BlockGeometry.h"
+#include "landscape/LandscapeFile.h"
+
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <string>
+
+int blocksSharingRecord(const BlockGeometry& geometry, int block)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    const int32_t number = geometry.blockInfo[block].recordNumber;
+    int others = 0;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        others += b != block && geometry.blockInfo[b].recordNumber == number ? 1 : 0;
+    return others;
+}
+
+bool giveBlockOwnRecord(LandscapeFile& file, BlockGeometry& geometry, int block)
+{
+    assert(file.isLoaded());
+    assert(block >= 0 && block < geometry.blockCount);
+    const int count = file.blockRecordCount();
+    if (count >= kMaxBlockRecords)
+        return false;
+
+    // The new image: everything up to the end of the block records, the copy, the rest.
+    const BlockRecord& source = recordOfBlock(file, geometry, block);
+    const std::size_t recordsEnd =
+        std::size_t(reinterpret_cast<const uint8_t*>(file.blockRecords + count) - file.buffer.get());
+    const std::size_t size = file.bufferSize + kBlockRecordSize;
+    auto bytes = std::make_unique<uint8_t[]>(size);
+    uint8_t* out = bytes.get();
+    std::memcpy(out, file.buffer.get(), recordsEnd);
+    std::memcpy(out + recordsEnd, &source, kBlockRecordSize);
+    std::memcpy(out + recordsEnd + kBlockRecordSize, file.buffer.get() + recordsEnd, file.bufferSize - recordsEnd);
+
+    const int32_t number = count + 1;
+    auto* header = reinterpret_cast<LandscapeHeader*>(out);
+    header->blockCountPlusOne = number + 1;  // the image is read back in its stored form
+    const BlockInfo& info = geometry.blockInfo[block];
+    header->blockMap[kMapSide * info.mapRow + info.mapColumn] = uint8_t(number);
+    reinterpret_cast<BlockRecord*>(out + recordsEnd)->recordNumber = number;
+
+    // The image passed the loader's checks before and only grew by a valid record.
+    std::string error;
+    const bool loaded = file.loadFromBytes(std::move(bytes), size, "landscape", error);
+    assert(loaded);
+    if (!loaded)
+        return false;
+    geometry.blockInfo[block].recordNumber = number;
+    return true;
+}

@@ -1,0 +1,16 @@
+// The open and save file dialogs of the desktop, part of what the program may ask of it
+// (see Platform.h).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
+// shown at first. True and `chosen` set when the user picked a file; false on cancel (or
+// when no file chooser can be run, which is also reported in a message box). The save
+// dialog accepts new names and asks before overwriting.
+bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
+bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "render/Overlay.h"
+
+#include "landscape/BlockGeometry.h"
+#include "landscape/LookupTables.h"
+
+#include <GL/gl.h>
+
+#include <initializer_list>
+
+namespace {
+
+void drawFootprint(const LookupTables& tables, const EditResult& result)
+{
+    const BrushFootprint& footprint = result.footprint;
+    glBegin(GL_POINTS);
+    if (result.kind == EditKind::Cells)
+        glColor3f(1.0f, 1.0f, 1.0f);
+    for (int i = 0; i < footprint.count; ++i) {
+        if (result.kind == EditKind::Heights) {
+            const Rgb& colour = tables.profileColours[footprint.rings[i]];
+            glColor3f(colour.r, colour.g, colour.b);
+        }
+        const Vec3& p = footprint.positions[i];
+        glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+}
+
+void drawPanCross(const Vec3& h)
+{
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(h.x - 10.0f, h.y, h.z);
+    glVertex3f(h.x + 10.0f, h.y, h.z);
+    glVertex3f(h.x, h.y, h.z - 10.0f);
+    glVertex3f(h.x, h.y, h.z + 10.0f);
+    glVertex3f(h.x, h.y - 10.0f, h.z);
+    glVertex3f(h.x, h.y + 10.0f, h.z);
+    glEnd();
+}
+
+void drawBoxOverlay(const BlockGeometry& geometry)
+{
+    // Front faces as lines; back faces stay culled. Line mode lasts until the next frame.
+    glPolygonMode(GL_FRONT, GL_LINE);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_TRIANGLES);
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        const Vec3* corners = geometry.blockBoxCorners[block];
+        // The four sides and the top; the bottom face (the last two triangles) is left out.
+        for (int k = 0; k < 10; ++k) {
+            const BlockTriangle& triangle = geometry.blockBoxTriangles[block][k];
+            for (const int corner : {triangle.first, triangle.second, triangle.third})
+                glVertex3f(corners[corner].x, corners[corner].y, corners[corner].z);
+        }
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
+                     bool boxOverlay)
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    if (result.kind == EditKind::Heights || result.kind == EditKind::Cells)
+        drawFootprint(tables, result);
+    else if (result.kind == EditKind::Pan)
+        drawPanCross(result.panPoint);
+    if (boxOverlay)
+        drawBoxOverlay(geometry);
+}
+
+void drawStrengthBar(float strength)
+{
+    glLineWidth(5.0f);
+    glTranslatef(0.0f, 0.0f, -50.0f);
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(27.0f, 0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(27.0f, strength, 0.0f);
+    glEnd();
+    glLineWidth(1.0f);
+}

@@ -1,0 +1,19 @@
+// What is drawn over the terrain after it: the footprint of the tool frame, the drag cross
+// and the box overlay, in one pass with its own GL state; and the strength bar in eye space.
+#pragma once
+
+#include "tools/EditResult.h"
+
+struct BlockGeometry;
+struct LookupTables;
+
+// The overlay pass of one frame. The footprint points carry the ring colours of `tables` for
+// a height tool and are white for painting; drag panning shows a white cross at the grabbed
+// point; with `boxOverlay` every block's box is drawn as red lines. Leaves lighting and
+// texturing off and, after the boxes, front faces in line mode until the next frame.
+void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
+                     bool boxOverlay);
+
+// At the right of the view, in eye space: as long as the strength, red at its foot and green
+// at its tip, upward for raising and downward for lowering. Expects the identity model-view.
+void drawStrengthBar(float strength);

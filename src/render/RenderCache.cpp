@@ -1,0 +1,112 @@
+#include "render/RenderCache.h"
+
+#include "landscape/Landscape.h"
+#include "render/TerrainLists.h"
+#include "render/Textures.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <iterator>
+
+void RenderCache::buildTerrainLists(const BlockGeometry& geometry)
+{
+    ::buildTerrainLists(geometry, blockTextures, smoothShading, terrainListBase);
+    std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+}
+
+void RenderCache::rebuildTerrainList(const BlockGeometry& geometry, int block)
+{
+    ::rebuildTerrainList(geometry, blockTextures, smoothShading, terrainListBase, block);
+    terrainStale[block] = false;
+}
+
+void RenderCache::refreshStaleTerrainLists(const BlockGeometry& geometry)
+{
+    for (int block = 0; block < geometry.blockCount; ++block)
+        if (terrainStale[block])
+            rebuildTerrainList(geometry, block);
+}
+
+void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block) const
+{
+    if (terrainStale[block])
+        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
+    else
+        glCallList(terrainListBase + static_cast<unsigned>(block));
+}
+
+void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)
+{
+    if (geometry.blockCount < 1)
+        return;
+    if (highlightListBase == 0)
+        highlightListBase = glGenLists(geometry.blockCount);
+    std::fill(highlightStale, highlightStale + geometry.blockCount, true);
+}
+
+void RenderCache::rebuildHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
+                                       int block)
+{
+    ::rebuildHighlightList(geometry, file, highlightListBase, block, material);
+    highlightStale[block] = false;
+}
+
+void RenderCache::drawHighlightBlock(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
+                                     int block)
+{
+    if (highlightStale[block])
+        rebuildHighlightList(geometry, file, material, block);
+    glCallList(highlightListBase + static_cast<unsigned>(block));
+}
+
+void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const EditResult& result)
+{
+    if (!result.applied || (result.kind != EditKind::Heights && result.kind != EditKind::Cells))
+        return;
+    const BlockGeometry& geometry = landscape.geometry;
+    const int block = result.block;
+    // Only the picked block's texture follows live; the neighbours catch up at the next full
+    // texture build. A block whose texture object its twins shared gets an object of its own,
+    // and its list, which binds the old object, is compiled again unless it goes stale anyway.
+    const bool ownTexture =
+        liveTextureUpdate && refreshBlockTexture(landscape.file, geometry, landscape.tables, block, blockTextures);
+    if (result.kind == EditKind::Heights) {
+        if (ownTexture && std::find(std::begin(result.changed), std::end(result.changed), block) == std::end(result.changed))
+            rebuildTerrainList(geometry, block);
+        // Recompiled once the stroke ends; until then the frames draw these blocks directly.
+        for (const int c : result.changed) {
+            if (c < 0)
+                continue;
+            terrainStale[c] = true;
+            highlightStale[c] = true;
+        }
+        return;
+    }
+    // Painted neighbours show the new material in their highlight lists at once and in their
+    // textures after the next full build.
+    if (ownTexture)
+        rebuildTerrainList(geometry, block);
+    for (const int c : result.changed)
+        if (c >= 0)
+            rebuildHighlightList(geometry, landscape.file, material, c);
+}
+
+void RenderCache::releaseLandscapeObjects(int blockCount)
+{
+    if (terrainListBase != 0 && blockCount > 0)
+        glDeleteLists(terrainListBase, blockCount);
+    if (highlightListBase != 0 && blockCount > 0)
+        glDeleteLists(highlightListBase, blockCount);
+    terrainListBase = 0;
+    highlightListBase = 0;
+    std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    std::fill(std::begin(highlightStale), std::end(highlightStale), false);
+
+    if (blockCount > 0)
+        glDeleteTextures(blockCount, blockTextures);
+    std::fill(blockTextures, blockTextures + blockCount, 0u);
+    // Every material texture that exists, whatever the count in the header says.
+    glDeleteTextures(kMaxMaterials, materialTextures);
+    std::fill(std::begin(materialTextures), std::end(materialTextures), 0u);
+}

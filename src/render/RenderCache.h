@@ -1,0 +1,84 @@
+// Everything GL holds for the landscape and the menu: display lists, textures and which of
+// them went stale, with the window's GL side and the display choices. Created at start-up,
+// released on unload; the landscape data it draws from belongs to Landscape.
+#pragma once
+
+#include "landscape/Records.h"
+#include "render/GlWindow.h"
+#include "tools/EditResult.h"
+
+#include <cstdint>
+#include <vector>
+
+class LandscapeFile;
+struct BlockGeometry;
+struct Landscape;
+
+class RenderCache {
+public:
+    GlWindow window;  // viewport, projection, fixed GL state, point size
+
+    // Display choices.
+    bool smoothShading = true;
+    bool boxOverlay = false;
+    bool brushOverlay = false;      // the focus view round the brush
+    bool liveTextureUpdate = false;  // the picked block's texture follows each edit
+    // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
+    // compare against drawing every list (benchmark mode, tests); the pixels are the same.
+    bool viewCulling = true;
+
+    // GL object names.
+    unsigned terrainListBase = 0;
+    unsigned highlightListBase = 0;
+    // Blocks whose highlight list no longer matches their heights or the current material.
+    // Height strokes, start-up, reload and material selections only mark them, since the
+    // highlight is drawn in paint mode alone; a paint-mode frame recompiles those it draws.
+    bool highlightStale[kMaxBlocks] = {};
+    // Blocks whose terrain list no longer matches their geometry. A height stroke changes the
+    // same blocks frame after frame, so it marks them instead of recompiling their lists in
+    // every frame; frames draw them directly until the first frame without the left button,
+    // which recompiles them.
+    bool terrainStale[kMaxBlocks] = {};
+    unsigned blockTextures[kMaxBlocks] = {};
+    unsigned materialTextures[kMaxMaterials] = {};
+    std::vector<unsigned> brushTextures;  // one per brush profile
+    unsigned menuTextures[4] = {};
+    unsigned chooserMenuTextures[3] = {};
+    // From Tellurix.dat: the band index of each material swatch texel.
+    uint8_t swatchIndexMap[65536] = {};
+
+    // Set when this frame's terrain was drawn by the focus view.
+    bool terrainDrawnThisFrame = false;
+
+    // Compiles every block's terrain list; nothing is stale afterwards.
+    void buildTerrainLists(const BlockGeometry& geometry);
+    // Recompiles one block's terrain list.
+    void rebuildTerrainList(const BlockGeometry& geometry, int block);
+    // Recompiles the terrain lists marked stale.
+    void refreshStaleTerrainLists(const BlockGeometry& geometry);
+    // Draws one block's terrain: its list, or the same GL calls sent directly while the list
+    // is stale.
+    void drawTerrainBlock(const BlockGeometry& geometry, int block) const;
+
+    // Names the highlight lists if they have no names yet and marks every block's list stale,
+    // so that paint-mode frames compile them for the current material as the blocks come into
+    // view. Start-up, reload and a material selection call it; a session that never paints
+    // never compiles them.
+    void markHighlightListsStale(const BlockGeometry& geometry);
+    // Recompiles one block's highlight list for `material`.
+    void rebuildHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
+                              int block);
+    // Draws one block's highlight list, compiling it first when it is stale.
+    void drawHighlightBlock(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
+                            int block);
+
+    // Brings lists and textures up to date with what a tool frame changed: a height frame
+    // leaves the changed blocks' lists stale (recompiled when the stroke ends), a paint frame
+    // recompiles their highlight lists at once; with the live refresh on, the picked block's
+    // texture is synthesised again. `material` is the one painting highlights.
+    void followEdit(const Landscape& landscape, uint8_t material, const EditResult& result);
+
+    // Deletes the landscape's lists, block textures and material textures (not the menu
+    // icons, swatch map or brush footprints).
+    void releaseLandscapeObjects(int blockCount);
+};

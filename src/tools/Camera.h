@@ -1,0 +1,22 @@
+// The editor's view of the landscape: distance, pitch, yaw and the pan, moved by the Ctrl
+// gestures and by drag panning.
+#pragma once
+
+#include "landscape/Vec3.h"
+
+struct Camera {
+    float distance = -2000.0f;
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    float panX = 4600.0f;
+    float panZ = 4400.0f;
+    Vec3 panAnchor;  // grabbed point of drag panning
+};
+
+// Ctrl and the middle button: the cursor's movement turns the view (dy pitch, dx yaw); the
+// pitch stays within -38 .. 45 degrees.
+void orbitCamera(Camera& camera, int dx, int dy);
+
+// Ctrl and both outer buttons: moving the cursor up by dy brings the landscape nearer, up to
+// a distance of 300.
+void zoomCamera(Camera& camera, int dy);

@@ -1,0 +1,51 @@
+// What one tool frame did, for the frame to show and for the render cache to follow: the
+// blocks it changed, the cells it reached (the footprint) and anything it refused.
+#pragma once
+
+#include "landscape/Vec3.h"
+#include "tools/FocusSet.h"
+
+enum class EditKind {
+    None,     // no tool ran (the menu is open, or nothing is under the cursor)
+    Heights,  // a height tool: heights, low-height bits, boxes and normals
+    Cells,    // painting: material bits
+    Pan,      // drag panning: the camera only
+};
+
+struct EditResult {
+    EditKind kind = EditKind::None;
+    int block = -1;             // the block under the brush centre
+    Vec3 centre;                // the brush centre, taken before any height changed
+    int focus[kFocusSlots];     // the focus set of `block`
+    // Slot i holds focus[i] when the frame changed that block's heights or cells, else -1.
+    int changed[kFocusSlots];
+    bool applied = false;       // the button was held: data changed (or was refused)
+    int recordsSplit = 0;       // blocks given a record of their own by this frame
+    // The frame would have needed a block record beyond the most a map can name, and
+    // changed nothing: `refusedBlock` shares its record with `refusedSharing` others.
+    bool refused = false;
+    int refusedBlock = -1;
+    int refusedSharing = 0;
+    Vec3 panPoint;              // drag panning: the grabbed point under the cursor
+    BrushFootprint footprint;   // the reached vertices, with their block and cell
+
+    EditResult()
+    {
+        for (int slot = 0; slot < kFocusSlots; ++slot)
+            focus[slot] = changed[slot] = -1;
+    }
+
+    bool changedAny() const
+    {
+        for (const int c : changed)
+            if (c >= 0)
+                return true;
+        return false;
+    }
+};
+
+// What a stroke gives each of its frames.
+struct BrushFrame {
+    bool apply = false;        // the left button is held (and Ctrl is not): change the data
+    float flattenTarget = 0.0f;  // flatten: the height under the brush centre when the stroke began
+};

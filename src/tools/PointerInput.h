@@ -1,0 +1,18 @@
+// The pointer as the frames see it: the cursor in client pixels, the buttons and the
+// modifier keys, set from the program's input messages.
+#pragma once
+
+struct CursorPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct PointerInput {
+    CursorPoint cursor;      // read at the start of each frame
+    CursorPoint lastCursor;  // where the cursor was in the previous frame
+    bool leftButton = false;
+    bool rightButton = false;
+    bool middleButton = false;
+    bool ctrl = false;   // the camera's modifier
+    bool shift = false;
+};

@@ -1,0 +1,39 @@
+// What the user has chosen for the tools: which tool, the brush's radius, strength and
+// profile, and the material that painting writes.
+#pragma once
+
+#include <cstdint>
+
+enum class Tool {
+    HeightBrush,  // raises (or, with a negative strength, lowers) the ground
+    Smooth,       // moves heights toward the mean of their neighbourhood
+    Flatten,      // moves heights toward the height under the brush at the stroke's start
+    Paint,        // writes the material into the cells
+};
+
+// The selected brush profile: its index in the brush table and its ten samples, ring 0
+// innermost.
+struct BrushProfile {
+    int index = 0;
+    float samples[10] = {};
+};
+
+struct ToolSettings {
+    Tool tool = Tool::HeightBrush;
+    Tool heightTool = Tool::HeightBrush;  // the tool painting gives way to when switched off
+    float radius = 53.0f;
+    float strength = 2.0f;  // height change per frame at profile value 1; negative lowers
+    BrushProfile profile;
+    uint8_t material = 2;
+
+    bool painting() const { return tool == Tool::Paint; }
+};
+
+// Switches painting on, or off again to the height tool chosen last.
+void togglePainting(ToolSettings& settings);
+
+// Makes `tool` (a height tool) the current tool and the one painting gives way to.
+void chooseHeightTool(ToolSettings& settings, Tool tool);
+
+// The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint").
+const char* toolName(Tool tool);
