@@ -18,10 +18,10 @@ void releaseLandscape(Landscape& landscape)
     landscape.modified = false;
 }
 
-bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error)
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error, FileStamp* written)
 {
     writeBackHeights(landscape.geometry, landscape.file);
-    if (!landscape.file.writeFile(path, error))
+    if (!landscape.file.writeFile(path, error, written))
         return false;
     landscape.modified = false;
     return true;
