@@ -28,10 +28,10 @@ function(tellurix_layer layer)
     target_link_libraries(tellurix_${layer} PUBLIC ${ARGN})
 endfunction()
 
-tellurix_layer(landscape)
+tellurix_layer(landscape PNG::PNG)
 tellurix_layer(tools tellurix_landscape)
 tellurix_layer(render tellurix_tools OpenGL::GL)
-tellurix_layer(platform OpenGL::GL ${SDL2_LIBRARIES})
+tellurix_layer(platform OpenGL::GL OpenGL::EGL ${SDL2_LIBRARIES})
 target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
 
 # Data layers must not draw: GL's headers declare nothing there, so a GL call fails to compile.

@@ -1,13 +1,15 @@
 // Tellurix.dat: seven 128 x 128 RGBA menu icons, each a pictogram over a dark panel with an
 // outlined label, then the swatch index map of the material chooser.
 #include "Canvas.h"
-#include "Noise.h"
 #include "SampleData.h"
+#include "landscape/Noise.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sample {
+
+using namespace ground;
 
 namespace {
 

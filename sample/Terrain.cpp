@@ -1,8 +1,8 @@
 // The sample landscapes. Heights come from one height field sampled at global grid points
 // (column 16a + i, row 16c + j for cell (i, j) of the block at map square (a, c)), so the
 // edges that neighbouring blocks share get the same height in both records.
-#include "Noise.h"
 #include "SampleData.h"
+#include "landscape/Noise.h"
 
 #include <cmath>
 #include <functional>
@@ -10,20 +10,11 @@
 
 namespace sample {
 
+using namespace ground;
+
 namespace {
 
 constexpr int kCellsPerBlockSide = kCellsPerSide - 1;  // 16 squares per block side
-constexpr float kSeaLevel = 6.0f;                     // ground at or below this is under water
-
-// The ground at one grid point: height in world units (below 0 under the sea floor's
-// clamp), how wet it is (river beds), 0..1, and how far inland it lies, 0 (open sea) to 1.
-struct Ground {
-    float height;
-    float wetness;
-    float inland;
-};
-
-using GroundField = std::function<Ground(int column, int row)>;
 
 // The island: a ragged coast round map column 16, row 15, mountains towards the far rows,
 // a plain on the near side and a river valley between them.
@@ -63,6 +54,62 @@ Ground islandGround(int column, int row)
     return {h, wetness, land};
 }
 
+// The editor's light shines from beyond the highest columns and rows, and the first view
+// looks towards it, so every slope in that view faces away from the light; a steep one gets
+// only the light's ambient part, which leaves even white ground near-black. On the island
+// such rises are capped, walking from the lowest column and row: a grid point lies at most
+// kLitRise above the points before it along a column, a row or the diagonal between them.
+// Slopes facing the light, hidden from the first view, keep their steepness.
+constexpr float kLitRise = 10.5f;  // rise per grid step of 17 units: about 32 degrees
+
+class LitIsland {
+public:
+    LitIsland(int firstColumn, int firstRow, int columns, int rows)
+        : firstColumn_(firstColumn), firstRow_(firstRow), columns_(columns), rows_(rows)
+    {
+        ground_.reserve(std::size_t(columns) * std::size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                Ground g = islandGround(firstColumn + c, firstRow + r);
+                float limit = 2048.0f;
+                const auto cap = [&](int dc, int dr) {
+                    if (c >= dc && r >= dr)
+                        limit = std::fmin(limit, std::fmax(0.0f, at(firstColumn + c - dc, firstRow + r - dr).height) +
+                                                     kLitRise);
+                };
+                cap(1, 0);
+                cap(0, 1);
+                cap(1, 1);
+                g.height = std::fmin(g.height, limit);
+                ground_.push_back(g);
+            }
+    }
+
+    bool contains(int column, int row) const
+    {
+        return column >= firstColumn_ && column < firstColumn_ + columns_ && row >= firstRow_ &&
+               row < firstRow_ + rows_;
+    }
+    const Ground& at(int column, int row) const
+    {
+        return ground_[std::size_t(row - firstRow_) * std::size_t(columns_) + std::size_t(column - firstColumn_)];
+    }
+
+private:
+    int firstColumn_, firstRow_, columns_, rows_;
+    std::vector<Ground> ground_;
+};
+
+constexpr int kIslandFirstColumn = 9, kIslandFirstRow = 8, kIslandSide = 15;  // centred on map column 16, row 15
+
+Ground litIslandGround(int column, int row)
+{
+    // Made once, over the island's blocks and a margin for the slopes at their edges.
+    static const LitIsland island(kIslandFirstColumn * kCellsPerBlockSide - 2, kIslandFirstRow * kCellsPerBlockSide - 2,
+                                  kIslandSide * kCellsPerBlockSide + 5, kIslandSide * kCellsPerBlockSide + 5);
+    return island.contains(column, row) ? island.at(column, row) : islandGround(column, row);
+}
+
 // Terrain that repeats every 240 grid points (15 blocks) in both directions: rolling hills
 // with ridges, lakes in the hollows.
 constexpr int kLargePeriod = 15 * kCellsPerBlockSide;
@@ -78,114 +125,20 @@ Ground largeGround(int column, int row)
     return {h, wet, 1.0f};
 }
 
-// Heights in world units as stored, 0..2048.
-uint16_t storedHeight(float h)
-{
-    const float clamped = h < 0.0f ? 0.0f : (h > 2048.0f ? 2048.0f : h);
-    return uint16_t(std::lround(clamped));
-}
-
-// Material and alpha bits of a cell from its height, slope and some patch noise.
-// With `wrap` > 0 the patches repeat every `wrap` grid points, like the terrain.
-uint16_t cellAttributes(const Ground& g, float slope, int column, int row, int wrap)
-{
-    const float x = float(column), z = float(row);
-    const float patches = fbm(x, z, 71, 3, 12, 0.5f, wrap);
-    const float variety = fbm(x, z, 72, 3, 15, 0.5f, wrap);
-    const float h = g.height;
-
-    uint16_t bits = 0;
-    Material m = Grass;
-    if (h <= kSeaLevel) {
-        m = Sand;
-        // Shallow water shows the sea floor dimmed; deeper water hardly at all.
-        bits = h > -25.0f ? kAlpha128Bit : kAlpha15Bit;
-    } else if (h < 22.0f + 22.0f * patches) {
-        // Beaches by the sea; low hollows inland are wet ground.
-        m = g.inland < 0.8f ? Sand : Mud;
-    } else if (slope > 1.05f - 0.25f * variety) {
-        m = Rock;
-    } else if (h > 420.0f + 100.0f * (patches - 0.5f)) {
-        m = Snow;
-    } else if (h > 330.0f + 80.0f * (variety - 0.5f)) {
-        m = Rock;
-    } else if (g.wetness > 0.45f) {
-        m = Mud;
-    } else if (patches > 0.56f && h < 380.0f) {
-        m = ForestFloor;
-    } else if (variety > 0.6f && h < 260.0f) {
-        m = Meadow;
-    }
-    return uint16_t(m | bits);
-}
-
-// Ground sampled once over a rectangle of grid points, with a margin of one point for the
-// slopes at its edges.
-class GroundGrid {
-public:
-    GroundGrid(int firstColumn, int firstRow, int columns, int rows, const GroundField& field)
-        : firstColumn_(firstColumn - 1), firstRow_(firstRow - 1), columns_(columns + 2), rows_(rows + 2)
-    {
-        ground_.reserve(std::size_t(columns_) * std::size_t(rows_));
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < columns_; ++c)
-                ground_.push_back(field(firstColumn_ + c, firstRow_ + r));
-    }
-
-    const Ground& at(int column, int row) const
-    {
-        return ground_[std::size_t(row - firstRow_) * std::size_t(columns_) + std::size_t(column - firstColumn_)];
-    }
-
-    float height(int column, int row) const { return storedHeight(at(column, row).height); }
-
-    // Steepness as rise over run between the neighbouring grid points, 17 units apart.
-    float slope(int column, int row) const
-    {
-        const float gx = (height(column + 1, row) - height(column - 1, row)) / (2.0f * kCellSpacing);
-        const float gz = (height(column, row + 1) - height(column, row - 1)) / (2.0f * kCellSpacing);
-        return std::sqrt(gx * gx + gz * gz);
-    }
-
-private:
-    int firstColumn_, firstRow_, columns_, rows_;
-    std::vector<Ground> ground_;
-};
-
-// Writes the cells of block record `record` (0-based) from the grid, the block's first cell
-// being grid point (column, row).
-void fillBlock(LandscapeBuilder& builder, int record, const GroundGrid& grid, int column, int row, int wrap = 0)
-{
-    BlockRecord& block = builder.block(record);
-    for (int j = 0; j < kCellsPerSide; ++j)
-        for (int i = 0; i < kCellsPerSide; ++i) {
-            const int gc = column + i, gr = row + j;
-            CellRecord& cell = block.cells[i + kCellsPerSide * j];
-            cell.height = storedHeight(grid.at(gc, gr).height);
-            cell.attributes = cellAttributes(grid.at(gc, gr), grid.slope(gc, gr), gc, gr, wrap);
-            // Split the square along its flatter diagonal, as a surveyor would: the one
-            // joining (i + 1, j) and (i, j + 1) when that pair is closer in height.
-            const float across = std::fabs(grid.height(gc + 1, gr) - grid.height(gc, gr + 1));
-            const float along = std::fabs(grid.height(gc, gr) - grid.height(gc + 1, gr + 1));
-            if (across < along)
-                cell.attributes |= kDiagonalBit;
-        }
-}
-
 }  // namespace
 
 LandscapeBuilder makeIslandLandscape()
 {
-    constexpr int firstA = 9, firstC = 8, side = 15;  // centred on map column 16, row 15
+    constexpr int firstA = kIslandFirstColumn, firstC = kIslandFirstRow, side = kIslandSide;
     LandscapeBuilder builder(side * side, kMaterialCount, kSourceImageCount);
     fillGroundData(builder);
     const GroundGrid grid(firstA * kCellsPerBlockSide, firstC * kCellsPerBlockSide, side * kCellsPerBlockSide + 1,
-                          side * kCellsPerBlockSide + 1, islandGround);
+                          side * kCellsPerBlockSide + 1, litIslandGround);
     // Records in the editor's build order (map column by column), so block b is record b + 1.
     int record = 0;
     for (int a = firstA; a < firstA + side; ++a)
         for (int c = firstC; c < firstC + side; ++c) {
-            fillBlock(builder, record, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+            fillBlock(builder.block(record), grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
             builder.setMapEntry(a, c, record + 1);
             ++record;
         }
@@ -202,7 +155,7 @@ LandscapeBuilder makeLargeLandscape()
     const GroundGrid grid(0, 0, kLargePeriod + 1, kLargePeriod + 1, largeGround);
     for (int a = 0; a < period; ++a)
         for (int c = 0; c < period; ++c)
-            fillBlock(builder, a * period + c, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide, kLargePeriod);
+            fillBlock(builder.block(a * period + c), grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide, kLargePeriod);
     for (int a = 0; a < kMapSide; ++a)
         for (int c = 0; c < kMapSide; ++c)
             builder.setMapEntry(a, c, (a % period) * period + (c % period) + 1);
@@ -215,8 +168,8 @@ LandscapeBuilder makeTinyLandscape()
     LandscapeBuilder builder(1, kMaterialCount, kSourceImageCount);
     fillGroundData(builder);
     const GroundGrid grid(a * kCellsPerBlockSide, c * kCellsPerBlockSide, kCellsPerSide, kCellsPerSide,
-                          islandGround);
-    fillBlock(builder, 0, grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
+                          litIslandGround);
+    fillBlock(builder.block(0), grid, a * kCellsPerBlockSide, c * kCellsPerBlockSide);
     builder.setMapEntry(a, c, 1);
     return builder;
 }

@@ -1,6 +1,7 @@
 // tellurix-sample DIR: writes the sample landscapes, Brushes.txt and Tellurix.dat into DIR.
 #include "SampleData.h"
 #include "app/ResourceFile.h"
+#include "landscape/NewLandscape.h"
 
 #include <cstdio>
 #include <fstream>
@@ -22,13 +23,13 @@ bool writeBytes(const std::string& path, const void* data, std::size_t size)
     return true;
 }
 
+// The border words are written as every load stitches them, so that opening a sample and
+// saving it without an edit gives the same bytes.
 bool writeLandscape(const std::string& path, const LandscapeBuilder& builder)
 {
-    if (!builder.writeTo(path)) {
-        std::fprintf(stderr, "tellurix-sample: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    std::vector<uint8_t> image = builder.bytes();
+    settleBorderWords(image);
+    return writeBytes(path, image.data(), image.size());
 }
 
 }  // namespace

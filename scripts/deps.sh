@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libbenchmark-dev libstb-dev fonts-dejavu-core
     xvfb xauth xdotool x11-utils zenity imagemagick
-    libimgui-dev libpng-dev
+    libimgui-dev libpng-dev libegl-dev libegl-mesa0
     desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 

@@ -19,6 +19,9 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Debian package from the normal build: its file list, its dependencies, and as root
+# an install with apt.
+scripts/package.sh build
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELLURIX_SANITIZE=ON -DTELLURIX_BENCH=OFF
 

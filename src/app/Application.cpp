@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Commands.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -24,15 +25,19 @@ void printUsage(std::FILE* to)
     std::fprintf(to,
                  "Usage: tellurix [FILE]\n"
                  "Edit the Moonvale landscape FILE (.lnd). Without FILE an open dialog asks for one.\n"
-                 "Brushes.txt and Tellurix.dat are read from the current directory, or else from\n"
-                 "the program's directory.\n"
+                 "Brushes.txt and Tellurix.dat are read from the current directory, else from\n"
+                 "$XDG_CONFIG_HOME/tellurix (~/.config/tellurix), else from the program's data.\n"
                  "\n"
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n"
                  "  --benchmark-frames N FILE\n"
                  "             open FILE, draw N frames in the default view and N with the whole\n"
                  "             map in view, print frame times, start-up time and peak memory\n"
-                 "             against bare GL floors, and exit\n");
+                 "             against bare GL floors, and exit\n"
+                 "\n"
+                 "Commands (tellurix COMMAND --help for each; a file named like a command opens\n"
+                 "with tellurix ./NAME or tellurix -- NAME):\n");
+    printCommandSummary(to);
 }
 
 // Why `path` cannot be read as a landscape, or empty when it can be opened. Opened without
@@ -113,6 +118,7 @@ Application::Application(EditorState& editor) : editor_(editor), host_(editor) {
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
     editor_.startDirectory = platform::currentDirectory();
+    editor_.configDirectory = platform::userConfigDirectory();
     editor_.programDirectory = platform::programDirectory();
     if (!commandLine.file.empty()) {
         const std::string problem = openProblem(commandLine.file);

@@ -2,6 +2,7 @@
 // landscape), reload after another landscape was loaded, and unload.
 #include "app/EditorSequences.h"
 
+#include "app/DataFiles.h"
 #include "app/EditorState.h"
 #include "app/ResourceFile.h"
 #include "render/Textures.h"
@@ -11,37 +12,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
-
-bool isFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The data file `name` in the start directory, else next to the program. Empty, with
-// `error` saying where it was looked for, when it is in neither.
-std::string findDataFile(const std::string& name, const std::string& startDirectory,
-                         const std::string& programDirectory, std::string& error)
-{
-    const std::string inStart = startDirectory + "/" + name;
-    if (isFile(inStart))
-        return inStart;
-    if (!programDirectory.empty() && programDirectory != startDirectory) {
-        const std::string inProgram = programDirectory + "/" + name;
-        if (isFile(inProgram))
-            return inProgram;
-        error = name + " was found neither in " + startDirectory + " (the current directory) nor in " +
-                programDirectory + " (the program's directory). Start the editor where " + name +
-                " is, or put it next to the program.";
-    } else {
-        error = name + " was not found in " + startDirectory + ". Start the editor where " + name +
-                " is, or put it next to the program.";
-    }
-    return {};
-}
 
 void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
 {
@@ -60,11 +32,11 @@ void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
 bool startUp(EditorState& state, std::string& error)
 {
     // Both data files are read and checked before anything is built.
-    const std::string brushPath = findDataFile("Brushes.txt", state.startDirectory, state.programDirectory, error);
+    const DataDirectories directories{state.startDirectory, state.configDirectory, state.programDirectory};
+    const std::string brushPath = findDataFile("Brushes.txt", directories, error);
     if (brushPath.empty() || !state.brushes.readBrushFile(brushPath, error))
         return false;
-    const std::string resourcePath =
-        findDataFile("Tellurix.dat", state.startDirectory, state.programDirectory, error);
+    const std::string resourcePath = findDataFile("Tellurix.dat", directories, error);
     if (resourcePath.empty())
         return false;
     auto resources = std::make_unique<ResourceData>();

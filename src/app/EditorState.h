@@ -46,9 +46,11 @@ struct EditorState {
     // A message for the user, left by a frame for the main loop to show once the button is up.
     std::string pendingNotice;
 
-    // Directory that was current at start; Brushes.txt and Tellurix.dat are looked for there,
-    // then in programDirectory (the directory of the executable).
+    // Where Brushes.txt and Tellurix.dat are looked for, in this order: the directory that was
+    // current at start, the user's settings folder (empty: none), the directory of the
+    // executable, and the installed data beside it (DataFiles.h).
     std::string startDirectory;
+    std::string configDirectory;
     std::string programDirectory;
     // The landscape's file name as the user knows it, for messages.
     std::string fileName;

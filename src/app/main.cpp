@@ -1,9 +1,14 @@
 // tellurix [FILE] (or --benchmark-frames N FILE): start-up and shut-down of the editor, as two mirrored lists.
+// tellurix COMMAND ...: a subcommand, without the editor's window.
 #include "app/Application.h"
+#include "app/Commands.h"
 #include "app/EditorState.h"
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && isCommandName(argv[1]))
+        return runCommand(argc - 1, argv + 1);
+
     CommandLine commandLine;
     if (const int code = parseCommandLine(argc, argv, commandLine); code != kGoOn)
         return code;

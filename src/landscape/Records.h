@@ -43,6 +43,20 @@ constexpr uint16_t kAlpha128Bit = 0x0020;
 constexpr uint16_t kDiagonalBit = 0x0080;
 constexpr uint16_t kBorderAttributes = 0x0210;  // written on block edges with no neighbour
 
+// The attribute word of a cell whose height became `height` (whole units): bits 4, 5, 6 and 9
+// cleared, then set for the lowest three heights (0: 4, 6, 9; 1: 4, 6; 2: 5, 6).
+constexpr uint16_t lowHeightBits(uint16_t attributes, int height)
+{
+    const uint16_t word = attributes & 0xFD8F;
+    if (height == 0)
+        return word | 0x0250;
+    if (height == 1)
+        return word | 0x0050;
+    if (height == 2)
+        return word | 0x0060;
+    return word;
+}
+
 struct CellRecord {
     uint8_t leading[4];
     uint16_t height;

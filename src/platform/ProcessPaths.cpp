@@ -2,6 +2,7 @@
 #include "platform/ProcessPaths.h"
 
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace platform {
@@ -23,6 +24,18 @@ std::string programDirectory()
     std::string path(buffer, static_cast<std::size_t>(length));
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string userConfigDirectory()
+{
+    // Relative values are ignored, as the base directory specification asks.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/tellurix";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config/tellurix";
+    return {};
 }
 
 }  // namespace platform

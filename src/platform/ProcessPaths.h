@@ -10,5 +10,8 @@ namespace platform {
 // (empty when it cannot be found).
 std::string currentDirectory();
 std::string programDirectory();
+// The user's settings folder for the editor: $XDG_CONFIG_HOME/tellurix, else
+// $HOME/.config/tellurix; empty when neither variable names an absolute path.
+std::string userConfigDirectory();
 
 }  // namespace platform

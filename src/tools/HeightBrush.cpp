@@ -82,16 +82,8 @@ int brushRing(const BrushRings& rings, float distance)
 
 uint16_t lowHeightAttributes(uint16_t attributes, float height)
 {
-    uint16_t word = attributes & 0xFD8F;
     // Heights are within 0..2048 here, so the truncation is safe.
-    const int whole = static_cast<int>(height);
-    if (whole == 0)
-        word |= 0x0250;
-    else if (whole == 1)
-        word |= 0x0050;
-    else if (whole == 2)
-        word |= 0x0060;
-    return word;
+    return lowHeightBits(attributes, static_cast<int>(height));
 }
 
 void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,

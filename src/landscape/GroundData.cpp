@@ -1,13 +1,13 @@
 // Source images, ground materials and the band offset map. The images are layered value
 // noise that repeats every 256 texels, because every block texture samples the same texel
 // index of them: a seamless image gives seamless ground from block to block.
-#include "Noise.h"
-#include "SampleData.h"
+#include "landscape/GroundData.h"
+#include "landscape/Noise.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sample {
+namespace ground {
 
 namespace {
 
@@ -94,9 +94,9 @@ Rgb rockTexel(int x, int y)
     const float body = tile(fx, fy, 151, 5, 64, 0.55f);
     const float cracks = ridged(fx, fy, 152, 3, 64, kSide);
     const float lichen = tile(fx, fy, 153, 3, 32);
-    Rgb c = mix(Rgb{98, 94, 90}, Rgb{150, 146, 138}, body);
-    c = scale(c, 1.0f - 0.45f * smoothstep(0.6f, 0.95f, cracks));
-    c = mix(c, Rgb{122, 128, 86}, 0.35f * smoothstep(0.62f, 0.8f, lichen));
+    Rgb c = mix(Rgb{184, 178, 170}, Rgb{232, 228, 218}, body);
+    c = scale(c, 1.0f - 0.25f * smoothstep(0.6f, 0.95f, cracks));
+    c = mix(c, Rgb{176, 184, 130}, 0.35f * smoothstep(0.62f, 0.8f, lichen));
     return scale(c, 0.92f + 0.16f * grain(x, y, 154));
 }
 
@@ -124,8 +124,8 @@ Rgb gravelTexel(int x, int y)
     const float fx = float(x), fy = float(y);
     const float stones = tile(fx, fy, 181, 2, 8);
     const float tint = tile(fx, fy, 182, 3, 64);
-    Rgb c = mix(Rgb{104, 98, 88}, Rgb{150, 140, 124}, tint);
-    c = scale(c, 0.7f + 0.55f * smoothstep(0.35f, 0.7f, stones));
+    Rgb c = mix(Rgb{180, 172, 156}, Rgb{222, 212, 194}, tint);
+    c = scale(c, 0.85f + 0.2f * smoothstep(0.35f, 0.7f, stones));
     return scale(c, 0.9f + 0.2f * grain(x, y, 183));
 }
 
@@ -237,4 +237,4 @@ void fillGroundData(LandscapeBuilder& builder)
     std::copy(d.bandOffsets.begin(), d.bandOffsets.end(), builder.trailingMapA());
 }
 
-}  // namespace sample
+}  // namespace ground

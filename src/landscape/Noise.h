@@ -1,11 +1,11 @@
-// Deterministic value noise for the sample data: integer hashing of lattice points, so the
-// same seed gives the same bytes on every run. A period (in lattice cells) makes the noise
-// wrap, which keeps source images and the band offset map seamless from block to block.
+// Deterministic value noise for the built-in ground data: integer hashing of lattice points,
+// so the same seed gives the same bytes on every run. A period (in lattice cells) makes the
+// noise wrap, which keeps source images and the band offset map seamless from block to block.
 #pragma once
 
 #include <cstdint>
 
-namespace sample {
+namespace ground {
 
 // Uniform in [0, 1) for a lattice point.
 float latticeValue(int x, int y, uint32_t seed);
@@ -32,4 +32,4 @@ float lerp(float a, float b, float t);
 // by texel position so that smooth shades do not show bands.
 uint16_t pack555(float r, float g, float b, int x, int y);
 
-}  // namespace sample
+}  // namespace ground

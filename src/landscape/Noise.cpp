@@ -1,8 +1,8 @@
-#include "Noise.h"
+#include "landscape/Noise.h"
 
 #include <cmath>
 
-namespace sample {
+namespace ground {
 
 namespace {
 
@@ -106,4 +106,4 @@ uint16_t pack555(float r, float g, float b, int x, int y)
     return uint16_t(five(r) << 10 | five(g) << 5 | five(b));
 }
 
-}  // namespace sample
+}  // namespace ground

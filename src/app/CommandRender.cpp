@@ -1,0 +1,123 @@
+// tellurix render: the editor's start-up and first frame, drawn into an off-screen GL
+// context with no display, read back and written as a PNG.
+#include "app/CommandSupport.h"
+
+#include "app/EditorSequences.h"
+#include "app/EditorState.h"
+#include "app/FrameDriver.h"
+#include "landscape/HeightmapFile.h"
+#include "landscape/Png.h"
+#include "landscape/SafeWrite.h"
+#include "platform/HeadlessGl.h"
+#include "platform/Platform.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kDefaultWidth = 640;  // the editor's view
+constexpr int kDefaultHeight = 480;
+constexpr long kSmallestSide = 16;
+constexpr long kLargestSide = 4096;
+
+// Straight down on the blocks' bounding box, as high as it takes for the box to fill the view
+// with a small margin, but no higher than the far plane allows. The view transform tilts by
+// 45 degrees twice with 100 units between, so a pitch of 45 looks straight down and the point
+// under the view's centre lies 100 / sqrt(2) units off the pan along z.
+void lookFromAbove(EditorState& editor)
+{
+    const BlockGeometry& geometry = editor.landscape.geometry;
+    if (geometry.blockCount < 1)
+        return;
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        for (const Vec3& corner : geometry.blockBoxCorners[b]) {
+            minX = std::min(minX, corner.x);
+            maxX = std::max(maxX, corner.x);
+            minY = std::min(minY, corner.y);
+            maxY = std::max(maxY, corner.y);
+            minZ = std::min(minZ, corner.z);
+            maxZ = std::max(maxZ, corner.z);
+        }
+    const float offset = 100.0f / std::sqrt(2.0f);
+    const float tanHalfView = std::tan(22.5f * 3.14159265f / 180.0f);
+    const GlWindow& window = editor.renderCache.window;
+    const float aspect = float(window.viewportWidth) / float(window.viewportHeight);
+    const float depth = 1.05f * std::max((maxZ - minZ) / 2.0f / tanHalfView, (maxX - minX) / 2.0f / (aspect * tanHalfView));
+    const float farthest = 9990.0f;  // within the far plane at 10000
+    Camera& camera = editor.camera;
+    camera.pitch = 45.0f;
+    camera.yaw = 0.0f;
+    camera.panX = -(minX + maxX) / 2.0f;
+    camera.panZ = offset - (minZ + maxZ) / 2.0f;
+    camera.distance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
+}
+
+}  // namespace
+
+int runRender(const CommandArgs& args)
+{
+    const CommandInfo& command = *args.command;
+    const std::string& path = args.positionals[0];
+    const std::string& out = args.positionals[1];
+    if (heightmapFormat(out) != HeightmapFormat::png)
+        return usageError(command, out + ": the image's name must end in .png");
+    long width = kDefaultWidth, height = kDefaultHeight;
+    if (args.has("--size") && !parsePair(args.value("--size"), "xX", kSmallestSide, kLargestSide, width, height))
+        return usageError(command, "--size takes the width and height in pixels as WxH, each 16 ... 4096");
+    const std::string view = args.has("--view") ? args.value("--view") : "default";
+    if (view != "default" && view != "top")
+        return usageError(command, "--view is default or top");
+    if (sameFile(path, out))
+        return failure(out + ": this is the landscape being read; choose another name for the image");
+
+    // The landscape is read and checked before any GL work.
+    auto editor = std::make_unique<EditorState>();
+    editor->startDirectory = platform::currentDirectory();
+    editor->programDirectory = platform::programDirectory();
+    std::string error;
+    editor->fileName = path;
+    if (!editor->landscape.file.load(path, error))
+        return failure(error);
+    platform::HeadlessGl gl;
+    if (!gl.create(int(width), int(height), error))
+        return failure(out + ": the landscape cannot be drawn: " + error);
+    editor->renderCache.window.resize(int(width), int(height));
+    editor->renderCache.window.setupGlState();
+    if (!startUp(*editor, error))
+        return failure(error);
+    if (view == "top")
+        lookFromAbove(*editor);
+    // Far outside the view, so that the brush marks no ground.
+    editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
+    drawFrame(*editor);
+    glFinish();
+
+    PngImage image;
+    image.width = int(width);
+    image.height = int(height);
+    image.channels = 3;
+    image.bitDepth = 8;
+    std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, int(width), int(height), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    unload(*editor);
+    // GL gives the bottom row first; a PNG starts at the top.
+    image.samples.resize(pixels.size());
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    for (std::size_t y = 0; y < std::size_t(height); ++y)
+        std::copy_n(pixels.data() + (std::size_t(height) - 1 - y) * rowBytes, rowBytes,
+                    image.samples.data() + y * rowBytes);
+
+    std::vector<uint8_t> png;
+    if (!encodePng(image, png, error))
+        return failure(out + ": " + error);
+    const WritePart parts[] = {{png.data(), png.size()}};
+    if (!writeFileAtomically(out, parts, error))
+        return failure(error);
+    return kExitOk;
+}

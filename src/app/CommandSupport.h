@@ -1,0 +1,59 @@
+// What the subcommands share: their arguments split into positionals and options, exit
+// codes, usage errors, and the checks every output goes through.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // a file is missing, damaged or refused
+constexpr int kExitUsage = 2;   // a wrong command line
+
+struct CommandInfo {
+    const char* name;
+    const char* synopsis;  // the arguments after the name, for usage lines
+    const char* summary;   // one line
+    const char* details;   // the rest of the help text, may be empty
+    std::vector<std::string> flags;          // options without a value, such as "--json"
+    std::vector<std::string> valueOptions;   // options that take a value, such as "--size"
+    int minPositionals;
+    int maxPositionals;
+    int (*run)(const struct CommandArgs& args);
+};
+
+struct CommandArgs {
+    const CommandInfo* command = nullptr;
+    std::vector<std::string> positionals;
+    std::map<std::string, std::string> options;  // flags map to ""
+
+    bool has(const std::string& option) const { return options.count(option) != 0; }
+    std::string value(const std::string& option) const
+    {
+        const auto it = options.find(option);
+        return it == options.end() ? std::string() : it->second;
+    }
+};
+
+// Prints "tellurix NAME: problem" and the command's usage line to standard error; returns 2.
+int usageError(const CommandInfo& command, const std::string& problem);
+
+// Prints `message` (which names the file) to standard error; returns 1.
+int failure(const std::string& message);
+
+// A whole number from `min` to `max` written in decimal digits alone, or false.
+bool parseNumber(const std::string& text, long min, long max, long& value);
+
+// Two such numbers joined by one of `separators`, such as "640x480" or "14,12".
+bool parsePair(const std::string& text, const char* separators, long min, long max, long& first, long& second);
+
+// True when both paths name the same existing file (or are the same text).
+bool sameFile(const std::string& a, const std::string& b);
+
+// The commands, defined in their own files.
+int runInfo(const CommandArgs& args);
+int runCheck(const CommandArgs& args);
+int runExportHeights(const CommandArgs& args);
+int runImportHeights(const CommandArgs& args);
+int runRender(const CommandArgs& args);
+int runNew(const CommandArgs& args);

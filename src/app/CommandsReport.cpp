@@ -1,0 +1,110 @@
+// tellurix info and tellurix check: reports on landscape files, writing nothing.
+#include "app/CommandSupport.h"
+
+#include "landscape/LandscapeFile.h"
+#include "landscape/LandscapeSummary.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumberOrNull(int value, bool present) { return present ? std::to_string(value) : "null"; }
+
+void printText(const std::string& path, const LandscapeSummary& s)
+{
+    std::printf("%s\n", path.c_str());
+    std::printf("  file size:        %llu bytes\n", static_cast<unsigned long long>(s.fileSize));
+    std::printf("  block records:    %d (%d named by the map)\n", s.blockRecords, s.recordsInUse);
+    std::printf("  squares in use:   %d of %d (%d share a record with another square)\n", s.squaresInUse,
+                kMaxBlocks, s.squaresSharing);
+    if (s.squaresInUse > 0) {
+        std::printf("  map extent:       columns %d to %d, rows %d to %d (%d x %d squares)\n", s.firstColumn,
+                    s.lastColumn, s.firstRow, s.lastRow, s.lastColumn - s.firstColumn + 1,
+                    s.lastRow - s.firstRow + 1);
+        std::printf("  heights:          %d to %d\n", s.lowestHeight, s.highestHeight);
+    } else {
+        std::printf("  map extent:       no blocks\n");
+    }
+    std::printf("  materials:        %d\n", s.materials);
+    std::printf("  texture records:  %d\n", s.textures);
+    std::printf("  large records:    %d\n", s.largeRecords);
+}
+
+void printJson(const std::string& path, const LandscapeSummary& s)
+{
+    const bool blocks = s.squaresInUse > 0;
+    std::printf("{\"file\": %s, \"fileSize\": %llu, \"blockRecords\": %d, \"recordsInUse\": %d, "
+                "\"squaresInUse\": %d, \"squaresSharingRecord\": %d, ",
+                jsonString(path).c_str(), static_cast<unsigned long long>(s.fileSize), s.blockRecords,
+                s.recordsInUse, s.squaresInUse, s.squaresSharing);
+    if (blocks)
+        std::printf("\"extent\": {\"firstColumn\": %d, \"lastColumn\": %d, \"firstRow\": %d, \"lastRow\": %d}, ",
+                    s.firstColumn, s.lastColumn, s.firstRow, s.lastRow);
+    else
+        std::printf("\"extent\": null, ");
+    std::printf("\"materials\": %d, \"textureRecords\": %d, \"largeRecords\": %d, \"lowestHeight\": %s, "
+                "\"highestHeight\": %s}\n",
+                s.materials, s.textures, s.largeRecords, jsonNumberOrNull(s.lowestHeight, blocks).c_str(),
+                jsonNumberOrNull(s.highestHeight, blocks).c_str());
+}
+
+}  // namespace
+
+int runInfo(const CommandArgs& args)
+{
+    const std::string& path = args.positionals[0];
+    LandscapeFile file;
+    std::string error;
+    if (!file.load(path, error))
+        return failure(error);
+    const LandscapeSummary summary = summarise(file);
+    if (args.has("--json"))
+        printJson(path, summary);
+    else
+        printText(path, summary);
+    return kExitOk;
+}
+
+int runCheck(const CommandArgs& args)
+{
+    int code = kExitOk;
+    for (const std::string& path : args.positionals) {
+        LandscapeFile file;
+        std::string error;
+        if (!file.load(path, error)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s\n", error.c_str());
+            code = kExitFailed;
+            continue;
+        }
+        std::printf("%s: ok\n", path.c_str());
+        for (const SeamMismatch& seam : seamMismatches(file)) {
+            const int na = seam.alongRow ? seam.column + 1 : seam.column;
+            const int nc = seam.alongRow ? seam.row : seam.row + 1;
+            std::printf("%s: warning: the blocks at (column %d, row %d) and (column %d, row %d) differ in %d of "
+                        "the 17 heights of their shared edge, by up to %d\n",
+                        path.c_str(), seam.column, seam.row, na, nc, seam.differing, seam.largestStep);
+        }
+        std::fflush(stdout);
+    }
+    return code;
+}

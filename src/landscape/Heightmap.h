@@ -1,0 +1,60 @@
+// The whole map's heights as one 513 x 513 image: pixel column 16a + i and row 16c + j hold
+// sample (i, j) of the block at map column a and row c. Exporting takes them from a loaded
+// landscape; importing writes them back into a copy of its image.
+#pragma once
+
+#include "landscape/Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class LandscapeFile;
+
+constexpr int kHeightmapSide = kMapSide * (kCellsPerSide - 1) + 1;  // 513
+constexpr std::size_t kHeightmapPixels = std::size_t(kHeightmapSide) * kHeightmapSide;
+constexpr int kHighestHeight = 2048;
+
+struct Heightmap {
+    std::vector<uint16_t> heights;  // kHeightmapPixels, rows from row 0; 0 where no block is
+    std::vector<uint8_t> covered;   // 1 where a block lies under the pixel
+};
+
+// Where two blocks share a seam, the block at the lower map column wins, then the one at
+// the lower row.
+Heightmap exportHeights(const LandscapeFile& file);
+
+// Heights read from an image file, before they are taken into a landscape.
+struct HeightImage {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 16;              // 16, or less for PNGs that store fewer bits
+    std::vector<uint16_t> values;   // width x height, rows from the top
+};
+
+struct HeightImportOptions {
+    // Map the image's full range (0 .. 2^bitDepth - 1) onto 0 .. 2048 instead of taking the
+    // values as heights.
+    bool scale = false;
+    // Squares that share a block record but get different heights get records of their own.
+    bool split = false;
+};
+
+// Which pixels lie under a block, for a block map of 32 x 32 entries (0 = no block).
+std::vector<uint8_t> coveredPixels(const uint8_t* blockMap);
+
+// The heights that `image` gives each pixel, checked: the image must be 513 x 513, 16-bit
+// unless `scale`, and (unless `scale`) no pixel under a block (`covered`, as coveredPixels
+// gives it) may exceed 2048. `imageName` is used in messages.
+bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& covered, const std::string& imageName,
+                      bool scale, std::vector<uint16_t>& heights, std::string& error);
+
+// A copy of the loaded file's image (as it goes to disk, block count N + 1) whose blocks take
+// their heights from `heights` (kHeightmapPixels, as heightsFromImage gives them). Cells whose
+// height changes get their low-height attribute bits set as the height brush sets them;
+// nothing else changes, except that `split` may append block records and renumber map
+// squares. Squares without a block are ignored. On a refusal `error` says why, naming the
+// squares, and `out` is untouched.
+bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heights, const std::string& imageName,
+                   const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error);

@@ -1,0 +1,169 @@
+#include "landscape/HeightmapFile.h"
+
+#include "landscape/Png.h"
+#include "landscape/SafeWrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    if (text.size() < tail.size())
+        return false;
+    return std::equal(tail.rbegin(), tail.rend(), text.rbegin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+constexpr std::size_t kRawBytes = kHeightmapPixels * 2;
+// A 513 x 513 grey-and-alpha PNG holds 1 MiB of samples; even stored without compression
+// it stays far below this.
+constexpr std::size_t kLargestPng = std::size_t(16) << 20;
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+}  // namespace
+
+HeightmapFormat heightmapFormat(const std::string& path)
+{
+    if (endsWith(path, ".png"))
+        return HeightmapFormat::png;
+    if (endsWith(path, ".r16") || endsWith(path, ".raw"))
+        return HeightmapFormat::raw;
+    return HeightmapFormat::unknown;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, std::size_t largest)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": the file cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": this is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (uint64_t(st.st_size) > largest) {
+        error = path + ": the file has " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(largest) + " expected here";
+        ::close(fd);
+        return false;
+    }
+    std::vector<uint8_t> data(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = path + ": the file cannot be read: " + (n < 0 ? std::strerror(errno) : "it ended early");
+            ::close(fd);
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    bytes = std::move(data);
+    return true;
+}
+
+bool writeHeightmap(const std::string& path, const Heightmap& map, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    switch (heightmapFormat(path)) {
+    case HeightmapFormat::png: {
+        PngImage image;
+        image.width = image.height = kHeightmapSide;
+        image.channels = 2;
+        image.bitDepth = 16;
+        image.samples.resize(2 * kHeightmapPixels);
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
+            image.samples[2 * p] = map.heights[p];
+            image.samples[2 * p + 1] = map.covered[p] ? 0xFFFF : 0;
+        }
+        if (!encodePng(image, bytes, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        break;
+    }
+    case HeightmapFormat::raw:
+        bytes.resize(kRawBytes);
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
+            bytes[2 * p] = uint8_t(map.heights[p]);
+            bytes[2 * p + 1] = uint8_t(map.heights[p] >> 8);
+        }
+        break;
+    case HeightmapFormat::unknown:
+        error = path + ": the name must end in .png, .r16 or .raw";
+        return false;
+    }
+    const WritePart parts[] = {{bytes.data(), bytes.size()}};
+    return writeFileAtomically(path, parts, error);
+}
+
+bool readHeightImage(const std::string& path, HeightImage& image, std::string& error)
+{
+    const HeightmapFormat format = heightmapFormat(path);
+    if (format == HeightmapFormat::unknown) {
+        error = path + ": the name must end in .png, .r16 or .raw";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (format == HeightmapFormat::raw) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) != kRawBytes) {
+            error = path + ": the file has " + std::to_string(st.st_size) + " bytes, but a raw heightmap of " +
+                    std::to_string(kHeightmapSide) + " x " + std::to_string(kHeightmapSide) +
+                    " 16-bit samples has " + std::to_string(kRawBytes);
+            return false;
+        }
+    }
+    if (!readWholeFile(path, bytes, error, format == HeightmapFormat::raw ? kRawBytes : kLargestPng))
+        return false;
+    HeightImage read;
+    if (format == HeightmapFormat::raw) {
+        read.width = read.height = kHeightmapSide;
+        read.bitDepth = 16;
+        read.values.resize(kHeightmapPixels);
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+            read.values[p] = uint16_t(bytes[2 * p] | (bytes[2 * p + 1] << 8));
+        image = std::move(read);
+        return true;
+    }
+    // The size from the header chunk, which follows the 8-byte signature: an image of the
+    // wrong size is refused without decoding it.
+    if (bytes.size() >= 25 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        read.width = int(std::min<uint32_t>(bigEndian32(bytes.data() + 16), 1u << 30));
+        read.height = int(std::min<uint32_t>(bigEndian32(bytes.data() + 20), 1u << 30));
+        read.bitDepth = bytes[24];
+        if (read.width != kHeightmapSide || read.height != kHeightmapSide) {
+            image = std::move(read);
+            return true;
+        }
+    }
+    PngImage png;
+    if (!decodePng(bytes.data(), bytes.size(), path, png, error))
+        return false;
+    if (!png.isGrey()) {
+        error = path + ": the image is in colour; a heightmap must be a grey image";
+        return false;
+    }
+    read.width = png.width;
+    read.height = png.height;
+    read.bitDepth = png.bitDepth;
+    read.values.resize(std::size_t(png.width) * std::size_t(png.height));
+    for (std::size_t p = 0; p < read.values.size(); ++p)
+        read.values[p] = png.samples[p * std::size_t(png.channels)];
+    image = std::move(read);
+    return true;
+}

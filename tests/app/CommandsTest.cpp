@@ -1,0 +1,342 @@
+// The subcommands run as a user runs them: the real program in a directory of its own, its
+// exit code, what it prints, and which files it leaves.
+#include "landscape/Heightmap.h"
+#include "landscape/LandscapeBuilder.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/Png.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Commands : public ::testing::Test {
+protected:
+    // Runs `tellurix ARGUMENTS` (a shell word list) in the test's directory.
+    Outcome tellurix(const std::string& arguments, const std::string& environment = "")
+    {
+        const std::string command = "cd '" + dir.path() + "' && " + environment + " '" TELLURIX_BINARY_DIR
+                                    "/tellurix' " + arguments + " > .out 2> .err";
+        const int status = std::system(command.c_str());
+        Outcome run;
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = slurp(dir.file(".out"));
+        run.err = slurp(dir.file(".err"));
+        std::remove(dir.file(".out").c_str());
+        std::remove(dir.file(".err").c_str());
+        return run;
+    }
+
+    void write(const std::string& name, const LandscapeBuilder& builder)
+    {
+        ASSERT_TRUE(writeFileBytes(dir.file(name), builder.bytes()));
+    }
+
+    bool exists(const std::string& name) const { return std::ifstream(dir.file(name)).good(); }
+
+    TempDir dir;
+};
+
+// Two blocks side by side whose shared edge agrees, the second record also at a third square.
+LandscapeBuilder sharedPair()
+{
+    LandscapeBuilder builder = fixtureLandscape({{4, 4, 100}, {5, 4, 100}}, 2, 1);
+    builder.setMapEntry(9, 9, 1);
+    return builder;
+}
+
+void writePng(const std::string& path, int side, int bitDepth, uint16_t value)
+{
+    PngImage image;
+    image.width = image.height = side;
+    image.channels = 1;
+    image.bitDepth = bitDepth;
+    image.samples.assign(std::size_t(side) * std::size_t(side), value);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(encodePng(image, bytes, error)) << error;
+    ASSERT_TRUE(writeFileBytes(path, bytes));
+}
+
+TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
+{
+    const Outcome list = tellurix("help");
+    EXPECT_EQ(list.code, 0);
+    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new"})
+        EXPECT_NE(list.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+    const Outcome help = tellurix("help export-heights");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: tellurix export-heights FILE OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("pixel column 16a + i and row 16c + j"), std::string::npos);
+    EXPECT_EQ(tellurix("export-heights --help").out, help.out);
+
+    struct Case {
+        const char* arguments;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"help nothing", "there is no command nothing"},
+                          Case{"info", "arguments are missing"}, Case{"info a.lnd b.lnd", "too many arguments"},
+                          Case{"info --bogus a.lnd", "unknown option --bogus"},
+                          Case{"render a.lnd out.png --size", "--size needs a value"},
+                          Case{"render a.lnd out.png --size 10x10", "--size takes"},
+                          Case{"render a.lnd out.png --view side", "--view is default or top"},
+                          Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
+                          Case{"import-heights a.lnd in.png", "OUT is missing"}}) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: tellurix "), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Commands, AFileNamedLikeACommandOpensInTheEditor)
+{
+    // No such file: the editor says so, which shows the word was taken as a file name.
+    for (const char* arguments : {"-- info", "./info"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome run = tellurix(arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("info: No such file or directory"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Commands, InfoReportsTheMapAndFailsOnADamagedFile)
+{
+    LandscapeBuilder builder = sharedPair();
+    builder.block(1).cells[7].height = 640;
+    write("pair.lnd", builder);
+    const Outcome text = tellurix("info pair.lnd");
+    EXPECT_EQ(text.code, 0) << text.err;
+    for (const char* line : {"block records:    2 (2 named by the map)",
+                             "squares in use:   3 of 1024 (2 share a record with another square)",
+                             "columns 4 to 9, rows 4 to 9", "heights:          100 to 640", "materials:        2",
+                             "texture records:  1"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+
+    const Outcome json = tellurix("info --json pair.lnd");
+    EXPECT_EQ(json.code, 0);
+    for (const char* field : {"\"file\": \"pair.lnd\"", "\"squaresInUse\": 3", "\"squaresSharingRecord\": 2",
+                              "\"extent\": {\"firstColumn\": 4, \"lastColumn\": 9, \"firstRow\": 4, \"lastRow\": 9}",
+                              "\"lowestHeight\": 100", "\"highestHeight\": 640"})
+        EXPECT_NE(json.out.find(field), std::string::npos) << field << "\n" << json.out;
+
+    std::vector<uint8_t> cut = builder.bytes();
+    cut.resize(cut.size() - 10);
+    ASSERT_TRUE(writeFileBytes(dir.file("cut.lnd"), cut));
+    const Outcome damaged = tellurix("info cut.lnd");
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_NE(damaged.err.find("cut.lnd: the file has"), std::string::npos) << damaged.err;
+}
+
+TEST_F(Commands, CheckExitCodeFollowsTheWorstFileAndSeamsAreWarnings)
+{
+    write("good.lnd", sharedPair());
+    LandscapeBuilder seam = sharedPair();
+    seam.block(1).cells[17 * 3].height = 130;  // column 0, row 3 of the block at (5, 4)
+    write("seam.lnd", seam);
+    std::vector<uint8_t> cut = sharedPair().bytes();
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(writeFileBytes(dir.file("cut.lnd"), cut));
+
+    struct Case {
+        const char* files;
+        int code;
+        std::vector<std::string> out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"good.lnd", 0, {"good.lnd: ok\n"}, ""},
+        {"good.lnd seam.lnd", 0,
+         {"good.lnd: ok\n", "seam.lnd: ok\n",
+          "seam.lnd: warning: the blocks at (column 4, row 4) and (column 5, row 4) differ in 1 of the 17 heights "
+          "of their shared edge, by up to 30\n"},
+         ""},
+        {"good.lnd cut.lnd missing.lnd", 1, {"good.lnd: ok\n"}, "cut.lnd: the file has"},
+        {"missing.lnd", 1, {}, "missing.lnd: the file cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        const Outcome run = tellurix(std::string("check ") + c.files);
+        EXPECT_EQ(run.code, c.code);
+        for (const std::string& line : c.out)
+            EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("cut.lnd: ok"), std::string::npos);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Commands, ExportThenImportGivesBackTheSameFile)
+{
+    write("pair.lnd", sharedPair());
+    for (const char* map : {"map.png", "map.r16"}) {
+        SCOPED_TRACE(map);
+        ASSERT_EQ(tellurix(std::string("export-heights pair.lnd ") + map).code, 0);
+        const Outcome run = tellurix(std::string("import-heights pair.lnd ") + map + " back.lnd");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(readFileBytes(dir.file("back.lnd")) == readFileBytes(dir.file("pair.lnd")));
+    }
+}
+
+TEST_F(Commands, RefusedImportsAndExportsLeaveNoFileBehind)
+{
+    write("pair.lnd", sharedPair());
+    const std::vector<uint8_t> original = readFileBytes(dir.file("pair.lnd"));
+    ASSERT_EQ(tellurix("export-heights pair.lnd map.r16").code, 0);
+    std::vector<uint8_t> raw = readFileBytes(dir.file("map.r16"));
+    const auto setRaw = [&raw](int column, int row, uint16_t value) {
+        const std::size_t p = 2 * (std::size_t(row) * kHeightmapSide + std::size_t(column));
+        raw[p] = uint8_t(value);
+        raw[p + 1] = uint8_t(value >> 8);
+    };
+    setRaw(70, 66, 3000);
+    ASSERT_TRUE(writeFileBytes(dir.file("high.r16"), raw));
+    setRaw(70, 66, 100);
+    setRaw(150, 150, 101);  // square (9, 9) shares record 1 with (4, 4)
+    ASSERT_TRUE(writeFileBytes(dir.file("shared.r16"), raw));
+    ASSERT_TRUE(writeFileBytes(dir.file("short.r16"), std::vector<uint8_t>(513 * 512 * 2)));
+    writePng(dir.file("eight.png"), kHeightmapSide, 8, 200);
+    writePng(dir.file("small.png"), 257, 16, 200);
+
+    struct Case {
+        const char* arguments;
+        const char* output;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"import-heights pair.lnd short.r16 out.lnd", "out.lnd", "short.r16: the file has 525312 bytes"},
+             Case{"import-heights pair.lnd small.png out.lnd", "out.lnd", "small.png: the image is 257 x 257 pixels"},
+             Case{"import-heights pair.lnd eight.png out.lnd", "out.lnd", "eight.png: the image has 8-bit samples"},
+             Case{"import-heights pair.lnd high.r16 out.lnd", "out.lnd",
+                  "high.r16: pixel (column 70, row 66) holds 3000, above the highest height 2048"},
+             Case{"import-heights pair.lnd shared.r16 out.lnd", "out.lnd",
+                  "shared.r16: squares (column 4, row 4) and (column 9, row 9) share block record 1"},
+             Case{"import-heights pair.lnd missing.png out.lnd", "out.lnd", "missing.png: the file cannot be opened"},
+             Case{"import-heights missing.lnd map.r16 out.lnd", "out.lnd", "missing.lnd: the file cannot be opened"},
+             Case{"export-heights missing.lnd out.png", "out.png", "missing.lnd: the file cannot be opened"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(exists(c.output));
+    }
+    const Outcome same = tellurix("import-heights pair.lnd shared.r16 ./pair.lnd --split");
+    EXPECT_EQ(same.code, 1);
+    EXPECT_NE(same.err.find("give --in-place to replace it"), std::string::npos) << same.err;
+    EXPECT_TRUE(readFileBytes(dir.file("pair.lnd")) == original);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"eight.png", "high.r16", "map.r16", "pair.lnd", "shared.r16",
+                                                       "short.r16", "small.png"}));
+}
+
+TEST_F(Commands, ImportOptionsScaleSplitAndInPlace)
+{
+    write("pair.lnd", sharedPair());
+    writePng(dir.file("full.png"), kHeightmapSide, 16, 65535);
+    ASSERT_EQ(tellurix("export-heights pair.lnd map.r16").code, 0);
+    std::vector<uint8_t> raw = readFileBytes(dir.file("map.r16"));
+    raw[2 * (150 * kHeightmapSide + 150)] = 101;
+    ASSERT_TRUE(writeFileBytes(dir.file("shared.r16"), raw));
+
+    ASSERT_EQ(tellurix("import-heights pair.lnd full.png scaled.lnd --scale").code, 0);
+    ASSERT_EQ(tellurix("import-heights --split pair.lnd shared.r16 split.lnd").code, 0);
+    ASSERT_EQ(tellurix("import-heights pair.lnd shared.r16 --split --in-place").code, 0);
+
+    struct Case {
+        const char* file;
+        int records;
+        uint16_t heightAt99;  // square (9, 9), cell (6, 6)
+    };
+    for (const Case& c : {Case{"scaled.lnd", 2, 2048}, Case{"split.lnd", 3, 101}, Case{"pair.lnd", 3, 101}}) {
+        SCOPED_TRACE(c.file);
+        LandscapeFile file;
+        std::string error;
+        ASSERT_TRUE(file.load(dir.file(c.file), error)) << error;
+        EXPECT_EQ(file.blockRecordCount(), c.records);
+        const int entry = file.header->blockMap[kMapSide * 9 + 9];
+        EXPECT_EQ(file.blockRecords[entry - 1].cells[6 + 17 * 6].height, c.heightAt99);
+        EXPECT_EQ(tellurix(std::string("check ") + c.file).code, 0);
+    }
+}
+
+TEST_F(Commands, NewLandscapesLoadAndPassCheck)
+{
+    write("source.lnd", sharedPair());
+    ASSERT_EQ(tellurix("export-heights source.lnd map.png").code, 0);
+
+    struct Case {
+        const char* arguments;
+        const char* extent;
+        int lowest, highest;
+    };
+    for (const Case& c : {
+             Case{"new flat.lnd --blocks 3x2", "\"firstColumn\": 15, \"lastColumn\": 17, \"firstRow\": 14, \"lastRow\": 15",
+                  64, 64},
+             Case{"new one.lnd --blocks 1x1 --at 0,31 --height 2048", "\"firstColumn\": 0, \"lastColumn\": 0", 2048, 2048},
+             Case{"new shaped.lnd --blocks 2x1 --at 4,4 --heights map.png --materials-from source.lnd",
+                  "\"firstColumn\": 4, \"lastColumn\": 5, \"firstRow\": 4, \"lastRow\": 4", 100, 100},
+             Case{"new most.lnd --blocks 15x17 --at 17,15", "\"lastColumn\": 31, \"firstRow\": 15, \"lastRow\": 31", 64, 64},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string name = std::string(c.arguments).substr(4, std::string(c.arguments).find(' ', 4) - 4);
+        LandscapeFile file;
+        std::string error;
+        EXPECT_TRUE(file.load(dir.file(name), error)) << error;
+        const Outcome check = tellurix("check " + name);
+        EXPECT_EQ(check.code, 0);
+        EXPECT_EQ(check.out, name + ": ok\n");
+        const Outcome info = tellurix("info --json " + name);
+        EXPECT_NE(info.out.find(c.extent), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("\"lowestHeight\": " + std::to_string(c.lowest)), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("\"highestHeight\": " + std::to_string(c.highest)), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(Commands, NewRefusesAWrongCommandLineAndWritesNothing)
+{
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"new out.lnd", 2, "--blocks WxH is missing"},
+                          Case{"new out.lnd --blocks 16x16", 2, "makes 256 blocks, but a landscape holds at most 255"},
+                          Case{"new out.lnd --blocks 0x3", 2, "--blocks takes"},
+                          Case{"new out.lnd --blocks 3x1 --at 30,0", 2, "reaches beyond the 32 x 32 map"},
+                          Case{"new out.lnd --blocks 1x1 --at 5", 2, "--at takes"},
+                          Case{"new out.lnd --blocks 1x1 --height 2049", 2, "--height takes a whole number from 0 to 2048"},
+                          Case{"new out.lnd --blocks 1x1 --height 5 --heights map.png", 2, "either --height or --heights"},
+                          Case{"new out.lnd --blocks 1x1 --scale", 2, "--scale goes with --heights"},
+                          Case{"new out.lnd --blocks 1x1 --heights map.png", 1, "map.png: the file cannot be opened"},
+                          Case{"new out.lnd --blocks 1x1 --materials-from none.lnd", 1, "none.lnd: the file cannot be opened"}}) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_FALSE(exists("out.lnd"));
+    }
+}
+
+}  // namespace

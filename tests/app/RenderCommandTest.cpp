@@ -1,0 +1,90 @@
+// tellurix render draws without a display what the editor shows in its first frame.
+#include "EditorFixture.h"
+
+#include "landscape/Png.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+class RenderCommand : public EditorTest {
+protected:
+    // Runs the command with no display in the environment; the decoded image, or a failure.
+    PngImage render(const std::string& landscape, const std::string& options)
+    {
+        const std::string out = dir.file("out.png");
+        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                                    binaryDir() + "/tellurix' render '" + landscape + "' out.png " + options;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::vector<uint8_t> bytes = readFileBytes(out);
+        PngImage image;
+        std::string error;
+        EXPECT_TRUE(decodePng(bytes.data(), bytes.size(), out, image, error)) << error;
+        return image;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
+{
+    const std::string sample = binaryDir() + "/sample.lnd";
+    const PngImage image = render(sample, "");
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    ASSERT_EQ(image.channels, 3);
+
+    std::string error;
+    ASSERT_TRUE(editor->landscape.file.load(sample, error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
+    editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
+    const std::vector<unsigned char> frame = drawnFrame();
+
+    // The PNG starts at the top, GL's read-back at the bottom.
+    long total = 0, far = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t p = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+            const std::size_t q = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+            int worst = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(int(image.samples[p + std::size_t(ch)]) - int(frame[q + std::size_t(ch)]));
+                total += d;
+                worst = std::max(worst, d);
+            }
+            far += worst > 8;
+            colours.insert(uint32_t(image.samples[p] << 16 | image.samples[p + 1] << 8 | image.samples[p + 2]));
+        }
+    const double meanDifference = double(total) / (3.0 * kWidth * kHeight);
+    RecordProperty("mean_channel_difference", std::to_string(meanDifference));
+    RecordProperty("pixels_off_by_more_than_8", std::to_string(far));
+    EXPECT_GT(colours.size(), 1000u);
+    EXPECT_LT(meanDifference, 1.0);
+    EXPECT_LT(far, kWidth * kHeight / 200);
+}
+
+TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
+{
+    // Three by three blocks at the map's corner, far from where the first view looks.
+    ASSERT_TRUE(writeFileBytes(dir.file("hills.lnd"), hills(3).bytes()));
+    const PngImage image = render(dir.file("hills.lnd"), "--view top --size 300x200");
+    ASSERT_EQ(image.width, 300);
+    ASSERT_EQ(image.height, 200);
+    // The blocks' square fills the image's height, about 190 pixels: ground, not the clear
+    // colour (0, 76, 153), under the middle of each block.
+    for (const int x : {88, 150, 212})
+        for (const int y : {38, 100, 162}) {
+            const std::size_t p = (std::size_t(y) * 300 + std::size_t(x)) * 3;
+            const bool clear = image.samples[p] == 0 && image.samples[p + 1] == 76 && image.samples[p + 2] == 153;
+            EXPECT_FALSE(clear) << x << "," << y;
+        }
+    const std::size_t corner = 0;
+    EXPECT_EQ(image.samples[corner + 2], 153) << "the corner shows the clear colour";
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// The map's heights as one 513 x 513 image: where each sample lands, which block wins a
+// seam, the round trip through PNG and raw files, and what an import refuses or changes.
+#include "landscape/Heightmap.h"
+#include "landscape/HeightmapFile.h"
+#include "landscape/LandscapeBuilder.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/Png.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+std::size_t pixel(int column, int row) { return std::size_t(row) * kHeightmapSide + std::size_t(column); }
+
+// Every cell of the blocks at the given squares (record n + 1 for square n) takes its height
+// from one field over the whole map, so shared edges agree. One large record, two materials,
+// one texture and bytes after the trailing maps make every section move when records are
+// added.
+LandscapeBuilder seamless(std::initializer_list<std::pair<int, int>> squares)
+{
+    LandscapeBuilder builder(int(squares.size()), 2, 1, 1);
+    int record = 0;
+    for (const auto& [a, c] : squares) {
+        for (int j = 0; j < kCellsPerSide; ++j)
+            for (int i = 0; i < kCellsPerSide; ++i) {
+                CellRecord& cell = builder.block(record).cells[i + kCellsPerSide * j];
+                cell.height = uint16_t(200 + (16 * a + i) + (16 * c + j) * 2);
+                cell.attributes = uint16_t(0x0230 | ((i + j) % 2));
+            }
+        builder.setMapEntry(a, c, ++record);
+    }
+    builder.material(1).bands[7] = {0, 0, 99};
+    builder.texture(0).texels[5] = 0x7FFF;
+    builder.trailingMapB()[3] = 42;
+    builder.extra = {1, 2, 3};
+    return builder;
+}
+
+struct Loaded {
+    LandscapeFile file;
+    std::vector<uint8_t> disk;  // the image as on disk
+};
+
+void loadBuilder(Loaded& loaded, const LandscapeBuilder& builder)
+{
+    loaded.disk = builder.bytes();
+    loadOrFail(loaded.file, builder);
+}
+
+HeightImage imageOf(const std::vector<uint16_t>& values, int bitDepth = 16, int side = kHeightmapSide)
+{
+    HeightImage image;
+    image.width = image.height = side;
+    image.bitDepth = bitDepth;
+    image.values = values;
+    image.values.resize(std::size_t(side) * std::size_t(side));
+    return image;
+}
+
+bool import(const LandscapeFile& file, const HeightImage& image, const HeightImportOptions& options,
+            std::vector<uint8_t>& out, std::string& error)
+{
+    std::vector<uint16_t> heights;
+    return heightsFromImage(image, coveredPixels(file.header->blockMap), "in.png", options.scale, heights, error) &&
+           importHeights(file, heights, "in.png", options, out, error);
+}
+
+TEST(HeightmapExport, EachSampleLandsAtItsPixelAndTheLowerColumnThenRowWinsASeam)
+{
+    // Heights that differ on every shared edge, so the winner shows.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 10}, {1, 0, 20}, {0, 1, 30}, {1, 1, 40}, {5, 7, 50}});
+    builder.block(4).cells[3 + kCellsPerSide * 2].height = 777;
+    Loaded loaded;
+    loadBuilder(loaded, builder);
+    const Heightmap map = exportHeights(loaded.file);
+
+    struct Case {
+        int column, row;
+        uint16_t height;
+        bool covered;
+    };
+    for (const Case& c : {Case{0, 0, 10, true}, Case{16, 5, 10, true},    // column seam: column 0 wins
+                          Case{17, 5, 20, true}, Case{5, 16, 10, true},    // row seam: row 0 wins
+                          Case{16, 16, 10, true}, Case{32, 32, 40, true},  // corner of four blocks
+                          Case{17, 17, 40, true}, Case{16, 32, 30, true},  // lower column beats lower row
+                          Case{80 + 3, 112 + 2, 777, true}, Case{96, 128, 50, true},
+                          Case{33, 0, 0, false}, Case{512, 512, 0, false}}) {
+        SCOPED_TRACE("pixel " + std::to_string(c.column) + "," + std::to_string(c.row));
+        EXPECT_EQ(map.heights[pixel(c.column, c.row)], c.height);
+        EXPECT_EQ(map.covered[pixel(c.column, c.row)], c.covered ? 1 : 0);
+    }
+}
+
+TEST(HeightmapFile, ExportThenImportGivesBackTheSameBytes)
+{
+    Loaded loaded;
+    loadBuilder(loaded, seamless({{0, 0}, {1, 0}, {1, 1}, {31, 31}, {20, 3}}));
+    TempDir dir;
+    for (const char* name : {"map.png", "map.r16", "MAP.RAW"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(writeHeightmap(dir.file(name), exportHeights(loaded.file), error)) << error;
+        HeightImage image;
+        ASSERT_TRUE(readHeightImage(dir.file(name), image, error)) << error;
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(import(loaded.file, image, {}, out, error)) << error;
+        EXPECT_TRUE(out == loaded.disk);
+    }
+}
+
+TEST(HeightmapFile, PngIsGreyAndAlphaWithAlphaZeroWhereNoBlockIs)
+{
+    Loaded loaded;
+    loadBuilder(loaded, seamless({{2, 1}}));
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeHeightmap(dir.file("map.png"), exportHeights(loaded.file), error)) << error;
+    const std::vector<uint8_t> bytes = readFileBytes(dir.file("map.png"));
+    PngImage png;
+    ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), "map.png", png, error)) << error;
+    EXPECT_EQ(png.width, kHeightmapSide);
+    EXPECT_EQ(png.channels, 2);
+    EXPECT_EQ(png.bitDepth, 16);
+    const std::size_t inside = pixel(32 + 4, 16 + 9), outside = pixel(31, 16);
+    EXPECT_EQ(png.samples[2 * inside], 200 + (32 + 4) + (16 + 9) * 2);
+    EXPECT_EQ(png.samples[2 * inside + 1], 0xFFFF);
+    EXPECT_EQ(png.samples[2 * outside], 0);
+    EXPECT_EQ(png.samples[2 * outside + 1], 0);
+}
+
+TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
+{
+    TempDir dir;
+    PngImage colour;
+    colour.width = colour.height = kHeightmapSide;
+    colour.channels = 3;
+    colour.bitDepth = 8;
+    colour.samples.assign(kHeightmapPixels * 3, 9);
+    std::vector<uint8_t> colourPng;
+    std::string error;
+    ASSERT_TRUE(encodePng(colour, colourPng, error));
+    ASSERT_TRUE(writeFileBytes(dir.file("colour.png"), colourPng));
+    ASSERT_TRUE(writeFileBytes(dir.file("text.png"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}));
+    std::vector<uint8_t> cut = colourPng;
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(writeFileBytes(dir.file("cut.png"), cut));
+    ASSERT_TRUE(writeFileBytes(dir.file("short.r16"), std::vector<uint8_t>(1000)));
+    ASSERT_TRUE(writeFileBytes(dir.file("huge.png"), std::vector<uint8_t>(std::size_t(17) << 20)));
+
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& c : {Case{"colour.png", "in colour"}, Case{"text.png", "not a PNG"},
+                          Case{"cut.png", "damaged"}, Case{"short.r16", "has 1000 bytes"},
+                          Case{"huge.png", "has 17825792 bytes, more than"},
+                          Case{"missing.png", "cannot be opened"}, Case{"map.tif", "must end in"}}) {
+        SCOPED_TRACE(c.name);
+        HeightImage image;
+        error.clear();
+        EXPECT_FALSE(readHeightImage(dir.file(c.name), image, error));
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Heightmaps come from other programs: damaged ones are refused with their name, never read
+// past their end. Seeded mutations of a good PNG (changed bytes, cut short) reach the
+// header checks, the decoder and the unpacking of rows.
+TEST(HeightmapFile, DamagedPngsAreRefusedOrReadNeverCrashedOn)
+{
+    Loaded loaded;
+    loadBuilder(loaded, seamless({{0, 0}, {3, 2}}));
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeHeightmap(dir.file("good.png"), exportHeights(loaded.file), error)) << error;
+    const std::vector<uint8_t> good = readFileBytes(dir.file("good.png"));
+    std::mt19937 random(17);
+    int accepted = 0;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<uint8_t> bytes = good;
+        if (n % 3 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            // Mostly in the header chunks, where the size, depth and colour type live.
+            for (int k = 0, count = 1 + int(random() % 6); k < count; ++k) {
+                const std::size_t at = n % 3 == 1 ? random() % 64 : random() % bytes.size();
+                bytes[at] = uint8_t(random());
+            }
+        }
+        ASSERT_TRUE(writeFileBytes(dir.file("mutant.png"), bytes));
+        HeightImage image;
+        error.clear();
+        if (!readHeightImage(dir.file("mutant.png"), image, error)) {
+            EXPECT_EQ(error.rfind(dir.file("mutant.png") + ": ", 0), 0u) << error;
+            continue;
+        }
+        std::vector<uint16_t> heights;
+        std::vector<uint8_t> out;
+        if (heightsFromImage(image, coveredPixels(loaded.file.header->blockMap), "mutant.png", true, heights, error) &&
+            importHeights(loaded.file, heights, "mutant.png", {}, out, error))
+            ++accepted;
+    }
+    RecordProperty("accepted", accepted);
+}
+
+TEST(HeightmapImport, RefusesWhatCannotBeTakenAndSaysWhy)
+{
+    // Squares (0, 0) and (2, 0) share record 1.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}});
+    builder.setMapEntry(2, 0, 1);
+    Loaded loaded;
+    loadBuilder(loaded, builder);
+    std::vector<uint16_t> flat(kHeightmapPixels, 100);
+
+    std::vector<uint16_t> tooHigh = flat;
+    tooHigh[pixel(7, 9)] = 2049;
+    std::vector<uint16_t> highOutside = flat;
+    highOutside[pixel(40, 40)] = 60000;  // no block there
+    std::vector<uint16_t> conflicting = flat;
+    conflicting[pixel(32 + 5, 5)] = 101;
+
+    struct Case {
+        const char* what;
+        HeightImage image;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"wrong size", imageOf(flat, 16, 512), "512 x 512 pixels"},
+        {"8-bit without --scale", imageOf(flat, 8), "8-bit samples"},
+        {"above 2048 under a block", imageOf(tooHigh), "pixel (column 7, row 9) holds 2049"},
+        {"above 2048 where no block is", imageOf(highOutside), ""},
+        {"shared record, different heights", imageOf(conflicting),
+         "squares (column 0, row 0) and (column 2, row 0) share block record 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out;
+        std::string error;
+        const bool ok = import(loaded.file, c.image, {}, out, error);
+        if (c.message[0] == '\0') {
+            EXPECT_TRUE(ok) << error;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(out.empty());
+        EXPECT_NE(error.find("in.png: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(HeightmapImport, ScaleMapsTheImagesFullRangeOntoTheHeights)
+{
+    Loaded loaded;
+    loadBuilder(loaded, fixtureLandscape({{0, 0, 5}}));
+    struct Case {
+        int bitDepth;
+        uint16_t value;
+        uint16_t height;
+    };
+    for (const Case& c : {Case{16, 65535, 2048}, Case{16, 0, 0}, Case{16, 32768, 1024}, Case{8, 255, 2048},
+                          Case{8, 1, 8}}) {
+        SCOPED_TRACE(std::to_string(c.bitDepth) + "-bit " + std::to_string(c.value));
+        std::vector<uint16_t> heights;
+        std::string error;
+        ASSERT_TRUE(heightsFromImage(imageOf(std::vector<uint16_t>(kHeightmapPixels, c.value), c.bitDepth),
+                                     coveredPixels(loaded.file.header->blockMap), "in.png", true, heights, error))
+            << error;
+        EXPECT_EQ(heights[pixel(3, 3)], c.height);
+    }
+}
+
+TEST(HeightmapImport, ChangedCellsGetTheBrushesLowHeightBitsAndNothingElseChanges)
+{
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}});
+    for (CellRecord& cell : builder.block(0).cells)
+        cell.attributes = 0x0FFF & ~0x0250;  // every bit the brush leaves alone set, and bit 5
+    Loaded loaded;
+    loadBuilder(loaded, builder);
+
+    struct Case {
+        int i, j;
+        uint16_t height;
+        uint16_t attributes;
+    };
+    // 0x0DAF before: bits 4, 5, 6 and 9 become 4, 6, 9 / 4, 6 / 5, 6 / none; an unchanged cell keeps them.
+    const Case cases[] = {{1, 1, 0, 0x0FDF}, {2, 1, 1, 0x0DDF}, {3, 1, 2, 0x0DEF},
+                          {4, 1, 3, 0x0D8F}, {5, 1, 2048, 0x0D8F}, {6, 1, 100, 0x0DAF}};
+    std::vector<uint16_t> values(kHeightmapPixels, 100);
+    for (const Case& c : cases)
+        values[pixel(c.i, c.j)] = c.height;
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(import(loaded.file, imageOf(values), {}, out, error)) << error;
+
+    std::vector<uint8_t> expected = loaded.disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cell " + std::to_string(c.i) + "," + std::to_string(c.j));
+        const std::size_t at = builder.blockOffset(0) + 8 * std::size_t(c.i + kCellsPerSide * c.j);
+        std::memcpy(&expected[at + 4], &c.height, 2);
+        std::memcpy(&expected[at + 6], &c.attributes, 2);
+        uint16_t attributes = 0;
+        std::memcpy(&attributes, &out[at + 6], 2);
+        EXPECT_EQ(attributes, c.attributes);
+    }
+    EXPECT_TRUE(out == expected);
+}
+
+TEST(HeightmapImport, SplitGivesDifferingSquaresRecordsOfTheirOwn)
+{
+    // Record 1 at three squares, of which two get the same new heights; record 2 alone.
+    LandscapeBuilder builder = seamless({{4, 4}, {9, 9}});
+    builder.setMapEntry(6, 4, 1);
+    builder.setMapEntry(8, 4, 1);
+    Loaded loaded;
+    loadBuilder(loaded, builder);
+    std::vector<uint16_t> values = exportHeights(loaded.file).heights;
+    for (int j = 0; j < kCellsPerSide; ++j)
+        for (int i = 0; i < kCellsPerSide; ++i) {
+            const uint16_t own = loaded.file.blockRecords[0].cells[i + kCellsPerSide * j].height;
+            values[pixel(64 + i, 64 + j)] = own;
+            values[pixel(96 + i, 64 + j)] = uint16_t(own + 1);
+            values[pixel(128 + i, 64 + j)] = uint16_t(own + 1);
+        }
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(import(loaded.file, imageOf(values), {false, true}, out, error)) << error;
+
+    LandscapeFile result;
+    ASSERT_TRUE(loadImage(result, out, error)) << error;
+    ASSERT_EQ(result.blockRecordCount(), 3);
+    const uint8_t* map = result.header->blockMap;
+    EXPECT_EQ(map[kMapSide * 4 + 4], 1);
+    EXPECT_EQ(map[kMapSide * 4 + 6], 3);
+    EXPECT_EQ(map[kMapSide * 4 + 8], 3);
+    EXPECT_EQ(map[kMapSide * 9 + 9], 2);
+    EXPECT_EQ(result.blockRecords[2].recordNumber, 3);
+    EXPECT_EQ(result.blockRecords[2].cells[0].height, loaded.file.blockRecords[0].cells[0].height + 1);
+    EXPECT_EQ(std::memcmp(result.blockRecords[0].cells, loaded.file.blockRecords[0].cells, sizeof(CellRecord) * 289),
+              0);
+    // The sections after the blocks moved along unchanged.
+    EXPECT_EQ(result.materialRecords[1].bands[7].weight, 99);
+    EXPECT_EQ(result.textureRecords[0].texels[5], 0x7FFF);
+    EXPECT_EQ(result.trailingMapB[3], 42);
+    EXPECT_EQ(std::vector<uint8_t>(out.end() - 3, out.end()), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(HeightmapImport, SplitStopsAtTheRecordLimit)
+{
+    // 255 records, each at its own square, and record 1 also at a square that differs.
+    LandscapeBuilder builder(255, 1, 0);
+    for (int n = 0; n < 255; ++n)
+        builder.setMapEntry(n % kMapSide, n / kMapSide, n + 1);
+    builder.setMapEntry(31, 31, 1);
+    Loaded loaded;
+    loadBuilder(loaded, builder);
+    std::vector<uint16_t> values(kHeightmapPixels, 0);
+    values[pixel(512, 512)] = 5;
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(import(loaded.file, imageOf(values), {false, true}, out, error));
+    EXPECT_NE(error.find("needs 256 block records, but a block map can name at most 255"), std::string::npos) << error;
+}
+
+}  // namespace
