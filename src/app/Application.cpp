@@ -40,10 +40,11 @@ void printUsage(std::FILE* to)
     printCommandSummary(to);
 }
 
-// Why `path` cannot be read as a landscape, or empty when it can be opened.
+// Why `path` cannot be read as a landscape, or empty when it can be opened. Opened without
+// waiting, so that a FIFO is refused at once instead of holding the start for ever.
 std::string openProblem(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::strerror(errno);
     struct stat st {};
@@ -52,6 +53,8 @@ std::string openProblem(const std::string& path)
         problem = std::strerror(errno);
     else if (S_ISDIR(st.st_mode))
         problem = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        problem = "not a regular file";
     ::close(fd);
     return problem;
 }
@@ -166,7 +169,9 @@ bool Application::openWindow()
 bool Application::loadLandscape()
 {
     std::string error;
-    if (editor_.landscape.file.load(files_.fileName, error)) {
+    FileStamp opened;
+    if (editor_.landscape.file.load(files_.fileName, error, &opened)) {
+        files_.remember(files_.fileName, opened);
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -227,6 +232,12 @@ platform::SaveChangesAnswer Application::DesktopHost::askSaveChanges(const std::
                                                                     const std::string& text)
 {
     return platform::askSaveChanges(caption, text);
+}
+
+int Application::DesktopHost::askChoice(const std::string& caption, const std::string& text,
+                                        const std::vector<std::string>& buttons)
+{
+    return platform::askChoice(caption, text, buttons);
 }
 
 void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)

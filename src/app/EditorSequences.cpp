@@ -84,12 +84,12 @@ void unload(EditorState& state)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool loadAnother(EditorState& state, const std::string& path, std::string& error)
+bool loadAnother(EditorState& state, const std::string& path, std::string& error, FileStamp* opened)
 {
     // load() replaces the image only once the new file passed every check; until then the
     // current landscape, its derived data and its GL objects are untouched.
     endStroke(state);
-    if (!state.landscape.file.load(path, error))
+    if (!state.landscape.file.load(path, error, opened))
         return false;
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     state.landscape.geometry.blockCount = 0;
@@ -98,10 +98,10 @@ bool loadAnother(EditorState& state, const std::string& path, std::string& error
     return true;
 }
 
-bool saveLandscape(EditorState& state, const std::string& path, std::string& error)
+bool saveLandscape(EditorState& state, const std::string& path, std::string& error, FileStamp* written)
 {
     endStroke(state);
-    if (!writeLandscape(state.landscape, path, error))
+    if (!writeLandscape(state.landscape, path, error, written))
         return false;
     state.history.markSaved();
     return true;

@@ -1,16 +1,19 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
-#include "app/Strokes.h"
 #include "app/ReadoutState.h"
+#include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
 
 #include <algorithm>
+#include <string>
 #include <bit>
 
 namespace {
+
+std::string blockCount(int blocks) { return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"); }
 
 using platform::kKeyDown;
 using platform::kKeyF1;
@@ -104,8 +107,27 @@ void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
 void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
-void undo(EditorState& s, CommandHost&) { undoStroke(s); }
-void redo(EditorState& s, CommandHost&) { redoStroke(s); }
+// Says what was undone or redone, or that there was nothing, above the status line.
+void undo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.undoLabel();
+    int blocks = 0;
+    if (undoStroke(s, &blocks))
+        s.readouts.post("Undo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to undo");
+}
+void redo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.redoLabel();
+    int blocks = 0;
+    if (redoStroke(s, &blocks))
+        s.readouts.post("Redo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to redo");
+}
 void help(EditorState& s, CommandHost&) { toggleHelp(s); }
 
 constexpr KeyCommand kCommands[] = {

@@ -7,11 +7,44 @@
 
 #include <filesystem>
 
+#include <climits>
+#include <cstdlib>
+
 using platform::Message;
 
 const char* const kProgramName = "Tellurix 1.0b SE";
 
 LoopHost::~LoopHost() = default;
+
+namespace {
+
+// The same file under every name it is given (relative, through links); the name itself when
+// the file does not exist.
+std::string fullPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A file's name as the editor's questions show it, in curly quotes.
+std::string quotedName(const std::string& path)
+{
+    return "\u201C" + platform::displayText(path.substr(path.find_last_of('/') + 1)) + "\u201D";
+}
+
+}  // namespace
+
+void SessionFiles::remember(const std::string& path, const FileStamp& stamp) { versions[fullPath(path)] = stamp; }
+
+bool SessionFiles::changedOnDisk(const std::string& path) const
+{
+    const auto known = versions.find(fullPath(path));
+    if (known == versions.end())
+        return false;
+    // A file deleted since is not in the way: the save makes it again.
+    const std::optional<FileStamp> now = currentStamp(path);
+    return now && *now != known->second;
+}
 
 void stepMenuBack(EditorState& state)
 {
@@ -93,34 +126,65 @@ void MainLoop::runLoadRequest()
         return;
     state_.menu.level = MenuLevel::Closed;
     std::string error;
-    if (!loadAnother(state_, chosen, error)) {
+    FileStamp opened;
+    if (!loadAnother(state_, chosen, error, &opened)) {
         host_.showMessage("Error", error);
         return;
     }
     files_.fileName = chosen;
     state_.fileName = chosen;
     files_.saveFileName.clear();
+    files_.versions.clear();
+    files_.remember(chosen, opened);
 }
 
 bool MainLoop::saveWithDialog(const std::string& title)
 {
     files_.dialogTitle = title;
-    const std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
     std::string chosen;
-    if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
-        return false;
-    files_.saveFileName = chosen;
-    state_.fileName = chosen;
+    for (;;) {
+        if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
+            return false;
+        const Target target = confirmTarget(chosen);
+        if (target == Target::Save)
+            break;
+        if (target == Target::Cancel)
+            return false;
+        initial = chosen;
+    }
     std::string error;
-    if (!saveLandscape(state_, files_.saveFileName, error)) {
+    FileStamp written;
+    if (!saveLandscape(state_, chosen, error, &written)) {
         host_.showMessage("Error", error);
         return true;
     }
+    // Only a file that was written becomes the name later questions and dialogs offer.
+    files_.saveFileName = chosen;
+    state_.fileName = chosen;
+    files_.remember(chosen, written);
     std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(files_.saveFileName, sizeError);
-    state_.readouts.post(sizeError ? "Saved " + fileNameOf(files_.saveFileName)
-                                   : savedNotice(files_.saveFileName, bytes));
+    const std::uintmax_t bytes = std::filesystem::file_size(chosen, sizeError);
+    state_.readouts.post(sizeError ? "Saved " + fileNameOf(chosen) : savedNotice(chosen, bytes));
     return true;
+}
+
+MainLoop::Target MainLoop::confirmTarget(const std::string& path)
+{
+    const std::string caption = kProgramName;
+    if (isReadOnlyFile(path)) {
+        const int answer = host_.askChoice(caption, quotedName(path) + " is read-only", {"Save As\u2026", "Cancel"});
+        return answer == 0 ? Target::ChooseAnother : Target::Cancel;
+    }
+    if (files_.changedOnDisk(path)) {
+        switch (host_.askChoice(caption, quotedName(path) + " was changed on disk since it was opened. Overwrite it?",
+                                {"Overwrite", "Save As\u2026", "Cancel"})) {
+        case 0: return Target::Save;
+        case 1: return Target::ChooseAnother;
+        default: return Target::Cancel;
+        }
+    }
+    return Target::Save;
 }
 
 bool MainLoop::mayCloseLandscape()
@@ -129,7 +193,7 @@ bool MainLoop::mayCloseLandscape()
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
     const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
-    const std::string name = current.substr(current.find_last_of('/') + 1);
+    const std::string name = platform::displayText(current.substr(current.find_last_of('/') + 1));
     switch (host_.askSaveChanges(kProgramName, "Save changes to \"" + name + "\" before closing?")) {
     case platform::SaveChangesAnswer::DontSave:
         return true;

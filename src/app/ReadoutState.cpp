@@ -27,7 +27,11 @@ StatusInput statusInput(const EditorState& state)
     if (!state.menu.open())
         input.ground = groundUnderCursor(state.landscape.geometry, state.pick);
     input.filePath = state.fileName;
-    input.modified = state.landscape.modified;
+    // A stroke under way counts as a change before it becomes an entry.
+    input.modified = state.history.modified() || state.history.strokeActive();
+    input.historyKept = true;
+    input.undoDepth = static_cast<int>(state.history.undoDepth());
+    input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
     return input;
 }
@@ -72,5 +76,5 @@ void toggleHelp(EditorState& state)
 
 void updateWindowTitle(EditorState& state, const std::string& programName)
 {
-    state.readouts.title.show(windowTitle(programName, state.fileName, state.landscape.modified));
+    state.readouts.title.show(windowTitle(programName, state.fileName, state.history.modified()));
 }

@@ -72,7 +72,7 @@ void beforeLiveTextureRefresh(EditorState& state, int block)
     state.history.beforeTextureChange(block, texels);
 }
 
-bool undoStroke(EditorState& state)
+bool undoStroke(EditorState& state, int* blocks)
 {
     endStroke(state);
     HistoryTexels texels(state.renderCache, state.landscape.geometry);
@@ -80,10 +80,12 @@ bool undoStroke(EditorState& state)
     if (!state.history.undo(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
     redrawRestored(state, restored);
+    if (blocks)
+        *blocks = static_cast<int>(restored.blocks.size());
     return true;
 }
 
-bool redoStroke(EditorState& state)
+bool redoStroke(EditorState& state, int* blocks)
 {
     endStroke(state);
     HistoryTexels texels(state.renderCache, state.landscape.geometry);
@@ -91,6 +93,8 @@ bool redoStroke(EditorState& state)
     if (!state.history.redo(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
     redrawRestored(state, restored);
+    if (blocks)
+        *blocks = static_cast<int>(restored.blocks.size());
     return true;
 }
 

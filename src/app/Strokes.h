@@ -26,9 +26,9 @@ void beforeLiveTextureRefresh(EditorState& state, int block);
 // End the stroke under way, then restore the state before the last stroke (or after the
 // next one): heights, attribute words, normals, boxes, record splits and the textures the
 // stroke replaced, with the lists of those blocks compiled again. False when there is
-// nothing to undo or redo.
-bool undoStroke(EditorState& state);
-bool redoStroke(EditorState& state);
+// nothing to undo or redo. `blocks`, when given, receives how many blocks were restored.
+bool undoStroke(EditorState& state, int* blocks = nullptr);
+bool redoStroke(EditorState& state, int* blocks = nullptr);
 
 // The landscape differs from the last save or load; a stroke under way is ended first.
 bool landscapeModified(EditorState& state);

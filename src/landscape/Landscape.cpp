@@ -17,8 +17,8 @@ void releaseLandscape(Landscape& landscape)
     landscape.file.release();
 }
 
-bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error)
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error, FileStamp* written)
 {
     writeBackHeights(landscape.geometry, landscape.file);
-    return landscape.file.writeFile(path, error);
+    return landscape.file.writeFile(path, error, written);
 }

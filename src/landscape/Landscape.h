@@ -23,4 +23,6 @@ void releaseLandscape(Landscape& landscape);
 
 // Writes the edited heights into the image and the image to `path` through a temporary
 // file. On failure the reason is in `error` and the file on disk is unchanged.
-bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error);
+// `written`, when given, receives the stamp of the new file.
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error,
+                    FileStamp* written = nullptr);

@@ -83,6 +83,9 @@ public:
               BlockTexels* textures = nullptr);
     bool canUndo() const { return cursor_ > 0; }
     bool canRedo() const { return cursor_ < entries_.size(); }
+    // Entries the next undos and redos can apply, for the status line.
+    std::size_t undoDepth() const { return cursor_; }
+    std::size_t redoDepth() const { return entries_.size() - cursor_; }
     // Labels of the entries the next undo and redo would apply; empty when there is none.
     std::string undoLabel() const;
     std::string redoLabel() const;

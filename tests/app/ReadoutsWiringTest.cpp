@@ -146,7 +146,12 @@ TEST_F(ReadoutsWiring, TheTitleMarksUnsavedChangesAndASaveSaysSo)
 
     loop->runPass();
     loop->runPass();
-    editor->landscape.modified = true;  // as a stroke leaves it
+    // A stroke as the brush records it: one block copied, then changed.
+    EditHistory& history = editor->history;
+    history.beginStroke(editor->landscape.file, editor->landscape.geometry, "Raise ground");
+    history.beforeBlockChange(0);
+    editor->landscape.geometry.vertexPositions[0][0].y += 1.0f;
+    history.endStroke();
     loop->runPass();
     loop->runPass();
     host.dialogAnswers = {dir.file("saved.lnd")};
