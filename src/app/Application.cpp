@@ -120,21 +120,30 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
     editor_.startDirectory = platform::currentDirectory();
     editor_.configDirectory = platform::userConfigDirectory();
     editor_.programDirectory = platform::programDirectory();
-    if (!commandLine.file.empty()) {
-        const std::string problem = openProblem(commandLine.file);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "%s: %s\n", commandLine.file.c_str(), problem.c_str());
+    files_.dialogTitle = std::string(kProgramName) + " - Load";
+    if (commandLine.file.empty()) {
+        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+            exitCode = 0;
+            return false;
+        }
+    } else {
+        files_.fileName = commandLine.file;
+    }
+    // A file that cannot be opened is reported where the user sees it: on stderr and in a
+    // box, and then the open dialog offers another. Scripted runs without boxes, and runs
+    // where no box can be shown, stop at once.
+    for (std::string problem = openProblem(files_.fileName); !problem.empty(); problem = openProblem(files_.fileName)) {
+        const std::string message = files_.fileName + ": " + problem;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
             exitCode = 1;
             return false;
         }
-        files_.fileName = commandLine.file;
-        editor_.fileName = files_.fileName;
-        return true;
-    }
-    files_.dialogTitle = std::string(kProgramName) + " - Load";
-    if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
-        exitCode = 0;
-        return false;
+        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+            exitCode = 1;
+            return false;
+        }
     }
     editor_.fileName = files_.fileName;
     return true;

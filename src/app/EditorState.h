@@ -17,6 +17,7 @@
 #include "tools/PointerInput.h"
 #include "tools/ToolSettings.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,9 @@ struct EditorState {
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
     EditResult lastEdit;  // what this frame's tool reached and changed
     StrokeState stroke;
+    // When the last frame began and how long after the one before, for the menu's animations.
+    std::chrono::steady_clock::time_point frameStart{};
+    float frameSeconds = 1.0f / 60.0f;
     // A message for the user, left by a frame for the main loop to show once the button is up.
     std::string pendingNotice;
 

@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -22,11 +24,34 @@ namespace {
 // The highlight lists lie this far above the ground; one visibility test serves both families.
 constexpr float kHighlightLift = 2.0f;
 
+}  // namespace
+
+void followZoom(EditorState& state)
+{
+    GlWindow& window = state.renderCache.window;
+    if (state.camera.distance < 100.0f)
+        window.pointSize = 5.0f;
+    else if (state.camera.distance > 100.0f)
+        window.pointSize = state.camera.distance * 0.05f;
+    glPointSize(window.pointSize);
+}
+
+namespace {
+
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
+// The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
+// menu takes its notches).
 void moveCamera(EditorState& state)
 {
     PointerInput& pointer = state.pointer;
-    if (!pointer.ctrl || state.menu.open())
+    if (state.menu.open())
+        return;
+    if (pointer.wheelNotches != 0) {
+        zoomCameraByWheel(state.camera, pointer.wheelNotches);
+        pointer.wheelNotches = 0;
+        followZoom(state);
+    }
+    if (!pointer.ctrl)
         return;
     const int dx = pointer.cursor.x - pointer.lastCursor.x;
     const int dy = pointer.cursor.y - pointer.lastCursor.y;
@@ -34,12 +59,7 @@ void moveCamera(EditorState& state)
         orbitCamera(state.camera, dx, dy);
     if (pointer.rightButton && pointer.leftButton) {
         zoomCamera(state.camera, dy);
-        GlWindow& window = state.renderCache.window;
-        if (state.camera.distance < 100.0f)
-            window.pointSize = 5.0f;
-        else if (state.camera.distance > 100.0f)
-            window.pointSize = state.camera.distance * 0.05f;
-        glPointSize(window.pointSize);
+        followZoom(state);
     }
 }
 
@@ -111,6 +131,13 @@ void drawFrame(EditorState& state)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+
+    // The time between frames, for animations; a stall (a dialog, a slow rebuild) counts as
+    // one long frame at most, so nothing jumps.
+    const auto now = std::chrono::steady_clock::now();
+    if (state.frameStart != std::chrono::steady_clock::time_point{})
+        state.frameSeconds = std::clamp(std::chrono::duration<float>(now - state.frameStart).count(), 0.0f, 0.1f);
+    state.frameStart = now;
 
     state.pointer.cursor = state.readCursor();
     moveCamera(state);

@@ -153,20 +153,25 @@ bool MainLoop::saveWithDialog(const std::string& title)
             return false;
         initial = chosen;
     }
+    writeTo(chosen);
+    return true;
+}
+
+void MainLoop::writeTo(const std::string& path)
+{
     std::string error;
     FileStamp written;
-    if (!saveLandscape(state_, chosen, error, &written)) {
+    if (!saveLandscape(state_, path, error, &written)) {
         host_.showMessage("Error", error);
-        return true;
+        return;
     }
     // Only a file that was written becomes the name later questions and dialogs offer.
-    files_.saveFileName = chosen;
-    state_.fileName = chosen;
-    files_.remember(chosen, written);
+    files_.saveFileName = path;
+    state_.fileName = path;
+    files_.remember(path, written);
     std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(chosen, sizeError);
-    state_.readouts.post(sizeError ? "Saved " + fileNameOf(chosen) : savedNotice(chosen, bytes));
-    return true;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    state_.readouts.post(sizeError ? "Saved " + fileNameOf(path) : savedNotice(path, bytes));
 }
 
 MainLoop::Target MainLoop::confirmTarget(const std::string& path)
@@ -199,7 +204,7 @@ bool MainLoop::mayCloseLandscape()
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveWithDialog(std::string(kProgramName) + " - Save as") && !landscapeModified(state_);
+        return saveToOpenFile() && !landscapeModified(state_);
     case platform::SaveChangesAnswer::Cancel:
         break;
     }
@@ -215,6 +220,27 @@ void MainLoop::runSaveAsRequest()
 }
 
 void MainLoop::saveAs() { saveWithDialog(std::string(kProgramName) + " - Save As"); }
+
+void MainLoop::save() { saveToOpenFile(); }
+
+bool MainLoop::saveToOpenFile()
+{
+    // The open file is the last one saved to, else the one loaded.
+    const std::string target = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    if (target.empty())
+        return saveWithDialog(std::string(kProgramName) + " - Save As");
+    // A file that became read-only or was changed by someone else is asked about first.
+    switch (confirmTarget(target)) {
+    case Target::Save:
+        writeTo(target);
+        return true;
+    case Target::ChooseAnother:
+        return saveWithDialog(std::string(kProgramName) + " - Save As");
+    case Target::Cancel:
+        break;
+    }
+    return false;
+}
 
 bool MainLoop::runCommands()
 {

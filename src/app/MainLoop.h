@@ -75,12 +75,19 @@ public:
 private:
     bool runCommands();  // true when the user confirmed quitting
     void saveAs() override;
+    void save() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool saveWithDialog(const std::string& title);  // true when a file was chosen
     // Asks about a chosen target that is read-only or was changed by someone else.
     enum class Target { Save, ChooseAnother, Cancel };
     Target confirmTarget(const std::string& path);
+    // Saves to the open file without a dialog; a landscape never named asks for a name. True
+    // when the save was attempted (a failure is reported).
+    bool saveToOpenFile();
+    // Saves to `path` and, when that worked, makes it the open file and says so in the view;
+    // a failure is reported in a box.
+    void writeTo(const std::string& path);
     // With unsaved changes, asks whether to save them first. True when the landscape may be
     // closed (saved, or the user chose not to save); false to keep it open.
     bool mayCloseLandscape();

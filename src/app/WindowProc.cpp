@@ -34,6 +34,9 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
             input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state));
         break;
     }
+    case Message::Type::Wheel:
+        state.pointer.wheelNotches += message.wheel;
+        break;
     case Message::Type::Size:
         state.renderCache.window.resize(message.width, message.height);
         break;

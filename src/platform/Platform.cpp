@@ -46,6 +46,18 @@ int showBox(Uint32 kind, const std::string& caption, const std::string& text,
     return answer;
 }
 
+// Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
+// its offscreen driver when no display answers, and the editor would run on with no window
+// at all. Wayland is tried only in a Wayland session (elsewhere its library just prints a
+// complaint). SDL_VIDEODRIVER in the environment still decides when it is set.
+void chooseVideoDrivers()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+}
+
+}  // namespace
+
 // Scripted runs (tests, automation) can turn the boxes off; the texts still reach stderr.
 bool messageBoxesWanted()
 {
@@ -53,16 +65,9 @@ bool messageBoxesWanted()
     return !(off && *off);
 }
 
-}  // namespace
-
 bool createWindow(const std::string& title, int width, int height, std::string& error)
 {
-    // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
-    // its offscreen driver when no display answers, and the editor would run on with no
-    // window at all. Wayland is tried only in a Wayland session (elsewhere its library just
-    // prints a complaint). SDL_VIDEODRIVER in the environment still decides when it is set.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+    chooseVideoDrivers();
     // An X server under load now and then drops a new connection at once; a moment later it
     // takes it, so a refused connection is tried twice more before the editor gives up.
     bool connected = false;
@@ -180,8 +185,24 @@ void showMessage(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
     if (messageBoxesWanted())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, displayText(caption).c_str(), displayText(text).c_str(),
-                                 nullptr);
+        showMessageBox(caption, text);
+}
+
+bool showMessageBox(const std::string& caption, const std::string& text)
+{
+    // Before the window exists, the display is tried first: without one there is nowhere to
+    // show a box, and SDL would still start its helper programs, which only add complaints to
+    // stderr.
+    if (!videoStarted) {
+        chooseVideoDrivers();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+    }
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, displayText(caption).c_str(),
+                                                 displayText(text).c_str(), nullptr) == 0;
+    if (!videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
 }
 
 // The button that Return chooses comes first. On X SDL shows its boxes with zenity when it

@@ -15,12 +15,15 @@ enum VirtualKey : int {
     kKeyShift = 0x10,
     kKeyControl = 0x11,
     kKeyEscape = 0x1B,
+    kKeyHome = 0x24,
     kKeyLeft = 0x25,
     kKeyUp = 0x26,
     kKeyRight = 0x27,
     kKeyDown = 0x28,
     kKeyF1 = 0x70,
     kKeyF2 = 0x71,
+    kKeyOpenBracket = 0xDB,   // [
+    kKeyCloseBracket = 0xDD,  // ]
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -36,6 +39,7 @@ struct Message {
         FocusLost,   // another window has the keyboard; a button released there is not seen
         Size,        // width, height: the new client size
         Close,       // the close box (or the session asked the program to end)
+        Wheel,       // wheel: notches turned, positive away from the user
     };
     Type type = Type::KeyDown;
     int key = 0;
@@ -43,6 +47,7 @@ struct Message {
     bool minimised = false;
     int width = 0;
     int height = 0;
+    int wheel = 0;
 };
 
 struct CursorPosition {
@@ -86,6 +91,13 @@ std::string displayText(const std::string& text);
 // A message box with an OK button; the text is also written to standard error. With the
 // environment variable TELLURIX_NO_MESSAGE_BOXES set (scripted runs) only stderr gets it.
 void showMessage(const std::string& caption, const std::string& text);
+
+// False when TELLURIX_NO_MESSAGE_BOXES turns the boxes off.
+bool messageBoxesWanted();
+
+// Only the box of showMessage, whatever the environment says; false when it could not be
+// shown (no display, for one).
+bool showMessageBox(const std::string& caption, const std::string& text);
 
 // A question with Yes (answered by Return) and No (answered by Escape); true for Yes. The
 // text is also written to standard error. Without boxes (see above) the answer is No.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ void strokeOnce(e2e::EditorOnDesktop& editor)
 }
 
 // A desktop of its own and the editor's directory with the sample data; the file chooser
-// answers its first question, the one a Save would ask, with saved.lnd.
+// would answer a question with saved.lnd, which the Save of a named landscape never asks.
 struct Session {
     void prepare()
     {
@@ -86,7 +87,7 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
     }
 }
 
-TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSaves)
+TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenFile)
 {
     // Also for a name that is not valid UTF-8 (Latin-1 from an old archive), which the
     // desktop's dialog tool refuses to show unless its stray byte is replaced.
@@ -112,10 +113,11 @@ TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSaves)
         ASSERT_FALSE(editor.focusMessageBox().empty()) << "no second question; the editor said: " << editor.log();
         editor.key("Return");
         EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
-        EXPECT_EQ(editor.chooserQuestions(), 1);
-        const std::vector<uint8_t> saved = readFileBytes(dir.file("saved.lnd"));
+        // Save writes the open file; no dialog asks for a name.
+        EXPECT_EQ(editor.chooserQuestions(), 0);
+        const std::vector<uint8_t> saved = readFileBytes(dir.file(name));
         EXPECT_EQ(saved.size(), original.size());
         EXPECT_NE(saved, original) << "the stroke was not saved";
-        EXPECT_EQ(readFileBytes(dir.file(name)), original);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("saved.lnd")));
     }
 }

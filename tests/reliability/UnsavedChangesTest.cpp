@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -150,7 +151,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
     enum class Trigger { closeBox, menuQuit, menuLoad };
     enum class Answer { cancel, dontSave, saveChosen, saveCancelled, saveFails };
     const char* const triggerNames[] = {"close box", "menu quit", "menu load"};
-    const char* const answerNames[] = {"Cancel", "Don't Save", "Save", "Save, dialog cancelled",
+    const char* const answerNames[] = {"Cancel", "Don't Save", "Save", "Save, never named, dialog cancelled",
                                        "Save, the save fails"};
 
     for (const Trigger trigger : {Trigger::closeBox, Trigger::menuQuit, Trigger::menuLoad}) {
@@ -165,13 +166,15 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             case Answer::cancel: host.saveAnswers = {SaveChangesAnswer::Cancel}; break;
             case Answer::dontSave: host.saveAnswers = {SaveChangesAnswer::DontSave}; break;
             case Answer::saveCancelled:
+                // Only a landscape that was never named asks where to save.
+                files.fileName.clear();
                 host.saveAnswers = {SaveChangesAnswer::Save};
                 host.dialogAnswers = {std::nullopt};
                 break;
             case Answer::saveChosen:
             case Answer::saveFails:
+                // Saved to the open file, with no dialog.
                 host.saveAnswers = {SaveChangesAnswer::Save};
-                host.dialogAnswers = {path};
                 break;
             }
             // The load's own open dialog, when it comes to that, is cancelled.
@@ -197,7 +200,12 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             }
 
             ASSERT_EQ(host.questions.size(), 1u);
-            EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+            if (answer != Answer::saveCancelled) {
+                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+            }
+            const bool asked = std::find(host.dialogTitles.begin(), host.dialogTitles.end(),
+                                         "Tellurix 1.0b SE - Save As") != host.dialogTitles.end();
+            EXPECT_EQ(asked, answer == Answer::saveCancelled);
             const bool saved = answer == Answer::saveChosen;
             const bool mayClose = answer == Answer::dontSave || saved;
             if (trigger == Trigger::menuLoad) {
