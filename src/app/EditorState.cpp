@@ -12,7 +12,7 @@ MenuContext menuContext(EditorState& state)
 {
     const LandscapeHeader* header = state.landscape.file.header;
     return {state.menu, state.pointer, state.pick, state.renderCache, state.brushes.brushCount,
-            header ? header->materialCount : 0};
+            header ? header->materialCount : 0, state.frameSeconds};
 }
 
 void selectProfile(EditorState& state, int index)

@@ -1,44 +1,109 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/FrameDriver.h"
+#include "app/ReadoutState.h"
+#include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
 
 #include <algorithm>
+#include <string>
 #include <bit>
+#include <cmath>
 
 namespace {
 
+std::string blockCount(int blocks) { return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"); }
+
+using platform::kKeyCloseBracket;
 using platform::kKeyDown;
 using platform::kKeyF1;
 using platform::kKeyF2;
+using platform::kKeyHome;
 using platform::kKeyLeft;
+using platform::kKeyOpenBracket;
 using platform::kKeyReturn;
 using platform::kKeyRight;
 using platform::kKeyUp;
 
-void growRadius(EditorState& s, CommandHost&) { s.tools.radius = std::min(s.tools.radius + 1.0f, 250.0f); }
-void shrinkRadius(EditorState& s, CommandHost&) { s.tools.radius = std::max(s.tools.radius - 1.0f, 17.0f); }
+constexpr float kMinRadius = 17.0f;
+constexpr float kMaxRadius = 250.0f;
+constexpr float kSizeFactor = 1.25f;
+
+void growRadius(EditorState& s, CommandHost&) { s.tools.radius = std::min(s.tools.radius + 1.0f, kMaxRadius); }
+void shrinkRadius(EditorState& s, CommandHost&) { s.tools.radius = std::max(s.tools.radius - 1.0f, kMinRadius); }
+
+void scaleRadiusUp(EditorState& s, CommandHost&)
+{
+    s.tools.radius = std::clamp(s.tools.radius * kSizeFactor, kMinRadius, kMaxRadius);
+}
+
+void scaleRadiusDown(EditorState& s, CommandHost&)
+{
+    s.tools.radius = std::clamp(s.tools.radius / kSizeFactor, kMinRadius, kMaxRadius);
+}
+
+// The strength's sign says raise or lower; these change only how much.
+void scaleStrengthUp(EditorState& s, CommandHost&) { s.tools.strength *= kSizeFactor; }
+void scaleStrengthDown(EditorState& s, CommandHost&) { s.tools.strength /= kSizeFactor; }
+
+// In the open menu the arrows turn the carousel one entry at a time: a held key waits for
+// each turn to arrive before it starts the next.
+void stepMenu(EditorState& s, int step)
+{
+    if (s.menu.chooserOpen())
+        s.menu.chooserStep = step;
+    else if (!s.menu.menuSpinSettling)
+        turnCarousel(s.menu, step);
+}
 
 void leftKey(EditorState& s, CommandHost&)
 {
-    if (s.menu.chooserOpen())
-        s.menu.chooserStep = -1;
+    if (s.menu.open())
+        stepMenu(s, -1);
     else
         s.tools.strength -= 0.05f;
 }
 
 void rightKey(EditorState& s, CommandHost&)
 {
-    if (s.menu.chooserOpen())
-        s.menu.chooserStep = 1;
+    if (s.menu.open())
+        stepMenu(s, 1);
     else
         s.tools.strength += 0.05f;
 }
 
-void selectInChooser(EditorState& s, CommandHost&)
+// The whole landscape in view from the default pitch and yaw.
+void frameLandscape(EditorState& s, CommandHost&)
 {
+    const BlockGeometry& geometry = s.landscape.geometry;
+    if (geometry.blockCount <= 0)
+        return;
+    Vec3 low = geometry.blockBoxCorners[0][0];
+    Vec3 high = low;
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        for (const Vec3& corner : geometry.blockBoxCorners[block]) {
+            low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+            high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+        }
+    }
+    const GlWindow& window = s.renderCache.window;
+    const float aspect = window.viewportHeight > 0
+                             ? static_cast<float>(window.viewportWidth) / static_cast<float>(window.viewportHeight)
+                             : 1.0f;
+    frameBox(s.camera, low, high, GlWindow::kVerticalFov, aspect);
+    followZoom(s);
+}
+
+// Return takes the chooser's item, or the carousel's front entry.
+void selectInMenu(EditorState& s, CommandHost&)
+{
+    if (s.menu.open() && !s.menu.chooserOpen()) {
+        takeFrontEntry(s.menu);
+        return;
+    }
     if (!s.menu.chooserOpen())
         return;
     // An index that names no item (an empty brush table, a landscape without materials)
@@ -83,6 +148,7 @@ void toggleLiveTextures(EditorState& s, CommandHost&)
 void invertStrength(EditorState& s, CommandHost&) { s.tools.strength = -s.tools.strength; }
 void toggleBoxes(EditorState& s, CommandHost&) { s.renderCache.boxOverlay = !s.renderCache.boxOverlay; }
 void saveAs(EditorState&, CommandHost& host) { host.saveAs(); }
+void save(EditorState&, CommandHost& host) { host.save(); }
 
 void toggleBrushChooser(EditorState& s, CommandHost&)
 {
@@ -99,13 +165,38 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
+void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
+void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
+void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+// Says what was undone or redone, or that there was nothing, above the status line.
+void undo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.undoLabel();
+    int blocks = 0;
+    if (undoStroke(s, &blocks))
+        s.readouts.post("Undo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to undo");
+}
+void redo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.redoLabel();
+    int blocks = 0;
+    if (redoStroke(s, &blocks))
+        s.readouts.post("Redo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to redo");
+}
+void help(EditorState& s, CommandHost&) { toggleHelp(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
     {kKeyDown, kModNone, true, "Smaller brush", shrinkRadius},
-    {kKeyLeft, kModNone, true, "Weaker brush (previous item in a chooser)", leftKey},
-    {kKeyRight, kModNone, true, "Stronger brush (next item in a chooser)", rightKey},
-    {kKeyReturn, kModNone, false, "Select the chooser's item", selectInChooser},
+    {kKeyLeft, kModNone, true, "Weaker brush (previous entry in the menu)", leftKey},
+    {kKeyRight, kModNone, true, "Stronger brush (next entry in the menu)", rightKey},
+    {kKeyReturn, kModNone, false, "Take the menu's front entry or the chooser's item", selectInMenu},
     {'M', kModNone, false, "Recompute the normals", recomputeNormals},
     {'S', kModNone, false, "Smooth or flat shading", toggleSmoothShading},
     {'W', kModNone, false, "Focus view round the brush", toggleFocusView},
@@ -117,6 +208,20 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
+    {'1', kModNone, false, "Raise or lower the ground", chooseRaise},
+    {'2', kModNone, false, "Smooth the ground", chooseSmooth},
+    {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'Z', kModCtrl, false, "Undo the last stroke", undo},
+    {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
+    {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},
+    {'H', kModNone, false, "Show or hide this help", help},
+    {'S', kModCtrl, false, "Save", save},
+    {'S', kModCtrl | kModShift, false, "Save as", saveAs},
+    {kKeyOpenBracket, kModNone, false, "Brush a quarter smaller", scaleRadiusDown},
+    {kKeyCloseBracket, kModNone, false, "Brush a quarter larger", scaleRadiusUp},
+    {kKeyOpenBracket, kModShift, false, "Brush a quarter weaker", scaleStrengthDown},
+    {kKeyCloseBracket, kModShift, false, "Brush a quarter stronger", scaleStrengthUp},
+    {kKeyHome, kModNone, false, "Frame the whole landscape", frameLandscape},
 };
 
 }  // namespace
@@ -136,8 +241,10 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
     for (const KeyCommand& command : commands) {
         if (!keys[command.key])
             continue;
-        // Commands run in table order, so the modifiers are read as each key's turn comes.
-        const unsigned held = heldModifiers(state);
+        // Commands run in table order, so the modifiers are read as each key's turn comes. A
+        // command run once per press also counts those held when its key went down.
+        const unsigned held =
+            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

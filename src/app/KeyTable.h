@@ -13,6 +13,7 @@ class CommandHost {
 public:
     virtual ~CommandHost();
     virtual void saveAs() = 0;  // the save dialog, then the save
+    virtual void save() = 0;    // to the open file; the save dialog only for a file never named
 };
 
 enum KeyModifier : unsigned {

@@ -32,6 +32,8 @@ int virtualKeyOf(SDL_Keycode key)
     case SDLK_DOWN: return kKeyDown;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_LEFTBRACKET: return kKeyOpenBracket;
+    case SDLK_RIGHTBRACKET: return kKeyCloseBracket;
     default: return -1;
     }
 }
@@ -68,6 +70,9 @@ bool translateWindowEvent(const SDL_WindowEvent& event, Message& message)
     case SDL_WINDOWEVENT_CLOSE:
         message.type = Message::Type::Close;
         return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        message.type = Message::Type::FocusLost;
+        return true;
     default:
         return false;
     }
@@ -99,6 +104,15 @@ bool translateEvent(const SDL_Event& event, Message& message)
         message.type = event.type == SDL_MOUSEBUTTONDOWN ? Message::Type::ButtonDown
                                                          : Message::Type::ButtonUp;
         return true;
+    case SDL_MOUSEWHEEL: {
+        // Only the vertical wheel; a "flipped" wheel reports its turns with the sign reversed.
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0)
+            return false;
+        message.type = Message::Type::Wheel;
+        message.wheel = notches;
+        return true;
+    }
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window, message);
     case SDL_QUIT:

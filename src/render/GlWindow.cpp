@@ -14,7 +14,7 @@ void GlWindow::resize(int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(static_cast<float>(width) / static_cast<float>(height)),
+    gluPerspective(static_cast<double>(kVerticalFov), static_cast<double>(static_cast<float>(width) / static_cast<float>(height)),
                    1.0, 10000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -6,6 +6,8 @@ class GlWindow {
 public:
     virtual ~GlWindow();
 
+    static constexpr float kVerticalFov = 45.0f;  // degrees, of the perspective projection
+
     bool glReady = false;     // set at the end of GL set-up
     float pointSize = 5.0f;   // GL point size last chosen by the frame driver
     int viewportWidth = 0;

@@ -7,12 +7,18 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kTopEntries = 4;
 constexpr int kChooserMenuEntries = 3;
-constexpr float kTurnStep = 5.0f;
+// A chooser turn swings 45 degrees out and 45 back in within a quarter of a second.
+constexpr float kTurnSeconds = 0.25f;
+// The carousel's base spin, added to menuSpin when it is drawn.
+constexpr float kCarouselOffset = 5.0f;
+// Time constant of the carousel's ease toward its target: 0.1 % is left after a quarter second.
+constexpr float kCarouselEaseSeconds = 0.25f / 7.0f;
 constexpr float kTurnEdge = 45.0f;
 constexpr float kChooserSpinStep = 0.4f;
 constexpr float kSpinDecay = 0.1f;
@@ -55,7 +61,13 @@ bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
     context.pointer.cursor = cursor;
     const Ray ray = mouseRayFromGl(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
                                    context.cache.window.viewportWidth, context.cache.window.viewportHeight);
-    return hitPanel(ray);
+    // The panel lies in its plane z = 0 and the hit test sees only its front; the ray mirrored
+    // in that plane meets the front where the ray meets the back, so a panel seen from behind
+    // answers too.
+    Ray mirrored = ray;
+    mirrored.origin.z = -ray.origin.z;
+    mirrored.direction.z = -ray.direction.z;
+    return hitPanel(ray) || hitPanel(mirrored);
 }
 
 void performTopEntry(MenuState& menu, int entry)
@@ -78,19 +90,39 @@ void performChooserMenuEntry(MenuState& menu, int entry)
     }
 }
 
-// One carousel level under the carousel transform already on the modelview. Top-level
-// clicks consume the button; chooser-menu clicks leave it set.
+// Whether the panel of the current modelview shows its back to the viewer: its normal (+z
+// of the panel's frame) points away from the eye, which looks from the origin.
+bool panelFacesAway()
+{
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    // The panel's centre (3, 0, 0) and its normal (0, 0, 1) in eye space.
+    const float centre[3] = {3.0f * m[0] + m[12], 3.0f * m[1] + m[13], 3.0f * m[2] + m[14]};
+    const float normal[3] = {m[8], m[9], m[10]};
+    return centre[0] * normal[0] + centre[1] * normal[1] + centre[2] * normal[2] > 0.0f;
+}
+
+// One carousel level under the carousel transform already on the modelview. A click on the
+// front entry takes it; a click on another entry turns that one to the front and is used up,
+// so that taking it needs a second click. Top-level clicks consume the button; chooser-menu
+// clicks that take an entry leave it set. A panel seen from behind is drawn dim and without
+// its picture, whose text would read mirrored.
 void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const unsigned* textures, int entries,
                        bool topLevel)
 {
     const float stepAngle = 360.0f / static_cast<float>(entries);
+    const int front = frontEntryAt(context.menu, entries);
     for (int i = 0; i < entries; ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glRotatef(stepAngle, 0.0f, 1.0f, 0.0f);
+        const bool away = panelFacesAway();
         if (cursorOverPanel(context, cursor)) {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             if (context.pointer.leftButton) {
-                if (topLevel) {
+                if (i != front) {
+                    turnCarouselTo(context.menu, i);
+                    context.pointer.leftButton = false;
+                } else if (topLevel) {
                     performTopEntry(context.menu, i);
                     context.pointer.leftButton = false;
                 } else {
@@ -100,7 +132,14 @@ void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const uns
         } else {
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
         }
-        drawCarouselPanel();
+        if (away) {
+            glDisable(GL_TEXTURE_2D);
+            glColor4f(0.35f, 0.35f, 0.35f, 0.5f);
+            drawCarouselPanel();
+            glEnable(GL_TEXTURE_2D);
+        } else {
+            drawCarouselPanel();
+        }
     }
 }
 
@@ -168,7 +207,7 @@ void drawChooser(const MenuContext& context)
 
     const int indexBefore = state.chooserIndex;
     advanceChooserTurn(state.chooserStep, state.chooserIndex, state.chooserTurnAngle, state.chooserTurning,
-                       state.chooserSettling);
+                       state.chooserSettling, chooserTurnStepFor(context.frameSeconds));
     // The main loop may act on Return right after this frame, so an index that the turn has
     // just stepped past either end is brought back at once, not only by the next frame.
     if (state.chooserIndex != indexBefore && state.chooserOpen())
@@ -204,8 +243,16 @@ bool chooserSelectionValid(const MenuContext& context)
     return count > 0 && context.menu.chooserIndex >= 0 && context.menu.chooserIndex < count;
 }
 
+float chooserTurnStepFor(float frameSeconds)
+{
+    // A turn spends three calls besides its swing (start, index change, finish); the swing's
+    // steps share what is left of the quarter second.
+    const float calls = kTurnSeconds / std::max(frameSeconds, 1e-4f);
+    return std::clamp(2.0f * kTurnEdge / std::max(calls - 3.0f, 2.0f), 0.1f, kTurnEdge);
+}
+
 void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle, bool& chooserTurning,
-                        bool& chooserSettling)
+                        bool& chooserSettling, float stepDegrees)
 {
     if (chooserStep != 1 && chooserStep != -1)
         return;
@@ -217,7 +264,10 @@ void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnA
         chooserTurning = true;
     } else if (chooserTurning) {
         if (chooserTurnAngle * direction > edge * direction) {
-            chooserTurnAngle -= direction * kTurnStep;
+            // A large step stops at the edge rather than swinging past it.
+            chooserTurnAngle -= direction * stepDegrees;
+            if (chooserTurnAngle * direction < edge * direction)
+                chooserTurnAngle = edge;
         } else {
             chooserIndex += chooserStep;
             chooserTurning = false;
@@ -226,7 +276,9 @@ void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnA
         }
     } else {
         if (chooserTurnAngle * direction > 0.0f) {
-            chooserTurnAngle -= direction * kTurnStep;
+            chooserTurnAngle -= direction * stepDegrees;
+            if (chooserTurnAngle * direction < 0.0f)
+                chooserTurnAngle = 0.0f;
         } else {
             chooserSettling = false;
             chooserStep = 0;
@@ -246,6 +298,94 @@ void advanceMenuSpin(bool buttonHeld, int dx, float& menuSpin, float& menuSpinVe
         menuSpinVelocity = std::max(0.0f, menuSpinVelocity - kSpinDecay);
     else if (menuSpinVelocity < 0.0f)
         menuSpinVelocity = std::min(0.0f, menuSpinVelocity + kSpinDecay);
+}
+
+int carouselEntries(const MenuState& menu)
+{
+    if (!menu.open() || menu.chooserOpen())
+        return 0;
+    return menu.chooserMenuOpen() ? kChooserMenuEntries : kTopEntries;
+}
+
+namespace {
+
+// The spin at which `entry` of a level of `entries` stands exactly in the front frame (its
+// drawn angle a multiple of 360 degrees), taken nearest to `near`.
+float frontSpinFor(int entry, int entries, float near)
+{
+    const float stepAngle = 360.0f / static_cast<float>(entries);
+    const float spin = -kCarouselOffset - static_cast<float>(entry + 1) * stepAngle;
+    return spin + 360.0f * std::round((near - spin) / 360.0f);
+}
+
+}  // namespace
+
+int frontEntry(const MenuState& menu)
+{
+    const int entries = carouselEntries(menu);
+    return entries == 0 ? -1 : frontEntryAt(menu, entries);
+}
+
+int frontEntryAt(const MenuState& menu, int entries)
+{
+    const float spin = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
+    const float stepAngle = 360.0f / static_cast<float>(entries);
+    // Entry i is drawn at spin + offset + (i + 1) steps; the front is the angle nearest 0.
+    const float steps = std::round(-(spin + kCarouselOffset) / stepAngle) - 1.0f;
+    const int entry = static_cast<int>(std::fmod(steps, static_cast<float>(entries)));
+    return entry < 0 ? entry + entries : entry;
+}
+
+void turnCarouselTo(MenuState& menu, int entry)
+{
+    const int entries = carouselEntries(menu);
+    if (entries == 0 || entry < 0 || entry >= entries)
+        return;
+    const float from = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
+    menu.menuSpinTarget = frontSpinFor(entry, entries, from);
+    menu.menuSpinSettling = true;
+    menu.menuSpinVelocity = 0.0f;
+}
+
+void turnCarousel(MenuState& menu, int steps)
+{
+    const int entries = carouselEntries(menu);
+    if (entries == 0 || steps == 0)
+        return;
+    const int front = frontEntry(menu);
+    const float from = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
+    const float stepAngle = 360.0f / static_cast<float>(entries);
+    // The entry after the front one stands one step further round; bringing it to the front
+    // turns the carousel back by one step. Each whole turn takes the shortest way.
+    const int entry = ((front + steps) % entries + entries) % entries;
+    menu.menuSpinTarget = frontSpinFor(entry, entries, from - static_cast<float>(steps) * stepAngle);
+    menu.menuSpinSettling = true;
+    menu.menuSpinVelocity = 0.0f;
+}
+
+void takeFrontEntry(MenuState& menu)
+{
+    const int front = frontEntry(menu);
+    if (front < 0)
+        return;
+    if (menu.chooserMenuOpen())
+        performChooserMenuEntry(menu, front);
+    else
+        performTopEntry(menu, front);
+}
+
+void advanceCarouselTurn(MenuState& menu, float frameSeconds)
+{
+    if (!menu.menuSpinSettling)
+        return;
+    const float remaining = menu.menuSpinTarget - menu.menuSpin;
+    const float eased = remaining * std::exp(-std::max(frameSeconds, 0.0f) / kCarouselEaseSeconds);
+    if (std::abs(eased) < 0.5f) {
+        menu.menuSpin = menu.menuSpinTarget;
+        menu.menuSpinSettling = false;
+    } else {
+        menu.menuSpin = menu.menuSpinTarget - eased;
+    }
 }
 
 void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
@@ -288,7 +428,24 @@ void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
     else
         drawChooser(context);
 
-    advanceMenuSpin(context.pointer.leftButton, cursor.x - context.pointer.lastCursor.x, state.menuSpin,
-                    state.menuSpinVelocity);
+    // The wheel turns the open level by one entry a notch, or the chooser by one item; a
+    // notch toward the user goes to the next one.
+    const int notches = context.pointer.wheelNotches;
+    context.pointer.wheelNotches = 0;
+    if (notches != 0) {
+        if (state.chooserOpen())
+            state.chooserStep = notches < 0 ? 1 : -1;
+        else
+            turnCarousel(state, -notches);
+    }
+
+    // A drag takes over from a turn by entries; a turn holds the carousel still otherwise.
+    if (context.pointer.leftButton)
+        state.menuSpinSettling = false;
+    if (state.menuSpinSettling)
+        advanceCarouselTurn(state, context.frameSeconds);
+    else
+        advanceMenuSpin(context.pointer.leftButton, cursor.x - context.pointer.lastCursor.x, state.menuSpin,
+                        state.menuSpinVelocity);
     context.pointer.lastCursor = cursor;
 }

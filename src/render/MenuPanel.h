@@ -16,6 +16,7 @@ struct MenuContext {
     const RenderCache& cache; // icons, brush footprints, material swatches, viewport
     int brushCount;           // profiles in the brush table
     int materialCount;        // the landscape's header count; 0 when nothing is loaded
+    float frameSeconds = 1.0f / 60.0f;  // time since the previous frame, for the animations
 };
 
 // Draws the open menu as the last drawing step of a frame and turns hover and clicks into
@@ -39,11 +40,40 @@ bool chooserSelectionValid(const MenuContext& context);
 int wrapChooserIndex(int index, int count);
 
 // One call's step of the chooser's swing for `chooserStep` +1 (next item) or -1 (previous
-// item); 0 does nothing. A turn takes 21 calls from rest: start, swing out to the edge in
-// steps of 5 degrees, change the index while hidden at the edge, swing back in, finish
-// (which resets `chooserStep`).
+// item); 0 does nothing. A turn: start, swing out to the 45-degree edge in steps of
+// `stepDegrees`, change the index while hidden at the edge, swing back in, finish (which
+// resets `chooserStep`). With the default step it takes 21 calls from rest.
+constexpr float kChooserTurnStep = 5.0f;
 void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle,
-                        bool& chooserTurning, bool& chooserSettling);
+                        bool& chooserTurning, bool& chooserSettling, float stepDegrees = kChooserTurnStep);
+
+// The chooser's swing step for a frame that came `frameSeconds` after the previous one, so
+// that a turn (90 degrees of swing) takes a quarter of a second whatever the frame rate.
+float chooserTurnStepFor(float frameSeconds);
+
+// The entries of the open carousel level: 4 at the top, 3 in the chooser menu, else 0.
+int carouselEntries(const MenuState& menu);
+
+// The entry of the open carousel level that stands in (or is turning into) the front frame;
+// -1 when no carousel level is open.
+int frontEntry(const MenuState& menu);
+// The same for a level of `entries` panels, whichever level is open.
+int frontEntryAt(const MenuState& menu, int entries);
+
+// Turns the carousel so that the entry `steps` places after the front one (negative: before
+// it) comes to the front; a turn under way counts from where it is going. Nothing without a
+// carousel level.
+void turnCarousel(MenuState& menu, int steps);
+
+// Turns the carousel so that `entry` comes to the front.
+void turnCarouselTo(MenuState& menu, int entry);
+
+// Does what a click on the front entry does: the next level or a request for the main loop.
+void takeFrontEntry(MenuState& menu);
+
+// One frame of a turn by entries: the spin eases toward its target, most of the way within
+// a quarter of a second, and lands on it exactly.
+void advanceCarouselTurn(MenuState& menu, float frameSeconds);
 
 // One frame of the carousel's spin: while the button is held the carousel follows the
 // cursor's horizontal movement `dx` and remembers it as velocity; otherwise it keeps

@@ -22,6 +22,10 @@ struct MenuState {
     bool chooserSettling = false;
     float menuSpin = 0.0f;
     float menuSpinVelocity = 0.0f;
+    // A turn by whole entries (keys, wheel, a click on a side panel) eases the carousel to
+    // this spin, where one entry stands in the front frame.
+    float menuSpinTarget = 0.0f;
+    bool menuSpinSettling = false;
 
     // Left by clicks for the main loop, which acts on them after the frame.
     bool loadRequested = false;

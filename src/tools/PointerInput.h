@@ -15,4 +15,5 @@ struct PointerInput {
     bool middleButton = false;
     bool ctrl = false;   // the camera's modifier
     bool shift = false;
+    int wheelNotches = 0;  // wheel turns not yet acted on, positive away from the user
 };

@@ -7,8 +7,11 @@
 #include "support/TempDir.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 using platform::Message;
 
@@ -53,6 +56,8 @@ protected:
 };
 
 const std::string kSaveAsTitle = "Tellurix 1.0b SE - Save As";
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 }  // namespace
 
@@ -140,6 +145,25 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
     EXPECT_FLOAT_EQ(editor->tools.strength, -2.0f);
 }
 
+// Keys 1, 2 and 3 choose the height tool; C switches painting on and off again to the height
+// tool chosen last, and a height key chosen while painting ends painting.
+TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
+{
+    const struct {
+        int code;
+        Tool tool;
+    } steps[] = {
+        {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
+        {'C', Tool::Paint},  {'1', Tool::HeightBrush}, {'C', Tool::Paint}, {'C', Tool::HeightBrush},
+    };
+    EXPECT_EQ(editor->tools.tool, Tool::HeightBrush);
+    for (const auto& step : steps) {
+        press(step.code);
+        EXPECT_EQ(editor->tools.tool, step.tool) << char(step.code);
+        EXPECT_FALSE(input.keyDown[step.code]);
+    }
+}
+
 TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
     host.key(platform::kKeyUp);
@@ -210,14 +234,187 @@ TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
     }
 }
 
-TEST_F(MainLoopTest, ReturnWithoutAChooserIsConsumedAndChangesNothing)
+TEST_F(MainLoopTest, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
 {
-    editor->menu.level = MenuLevel::Top;
     press(platform::kKeyReturn);
     EXPECT_FALSE(input.keyDown[platform::kKeyReturn]);
-    EXPECT_TRUE(editor->menu.open());
+    EXPECT_FALSE(editor->menu.open());
+    EXPECT_FALSE(editor->menu.quitRequested || editor->menu.loadRequested || editor->menu.saveAsRequested);
     EXPECT_EQ(editor->tools.material, 2);
 }
+
+TEST_F(MainLoopTest, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
+{
+    // The top level opens with "quit" (entry 3) in front; "open the choosers" (entry 0) comes
+    // after it and "save as" (entry 2) before it. The chooser menu opens with its idle third
+    // entry in front, the brushes after it.
+    const struct {
+        const char* what;
+        MenuLevel level;
+        int arrow;
+        MenuLevel levelAfter;
+        bool saveAsAfter;
+    } cases[] = {
+        {"Right at the top", MenuLevel::Top, platform::kKeyRight, MenuLevel::ChooserMenu, false},
+        {"Left at the top", MenuLevel::Top, platform::kKeyLeft, MenuLevel::Top, true},
+        {"Right in the chooser menu", MenuLevel::ChooserMenu, platform::kKeyRight, MenuLevel::BrushChooser, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->menu = MenuState{};
+        editor->menu.level = c.level;
+        host.dialogAnswers = {std::nullopt};  // the save dialog, when it comes to that
+        host.key(c.arrow);
+        passes(10);  // held: one turn, which waits to arrive before the next
+        host.key(c.arrow, false);
+        passes(1);
+        press(platform::kKeyReturn);
+        host.key(platform::kKeyReturn, false);
+        passes(2);
+        EXPECT_FLOAT_EQ(editor->tools.strength, 2.0f) << "the arrows turned the menu, not the strength";
+        EXPECT_EQ(editor->menu.level, c.levelAfter);
+        EXPECT_EQ(host.dialogTitles.size(), c.saveAsAfter ? 1u : 0u);
+        EXPECT_FALSE(editor->menu.quitRequested);
+        host = ScriptedHost();
+    }
+}
+
+TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
+{
+    startOn(threeByThree());
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::vector<int> keys;  // held in this order, then S
+        bool shadingToggled;
+        bool dialog;
+        bool openFileWritten;
+    } cases[] = {
+        {"S", {}, true, false, false},
+        {"Ctrl+S", {platform::kKeyControl}, false, false, true},
+        {"Ctrl+Shift+S", {platform::kKeyControl, platform::kKeyShift}, false, true, false},
+        {"Shift+S", {platform::kKeyShift}, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = SessionFiles();
+        files.fileName = dir.file("open.lnd");
+        std::remove(files.fileName.c_str());
+        host = ScriptedHost();
+        host.dialogAnswers = {dir.file("other.lnd")};
+        editor->landscape.geometry.vertexPositions[4][100].y = 222.0f;
+        const bool shading = editor->renderCache.smoothShading;
+        for (const int key : c.keys)
+            host.key(key);
+        host.key('S');
+        passes(static_cast<int>(c.keys.size()) + 2);
+        EXPECT_FALSE(input.keyDown['S']);
+        for (const int key : c.keys)
+            host.key(key, false);
+        host.key('S', false);
+        passes(static_cast<int>(c.keys.size()) + 1);
+
+        EXPECT_EQ(editor->renderCache.smoothShading != shading, c.shadingToggled);
+        EXPECT_EQ(host.dialogTitles.size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(fileExists(files.fileName), c.openFileWritten);
+        EXPECT_TRUE(host.shownMessages.empty());
+        if (c.openFileWritten) {
+            LandscapeFile saved;
+            std::string error;
+            ASSERT_TRUE(saved.load(files.fileName, error)) << error;
+            const int record = editor->landscape.geometry.blockInfo[4].recordNumber;
+            EXPECT_EQ(saved.blockRecords[record - 1].cells[100].height, 222);
+        }
+    }
+
+    // After a save as, Ctrl+S writes to the file saved as, not to the one loaded.
+    files = SessionFiles();
+    files.fileName = dir.file("loaded.lnd");
+    files.saveFileName = dir.file("saved as.lnd");
+    host = ScriptedHost();
+    host.key(platform::kKeyControl);
+    host.key('S');
+    passes(3);
+    EXPECT_TRUE(fileExists(files.saveFileName));
+    EXPECT_FALSE(fileExists(files.fileName));
+    EXPECT_TRUE(host.dialogTitles.empty());
+}
+
+TEST_F(MainLoopTest, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
+{
+    const float grown = std::min(53.0f * std::pow(1.25f, 5.0f), 250.0f);
+    const struct {
+        const char* what;
+        bool shift;
+        int key;
+        int presses;
+        float startStrength;
+        float radius;
+        float strength;
+    } cases[] = {
+        {"] five times", false, platform::kKeyCloseBracket, 5, 2.0f, grown, 2.0f},
+        {"] up to the largest", false, platform::kKeyCloseBracket, 12, 2.0f, 250.0f, 2.0f},
+        {"[ once", false, platform::kKeyOpenBracket, 1, 2.0f, 53.0f / 1.25f, 2.0f},
+        {"[ down to the smallest", false, platform::kKeyOpenBracket, 12, 2.0f, 17.0f, 2.0f},
+        {"Shift+] raising", true, platform::kKeyCloseBracket, 2, 2.0f, 53.0f, 2.0f * 1.25f * 1.25f},
+        {"Shift+] lowering keeps the sign", true, platform::kKeyCloseBracket, 1, -2.0f, 53.0f, -2.5f},
+        {"Shift+[ lowering keeps the sign", true, platform::kKeyOpenBracket, 1, -2.0f, 53.0f, -1.6f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->tools.radius = 53.0f;
+        editor->tools.strength = c.startStrength;
+        if (c.shift) {
+            host.key(platform::kKeyShift);
+            passes(1);
+        }
+        for (int i = 0; i < c.presses; ++i) {
+            press(c.key);
+            passes(1);  // still held: one press is one step
+            host.key(c.key, false);
+            passes(1);
+        }
+        if (c.shift) {
+            host.key(platform::kKeyShift, false);
+            passes(1);
+        }
+        EXPECT_NEAR(editor->tools.radius, c.radius, 1e-3f);
+        EXPECT_NEAR(editor->tools.strength, c.strength, 1e-5f);
+    }
+}
+
+TEST_F(MainLoopTest, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
+{
+    startOn(threeByThree());
+    host = ScriptedHost(editor.get());  // frames are drawn: the frame acts on the wheel
+    const auto wheel = [this](int notches) {
+        Message m;
+        m.type = Message::Type::Wheel;
+        m.wheel = notches;
+        host.messages.push_back(m);
+    };
+    const float start = editor->camera.distance;
+    wheel(1);
+    passes(2);
+    EXPECT_FLOAT_EQ(editor->camera.distance, start + 3.0f * kWheelNotchPixels);
+    wheel(-2);
+    passes(2);
+    EXPECT_FLOAT_EQ(editor->camera.distance, start - 3.0f * kWheelNotchPixels);
+    for (int i = 0; i < 40; ++i)
+        wheel(1);
+    passes(41);
+    EXPECT_FLOAT_EQ(editor->camera.distance, 300.0f) << "the wheel stops where the Ctrl gesture stops";
+    EXPECT_EQ(editor->pointer.wheelNotches, 0);
+
+    // In the open menu a notch toward the user brings the next entry to the front.
+    editor->menu.level = MenuLevel::Top;
+    ASSERT_EQ(frontEntry(editor->menu), 3);
+    wheel(-1);
+    passes(2);
+    EXPECT_EQ(frontEntry(editor->menu), 0);
+    EXPECT_FLOAT_EQ(editor->camera.distance, 300.0f);
+}
+
 
 TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
 {
@@ -414,4 +611,74 @@ TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<unsigned>(bound), editor->renderCache.blockTextures[8]) << "lists rebuilt with the new textures";
+}
+
+TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
+{
+    const struct {
+        const char* what;
+        LandscapeBuilder landscape;
+        int width;
+        int height;
+    } cases[] = {
+        {"one block far from the start view", fixtureLandscape({{27, 3, 900}}), 640, 480},
+        {"three by three level blocks", threeByThree(), 640, 480},
+        {"a strip of blocks in a tall window", fixtureLandscape({{4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2000}}),
+         300, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn(c.landscape);
+        editor->renderCache.window.resize(c.width, c.height);
+        editor->camera.pitch = 30.0f;
+        editor->camera.yaw = 70.0f;
+        editor->camera.distance = -6000.0f;
+        press(platform::kKeyHome);
+        EXPECT_EQ(editor->camera.pitch, 0.0f);
+        EXPECT_EQ(editor->camera.yaw, 0.0f);
+        EXPECT_LE(editor->camera.distance, 300.0f);
+
+        glLoadIdentity();
+        applyViewTransform(*editor);
+        GLdouble model[16];
+        GLdouble projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        double low[2] = {1e9, 1e9};
+        double high[2] = {-1e9, -1e9};
+        const BlockGeometry& geometry = editor->landscape.geometry;
+        for (int block = 0; block < geometry.blockCount; ++block) {
+            for (const Vec3& corner : geometry.blockBoxCorners[block]) {
+                GLdouble x = 0, y = 0, z = 0;
+                ASSERT_TRUE(gluProject(corner.x, corner.y, corner.z, model, projection, viewport, &x, &y, &z));
+                EXPECT_GT(z, 0.0);
+                EXPECT_LT(z, 1.0) << "in front of the far plane";
+                low[0] = std::min(low[0], x);
+                low[1] = std::min(low[1], y);
+                high[0] = std::max(high[0], x);
+                high[1] = std::max(high[1], y);
+            }
+        }
+        const double size[2] = {static_cast<double>(c.width), static_cast<double>(c.height)};
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_GE(low[axis], -0.5) << "axis " << axis;
+            EXPECT_LE(high[axis], size[axis] + 0.5) << "axis " << axis;
+            const double middle = (low[axis] + high[axis]) / 2;
+            EXPECT_NEAR(middle, size[axis] / 2, size[axis] / 6) << "axis " << axis;
+        }
+        // Unless the zoom bound stops it, the box touches an edge of the view and spans most of
+        // it (perspective makes the near side larger, so the box need not touch both edges).
+        if (editor->camera.distance < 300.0f) {
+            bool touches = false;
+            bool spans = false;
+            for (int axis = 0; axis < 2; ++axis) {
+                touches = touches || low[axis] < 1.0 || high[axis] > size[axis] - 1.0;
+                spans = spans || high[axis] - low[axis] > 0.75 * size[axis];
+            }
+            EXPECT_TRUE(touches && spans) << low[0] << ".." << high[0] << " x " << low[1] << ".." << high[1];
+        }
+        unload(*editor);
+    }
 }

@@ -199,4 +199,42 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     EXPECT_EQ(readFileBytes(after), readFileBytes(before));
 }
 
+TEST_F(MenuSession, ArrowsTurnTheMenuAndReturnTakesTheFrontEntry)
+{
+    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load.
+    const std::string saved = dir.file("saved.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({"", saved}, false));
+    key("Escape");
+    key("Right");
+    key("Right");
+    key("Return");
+    for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
+        settle(100);
+    EXPECT_EQ(editor.chooserQuestions(), 1) << "Return did not take Load; the editor said: " << editor.log();
+
+    // The cancelled dialog leaves the menu open at Load; Right brings Save as.
+    key("Right");
+    key("Return");
+    EXPECT_TRUE(editor.waitForFile(saved)) << "Return did not take Save as; the editor said: " << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 2);
+}
+
+TEST_F(MenuSession, AClickOnASidePanelTurnsItToTheFrontAndASecondClickTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}, false));
+    key("Escape");
+    // Load stands on the far side, seen from behind.
+    clickTopEntry(1, 0.0);
+    settle(1000);
+    EXPECT_EQ(editor.chooserQuestions(), 0) << "the first click took the panel";
+    // Now Load stands in the front frame, where Quit stood.
+    const auto [x, y] = topEntryPixel(3, 0.0);
+    moveTo(x, y);
+    click();
+    for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
+        settle(100);
+    EXPECT_EQ(editor.chooserQuestions(), 1) << "the second click did not take Load; the editor said: " << editor.log();
+    EXPECT_TRUE(editor.process().running());
+}
+
 }  // namespace

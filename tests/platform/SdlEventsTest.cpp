@@ -38,7 +38,8 @@ TEST(SdlEvents, KeysMapToVirtualKeyCodes)
         {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},    {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
         {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_F1, 0x70},
         {SDLK_F2, 0x71},     {SDLK_F12, 0x7B},   {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
-        {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20},
+        {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20}, {SDLK_HOME, 0x24}, {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_RIGHTBRACKET, 0xDD},
     };
     for (const auto& c : cases) {
         Message down;
@@ -104,11 +105,41 @@ TEST(SdlEvents, ButtonsWindowChangesAndQuit)
     EXPECT_EQ(m.height, 0);
     ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), m));
     EXPECT_EQ(m.type, Message::Type::Close);
-    EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m))
-        << "a window in the background stays active";
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m));
+    EXPECT_EQ(m.type, Message::Type::FocusLost);
+    EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), m));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_TRUE(platform::translateEvent(quit, m));
     EXPECT_EQ(m.type, Message::Type::Close);
+}
+
+TEST(SdlEvents, TheVerticalWheelBecomesNotchesAwayFromTheUser)
+{
+    const struct {
+        int x;
+        int y;
+        Uint32 direction;
+        bool translated;
+        int notches;
+    } cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, true, 1},
+        {0, -3, SDL_MOUSEWHEEL_NORMAL, true, -3},
+        {0, 2, SDL_MOUSEWHEEL_FLIPPED, true, -2},
+        {1, 0, SDL_MOUSEWHEEL_NORMAL, false, 0},  // sideways only: nothing
+    };
+    for (const auto& c : cases) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.x = c.x;
+        event.wheel.y = c.y;
+        event.wheel.direction = c.direction;
+        Message m;
+        EXPECT_EQ(platform::translateEvent(event, m), c.translated) << c.x << "," << c.y;
+        if (c.translated) {
+            EXPECT_EQ(m.type, Message::Type::Wheel);
+            EXPECT_EQ(m.wheel, c.notches);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ScriptedHost.h"
+#include "app/Strokes.h"
 #include "landscape/SafeWrite.h"
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -57,12 +59,15 @@ public:
         s.tools.material = 1;
         BrushFrame frame;
         frame.apply = buttonHeld;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
+        if (buttonHeld)
+            beginStroke(s);
         if (paint)
-            applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+            applyTextureBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         else
-            applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+            applyHeightBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         s.pointer.leftButton = false;
+        endStroke(s);
     }
 
     // Runs passes until the loop ends; true when it did.
@@ -86,7 +91,7 @@ public:
 
 TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
 {
-    EXPECT_FALSE(editor->landscape.modified) << "after start-up";
+    EXPECT_FALSE(editor->history.modified()) << "after start-up";
     const struct {
         const char* action;
         std::function<void(UnsavedChanges&)> run;
@@ -114,9 +119,9 @@ TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
-        editor->landscape.modified = false;
+        editor->history.markSaved();
         c.run(*this);
-        EXPECT_EQ(editor->landscape.modified, c.changes);
+        EXPECT_EQ(editor->history.modified(), c.changes);
     }
 }
 
@@ -128,16 +133,16 @@ TEST_F(UnsavedChanges, ASuccessfulSaveOrLoadClearsTheMarkAFailedOneKeepsIt)
         ScopedWriteFault fault(WriteStep::rename, EIO);
         EXPECT_FALSE(saveLandscape(*editor, path, error));
     }
-    EXPECT_TRUE(editor->landscape.modified) << "a failed save";
+    EXPECT_TRUE(editor->history.modified()) << "a failed save";
     EXPECT_TRUE(saveLandscape(*editor, dir.file("copy.lnd"), error)) << error;
-    EXPECT_FALSE(editor->landscape.modified) << "saved under another name";
+    EXPECT_FALSE(editor->history.modified()) << "saved under another name";
 
     stroke(true, true);
     ASSERT_TRUE(writeFileBytes(dir.file("damaged.lnd"), std::vector<uint8_t>(3000, 7)));
     EXPECT_FALSE(loadAnother(*editor, dir.file("damaged.lnd"), error));
-    EXPECT_TRUE(editor->landscape.modified) << "a refused load keeps the edited landscape";
+    EXPECT_TRUE(editor->history.modified()) << "a refused load keeps the edited landscape";
     EXPECT_TRUE(loadAnother(*editor, path, error)) << error;
-    EXPECT_FALSE(editor->landscape.modified) << "another landscape loaded";
+    EXPECT_FALSE(editor->history.modified()) << "another landscape loaded";
 }
 
 // Each way of closing the landscape, with each answer to the question.
@@ -146,7 +151,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
     enum class Trigger { closeBox, menuQuit, menuLoad };
     enum class Answer { cancel, dontSave, saveChosen, saveCancelled, saveFails };
     const char* const triggerNames[] = {"close box", "menu quit", "menu load"};
-    const char* const answerNames[] = {"Cancel", "Don't Save", "Save", "Save, dialog cancelled",
+    const char* const answerNames[] = {"Cancel", "Don't Save", "Save", "Save, never named, dialog cancelled",
                                        "Save, the save fails"};
 
     for (const Trigger trigger : {Trigger::closeBox, Trigger::menuQuit, Trigger::menuLoad}) {
@@ -161,13 +166,15 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             case Answer::cancel: host.saveAnswers = {SaveChangesAnswer::Cancel}; break;
             case Answer::dontSave: host.saveAnswers = {SaveChangesAnswer::DontSave}; break;
             case Answer::saveCancelled:
+                // Only a landscape that was never named asks where to save.
+                files.fileName.clear();
                 host.saveAnswers = {SaveChangesAnswer::Save};
                 host.dialogAnswers = {std::nullopt};
                 break;
             case Answer::saveChosen:
             case Answer::saveFails:
+                // Saved to the open file, with no dialog.
                 host.saveAnswers = {SaveChangesAnswer::Save};
-                host.dialogAnswers = {path};
                 break;
             }
             // The load's own open dialog, when it comes to that, is cancelled.
@@ -193,7 +200,12 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             }
 
             ASSERT_EQ(host.questions.size(), 1u);
-            EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+            if (answer != Answer::saveCancelled) {
+                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+            }
+            const bool asked = std::find(host.dialogTitles.begin(), host.dialogTitles.end(),
+                                         "Tellurix 1.0b SE - Save As") != host.dialogTitles.end();
+            EXPECT_EQ(asked, answer == Answer::saveCancelled);
             const bool saved = answer == Answer::saveChosen;
             const bool mayClose = answer == Answer::dontSave || saved;
             if (trigger == Trigger::menuLoad) {
@@ -211,7 +223,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
                 EXPECT_NE(readFileBytes(path), original);
             else
                 EXPECT_EQ(readFileBytes(path), original);
-            EXPECT_EQ(editor->landscape.modified, !saved);
+            EXPECT_EQ(editor->history.modified(), !saved);
             EXPECT_EQ(host.shownMessages.size(), answer == Answer::saveFails ? 1u : 0u);
             EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 
@@ -224,6 +236,25 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             unload(*editor);
         }
     }
+}
+
+// Undoing back to the saved state leaves nothing to ask about; redoing past it asks again.
+TEST_F(UnsavedChanges, UndoToTheSavedStateClosesWithoutAQuestionRedoAsksAgain)
+{
+    Message close;
+    close.type = Message::Type::Close;
+    stroke(false, true);
+    ASSERT_TRUE(undoStroke(*editor));
+    host.messages.push_back(close);
+    EXPECT_TRUE(endsWithin(3));
+    EXPECT_TRUE(host.questions.empty());
+
+    ASSERT_TRUE(redoStroke(*editor));
+    input.quitPosted = false;
+    host.saveAnswers = {SaveChangesAnswer::Cancel};
+    host.messages.push_back(close);
+    EXPECT_FALSE(endsWithin(3));
+    EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST_F(UnsavedChanges, WithoutChangesTheCloseBoxEndsSilentlyAndQuitAsksItsOwnQuestion)

@@ -258,6 +258,46 @@ TEST_F(MenuPanelGl, TopLevelClickSetsItsRequestAndConsumesTheButton)
     }
 }
 
+TEST_F(MenuPanelGl, AClickOnASidePanelTurnsItToTheFrontAndASecondTakesIt)
+{
+    // At rest "quit" (entry 3) is in front; "load" (entry 1) faces away on the far side.
+    state->menu.level = MenuLevel::Top;
+    const Pixel load = carouselPoint(0.0f, 1, 4);
+    state->pointer.lastCursor = cursorAt(load);
+    state->pointer.leftButton = true;
+    drawMenuFrame(cursorAt(load));
+    EXPECT_FALSE(state->pointer.leftButton) << "the click is used up by the turn";
+    EXPECT_FALSE(state->menu.loadRequested || state->menu.quitRequested);
+    EXPECT_EQ(frontEntry(state->menu), 1);
+
+    for (int frame = 0; frame < 30 && state->menu.menuSpinSettling; ++frame)
+        drawMenuFrame(kCornerCursor);
+    EXPECT_FALSE(state->menu.menuSpinSettling);
+    const Pixel front = carouselPoint(state->menu.menuSpin, 1, 4);
+    EXPECT_NEAR(front.x, carouselPoint(-5.0f - 90.0f * 2, 1, 4).x, 1.0) << "load stands where a front panel stands";
+
+    state->pointer.lastCursor = cursorAt(front);
+    state->pointer.leftButton = true;
+    drawMenuFrame(cursorAt(front));
+    EXPECT_TRUE(state->menu.loadRequested);
+    EXPECT_FALSE(state->menu.quitRequested);
+}
+
+TEST_F(MenuPanelGl, APanelSeenFromBehindIsDimAndShowsNoPicture)
+{
+    // White pictures: the front panel shows 70 % white over the dimmed view; the panel on the
+    // far side, seen from behind, is a dim grey instead of a mirrored picture.
+    state->menu.level = MenuLevel::Top;
+    drawMenuFrame(kCornerCursor);
+    const Rgb front = readPixel(carouselPoint(0.0f, 3, 4));
+    const Rgb behind = readPixel(carouselPoint(0.0f, 1, 4));
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(front[channel], 186, 4);
+        EXPECT_LT(behind[channel], 80);
+        EXPECT_GT(behind[channel], 40) << "the panel is still there";
+    }
+}
+
 TEST_F(MenuPanelGl, ClickBesideThePanelsChangesNothing)
 {
     state->pointer.leftButton = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,69 @@ TEST(MenuPanelState, HoldingAnArrowTurnsOneItemEveryTwentyOneCalls)
     EXPECT_EQ(index, -3);
     EXPECT_FALSE(turning);
     EXPECT_EQ(angle, 0.0f);
+}
+
+TEST(MenuPanelState, ATurnSettlesInAQuarterSecondAtAnyFrameRate)
+{
+    for (const float fps : {20.0f, 60.0f, 144.0f, 1000.0f}) {
+        SCOPED_TRACE(fps);
+        int chooserStep = 1;
+        int index = 0;
+        float angle = 0.0f;
+        bool turning = false;
+        bool settling = false;
+        int calls = 0;
+        while (chooserStep != 0 && calls < 100000) {
+            advanceChooserTurn(chooserStep, index, angle, turning, settling, chooserTurnStepFor(1.0f / fps));
+            EXPECT_LE(std::abs(angle), 45.0f);
+            ++calls;
+        }
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(angle, 0.0f);
+        EXPECT_NEAR(static_cast<float>(calls) / fps, 0.25f, 0.1f);
+    }
+}
+
+TEST(MenuPanelState, TurnsByEntriesBringTheNeighbourToTheFront)
+{
+    const struct {
+        const char* what;
+        MenuLevel level;
+        std::vector<int> turns;  // turnCarousel steps, one after another before the spin moves
+        int front;
+    } cases[] = {
+        {"top level at rest", MenuLevel::Top, {}, 3},
+        {"next at the top", MenuLevel::Top, {1}, 0},
+        {"previous at the top", MenuLevel::Top, {-1}, 2},
+        {"two wheel notches", MenuLevel::Top, {1, 1}, 1},
+        {"round the carousel", MenuLevel::Top, {2, 2, 1}, 0},
+        {"next in the chooser menu", MenuLevel::ChooserMenu, {1}, 0},
+        {"previous in the chooser menu", MenuLevel::ChooserMenu, {-1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuState menu;
+        menu.level = c.level;
+        for (const int steps : c.turns)
+            turnCarousel(menu, steps);
+        EXPECT_EQ(frontEntry(menu), c.front);
+        // The ease lands on the target within a quarter second and the front stays the same.
+        for (int frame = 0; frame < 15; ++frame)
+            advanceCarouselTurn(menu, 1.0f / 60.0f);
+        EXPECT_FALSE(menu.menuSpinSettling);
+        EXPECT_EQ(frontEntry(menu), c.front);
+        // Turns take the short way: never more than half round per step asked.
+        EXPECT_LE(std::abs(menu.menuSpin), 180.0f * static_cast<float>(c.turns.size()) + 5.0f);
+    }
+
+    // No carousel is shown with a chooser open or the menu closed.
+    for (const MenuLevel level : {MenuLevel::Closed, MenuLevel::BrushChooser}) {
+        MenuState menu;
+        menu.level = level;
+        turnCarousel(menu, 1);
+        EXPECT_EQ(frontEntry(menu), -1);
+        EXPECT_FALSE(menu.menuSpinSettling);
+    }
 }
 
 TEST(MenuPanelState, ReleasedCarouselKeepsSpinningAndSlowsByATenthPerFrame)
