@@ -44,8 +44,14 @@ struct Session {
         EXPECT_TRUE(editor->landscape.file.load(path, error, &opened)) << error;
         files.fileName = path;
         files.remember(path, opened);
-        editor->landscape.file.blockRecords[1].cells[5].attributes = 3;
-        editor->landscape.modified = true;
+        // An edit as a stroke records it, so the history counts the landscape as changed.
+        Landscape& landscape = editor->landscape;
+        deriveLandscape(landscape);
+        editor->history.beginStroke(landscape.file, landscape.geometry, "Paint material 3");
+        for (int block = 0; block < landscape.geometry.blockCount; ++block)
+            editor->history.beforeBlockChange(block);
+        landscape.file.blockRecords[1].cells[5].attributes = 3;
+        editor->history.endStroke();
     }
 
     std::vector<uint8_t> edited() const
@@ -132,7 +138,7 @@ TEST(SaveTargets, AFileNotAsTheEditorLeftItIsNotOverwrittenWithoutAsking)
         case Ends::edited:
             EXPECT_EQ(readFileBytes(s.path), s.edited());
             EXPECT_EQ(s.files.saveFileName, s.path);
-            EXPECT_FALSE(s.editor->landscape.modified);
+            EXPECT_FALSE(s.editor->history.modified());
             // The editor's own save is what it now expects on disk: no question next time.
             s.host.dialogAnswers = {s.path};
             s.pressV();
@@ -141,7 +147,7 @@ TEST(SaveTargets, AFileNotAsTheEditorLeftItIsNotOverwrittenWithoutAsking)
         case Ends::untouched:
             EXPECT_EQ(readFileBytes(s.path), onDisk);
             EXPECT_EQ(s.files.saveFileName, "") << "a name is remembered only when a save to it succeeded";
-            EXPECT_TRUE(s.editor->landscape.modified);
+            EXPECT_TRUE(s.editor->history.modified());
             EXPECT_EQ(s.host.dialogTitles.size(), 1u);
             break;
         case Ends::inOther:
