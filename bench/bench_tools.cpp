@@ -174,14 +174,10 @@ void drawEditedBlocks(const EditorState& s, int block)
     glDisable(GL_LIGHTING);
 }
 
-// One brush frame centred on vertex (8, 8) of a block in the middle of the map: the tool's
-// work and the drawing of the nine blocks it changed, which shows the change on screen.
-// Radius 250 reaches all nine blocks of the focus set; the strength alternates so heights
-// stay put.
-void BM_BrushFrame(benchmark::State& state)
+// Picks vertex (8, 8) of the block at map square (16, 16), the middle of the map; its block,
+// or -1 after reporting that there is none.
+int pickMapCentre(EditorState& s, benchmark::State& state)
 {
-    prepareBrush();
-    EditorState& s = *editor;
     int block = -1;
     for (int b = 0; b < s.landscape.geometry.blockCount; ++b)
         if (s.landscape.geometry.blockInfo[b].maxX == -kBlockSpan * 16 && s.landscape.geometry.blockInfo[b].maxZ == -kBlockSpan * 16)
@@ -192,13 +188,27 @@ void BM_BrushFrame(benchmark::State& state)
             triangle = t;
     if (block < 0 || triangle < 0) {
         state.SkipWithError("no block at map square (16, 16)");
-        return;
+        return -1;
     }
     s.pick.hitCount = 1;
     s.pick.hitBlocks[0] = block;
     s.pick.hitTriangles[0] = triangle;
     s.pick.pickU = 0.0f;
     s.pick.pickV = 0.0f;
+    return block;
+}
+
+// One brush frame centred on vertex (8, 8) of a block in the middle of the map: the tool's
+// work and the drawing of the nine blocks it changed, which shows the change on screen.
+// Radius 250 reaches all nine blocks of the focus set; the strength alternates so heights
+// stay put.
+void BM_BrushFrame(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    const int block = pickMapCentre(s, state);
+    if (block < 0)
+        return;
     for (float& sample : s.tools.profile.samples)
         sample = 1.0f;
     s.tools.radius = 250.0f;
@@ -212,7 +222,7 @@ void BM_BrushFrame(benchmark::State& state)
         strength = -strength;
         BrushFrame frame;
         frame.apply = true;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
         applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         drawOverlayPass(s.landscape.geometry, s.landscape.tables, s.lastEdit, false);
@@ -274,6 +284,37 @@ void BM_BrushPart(benchmark::State& state)
     state.SetLabel(names[state.range(0)]);
 }
 
+// The data work of one frame of each height tool (range: 0 raise, 1 smooth, 2 flatten) over
+// the focus set of the middle block (nine blocks) at radius 100: rings, heights, low-height
+// bits, boxes and normals, without drawing. Raise alternates its sign and flatten its target
+// so that every frame moves the ground.
+void BM_HeightTool(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    if (pickMapCentre(s, state) < 0)
+        return;
+    const Tool tools[] = {Tool::HeightBrush, Tool::Smooth, Tool::Flatten};
+    s.tools.tool = tools[state.range(0)];
+    s.tools.radius = 100.0f;
+    for (float& sample : s.tools.profile.samples)
+        sample = 1.0f;
+    BrushFrame frame;
+    frame.apply = true;
+    const float centre = brushCentre(s.landscape.geometry, s.pick).y;
+    float sign = 1.0f;
+    for (auto _ : state) {
+        s.tools.strength = s.tools.tool == Tool::HeightBrush ? 2.0f * sign : 2.0f;
+        frame.flattenTarget = centre + 20.0f * sign;
+        sign = -sign;
+        applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        benchmark::DoNotOptimize(s.lastEdit.footprint.count);
+    }
+    const char* names[] = {"raise", "smooth", "flatten"};
+    state.SetLabel(names[state.range(0)]);
+    s.tools.tool = Tool::HeightBrush;
+}
+
 void BM_BuildAllTerrainLists(benchmark::State& state)
 {
     prepareBrush();
@@ -289,6 +330,7 @@ BENCHMARK(BM_Pick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeightTool)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // Prints the table as usual and keeps each run's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -336,6 +378,12 @@ public:
                                 live ? "brush's work, live texture" : "brush's work", (frame - drawing) * 1e6,
                                 goals[live]);
         }
+        const double raise = find("BM_HeightTool/0");
+        const char* sculpts[] = {"smooth frame's work", "flatten frame's work"};
+        for (int tool = 1; tool <= 2 && raise > 0; ++tool)
+            if (const double work = find("BM_HeightTool/" + std::to_string(tool)); work > 0)
+                std::printf("  %-26s %9.1f us, %6.3f x a raise frame's %.1f us (goal 1.5)\n", sculpts[tool - 1],
+                            work * 1e6, work / raise, raise * 1e6);
     }
 
 private:

@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,30 +41,78 @@ BrushFootprint& scratchFootprint()
     return *footprint;
 }
 
-// A directory of this process for the save round trip; removed when the process exits.
-std::string roundTripPath;
+// A directory of this process for the input and the save round trip; removed when the
+// process exits.
+std::string scratchDirectory;
+
+std::string scratchPath(const char* name) { return scratchDirectory + "/" + name; }
 
 void removeScratchFiles()
 {
-    if (roundTripPath.empty())
+    if (scratchDirectory.empty())
         return;
-    ::unlink(roundTripPath.c_str());
-    ::rmdir(roundTripPath.substr(0, roundTripPath.find_last_of('/')).c_str());
+    for (const char* name : {"input.lnd", "round-trip.lnd"})
+        ::unlink(scratchPath(name).c_str());
+    ::rmdir(scratchDirectory.c_str());
 }
 
-const std::string& scratchFile()
+void makeScratchDirectory()
 {
-    if (roundTripPath.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("tellurix fuzz: cannot make a scratch directory");
-            std::abort();
-        }
-        roundTripPath = pattern + "/round-trip.lnd";
-        std::atexit(removeScratchFiles);
+    if (!scratchDirectory.empty())
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("tellurix fuzz: cannot make a scratch directory");
+        std::abort();
     }
-    return roundTripPath;
+    scratchDirectory = pattern;
+    std::atexit(removeScratchFiles);
+}
+
+// The input as a file, so that it is read the way the editor reads a landscape. The file is
+// overwritten in place and then cut to size rather than truncated first, so that its pages
+// are reused from one input to the next.
+std::string inputFile(const uint8_t* data, std::size_t size)
+{
+    makeScratchDirectory();
+    const std::string path = scratchPath("input.lnd");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    std::size_t done = 0;
+    while (fd >= 0 && done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, off_t(done));
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    if (fd < 0 || done != size || ::ftruncate(fd, off_t(size)) != 0 || ::close(fd) != 0) {
+        std::perror("tellurix fuzz: cannot write the input file");
+        std::abort();
+    }
+    return path;
+}
+
+// The saved file, read into a buffer kept between inputs.
+const std::vector<uint8_t>& savedFile(const std::string& path)
+{
+    static std::vector<uint8_t> bytes;
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        bytes.resize(std::size_t(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        bytes.resize(done);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
 }
 
 std::unique_ptr<uint8_t[]> copyOf(const uint8_t* data, std::size_t size)
@@ -75,7 +125,7 @@ std::unique_ptr<uint8_t[]> copyOf(const uint8_t* data, std::size_t size)
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-// A small valid image that each input is loaded over.
+// A small valid image that the first input is loaded over.
 void loadPrevious(LandscapeFile& file)
 {
     static const std::vector<uint8_t> image = [] {
@@ -172,18 +222,21 @@ std::string blockTexture(const LandscapeFile& file, const BlockGeometry& geometr
     return {};
 }
 
-}  // namespace
-
-std::string landscapeInput(const uint8_t* data, std::size_t size)
+// Everything the landscape targets do; `synthesis` adds the stroked block's texture.
+std::string landscapeRun(const uint8_t* data, std::size_t size, bool synthesis)
 {
-    LandscapeFile file;
-    loadPrevious(file);
+    // The landscape object lives on between inputs, like the editor's: each input is loaded
+    // over the last one accepted, which spares copying a fixed image every time.
+    static LandscapeFile file;
+    if (!file.isLoaded())
+        loadPrevious(file);
     const uint8_t* previous = file.buffer.get();
     const std::size_t previousSize = file.bufferSize;
 
     std::string error;
-    if (!file.loadFromBytes(copyOf(data, size), size, "input.lnd", error)) {
-        if (!startsWith(error, "input.lnd: ") || error.size() <= 11)
+    const std::string input = inputFile(data, size);
+    if (!file.load(input, error)) {
+        if (!startsWith(error, input + ": ") || error.size() <= input.size() + 2)
             return "the refusal does not name the file and the problem: \"" + error + "\"";
         if (file.buffer.get() != previous || file.bufferSize != previousSize ||
             reinterpret_cast<const uint8_t*>(file.header) != previous)
@@ -222,21 +275,32 @@ std::string landscapeInput(const uint8_t* data, std::size_t size)
         const int block = int(tailByte(data, size, 0) % unsigned(geometry.blockCount));
         if (std::string problem = strokes(geometry, file, tables, block, data, size); !problem.empty())
             return problem;
-        if (std::string problem = blockTexture(file, geometry, tables, block, uint32_t(size)); !problem.empty())
-            return problem;
+        if (synthesis) {
+            if (std::string problem = blockTexture(file, geometry, tables, block, uint32_t(size)); !problem.empty())
+                return problem;
+        }
     }
 
     writeBackHeights(geometry, file);
-    const std::string& path = scratchFile();
+    const std::string path = scratchPath("round-trip.lnd");
     if (!file.writeFile(path, error))
         return "the save failed: " + error;
-    LandscapeFile again;
-    if (!again.load(path, error))
-        return "the saved file was refused: " + error;
-    if (again.bufferSize != file.bufferSize || std::memcmp(again.buffer.get(), file.buffer.get(), file.bufferSize) != 0)
-        return "the saved file loads to a different image";
+    // The file must hold the image as edited, with the block count stored one higher.
+    const std::vector<uint8_t>& saved = savedFile(path);
+    int32_t stored = 0;
+    if (saved.size() >= sizeof stored)
+        std::memcpy(&stored, saved.data(), sizeof stored);
+    if (saved.size() != file.bufferSize || stored != file.blockRecordCount() + 1 ||
+        std::memcmp(saved.data() + sizeof stored, file.buffer.get() + sizeof stored, file.bufferSize - sizeof stored) != 0)
+        return "the saved file differs from the image";
     return {};
 }
+
+}  // namespace
+
+std::string landscapeInput(const uint8_t* data, std::size_t size) { return landscapeRun(data, size, false); }
+
+std::string texturesInput(const uint8_t* data, std::size_t size) { return landscapeRun(data, size, true); }
 
 std::string brushInput(const uint8_t* data, std::size_t size)
 {

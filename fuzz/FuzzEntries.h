@@ -13,11 +13,15 @@ namespace fuzz {
 // Each returns an empty string when every check held, else what went wrong. Memory errors
 // are left to the sanitizers.
 
-// A .lnd image: load (a refused image keeps the loaded one), build blocks, neighbours,
-// normals, border stitching, one height stroke and one paint stroke, the texture of the
-// stroked block (the fast synthesis spot-checked against the texel-by-texel rule), then
-// save to a file and load that file again: it must give the same image.
+// A .lnd image: written to a file and loaded from it (a refused image keeps the loaded
+// one), build blocks, neighbours, normals, border stitching, one height stroke and one
+// paint stroke, then save to a file and load that file again: it must give the same image.
+// No texture synthesis, so that a run reaches deep into the loader and the save.
 std::string landscapeInput(const uint8_t* data, std::size_t size);
+
+// The same, and the texture of the stroked block is synthesised (the fast synthesis
+// spot-checked against the texel-by-texel rule).
+std::string texturesInput(const uint8_t* data, std::size_t size);
 
 // Brushes.txt text: a refused text keeps the table; an accepted one has 1 .. kMaxProfiles
 // profiles with samples in 0 .. 1, and selecting each profile works.

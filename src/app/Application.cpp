@@ -40,10 +40,11 @@ void printUsage(std::FILE* to)
     printCommandSummary(to);
 }
 
-// Why `path` cannot be read as a landscape, or empty when it can be opened.
+// Why `path` cannot be read as a landscape, or empty when it can be opened. Opened without
+// waiting, so that a FIFO is refused at once instead of holding the start for ever.
 std::string openProblem(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::strerror(errno);
     struct stat st {};
@@ -52,6 +53,8 @@ std::string openProblem(const std::string& path)
         problem = std::strerror(errno);
     else if (S_ISDIR(st.st_mode))
         problem = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        problem = "not a regular file";
     ::close(fd);
     return problem;
 }
@@ -149,7 +152,9 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 bool Application::openWindow()
 {
     std::string error;
-    if (!platform::createWindow(kProgramName, kWindowWidth, kWindowHeight, error)) {
+    // The file is known by now, so the window shows its name from the start.
+    const std::string title = windowTitle(kProgramName, files_.fileName, false);
+    if (!platform::createWindow(title, kWindowWidth, kWindowHeight, error)) {
         platform::showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
@@ -160,6 +165,12 @@ bool Application::openWindow()
     editor_.swapSource = [] { platform::swapBuffers(); };
     editor_.renderCache.window.resize(kWindowWidth, kWindowHeight);
     editor_.renderCache.window.setupGlState();
+    editor_.readouts.layer = std::make_unique<Readouts>();
+    // Without its font the status line still shows, in ImGui's own font; no box for that.
+    if (!editor_.readouts.layer->fontProblem().empty())
+        std::fprintf(stderr, "%s: %s\n", kProgramName, editor_.readouts.layer->fontProblem().c_str());
+    editor_.readouts.title = WindowTitle(platform::setWindowTitle);
+    editor_.readouts.title.show(title);
     startup_.mark("window and GL context");
     return true;
 }
@@ -167,7 +178,9 @@ bool Application::openWindow()
 bool Application::loadLandscape()
 {
     std::string error;
-    if (editor_.landscape.file.load(files_.fileName, error)) {
+    FileStamp opened;
+    if (editor_.landscape.file.load(files_.fileName, error, &opened)) {
+        files_.remember(files_.fileName, opened);
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -201,6 +214,8 @@ void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
 {
+    editor_.readouts.layer.reset();  // its font texture goes while the context still exists
+    editor_.readouts.title = WindowTitle();
     editor_.cursorSource = nullptr;
     editor_.swapSource = nullptr;
     platform::destroyWindow();
@@ -226,6 +241,12 @@ platform::SaveChangesAnswer Application::DesktopHost::askSaveChanges(const std::
                                                                     const std::string& text)
 {
     return platform::askSaveChanges(caption, text);
+}
+
+int Application::DesktopHost::askChoice(const std::string& caption, const std::string& text,
+                                        const std::vector<std::string>& buttons)
+{
+    return platform::askChoice(caption, text, buttons);
 }
 
 void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)

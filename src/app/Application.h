@@ -48,6 +48,8 @@ private:
         void frameDone() override;
         bool askYesNo(const std::string& caption, const std::string& text) override;
         platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) override;
+        int askChoice(const std::string& caption, const std::string& text,
+                      const std::vector<std::string>& buttons) override;
         void showMessage(const std::string& caption, const std::string& text) override;
         bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
         bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;

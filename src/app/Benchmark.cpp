@@ -7,6 +7,7 @@
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
 #include "platform/Platform.h"
+#include "render/StatusModel.h"
 #include "render/TerrainLists.h"
 #include "render/TextureSynthesis.h"
 #include "render/ViewVolume.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 void StartupLog::mark(const char* name)
@@ -166,6 +168,45 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     return figures;
 }
 
+struct ReadoutFigures {
+    double with = 0.0;     // the frame as the editor draws it, status line and messages included
+    double without = 0.0;  // the same frame without the readouts
+};
+
+// The editor's frame with the status line and two messages over it, against the same frame
+// without the readouts, interleaved. The messages' clock stands still so that they stay shown.
+ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+{
+    setCamera(editor, camera);
+    ReadoutFigures figures;
+    ReadoutState& readouts = editor.readouts;
+    if (!readouts.layer)
+        return figures;
+    const auto savedClock = readouts.clock;
+    readouts.clock = [] { return 0.0; };
+    readouts.post(savedNotice(file, editor.landscape.file.bufferSize));
+    readouts.post("Nothing to undo");
+    std::unique_ptr<Readouts> away;
+    std::vector<double> with;
+    std::vector<double> without;
+    const int warmUp = std::min(frames, 3);
+    for (int i = -warmUp; i < frames; ++i) {
+        const double a = timeFrame([&] { drawFrame(editor); });
+        std::swap(away, readouts.layer);
+        const double b = timeFrame([&] { drawFrame(editor); });
+        std::swap(away, readouts.layer);
+        if (i < 0)
+            continue;
+        with.push_back(a);
+        without.push_back(b);
+    }
+    readouts.notices = Notices();
+    readouts.clock = savedClock;
+    figures.with = median(with);
+    figures.without = median(without);
+    return figures;
+}
+
 // Frames as the editor draws them, with nothing else in between.
 void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
@@ -273,6 +314,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
 
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
+    const ReadoutFigures readoutFigures = measureReadouts(editor, start, file, frames);
     setCamera(editor, start);
     const long peakKiB = processStatusKiB("VmHWM");
     const long residentKiB = processStatusKiB("VmRSS");
@@ -302,6 +344,13 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     }
     std::printf("  paint mode, default view: first frame (compiles %d highlight lists) %.2f, later frames %.2f\n",
                 compiledHighlights, firstPaintFrame * 1e3, median(paintFrames) * 1e3);
+
+    if (readoutFigures.without > 0.0) {
+        std::printf("  readouts, default view: frame with the status line and two messages %.2f, without %.2f\n",
+                    readoutFigures.with * 1e3, readoutFigures.without * 1e3);
+        std::printf("    added %.3f ms, with / without %.3f\n", (readoutFigures.with - readoutFigures.without) * 1e3,
+                    readoutFigures.with / readoutFigures.without);
+    }
 
     std::printf("\nStart-up                                        ms   resident MiB\n");
     double previous = 0.0;

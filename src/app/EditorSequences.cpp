@@ -5,6 +5,7 @@
 #include "app/DataFiles.h"
 #include "app/EditorState.h"
 #include "app/ResourceFile.h"
+#include "app/Strokes.h"
 #include "render/Textures.h"
 
 #include <GL/gl.h>
@@ -54,6 +55,7 @@ bool startUp(EditorState& state, std::string& error)
     selectProfile(state, 0);
     buildLookupTables(landscape.tables);
     deriveLandscape(landscape);
+    state.history.clear();
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
     cache.buildTerrainLists(landscape.geometry);
@@ -66,6 +68,7 @@ void reload(EditorState& state)
     Landscape& landscape = state.landscape;
     RenderCache& cache = state.renderCache;
     deriveLandscape(landscape);
+    state.history.clear();
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
@@ -77,24 +80,29 @@ void unload(EditorState& state)
 {
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     releaseLandscape(state.landscape);
+    state.history.clear();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool loadAnother(EditorState& state, const std::string& path, std::string& error)
+bool loadAnother(EditorState& state, const std::string& path, std::string& error, FileStamp* opened)
 {
     // load() replaces the image only once the new file passed every check; until then the
     // current landscape, its derived data and its GL objects are untouched.
-    if (!state.landscape.file.load(path, error))
+    endStroke(state);
+    if (!state.landscape.file.load(path, error, opened))
         return false;
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     state.landscape.geometry.blockCount = 0;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     reload(state);
-    state.landscape.modified = false;
     return true;
 }
 
-bool saveLandscape(EditorState& state, const std::string& path, std::string& error)
+bool saveLandscape(EditorState& state, const std::string& path, std::string& error, FileStamp* written)
 {
-    return writeLandscape(state.landscape, path, error);
+    endStroke(state);
+    if (!writeLandscape(state.landscape, path, error, written))
+        return false;
+    state.history.markSaved();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 struct EditorState;
+struct FileStamp;
 
 // Reads Brushes.txt and Tellurix.dat (each from the first of the state's data directories
 // that holds it), uploads the menu icons and builds everything that is drawn and edited from
@@ -13,7 +14,8 @@ struct EditorState;
 bool startUp(EditorState& state, std::string& error);
 
 // Rebuilds the derived data after another landscape was loaded into an unloaded
-// state. Brushes, icons, brush textures, profile, tables and tool settings are kept.
+// state and starts an empty edit history. Brushes, icons, brush textures, profile, tables
+// and tool settings are kept.
 void reload(EditorState& state);
 
 // Deletes the landscape's display lists and textures, frees the file image and
@@ -24,8 +26,9 @@ void unload(EditorState& state);
 // completely first: on failure the current landscape stays as it was (edits included)
 // and `error` names the file and the problem. On success the old GL objects go and
 // the reload sequence builds the new landscape's.
-bool loadAnother(EditorState& state, const std::string& path, std::string& error);
+bool loadAnother(EditorState& state, const std::string& path, std::string& error, FileStamp* opened = nullptr);
 
-// Writes the edited heights into the image and the image to `path`. On failure the
-// reason is in `error` and the file on disk is unchanged.
-bool saveLandscape(EditorState& state, const std::string& path, std::string& error);
+// Ends a stroke under way and writes the edited heights into the image and the image to
+// `path`; the history then counts the landscape as saved. On failure the reason is in
+// `error` and the file on disk is unchanged.
+bool saveLandscape(EditorState& state, const std::string& path, std::string& error, FileStamp* written = nullptr);

@@ -1,15 +1,17 @@
 // The editor's state for the whole run, as parts with one owner each: the landscape data,
-// what GL holds for it, the tool settings, the camera, the menu and the pointer. Functions
-// take the parts they touch; the sequences (EditorSequences.h) and the frame
-// (FrameDriver.h) take the whole.
+// what GL holds for it, the tool settings, the camera, the menu, the pointer and the edit
+// history. Functions take the parts they touch; the sequences (EditorSequences.h) and the
+// frame (FrameDriver.h) take the whole.
 #pragma once
 
 #include "app/BrushReader.h"
+#include "app/ReadoutState.h"
 #include "landscape/Landscape.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
 #include "render/RenderCache.h"
 #include "tools/Camera.h"
+#include "tools/EditHistory.h"
 #include "tools/EditResult.h"
 #include "tools/Picking.h"
 #include "tools/PointerInput.h"
@@ -19,10 +21,9 @@
 #include <functional>
 #include <string>
 
-class EditRecorder;
-
 // The stroke under way: begun when a frame first edits with the left button held, ended by
-// the first frame without it.
+// the first frame without it or with the menu open, or by an undo, a redo, a load or the
+// end of the program (see Strokes.h).
 struct StrokeState {
     bool active = false;
     float flattenTarget = 0.0f;  // the height under the brush centre when the stroke began
@@ -39,7 +40,8 @@ struct EditorState {
     MenuState menu;            // one level value and the chooser's swing
     PointerInput pointer;      // cursor, buttons, Ctrl and Shift
     BrushReader brushes;       // the profiles of Brushes.txt
-    EditRecorder* recorder = nullptr;  // told before a tool changes a block (the edit history)
+    EditHistory history;       // strokes, undo and redo, the revision of the last save or load
+    ReadoutState readouts;     // status line, messages, help panel, window title
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
     EditResult lastEdit;  // what this frame's tool reached and changed

@@ -1,6 +1,8 @@
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
+#include "app/Strokes.h"
+#include "app/ReadoutState.h"
 #include "render/BrushFocus.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
@@ -62,8 +64,7 @@ void moveCamera(EditorState& state)
 }
 
 // The stroke follows the left button: it begins with the first editing frame (where flatten
-// takes its height) and ends with the first frame without the button, which leaves the
-// refusal message, if any, for the main loop.
+// takes its height) and ends with the first frame without the button or with the menu open.
 void followStroke(EditorState& state, bool editing)
 {
     StrokeState& stroke = state.stroke;
@@ -71,15 +72,9 @@ void followStroke(EditorState& state, bool editing)
         stroke = StrokeState{};
         stroke.active = true;
         stroke.flattenTarget = brushCentre(state.landscape.geometry, state.pick).y;
-    } else if (!state.pointer.leftButton && stroke.active) {
-        if (stroke.refused) {
-            const std::string& path = state.fileName;
-            const std::string name = path.empty() ? std::string("The landscape") : path.substr(path.find_last_of('/') + 1);
-            state.pendingNotice = name + " holds 255 block records, the most a map can name; this square shares its "
-                                  "ground with " + std::to_string(stroke.refusedSharing) +
-                                  (stroke.refusedSharing == 1 ? " other" : " others") + " and cannot be changed on its own";
-        }
-        stroke = StrokeState{};
+        beginStroke(state);
+    } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
+        endStroke(state);
     }
 }
 
@@ -89,7 +84,7 @@ void followStroke(EditorState& state, bool editing)
 void runTool(EditorState& state)
 {
     EditResult& result = state.lastEdit;
-    result = EditResult{};
+    result.clear();
     const PointerInput& pointer = state.pointer;
     const bool overLandscape = !state.menu.open() && state.pick.hitCount != 0;
     const bool editing = overLandscape && pointer.leftButton && !pointer.ctrl && !pointer.rightButton;
@@ -104,15 +99,18 @@ void runTool(EditorState& state)
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (state.tools.painting()) {
         if (!pointer.rightButton)
-            applyTextureBrush(state.landscape, state.tools, state.pick, frame, state.recorder, result);
+            applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
     } else if (!pointer.rightButton) {
-        applyHeightBrush(state.landscape, state.tools, state.pick, frame, state.recorder, result);
+        applyHeightBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
         state.camera.panAnchor = Vec3{};
     }
     if (result.refused && !state.stroke.refused) {
         state.stroke.refused = true;
         state.stroke.refusedSharing = result.refusedSharing;
     }
+    if (result.applied && state.renderCache.liveTextureUpdate &&
+        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
+        beforeLiveTextureRefresh(state, result.block);
     state.renderCache.followEdit(state.landscape, state.tools.material, result);
 }
 
@@ -150,7 +148,12 @@ void drawFrame(EditorState& state)
     const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
 
-    if (!state.menu.open()) {
+    const bool onReadouts = pointerOnReadouts(state);
+    if (!state.menu.open() && onReadouts) {
+        // The status line and the help panel cover the view there: nothing is picked, so no
+        // tool runs and no stroke starts.
+        state.pick.hitCount = 0;
+    } else if (!state.menu.open()) {
         state.pointer.cursor = state.readCursor();
         const Ray ray = mouseRayFromGl(static_cast<float>(state.pointer.cursor.x),
                                        static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
@@ -205,6 +208,7 @@ void drawFrame(EditorState& state)
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
+    drawReadouts(state);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

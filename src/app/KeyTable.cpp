@@ -2,15 +2,20 @@
 
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
+#include "app/ReadoutState.h"
+#include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
 
 #include <algorithm>
+#include <string>
 #include <bit>
 #include <cmath>
 
 namespace {
+
+std::string blockCount(int blocks) { return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"); }
 
 using platform::kKeyCloseBracket;
 using platform::kKeyDown;
@@ -160,6 +165,31 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
+void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
+void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
+void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+// Says what was undone or redone, or that there was nothing, above the status line.
+void undo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.undoLabel();
+    int blocks = 0;
+    if (undoStroke(s, &blocks))
+        s.readouts.post("Undo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to undo");
+}
+void redo(EditorState& s, CommandHost&)
+{
+    endStroke(s);
+    const std::string label = s.history.redoLabel();
+    int blocks = 0;
+    if (redoStroke(s, &blocks))
+        s.readouts.post("Redo: " + label + " (" + blockCount(blocks) + ")");
+    else
+        s.readouts.post("Nothing to redo");
+}
+void help(EditorState& s, CommandHost&) { toggleHelp(s); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -178,6 +208,13 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
+    {'1', kModNone, false, "Raise or lower the ground", chooseRaise},
+    {'2', kModNone, false, "Smooth the ground", chooseSmooth},
+    {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'Z', kModCtrl, false, "Undo the last stroke", undo},
+    {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
+    {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},
+    {'H', kModNone, false, "Show or hide this help", help},
     {'S', kModCtrl, false, "Save", save},
     {'S', kModCtrl | kModShift, false, "Save as", saveAs},
     {kKeyOpenBracket, kModNone, false, "Brush a quarter smaller", scaleRadiusDown},
@@ -204,8 +241,10 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
     for (const KeyCommand& command : commands) {
         if (!keys[command.key])
             continue;
-        // Commands run in table order, so the modifiers are read as each key's turn comes.
-        const unsigned held = heldModifiers(state);
+        // Commands run in table order, so the modifiers are read as each key's turn comes. A
+        // command run once per press also counts those held when its key went down.
+        const unsigned held =
+            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

@@ -2,12 +2,49 @@
 
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/Strokes.h"
+#include "render/StatusModel.h"
+
+#include <filesystem>
+
+#include <climits>
+#include <cstdlib>
 
 using platform::Message;
 
 const char* const kProgramName = "Tellurix 1.0b SE";
 
 LoopHost::~LoopHost() = default;
+
+namespace {
+
+// The same file under every name it is given (relative, through links); the name itself when
+// the file does not exist.
+std::string fullPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A file's name as the editor's questions show it, in curly quotes.
+std::string quotedName(const std::string& path)
+{
+    return "\u201C" + platform::displayText(path.substr(path.find_last_of('/') + 1)) + "\u201D";
+}
+
+}  // namespace
+
+void SessionFiles::remember(const std::string& path, const FileStamp& stamp) { versions[fullPath(path)] = stamp; }
+
+bool SessionFiles::changedOnDisk(const std::string& path) const
+{
+    const auto known = versions.find(fullPath(path));
+    if (known == versions.end())
+        return false;
+    // A file deleted since is not in the way: the save makes it again.
+    const std::optional<FileStamp> now = currentStamp(path);
+    return now && *now != known->second;
+}
 
 void stepMenuBack(EditorState& state)
 {
@@ -19,6 +56,14 @@ void stepMenuBack(EditorState& state)
     case MenuLevel::BrushChooser:
     case MenuLevel::MaterialChooser: level = MenuLevel::ChooserMenu; break;
     }
+}
+
+void stepBack(EditorState& state)
+{
+    if (state.readouts.helpOpen)
+        state.readouts.helpOpen = false;
+    else
+        stepMenuBack(state);
 }
 
 MainLoop::Pass MainLoop::runPass()
@@ -39,11 +84,13 @@ MainLoop::Pass MainLoop::runPass()
         return Pass::Continue;
     }
     if (consume(platform::kKeyEscape)) {
-        stepMenuBack(state_);
+        stepBack(state_);
         return Pass::Continue;
     }
     host_.drawFrame();
     const bool quit = runCommands();
+    // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
+    updateWindowTitle(state_, kProgramName);
     host_.frameDone();
     return quit ? Pass::Quit : Pass::Continue;
 }
@@ -79,43 +126,85 @@ void MainLoop::runLoadRequest()
         return;
     state_.menu.level = MenuLevel::Closed;
     std::string error;
-    if (!loadAnother(state_, chosen, error)) {
+    FileStamp opened;
+    if (!loadAnother(state_, chosen, error, &opened)) {
         host_.showMessage("Error", error);
         return;
     }
     files_.fileName = chosen;
     state_.fileName = chosen;
     files_.saveFileName.clear();
+    files_.versions.clear();
+    files_.remember(chosen, opened);
 }
 
 bool MainLoop::saveWithDialog(const std::string& title)
 {
     files_.dialogTitle = title;
-    const std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
     std::string chosen;
-    if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
-        return false;
-    files_.saveFileName = chosen;
-    state_.fileName = chosen;
-    std::string error;
-    if (!saveLandscape(state_, files_.saveFileName, error))
-        host_.showMessage("Error", error);
+    for (;;) {
+        if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
+            return false;
+        const Target target = confirmTarget(chosen);
+        if (target == Target::Save)
+            break;
+        if (target == Target::Cancel)
+            return false;
+        initial = chosen;
+    }
+    writeTo(chosen);
     return true;
+}
+
+void MainLoop::writeTo(const std::string& path)
+{
+    std::string error;
+    FileStamp written;
+    if (!saveLandscape(state_, path, error, &written)) {
+        host_.showMessage("Error", error);
+        return;
+    }
+    // Only a file that was written becomes the name later questions and dialogs offer.
+    files_.saveFileName = path;
+    state_.fileName = path;
+    files_.remember(path, written);
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    state_.readouts.post(sizeError ? "Saved " + fileNameOf(path) : savedNotice(path, bytes));
+}
+
+MainLoop::Target MainLoop::confirmTarget(const std::string& path)
+{
+    const std::string caption = kProgramName;
+    if (isReadOnlyFile(path)) {
+        const int answer = host_.askChoice(caption, quotedName(path) + " is read-only", {"Save As\u2026", "Cancel"});
+        return answer == 0 ? Target::ChooseAnother : Target::Cancel;
+    }
+    if (files_.changedOnDisk(path)) {
+        switch (host_.askChoice(caption, quotedName(path) + " was changed on disk since it was opened. Overwrite it?",
+                                {"Overwrite", "Save As\u2026", "Cancel"})) {
+        case 0: return Target::Save;
+        case 1: return Target::ChooseAnother;
+        default: return Target::Cancel;
+        }
+    }
+    return Target::Save;
 }
 
 bool MainLoop::mayCloseLandscape()
 {
-    if (!state_.landscape.modified)
+    if (!landscapeModified(state_))
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
     const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
-    const std::string name = current.substr(current.find_last_of('/') + 1);
+    const std::string name = platform::displayText(current.substr(current.find_last_of('/') + 1));
     switch (host_.askSaveChanges(kProgramName, "Save changes to \"" + name + "\" before closing?")) {
     case platform::SaveChangesAnswer::DontSave:
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveToOpenFile() && !state_.landscape.modified;
+        return saveToOpenFile() && !landscapeModified(state_);
     case platform::SaveChangesAnswer::Cancel:
         break;
     }
@@ -140,10 +229,17 @@ bool MainLoop::saveToOpenFile()
     const std::string target = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
     if (target.empty())
         return saveWithDialog(std::string(kProgramName) + " - Save As");
-    std::string error;
-    if (!saveLandscape(state_, target, error))
-        host_.showMessage("Error", error);
-    return true;
+    // A file that became read-only or was changed by someone else is asked about first.
+    switch (confirmTarget(target)) {
+    case Target::Save:
+        writeTo(target);
+        return true;
+    case Target::ChooseAnother:
+        return saveWithDialog(std::string(kProgramName) + " - Save As");
+    case Target::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool MainLoop::runCommands()
@@ -153,7 +249,7 @@ bool MainLoop::runCommands()
 
     if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
-        const bool confirmed = s.landscape.modified ? mayCloseLandscape()
+        const bool confirmed = landscapeModified(s) ? mayCloseLandscape()
                                                     : host_.askYesNo("Quit?", "Are you sure you want to quit?");
         if (confirmed)
             quit = true;

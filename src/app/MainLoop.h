@@ -6,9 +6,12 @@
 
 #include "app/KeyTable.h"
 #include "app/WindowProc.h"
+#include "landscape/SafeWrite.h"
 #include "platform/Platform.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 struct EditorState;
 
@@ -24,6 +27,9 @@ public:
     virtual void frameDone() = 0;  // one frame and its commands have run
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
     virtual platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) = 0;
+    // The index of the button chosen; Return the first, Escape (and no answer) the last.
+    virtual int askChoice(const std::string& caption, const std::string& text,
+                          const std::vector<std::string>& buttons) = 0;
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
     virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
@@ -32,12 +38,23 @@ public:
 // The file names the loop works with.
 struct SessionFiles {
     std::string fileName;      // the landscape being edited
-    std::string saveFileName;  // target of the last save; empty before the first
+    std::string saveFileName;  // target of the last save that succeeded; empty before the first
     std::string dialogTitle;   // title of the last dialog shown
+
+    // The files the landscape was loaded from or saved to, by full path, with their stamps
+    // then: a save over one of them first checks that no one has changed it since.
+    std::map<std::string, FileStamp> versions;
+
+    void remember(const std::string& path, const FileStamp& stamp);
+    // True when `path` is one of the files above and is no longer as it was left.
+    bool changedOnDisk(const std::string& path) const;
 };
 
 // Escape: opens the menu, or closes its deepest open level.
 void stepMenuBack(EditorState& state);
+
+// Escape as the loop handles it: the help panel closes first; without it, stepMenuBack.
+void stepBack(EditorState& state);
 
 class MainLoop : private CommandHost {
 public:
@@ -62,9 +79,15 @@ private:
     void runLoadRequest();
     void runSaveAsRequest();
     bool saveWithDialog(const std::string& title);  // true when a file was chosen
+    // Asks about a chosen target that is read-only or was changed by someone else.
+    enum class Target { Save, ChooseAnother, Cancel };
+    Target confirmTarget(const std::string& path);
     // Saves to the open file without a dialog; a landscape never named asks for a name. True
     // when the save was attempted (a failure is reported).
     bool saveToOpenFile();
+    // Saves to `path` and, when that worked, makes it the open file and says so in the view;
+    // a failure is reported in a box.
+    void writeTo(const std::string& path);
     // With unsaved changes, asks whether to save them first. True when the landscape may be
     // closed (saved, or the user chose not to save); false to keep it open.
     bool mayCloseLandscape();

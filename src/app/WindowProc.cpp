@@ -1,6 +1,7 @@
 #include "app/WindowProc.h"
 
 #include "app/EditorState.h"
+#include "app/KeyTable.h"
 
 using platform::Message;
 using platform::MouseButton;
@@ -14,6 +15,11 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
     case Message::Type::Close:
         input.quitPosted = true;
         break;
+    case Message::Type::FocusLost:
+        // The window stays active and keeps drawing; only the left button is let go, since its
+        // release may reach the other window, and a stroke under way ends with the next frame.
+        state.pointer.leftButton = false;
+        break;
     case Message::Type::KeyDown:
     case Message::Type::KeyUp: {
         const bool down = message.type == Message::Type::KeyDown;
@@ -22,6 +28,10 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
         if (message.key == platform::kKeyShift)
             state.pointer.shift = down;
         input.keyDown.set(message.key, down);
+        // A quick Ctrl+Z can reach the program with Ctrl let go before the frame that runs the
+        // command; what was held at the press still counts.
+        if (down && message.key >= 0 && message.key < 256)
+            input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state));
         break;
     }
     case Message::Type::Wheel:

@@ -8,9 +8,11 @@
 
 struct EditorState;
 
-// 256 one-byte flags, indexed by virtual-key code: true while that key is down.
+// 256 one-byte flags, indexed by virtual-key code: true while that key is down; and for
+// each key the modifiers held when it was last pressed (KeyModifier bits, KeyTable.h).
 struct KeyState {
     uint8_t down[256] = {};
+    uint8_t modifiersAtPress[256] = {};
 
     bool operator[](int key) const { return key >= 0 && key < 256 && down[key] != 0; }
     void set(int key, bool value)

@@ -15,14 +15,10 @@ void releaseLandscape(Landscape& landscape)
 {
     landscape.geometry.blockCount = 0;
     landscape.file.release();
-    landscape.modified = false;
 }
 
-bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error)
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error, FileStamp* written)
 {
     writeBackHeights(landscape.geometry, landscape.file);
-    if (!landscape.file.writeFile(path, error))
-        return false;
-    landscape.modified = false;
-    return true;
+    return landscape.file.writeFile(path, error, written);
 }

@@ -12,9 +12,6 @@ struct Landscape {
     LandscapeFile file;
     BlockGeometry geometry;  // sized for 1024 blocks
     LookupTables tables;     // distance ramp, blend weights, profile colours
-    // True while the landscape differs from what was last loaded or saved: set by the tools
-    // when they change something, cleared by a successful save or load.
-    bool modified = false;
 };
 
 // Builds everything derived from the loaded file without GL: blocks, neighbours, normals and
@@ -26,4 +23,6 @@ void releaseLandscape(Landscape& landscape);
 
 // Writes the edited heights into the image and the image to `path` through a temporary
 // file. On failure the reason is in `error` and the file on disk is unchanged.
-bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error);
+// `written`, when given, receives the stamp of the new file.
+bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error,
+                    FileStamp* written = nullptr);

@@ -5,6 +5,7 @@
 
 #include "landscape/SafeWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,7 @@ std::string withThousands(uint64_t value)
     std::string out;
     const std::size_t lead = digits.size() % 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i - lead) % 3 == 0)
+        if (i != 0 && (i + 3 - lead) % 3 == 0)
             out += ',';
         out += digits[i];
     }
@@ -106,6 +107,12 @@ bool checkLayout(const uint8_t* bytes, std::size_t size, const std::string& name
                 "; it is truncated or its header is damaged";
         return false;
     }
+    if (size - layout.end > kMaxTrailingBytes) {
+        error = name + ": the file has " + withThousands(size) + " bytes but its header describes only " +
+                withThousands(layout.end) + ", and a landscape carries at most " +
+                withThousands(kMaxTrailingBytes) + " bytes more; its header is damaged or it is not a landscape file";
+        return false;
+    }
     return true;
 }
 
@@ -140,55 +147,88 @@ bool checkBlockMap(const uint8_t* bytes, const Layout& layout, int32_t blockReco
     return true;
 }
 
-}  // namespace
-
-LandscapeFile::~LandscapeFile() = default;
-
-bool LandscapeFile::load(const std::string& path, std::string& error)
+// Reads `size` bytes at the file's current position; false with `error` set when the
+// system fails or the file ends early.
+bool readExactly(int fd, uint8_t* into, std::size_t size, std::size_t fileSize, std::size_t alreadyRead,
+                 const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": the file cannot be opened: " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = path + ": the file cannot be read: " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = path + ": this is not a regular file";
-        ::close(fd);
-        return false;
-    }
-    const std::size_t size = std::size_t(st.st_size);
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
-    if (!bytes) {
-        error = path + ": there is not enough memory to load " + withThousands(size) + " bytes";
-        ::close(fd);
-        return false;
-    }
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
+        const ssize_t n = ::read(fd, into + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             error = path + ": the file cannot be read: " + std::strerror(errno);
-            ::close(fd);
             return false;
         }
         if (n == 0) {
-            error = path + ": the file ended after " + withThousands(done) + " of its " + withThousands(size) +
-                    " bytes while it was read";
-            ::close(fd);
+            error = path + ": the file ended after " + withThousands(alreadyRead + done) + " of its " +
+                    withThousands(fileSize) + " bytes while it was read";
             return false;
         }
         done += std::size_t(n);
     }
-    ::close(fd);
-    return loadFromBytes(std::move(bytes), size, path, error);
+    return true;
+}
+
+// A file descriptor closed when it goes out of scope.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+LandscapeFile::~LandscapeFile() = default;
+
+bool LandscapeFile::load(const std::string& path, std::string& error, FileStamp* opened)
+{
+    // Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever; the type
+    // check below then refuses it at once.
+    OpenFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) {
+        error = path + ": the file cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) {
+        error = path + ": the file cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": this is not a regular file";
+        return false;
+    }
+    removeStaleTemporaries(path);
+
+    // The header first: it says how large the file may be before any memory is taken.
+    const std::size_t size = std::size_t(st.st_size);
+    uint8_t head[kHeaderSize];
+    const std::size_t headSize = std::min(size, kHeaderSize);
+    if (!readExactly(file.fd, head, headSize, size, 0, path, error))
+        return false;
+    Layout layout;
+    if (!checkLayout(head, size, path, layout, error))
+        return false;
+
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+    if (!bytes) {
+        error = path + ": there is not enough memory to load " + withThousands(size) + " bytes";
+        return false;
+    }
+    std::memcpy(bytes.get(), head, headSize);
+    if (!readExactly(file.fd, bytes.get() + headSize, size - headSize, size, headSize, path, error))
+        return false;
+    if (!loadFromBytes(std::move(bytes), size, path, error))
+        return false;
+    if (opened)
+        *opened = stampOf(st);
+    return true;
 }
 
 bool LandscapeFile::loadFromBytes(std::unique_ptr<uint8_t[]> bytes, std::size_t size, const std::string& name,
@@ -229,7 +269,7 @@ void LandscapeFile::release()
     bufferSize = 0;
 }
 
-bool LandscapeFile::writeFile(const std::string& path, std::string& error) const
+bool LandscapeFile::writeFile(const std::string& path, std::string& error, FileStamp* written) const
 {
     if (!isLoaded()) {
         error = path + ": there is no landscape loaded to save";
@@ -242,5 +282,5 @@ bool LandscapeFile::writeFile(const std::string& path, std::string& error) const
         {&stored, sizeof stored},
         {buffer.get() + sizeof stored, bufferSize - sizeof stored},
     };
-    return writeFileAtomically(path, parts, error);
+    return writeFileAtomically(path, parts, error, written);
 }

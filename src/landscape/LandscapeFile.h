@@ -4,11 +4,16 @@
 #pragma once
 
 #include "landscape/Records.h"
+#include "landscape/SafeWrite.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+// Bytes a file may carry after its second trailing map. They are kept and written back,
+// but a file with more is refused: its header is damaged or it is not a landscape.
+constexpr std::size_t kMaxTrailingBytes = std::size_t(16) << 20;
 
 class LandscapeFile {
 public:
@@ -28,8 +33,12 @@ public:
 
     // Reads and checks the file. On success the new image replaces the loaded one
     // (the header's block count then holds N, not N + 1). On failure nothing changes
-    // and `error` says, naming the file, what is wrong.
-    bool load(const std::string& path, std::string& error);
+    // and `error` says, naming the file, what is wrong. Anything but a regular file is
+    // refused at once, without waiting on it; the header is read and checked before the
+    // rest, so memory is never taken for more than the size it describes plus
+    // kMaxTrailingBytes. Temporary files that killed saves of the file left beside it are
+    // removed. `opened`, when given, receives the stamp of the file that was read.
+    bool load(const std::string& path, std::string& error, FileStamp* opened = nullptr);
 
     // The same checks on an image already in memory; `name` is used in messages.
     bool loadFromBytes(std::unique_ptr<uint8_t[]> bytes, std::size_t size, const std::string& name,
@@ -46,6 +55,6 @@ public:
     // Writes the image to `path` with the block count stored as N + 1, through a temporary
     // file that replaces the target only when everything is on disk. Heights must already be
     // written back (see writeBackHeights). On failure the target is unchanged and `error`
-    // gives the system's reason.
-    bool writeFile(const std::string& path, std::string& error) const;
+    // gives the system's reason. `written`, when given, receives the stamp of the new file.
+    bool writeFile(const std::string& path, std::string& error, FileStamp* written = nullptr) const;
 };

@@ -53,3 +53,31 @@ bool giveBlockOwnRecord(LandscapeFile& file, BlockGeometry& geometry, int block)
     geometry.blockInfo[block].recordNumber = number;
     return true;
 }
+
+void returnBlockToSharedRecord(LandscapeFile& file, BlockGeometry& geometry, int block, int sharedRecord)
+{
+    assert(file.isLoaded());
+    assert(block >= 0 && block < geometry.blockCount);
+    const int count = file.blockRecordCount();
+    assert(geometry.blockInfo[block].recordNumber == count && sharedRecord >= 1 && sharedRecord < count);
+
+    // The new image: everything before the last block record, then everything after it.
+    const std::size_t lastStart =
+        std::size_t(reinterpret_cast<const uint8_t*>(file.blockRecords + count - 1) - file.buffer.get());
+    const std::size_t size = file.bufferSize - kBlockRecordSize;
+    auto bytes = std::make_unique<uint8_t[]>(size);
+    uint8_t* out = bytes.get();
+    std::memcpy(out, file.buffer.get(), lastStart);
+    std::memcpy(out + lastStart, file.buffer.get() + lastStart + kBlockRecordSize, size - lastStart);
+
+    auto* header = reinterpret_cast<LandscapeHeader*>(out);
+    header->blockCountPlusOne = count;  // N - 1 records, in the stored form
+    const BlockInfo& info = geometry.blockInfo[block];
+    header->blockMap[kMapSide * info.mapRow + info.mapColumn] = uint8_t(sharedRecord);
+
+    std::string error;
+    const bool loaded = file.loadFromBytes(std::move(bytes), size, "landscape", error);
+    assert(loaded);
+    (void)loaded;
+    geometry.blockInfo[block].recordNumber = sharedRecord;
+}

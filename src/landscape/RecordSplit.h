@@ -17,3 +17,7 @@ int blocksSharingRecord(const BlockGeometry& geometry, int block);
 // its map square at the copy and sets the copy's and the block's record number. False, with
 // nothing changed, when the image already holds kMaxBlockRecords records.
 bool giveBlockOwnRecord(LandscapeFile& file, BlockGeometry& geometry, int block);
+
+// The reverse, for undo: points the block's map square and record number at `sharedRecord`
+// again and drops the block's own record, which must be the image's last.
+void returnBlockToSharedRecord(LandscapeFile& file, BlockGeometry& geometry, int block, int sharedRecord);

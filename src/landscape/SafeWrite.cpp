@@ -1,6 +1,7 @@
 // Atomic file replacement: temporary file, checked writes, fsync, rename, directory fsync.
 #include "landscape/SafeWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,8 +48,16 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A folder where anyone may create files but only their owners may delete them (/tmp).
+bool isSharedStickyFolder(const struct stat& folder)
+{
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+}
+
 // Follows symbolic links from `path` to the file that is to be replaced (which need not
-// exist yet). Fails only on a loop or an unreadable link.
+// exist yet). Fails on a loop, an unreadable link, or a link that another user planted in
+// a shared sticky folder: only a link of our own or of the folder's owner is trusted there,
+// the rule the kernel's protected symlinks apply to opening.
 bool resolveLinks(const std::string& path, std::string& resolved, std::string& error)
 {
     resolved = path;
@@ -55,6 +65,14 @@ bool resolveLinks(const std::string& path, std::string& resolved, std::string& e
         struct stat st {};
         if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
+        struct stat folder {};
+        if (::stat(directoryOf(resolved).c_str(), &folder) == 0 && isSharedStickyFolder(folder) &&
+            st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
+            error = path + ": cannot save, " + (resolved == path ? "it" : resolved) +
+                    " is a link that another user made in a folder shared by all users, so it is not followed; "
+                    "save under another name";
+            return false;
+        }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(resolved.c_str(), target, sizeof target - 1);
         if (n < 0) {
@@ -69,6 +87,31 @@ bool resolveLinks(const std::string& path, std::string& resolved, std::string& e
     }
     error = path + ": the link cannot be followed: " + std::strerror(ELOOP);
     return false;
+}
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(std::size_t(count), 0);
+    const int filled = ::getgroups(count, groups.data());
+    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, group) != groups.begin() + filled;
+}
+
+// The judgement of isReadOnlyFile on a file already examined.
+bool modeForbidsWriting(const struct stat& st)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (st.st_uid == user)
+        return (st.st_mode & S_IWUSR) == 0;
+    if (inGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
 }
 
 bool writeAll(int fd, const void* data, std::size_t size)
@@ -122,7 +165,7 @@ private:
 // Removes the temporary files that earlier saves of `name` left in `directory` when they
 // were stopped half-way (the ".NAME.saving-XXXXXX" and ".NAME.old-XXXXXX" names below).
 // A file that a running save still holds is left alone.
-void removeStaleTemporaries(const std::string& directory, const std::string& name)
+void removeStaleTemporariesIn(const std::string& directory, const std::string& name)
 {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir)
@@ -158,16 +201,46 @@ mode_t newFileMode()
 
 }  // namespace
 
+FileStamp stampOf(const struct stat& st)
+{
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+            int64_t(st.st_mtim.tv_nsec)};
+}
+
+std::optional<FileStamp> currentStamp(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
+}
+
+bool isReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && modeForbidsWriting(st);
+}
+
+void removeStaleTemporaries(const std::string& path)
+{
+    std::string target;
+    std::string ignored;
+    if (resolveLinks(path, target, ignored))
+        removeStaleTemporariesIn(directoryOf(target), baseNameOf(target));
+}
+
 ScopedWriteFault::ScopedWriteFault(WriteStep step, int errorNumber) { activeFault = Fault{step, errorNumber}; }
 
 ScopedWriteFault::~ScopedWriteFault() { activeFault.reset(); }
 
-bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error)
+bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error,
+                         FileStamp* written)
 {
     std::string target;
     if (!resolveLinks(path, target, error))
         return false;
     const std::string directory = directoryOf(target);
+    removeStaleTemporariesIn(directory, baseNameOf(target));
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -175,8 +248,10 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         error = path + ": cannot be replaced, it is not a regular file";
         return false;
     }
-
-    removeStaleTemporaries(directory, baseNameOf(target));
+    if (exists && modeForbidsWriting(old)) {
+        error = path + ": cannot save, the file is read-only";
+        return false;
+    }
 
     std::string temporary = directory + "/." + baseNameOf(target) + ".saving-XXXXXX";
     TemporaryLock temporaryLock;
@@ -210,6 +285,11 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
             return fail("cannot save, writing failed", fd);
     }
     if (injected(WriteStep::sync) || ::fsync(fd) != 0)
+        return fail("cannot save, writing to disk failed", fd);
+    // The rename below keeps the inode and the modification time, so this is the stamp the
+    // target will carry.
+    struct stat newFile {};
+    if (::fstat(fd, &newFile) != 0)
         return fail("cannot save, writing to disk failed", fd);
     const int closing = fd;
     fd = -1;
@@ -271,5 +351,7 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
     }
     ::close(dirFd);
     dropBackup();
+    if (written)
+        *written = stampOf(newFile);
     return true;
 }

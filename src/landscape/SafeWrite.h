@@ -3,23 +3,61 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+struct stat;
 
 struct WritePart {
     const void* data = nullptr;
     std::size_t size = 0;
 };
 
+// What tells one version of a file on disk from another: a save by this or another program,
+// or an edit in place, changes at least one of these.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const struct stat& st);
+
+// The stamp of the file `path` names now (links followed); none when it does not exist or
+// cannot be examined.
+std::optional<FileStamp> currentStamp(const std::string& path);
+
+// True when the permission bits of the existing file `path` (links followed) give no write
+// permission to this process: the owner's bits when it owns the file, the group's when it is
+// in the file's group, else the others'. Root, whom the system lets write anything, is held
+// to a file that nobody may write. False when the file does not exist.
+bool isReadOnlyFile(const std::string& path);
+
+// Removes the temporary files that saves of `path` (links followed) left beside it when
+// they were killed or crashed. Those of a save still running (it holds a lock on them) stay.
+void removeStaleTemporaries(const std::string& path);
+
 // Writes the parts, in order, as the new contents of `path`. The temporary file is created
 // in the target's directory, every write is checked, then it is flushed, synced, given the
 // target's permission bits (a new file gets 0666 less the umask) and renamed over the
 // target; finally the directory is synced. A symbolic link is followed: the file it points
-// to is replaced and the link stays. On failure `error` names the file and gives the
+// to is replaced and the link stays. In a folder where everyone may create files and only
+// owners may delete them (sticky and world-writable, like /tmp), a link is followed only when
+// it belongs to this process's user or to the folder's owner; a link planted there by
+// another user is refused, so it cannot turn the save against a file it points to. A file
+// whose permission bits forbid writing (see isReadOnlyFile) is refused too. On failure `error` names the file and gives the
 // system's reason, no temporary file is left and the target keeps its old contents.
 // Temporary files that an earlier save of the same target left behind when it was killed
 // are removed first; those of a save still running (it holds a lock on them) stay.
-bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error);
+// `written`, when given, receives the stamp of the new file.
+bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error,
+                         FileStamp* written = nullptr);
 
 // The steps of writeFileAtomically where a test can make the system call fail.
 enum class WriteStep { create, write, sync, close, rename, syncDirectory };

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -22,8 +23,27 @@ MessageQueue queue;
 
 void writeToStderr(const std::string& caption, const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", displayText(caption).c_str(), displayText(text).c_str());
     std::fflush(stderr);
+}
+
+// A box with the given buttons (Return and Escape defaults among their flags); the id of the
+// button chosen, or `fallback` when the box cannot be shown or is closed without a button.
+int showBox(Uint32 kind, const std::string& caption, const std::string& text,
+            const std::vector<SDL_MessageBoxButtonData>& buttons, int fallback)
+{
+    const std::string shownCaption = displayText(caption);
+    const std::string shownText = displayText(text);
+    SDL_MessageBoxData box{};
+    box.flags = kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = shownCaption.c_str();
+    box.message = shownText.c_str();
+    box.numbuttons = static_cast<int>(buttons.size());
+    box.buttons = buttons.data();
+    int answer = fallback;
+    if (SDL_ShowMessageBox(&box, &answer) != 0)
+        return fallback;
+    return answer;
 }
 
 // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
@@ -155,6 +175,12 @@ void swapBuffers()
         SDL_GL_SwapWindow(mainWindow);
 }
 
+void setWindowTitle(const std::string& title)
+{
+    if (mainWindow)
+        SDL_SetWindowTitle(mainWindow, title.c_str());
+}
+
 void showMessage(const std::string& caption, const std::string& text)
 {
     writeToStderr(caption, text);
@@ -172,7 +198,8 @@ bool showMessageBox(const std::string& caption, const std::string& text)
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
     }
-    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, displayText(caption).c_str(),
+                                                 displayText(text).c_str(), nullptr) == 0;
     if (!videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return shown;
@@ -186,20 +213,10 @@ bool askYesNo(const std::string& caption, const std::string& text)
     writeToStderr(caption, text);
     if (!messageBoxesWanted())
         return false;
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0)
-        return false;
-    return answer == 1;
+    return showBox(SDL_MESSAGEBOX_INFORMATION, caption, text,
+                   {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}},
+                   0) == 1;
 }
 
 SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text)
@@ -207,25 +224,34 @@ SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& 
     writeToStderr(caption, text);
     if (!messageBoxesWanted())
         return SaveChangesAnswer::DontSave;
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(SaveChangesAnswer::Save), "Save"},
-        {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = 3;
-    box.buttons = buttons;
-    int answer = int(SaveChangesAnswer::Cancel);
-    if (SDL_ShowMessageBox(&box, &answer) != 0)
-        return SaveChangesAnswer::Cancel;
-    switch (answer) {
+    switch (showBox(SDL_MESSAGEBOX_WARNING, caption, text,
+                    {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(SaveChangesAnswer::Save), "Save"},
+                     {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
+                     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"}},
+                    int(SaveChangesAnswer::Cancel))) {
     case int(SaveChangesAnswer::Save): return SaveChangesAnswer::Save;
     case int(SaveChangesAnswer::DontSave): return SaveChangesAnswer::DontSave;
     default: return SaveChangesAnswer::Cancel;  // closed without a button
     }
+}
+
+int askChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons)
+{
+    writeToStderr(caption, text);
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (!messageBoxesWanted() || last < 0)
+        return last;
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (int i = 0; i <= last; ++i) {
+        Uint32 flags = 0;
+        if (i == 0)
+            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i == last)
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({flags, i, buttons[std::size_t(i)].c_str()});
+    }
+    const int answer = showBox(SDL_MESSAGEBOX_WARNING, caption, text, data, last);
+    return answer >= 0 && answer <= last ? answer : last;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,7 @@ struct Message {
         ButtonDown,  // button
         ButtonUp,    // button
         Activate,    // minimised: true when the window was minimised, false when restored
+        FocusLost,   // another window has the keyboard; a button released there is not seen
         Size,        // width, height: the new client size
         Close,       // the close box (or the session asked the program to end)
         Wheel,       // wheel: notches turned, positive away from the user
@@ -78,6 +80,14 @@ CursorPosition cursorPosition();
 
 void swapBuffers();
 
+// Sets the window's title (UTF-8); nothing happens while there is no window.
+void setWindowTitle(const std::string& title);
+
+// `text` as valid UTF-8: each byte that does not belong to a valid sequence becomes U+FFFD.
+// Every box below shows its caption and text in this form; messages that name a file use it
+// for the name, so a name that is not UTF-8 still reads as nearly itself.
+std::string displayText(const std::string& text);
+
 // A message box with an OK button; the text is also written to standard error. With the
 // environment variable TELLURIX_NO_MESSAGE_BOXES set (scripted runs) only stderr gets it.
 void showMessage(const std::string& caption, const std::string& text);
@@ -100,6 +110,12 @@ enum class SaveChangesAnswer { Save, DontSave, Cancel };
 // text is also written to standard error. Without boxes (see above) the answer is Don't Save,
 // like askYesNo's No; when the box cannot be shown it is Cancel, so nothing is thrown away.
 SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text);
+
+// A question with the given buttons, left to right; Return chooses the first and Escape the
+// last, which should be the one that changes nothing (Cancel). Returns the index of the
+// button chosen. The text is also written to standard error. Without boxes (see above), or
+// when the box cannot be shown or is closed without a button, the answer is the last.
+int askChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons);
 
 }  // namespace platform
 

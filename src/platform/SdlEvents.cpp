@@ -70,6 +70,9 @@ bool translateWindowEvent(const SDL_WindowEvent& event, Message& message)
     case SDL_WINDOWEVENT_CLOSE:
         message.type = Message::Type::Close;
         return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        message.type = Message::Type::FocusLost;
+        return true;
     default:
         return false;
     }

@@ -189,18 +189,31 @@ bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometr
 
     static std::vector<uint8_t> image(kBlockTextureBytes);
     synthesizeBlockTexture(file, geometry, tables, block, *record, image.data());
+    return replaceBlockTexels(geometry, block, blockTextures, image.data());
+}
+
+bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks],
+                        const uint8_t* rgba)
+{
+    assert(block >= 0 && block < geometry.blockCount);
     // A texture object that other blocks share stays theirs; this block gets one of its own.
     bool shared = false;
     for (int other = 0; other < geometry.blockCount && !shared; ++other)
         shared = other != block && blockTextures[other] == blockTextures[block];
     if (!shared) {
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE,
-                        image.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         setLinearFilters();
         return false;
     }
     glGenTextures(1, &blockTextures[block]);
-    uploadBlockTexture(blockTextures[block], image.data());
+    uploadBlockTexture(blockTextures[block], rgba);
     return true;
+}
+
+void readBlockTexels(unsigned texture, uint8_t* rgba)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }

@@ -33,3 +33,12 @@ void buildBrushTextures(const float* table, int brushCount, LookupTables& tables
 // that binds the block's old name must be compiled again.
 bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                          const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks]);
+
+// Replaces the texels of blockTextures[block] with `rgba` (kBlockTextureBytes, rows from the
+// first). As in the refresh, a texture object that other blocks share stays theirs: the
+// block gets an object of its own and the function returns true.
+bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks],
+                        const uint8_t* rgba);
+
+// Reads the texels of texture `texture` back from GL into `rgba` (kBlockTextureBytes).
+void readBlockTexels(unsigned texture, uint8_t* rgba);

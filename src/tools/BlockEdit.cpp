@@ -3,6 +3,24 @@
 #include "landscape/Landscape.h"
 #include "landscape/RecordSplit.h"
 #include "tools/EditRecorder.h"
+#include "tools/HeightBrush.h"
+
+#include <cassert>
+
+int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
+                    EditResult& result)
+{
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
+    assert(block >= 0 && block < geometry.blockCount);
+    result.clear();
+    result.kind = kind;
+    result.block = block;
+    result.centre = brushCentre(geometry, pick);
+    result.applied = apply;
+    focusSet(geometry, block, result.focus);
+    return block;
+}
 
 bool prepareBlockChanges(Landscape& landscape, const int recordChanges[kFocusSlots],
                          const int dataChanges[kFocusSlots], EditRecorder* recorder, EditResult& result)

@@ -4,8 +4,15 @@
 
 #include "tools/EditResult.h"
 
+struct BlockGeometry;
 struct Landscape;
+struct PickResult;
 class EditRecorder;
+
+// Starts `result` afresh for a brush frame of `kind` at the chosen hit of `pick` (which must
+// have one): its block, brush centre and focus set. Returns the block.
+int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
+                    EditResult& result);
 
 // `recordChanges` holds, per focus slot, the block whose record (heights or attribute words)
 // the frame will change, else -1; `dataChanges` the blocks whose data of any kind (record,

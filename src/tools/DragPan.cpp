@@ -52,6 +52,7 @@ void dragPan(const BlockGeometry& geometry, const PickResult& pick, Camera& came
     assert(block >= 0 && block < geometry.blockCount);
     const Vec3 h = dragHitPoint(geometry, block, pick.hitTriangles[0], pick.pickU, pick.pickV);
     panTowards(h, camera.panAnchor, camera.panX, camera.panZ);
+    result.clear();
     result.kind = EditKind::Pan;
     result.block = block;
     result.panPoint = h;

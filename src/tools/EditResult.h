@@ -29,10 +29,23 @@ struct EditResult {
     Vec3 panPoint;              // drag panning: the grabbed point under the cursor
     BrushFootprint footprint;   // the reached vertices, with their block and cell
 
-    EditResult()
+    EditResult() { clear(); }
+
+    // Back to "no tool ran", in place: the footprint's arrays are large and need no reset.
+    void clear()
     {
+        kind = EditKind::None;
+        block = -1;
+        centre = Vec3{};
         for (int slot = 0; slot < kFocusSlots; ++slot)
             focus[slot] = changed[slot] = -1;
+        applied = false;
+        recordsSplit = 0;
+        refused = false;
+        refusedBlock = -1;
+        refusedSharing = 0;
+        panPoint = Vec3{};
+        footprint.count = 0;
     }
 
     bool changedAny() const

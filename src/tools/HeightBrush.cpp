@@ -4,24 +4,18 @@
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/Sculpt.h"
 
 #include <cassert>
 #include <cmath>
 
 namespace {
 
-constexpr float kLowestHeight = 0.0f;
-constexpr float kHighestHeight = 2048.0f;
-
 float distanceBetween(const Vec3& a, const Vec3& b)
 {
     const Vec3 d = subtract(a, b);
     return std::sqrt(dot(d, d));
 }
-
-}  // namespace
-
-namespace {
 
 // Slot i of `reached` holds the focus block of slot i when a vertex of it lies in a ring.
 void reachedBlocks(const BlockGeometry& geometry, int block, const Vec3& centre, const BrushRings& rings,
@@ -42,8 +36,12 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
                        const HeightStroke& stroke, float flattenTarget, int rebuild[kFocusSlots],
                        BrushFootprint& footprint)
 {
-    (void)tool;
-    (void)flattenTarget;
+    switch (tool) {
+    case Tool::Smooth: smoothHeights(geometry, file, block, stroke, rebuild, footprint); return;
+    case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
+    case Tool::HeightBrush:
+    case Tool::Paint: break;
+    }
     changeHeights(geometry, file, block, stroke, rebuild, footprint);
 }
 
@@ -89,38 +87,9 @@ uint16_t lowHeightAttributes(uint16_t attributes, float height)
 void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                    const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
 {
-    assert(block >= 0 && block < geometry.blockCount);
     assert(stroke.profile != nullptr);
-    const BrushRings rings = brushRings(stroke.radius);
-    int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
-
-    footprint.count = 0;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        rebuild[slot] = -1;
-        const int c = slots[slot];
-        if (c < 0)
-            continue;
-        Vec3* positions = geometry.vertexPositions[c];
-        CellRecord* cells = stroke.apply ? recordOfBlock(file, geometry, c).cells : nullptr;
-        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
-            const int ring = brushRing(rings, distanceBetween(stroke.centre, positions[j]));
-            if (ring < 0)
-                continue;
-            if (stroke.apply) {
-                float y = positions[j].y + stroke.strength * stroke.profile[ring];
-                if (y > kHighestHeight)
-                    y = kHighestHeight;
-                // Written so that a NaN height also ends at the lowest height.
-                if (!(y >= kLowestHeight))
-                    y = kLowestHeight;
-                positions[j].y = y;
-                cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
-                rebuild[slot] = c;
-            }
-            footprint.add(positions[j], ring, c, j);
-        }
-    }
+    changeRingHeights(geometry, file, block, stroke, rebuild, footprint,
+                      [&](int, int, int ring, float y) { return y + stroke.strength * stroke.profile[ring]; });
 }
 
 void refitBlockBoxes(BlockGeometry& geometry, int block)
@@ -201,15 +170,7 @@ void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const 
                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
-    assert(pick.hitCount > 0);
-    const int block = pick.hitBlocks[0];
-    assert(block >= 0 && block < geometry.blockCount);
-
-    result.kind = EditKind::Heights;
-    result.block = block;
-    result.centre = brushCentre(geometry, pick);
-    result.applied = frame.apply;
-    focusSet(geometry, block, result.focus);
+    const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
 
     HeightStroke stroke;
     stroke.centre = result.centre;
@@ -234,6 +195,4 @@ void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const 
         return;
     refitBlockBoxes(geometry, block);
     refreshBlockNormals(geometry, block);
-    if (result.changedAny())
-        landscape.modified = true;
 }

@@ -9,6 +9,9 @@
 #include "tools/Picking.h"
 #include "tools/ToolSettings.h"
 
+#include <cassert>
+#include <cmath>
+
 class EditRecorder;
 class LandscapeFile;
 struct Landscape;
@@ -58,6 +61,16 @@ struct HeightStroke {
 void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                    const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
 
+// The frame every height tool shares, over the focus set of `block`: each vertex within a ring
+// of `stroke.centre` is reached; when the stroke applies, it gets the height
+// `newHeight(block, vertex, ring, y)` gives for its height y, clamped to 0..2048, and the
+// low-height bits of its cell's attribute word in the file image. Slot i of `rebuild`
+// receives the focus-set block of slot i when one of its vertices changed, else -1. The
+// reached vertices, with their new heights and rings, go to `footprint`.
+template <typename NewHeight>
+void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
+                       int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight);
+
 // Low-height bits of an attribute word for a new height: bits 4, 6, 9 below 1, bits 4, 6
 // below 2, bits 5, 6 below 3, none from 3 on; other bits are kept.
 uint16_t lowHeightAttributes(uint16_t attributes, float height);
@@ -67,3 +80,43 @@ void refitBlockBoxes(BlockGeometry& geometry, int block);
 
 // Refreshes the face and vertex normals of the block's focus set.
 void refreshBlockNormals(BlockGeometry& geometry, int block);
+
+template <typename NewHeight>
+void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
+                       int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight)
+{
+    constexpr float kLowestHeight = 0.0f;
+    constexpr float kHighestHeight = 2048.0f;
+    assert(block >= 0 && block < geometry.blockCount);
+    const BrushRings rings = brushRings(stroke.radius);
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+
+    footprint.count = 0;
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        rebuild[slot] = -1;
+        const int c = slots[slot];
+        if (c < 0)
+            continue;
+        Vec3* positions = geometry.vertexPositions[c];
+        CellRecord* cells = stroke.apply ? recordOfBlock(file, geometry, c).cells : nullptr;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            const Vec3 d = subtract(stroke.centre, positions[j]);
+            const int ring = brushRing(rings, std::sqrt(dot(d, d)));
+            if (ring < 0)
+                continue;
+            if (stroke.apply) {
+                float y = newHeight(c, j, ring, positions[j].y);
+                if (y > kHighestHeight)
+                    y = kHighestHeight;
+                // Written so that a NaN height also ends at the lowest height.
+                if (!(y >= kLowestHeight))
+                    y = kLowestHeight;
+                positions[j].y = y;
+                cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
+                rebuild[slot] = c;
+            }
+            footprint.add(positions[j], ring, c, j);
+        }
+    }
+}

@@ -41,15 +41,7 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     const BlockGeometry& geometry = landscape.geometry;
-    assert(pick.hitCount > 0);
-    const int block = pick.hitBlocks[0];
-    assert(block >= 0 && block < geometry.blockCount);
-
-    result.kind = EditKind::Cells;
-    result.block = block;
-    result.centre = brushCentre(geometry, pick);
-    result.applied = frame.apply;
-    focusSet(geometry, block, result.focus);
+    const int block = beginBrushFrame(geometry, pick, EditKind::Cells, frame.apply, result);
 
     bool apply = frame.apply;
     if (apply) {
@@ -70,6 +62,4 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
     }
     paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, apply,
                result.changed, result.footprint);
-    if (result.changedAny())
-        landscape.modified = true;
 }

@@ -56,6 +56,7 @@ TEST(BenchmarkMode, TheProgramPrintsFramesStartUpAndMemoryAndEndsWithZero)
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     for (const char* figure : {"default view", "whole map in view", "editor frame", "every list", "bare replay",
                                "to the first frame", "bare floor: upload of", "start-up to the first frame / bare floor",
-                               "peak resident (VmHWM)", "peak resident / that sum"})
+                               "peak resident (VmHWM)", "peak resident / that sum",
+                               "frame with the status line and two messages", "with / without"})
         EXPECT_NE(output.find(figure), std::string::npos) << figure << " missing in:\n" << output;
 }

@@ -323,7 +323,8 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
     drawFrame(*editor);
     EXPECT_EQ(heightSum(), heights);
     EXPECT_EQ(attributeSum(), attributes);
-    EXPECT_FALSE(editor->landscape.modified);
+    EXPECT_FALSE(editor->history.modified());
+    EXPECT_FALSE(editor->history.canUndo()) << "a stroke that changed nothing is no step to undo";
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
 
     ScriptedHost host;

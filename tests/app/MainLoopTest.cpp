@@ -145,6 +145,25 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
     EXPECT_FLOAT_EQ(editor->tools.strength, -2.0f);
 }
 
+// Keys 1, 2 and 3 choose the height tool; C switches painting on and off again to the height
+// tool chosen last, and a height key chosen while painting ends painting.
+TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
+{
+    const struct {
+        int code;
+        Tool tool;
+    } steps[] = {
+        {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
+        {'C', Tool::Paint},  {'1', Tool::HeightBrush}, {'C', Tool::Paint}, {'C', Tool::HeightBrush},
+    };
+    EXPECT_EQ(editor->tools.tool, Tool::HeightBrush);
+    for (const auto& step : steps) {
+        press(step.code);
+        EXPECT_EQ(editor->tools.tool, step.tool) << char(step.code);
+        EXPECT_FALSE(input.keyDown[step.code]);
+    }
+}
+
 TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
     host.key(platform::kKeyUp);

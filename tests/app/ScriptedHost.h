@@ -18,11 +18,12 @@ public:
     std::deque<platform::Message> messages;
     std::deque<bool> yesNoAnswers;                      // empty: answer No
     std::deque<platform::SaveChangesAnswer> saveAnswers;  // empty: answer Don't Save
+    std::deque<int> choiceAnswers;                      // empty: the last button
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt or empty queue: cancel
 
     int frames = 0;
     int waits = 0;
-    std::vector<std::string> questions;  // both kinds, as "caption|text"
+    std::vector<std::string> questions;  // every kind, as "caption|text" (choices add "|button/button")
     std::vector<std::string> shownMessages;
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogInitialNames;
@@ -67,6 +68,19 @@ public:
             return platform::SaveChangesAnswer::DontSave;
         const platform::SaveChangesAnswer answer = saveAnswers.front();
         saveAnswers.pop_front();
+        return answer;
+    }
+    int askChoice(const std::string& caption, const std::string& text,
+                  const std::vector<std::string>& buttons) override
+    {
+        std::string asked = caption + "|" + text + "|";
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            asked += (i == 0 ? "" : "/") + buttons[i];
+        questions.push_back(asked);
+        if (choiceAnswers.empty())
+            return static_cast<int>(buttons.size()) - 1;
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
         return answer;
     }
     void showMessage(const std::string& caption, const std::string& text) override

@@ -296,6 +296,8 @@ namespace e2e {
 namespace {
 
 const std::string kTitle = "Tellurix 1.0b SE";
+// The editor's window: the program's name, then the file's ("Tellurix 1.0b SE — sample.lnd *").
+const std::string kWindowTitle = "Tellurix 1.0b SE( .+)?";
 
 std::string number(int value) { return std::to_string(value); }
 
@@ -434,7 +436,7 @@ bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bo
     if (std::filesystem::exists(file("chooser.sh")))
         env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
     window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env,
-                              directory_, logPath(), kTitle, error);
+                              directory_, logPath(), kWindowTitle, error);
     if (window_.empty())
         return false;
     desktop_.windowOrigin(window_, left_, top_);

@@ -151,6 +151,8 @@ public:
 
     static constexpr int kClientWidth = 640;
     static constexpr int kClientHeight = 480;
+    // The status line's rows at the bottom of the client area (one line of text, with room).
+    static constexpr int kStatusLineRows = 30;
 
 private:
     const VirtualDesktop& desktop_;

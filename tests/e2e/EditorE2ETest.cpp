@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kTitle = "Tellurix 1.0b SE";
+// The window names the program, then the file.
+const std::string kTitle = "Tellurix 1.0b SE( .+)?";
 
 std::string binaryDir() { return TELLURIX_BINARY_DIR; }
 std::string program() { return binaryDir() + "/tellurix"; }
@@ -180,13 +181,24 @@ TEST_F(EditorSession, ALandscapeTheLoaderRefusesEndsWithAMessageAndNonZeroCode)
 TEST(EditorCommandLine, AFileThatCannotBeOpenedEndsWithItsNameAndReason)
 {
     TempDir dir;
-    const std::string missing = dir.file("no such.lnd");
-    std::string output;
-    // No display is needed: the program ends before it makes a window.
-    ChildProcess editor;
-    ASSERT_TRUE(editor.start({program(), missing}, {{"DISPLAY", ":9999"}}, binaryDir(), dir.file("out")));
-    EXPECT_EQ(editor.wait(60.0), 1);
-    EXPECT_EQ(readText(dir.file("out")), missing + ": No such file or directory\n");
+    const std::string fifo = dir.file("pipe.lnd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir.file("no such.lnd"), "No such file or directory"},
+        {fifo, "not a regular file"},  // nobody writes to it: waiting for a writer would be for ever
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // No display is needed: the program ends before it makes a window.
+        const std::string out = c.path + ".out";
+        ChildProcess editor;
+        ASSERT_TRUE(editor.start({program(), c.path}, {{"DISPLAY", ":9999"}}, binaryDir(), out));
+        EXPECT_EQ(editor.wait(60.0), 1);
+        EXPECT_EQ(readText(out), c.path + ": " + c.reason + "\n");
+    }
 }
 
 TEST(EditorCommandLine, WithoutADisplayItEndsWithAMessageInsteadOfRunningUnseen)

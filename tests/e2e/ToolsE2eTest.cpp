@@ -120,6 +120,21 @@ protected:
         EXPECT_TRUE(editor.process().running()) << editor.log();
     }
 
+    // Holds the left button at (x, y) for `milliseconds`, then saves to `path` and loads it.
+    // The pointer moves there first unless it is there already.
+    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
+    {
+        if (std::pair{x, y} != pointedAt) {
+            ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
+            pointedAt = {x, y};
+        }
+        editor.buttonDown(1);
+        e2e::settle(milliseconds);
+        editor.buttonUp(1);
+        view = editor.settledScreenshot();
+        ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
+    }
+
     void loadOriginal(LandscapeFile& file)
     {
         std::string error;
@@ -130,6 +145,7 @@ protected:
     VirtualDesktop desktop;
     EditorOnDesktop editor{desktop, dir.path()};
     std::vector<unsigned char> view;
+    std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
 
 // One held height-brush stroke between two saves, raising (`sign` 1) or lowering (-1): the
@@ -191,6 +207,42 @@ void expectRoundStroke(const LandscapeFile& before, const LandscapeFile& after, 
     EXPECT_LT(beyond, across);
 }
 
+// The vertices a stroke changed, once per ground position: where, and the height before and
+// after.
+struct Change {
+    float x = 0.0f;
+    float z = 0.0f;
+    float before = 0.0f;
+    float after = 0.0f;
+};
+
+std::vector<Change> changedVertices(const LandscapeFile& before, const LandscapeFile& after)
+{
+    std::map<std::pair<float, float>, Change> changes;
+    for (const Vertex& v : verticesOf(before)) {
+        const float was = cellOf(before, v).height;
+        const float now = cellOf(after, v).height;
+        if (was != now)
+            changes[{v.x, v.z}] = {v.x, v.z, was, now};
+    }
+    std::vector<Change> list;
+    for (const auto& [place, change] : changes)
+        list.push_back(change);
+    return list;
+}
+
+double variance(const std::vector<float>& values)
+{
+    double mean = 0.0;
+    for (const float v : values)
+        mean += v;
+    mean /= double(values.size());
+    double sum = 0.0;
+    for (const float v : values)
+        sum += (v - mean) * (v - mean);
+    return sum / double(values.size());
+}
+
 }  // namespace
 
 TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
@@ -201,7 +253,8 @@ TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
         SCOPED_TRACE(std::to_string(to.first) + ", " + std::to_string(to.second));
         const std::vector<unsigned char> before = view;
         ASSERT_NO_FATAL_FAILURE(pointAt(to.first, to.second));
-        // The footprint left the old place and showed at the new one; nothing else changed.
+        // The footprint left the old place and showed at the new one; nothing else changed but
+        // the status line along the bottom, which tells the ground under the pointer.
         int atTheNewPlace = 0;
         int elsewhere = 0;
         for (int row = 0; row < VirtualDesktop::kHeight; ++row) {
@@ -213,8 +266,10 @@ TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
                     return std::abs(column - editor.left() - place.first) < 60 &&
                            std::abs(row - editor.top() - place.second) < 60;
                 };
+                const bool statusLine = row - editor.top() >= e2e::EditorOnDesktop::kClientHeight -
+                                                                   e2e::EditorOnDesktop::kStatusLineRows;
                 atTheNewPlace += near(to);
-                elsewhere += !near(to) && !near(from);
+                elsewhere += !near(to) && !near(from) && !statusLine;
             }
         }
         EXPECT_GT(atTheNewPlace, 20);
@@ -337,6 +392,70 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
     LandscapeFile zoomed;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(after, zoomed));
     EXPECT_TRUE(readFileBytes(before) == readFileBytes(after)) << "the zoom changed the ground";
+}
+
+// Key 2 and a held stroke smooth rough ground under the brush: its heights vary less. Key 3
+// and a held stroke elsewhere flatten it: the inner part of the brush ends within 1 of the
+// height where the stroke began.
+TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
+{
+    const std::string knobbed = dir.file("knobbed.lnd");
+    const std::string rough = dir.file("rough.lnd");
+    const std::string smoothed = dir.file("smoothed.lnd");
+    const std::string flattened = dir.file("flattened.lnd");
+    ASSERT_NO_FATAL_FAILURE(start({knobbed, rough, smoothed, flattened}));
+    // The sample's hills are smooth; raised knobs make the ground rough.
+    LandscapeFile knob;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 600, knobbed, knob));
+    LandscapeFile before;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 600, rough, before));
+
+    editor.key("2");
+    LandscapeFile afterSmooth;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 800, smoothed, afterSmooth));
+    {
+        const std::vector<Change> changes = changedVertices(before, afterSmooth);
+        ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+        std::vector<float> was;
+        std::vector<float> now;
+        for (const Change& c : changes) {
+            was.push_back(c.before);
+            now.push_back(c.after);
+        }
+        EXPECT_LT(variance(now), variance(was));
+    }
+
+    editor.key("3");
+    LandscapeFile afterFlatten;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 1500, flattened, afterFlatten));
+    const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
+    ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+    float cx = 0.0f;
+    float cz = 0.0f;
+    for (const Change& c : changes) {
+        cx += c.x / float(changes.size());
+        cz += c.z / float(changes.size());
+    }
+    // The stroke's target is the height its centre vertex had, so that vertex kept its height,
+    // and the inner part of the brush round it (where the profile moves each vertex a third of
+    // the way or more each frame) has come to within 1 of it; some of that part had to move.
+    const std::vector<Vertex> vertices = verticesOf(afterSmooth);
+    bool flattenedRoundACentre = false;
+    for (const Vertex& centre : vertices) {
+        const float target = cellOf(afterSmooth, centre).height;
+        if (std::hypot(centre.x - cx, centre.z - cz) > kDefaultRadius || cellOf(afterFlatten, centre).height != target)
+            continue;
+        bool within = true;
+        int moved = 0;
+        for (const Vertex& v : vertices) {
+            if (std::hypot(v.x - centre.x, v.z - centre.z) >= 0.4f * kDefaultRadius)
+                continue;
+            within = within && std::fabs(float(cellOf(afterFlatten, v).height) - target) <= 1.0f;
+            moved += cellOf(afterFlatten, v).height != cellOf(afterSmooth, v).height ? 1 : 0;
+        }
+        flattenedRoundACentre = flattenedRoundACentre || (within && moved >= 3);
+    }
+    EXPECT_TRUE(flattenedRoundACentre) << "no vertex has the ground round it within 1 of its own height";
 }
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,27 +89,35 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
 
 TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenFile)
 {
-    Session session;
-    ASSERT_NO_FATAL_FAILURE(session.prepare());
-    auto& [dir, desktop, editor, original] = session;
-    std::string error;
-    ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
-    ASSERT_NO_FATAL_FAILURE(strokeOnce(editor));
+    // Also for a name that is not valid UTF-8 (Latin-1 from an old archive), which the
+    // desktop's dialog tool refuses to show unless its stray byte is replaced.
+    for (const std::string name : {"sample.lnd", "caf\xE9.lnd"}) {
+        SCOPED_TRACE(name);
+        Session session;
+        ASSERT_NO_FATAL_FAILURE(session.prepare());
+        auto& [dir, desktop, editor, original] = session;
+        if (name != "sample.lnd") {
+            ASSERT_EQ(std::rename(dir.file("sample.lnd").c_str(), dir.file(name).c_str()), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(editor.start(name, error, true)) << error;
+        ASSERT_NO_FATAL_FAILURE(strokeOnce(editor));
 
-    ASSERT_TRUE(desktop.closeWindow(editor.window()));
-    ASSERT_FALSE(editor.focusMessageBox().empty()) << "no question; the editor said: " << editor.log();
-    editor.key("Escape");
-    EXPECT_EQ(editor.process().wait(3.0 * e2e::slowdown()), -1) << "Escape closed the editor: " << editor.log();
-    EXPECT_EQ(editor.chooserQuestions(), 0);
+        ASSERT_TRUE(desktop.closeWindow(editor.window()));
+        ASSERT_FALSE(editor.focusMessageBox().empty()) << "no question; the editor said: " << editor.log();
+        editor.key("Escape");
+        EXPECT_EQ(editor.process().wait(3.0 * e2e::slowdown()), -1) << "Escape closed the editor: " << editor.log();
+        EXPECT_EQ(editor.chooserQuestions(), 0);
 
-    ASSERT_TRUE(desktop.closeWindow(editor.window()));
-    ASSERT_FALSE(editor.focusMessageBox().empty()) << "no second question; the editor said: " << editor.log();
-    editor.key("Return");
-    EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
-    // Save writes the open file; no dialog asks for a name.
-    EXPECT_EQ(editor.chooserQuestions(), 0);
-    const std::vector<uint8_t> saved = readFileBytes(dir.file("sample.lnd"));
-    EXPECT_EQ(saved.size(), original.size());
-    EXPECT_NE(saved, original) << "the stroke was not saved";
-    EXPECT_FALSE(std::filesystem::exists(dir.file("saved.lnd")));
+        ASSERT_TRUE(desktop.closeWindow(editor.window()));
+        ASSERT_FALSE(editor.focusMessageBox().empty()) << "no second question; the editor said: " << editor.log();
+        editor.key("Return");
+        EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+        // Save writes the open file; no dialog asks for a name.
+        EXPECT_EQ(editor.chooserQuestions(), 0);
+        const std::vector<uint8_t> saved = readFileBytes(dir.file(name));
+        EXPECT_EQ(saved.size(), original.size());
+        EXPECT_NE(saved, original) << "the stroke was not saved";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("saved.lnd")));
+    }
 }

@@ -180,18 +180,27 @@ TEST_F(Installed, RelocatedCopyRunsFromAnotherDirectory)
                              env, work, root.file("editor.log"), "Tellurix 1.0b SE", error);
     ASSERT_FALSE(window.empty()) << error;
 
-    // The landscape is drawn: the client area holds more than the clear colour.
-    e2e::settle(1000);
+    // The landscape is drawn: the client area comes to hold more than the clear colour.
     int left = 0, top = 0;
     desktop.windowOrigin(window, left, top);
-    const std::vector<unsigned char> screen = desktop.screenshot();
-    std::set<int> colours;
-    for (int y = top; y < top + 480 && y < VirtualDesktop::kHeight; y += 8)
-        for (int x = left; x < left + 640 && x < VirtualDesktop::kWidth; x += 8) {
-            const unsigned char* p = &screen[(static_cast<std::size_t>(y) * VirtualDesktop::kWidth + x) * 3];
-            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
-        }
-    EXPECT_GT(colours.size(), 20u) << "the window shows a textured landscape";
+    const auto coloursShown = [&] {
+        const std::vector<unsigned char> screen = desktop.screenshot();
+        std::set<int> colours;
+        if (screen.size() < std::size_t{VirtualDesktop::kWidth} * VirtualDesktop::kHeight * 3)
+            return colours.size();
+        for (int y = top; y < top + 480 && y < VirtualDesktop::kHeight; y += 8)
+            for (int x = left; x < left + 640 && x < VirtualDesktop::kWidth; x += 8) {
+                const unsigned char* p = &screen[(static_cast<std::size_t>(y) * VirtualDesktop::kWidth + x) * 3];
+                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        return colours.size();
+    };
+    std::size_t colours = coloursShown();
+    for (int wait = 0; wait < 40 * e2e::slowdown() && colours <= 20; ++wait) {
+        e2e::settle(500 / e2e::slowdown());
+        colours = coloursShown();
+    }
+    EXPECT_GT(colours, 20u) << "the window shows a textured landscape";
 
     ASSERT_TRUE(desktop.closeWindow(window));
     EXPECT_EQ(editor.wait(30.0 * e2e::slowdown()), 0) << e2e::readText(root.file("editor.log"));

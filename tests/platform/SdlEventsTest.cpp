@@ -105,8 +105,9 @@ TEST(SdlEvents, ButtonsWindowChangesAndQuit)
     EXPECT_EQ(m.height, 0);
     ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), m));
     EXPECT_EQ(m.type, Message::Type::Close);
-    EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m))
-        << "a window in the background stays active";
+    ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m));
+    EXPECT_EQ(m.type, Message::Type::FocusLost);
+    EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), m));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -23,6 +23,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"landscape", fuzz::landscapeInput, fuzz::landscapeSeeds, "tiny.lnd"},
+    {"textures", fuzz::texturesInput, fuzz::landscapeSeeds, "tiny.lnd"},
     {"brush", fuzz::brushInput, fuzz::brushSeeds, "Brushes.txt"},
     {"resource", fuzz::resourceInput, fuzz::resourceSeeds, "Tellurix.dat"},
 };

@@ -1,5 +1,5 @@
 // Saves under faults: the saving process killed at random moments, the temporary files of
-// stopped saves cleared by the next save, and every failing step reported to the user
+// stopped saves cleared by the next open or save, and every failing step reported to the user
 // through the main loop with the file on disk kept as it was.
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -125,7 +126,9 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     int killedMidway = 0;
     int outcomes[2] = {0, 0};  // old file kept, new file in place
     int roundsWithLeftovers = 0;
-    constexpr int kKills = 220;
+    // A long run sets TELLURIX_SAVE_KILLS (say 1000); the usual run stays short.
+    const char* kills = std::getenv("TELLURIX_SAVE_KILLS");
+    const int kKills = kills && std::atoi(kills) > 0 ? std::atoi(kills) : 220;
     for (int round = 0; round < kKills; ++round) {
         const std::vector<uint8_t> onDisk = wholeFile(path);
         current = onDisk == images[0] ? 0 : 1;
@@ -138,57 +141,72 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
             << "round " << round << ": the file is neither the old nor the new landscape (" << after.size()
             << " bytes)";
         ++outcomes[after == images[next] ? 1 : 0];
-        // A stopped save may leave its temporary file and the old file's second name; the
-        // next save clears them, so they never pile up.
+        // A stopped save may leave its temporary file and the old file's second name; opening
+        // the file clears them, as the next save would.
         const std::size_t leftovers = dir.entries().size() - 1;
         ASSERT_LE(leftovers, 2u) << "round " << round;
         roundsWithLeftovers += leftovers > 0;
+        LandscapeFile opened;
+        std::string error;
+        ASSERT_TRUE(opened.load(path, error)) << "round " << round << ": " << error;
+        ASSERT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"}) << "round " << round;
     }
     std::printf("save of %zu bytes takes ~%ld us; %d of %d saves killed before they ended; old file kept %d "
-                "times, new file in place %d times; temporary files left behind after %d kills\n",
+                "times, new file in place %d times; temporary files left behind after %d kills, all removed by "
+                "the next open\n",
                 images[0].size(), saveMicroseconds, killedMidway, kKills, outcomes[0], outcomes[1],
                 roundsWithLeftovers);
     EXPECT_GE(killedMidway, kKills / 4) << "too few saves were interrupted to tell anything";
 
-    // The next save that succeeds clears what the stopped ones left behind.
+    // A save that is not stopped leaves nothing behind either.
     std::string error;
     ASSERT_TRUE(files[0].writeFile(path, error)) << error;
     EXPECT_EQ(readFileBytes(path), images[0]);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 }
 
-TEST(SaveFaults, ASaveRemovesStaleTemporaryFilesOfItsTargetOnly)
+TEST(SaveFaults, OpeningOrSavingAFileRemovesStaleTemporaryFilesOfItsTargetOnly)
 {
-    TempDir dir;
-    const std::string path = dir.file("island.lnd");
-    ASSERT_TRUE(writeFileBytes(path, {1, 2, 3}));
-    const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
-    const std::vector<std::string> kept = {
-        ".island.lnd.saving-LIVE01",   // held by a save that is still running
-        ".other.lnd.saving-a1B2c3",    // another file's
-        ".island.lnd.saving-toolong1",  // not a name a save makes
-        "island.lnd.saving-a1B2c3",    // nor this
-        "notes.txt",
-    };
-    for (const auto& names : {stale, kept})
-        for (const std::string& name : names)
-            ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
-    const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
-
     const std::vector<uint8_t> image = fixtureLandscape({{0, 0, 10}}).bytes();
-    LandscapeFile file;
-    std::string error;
-    ASSERT_TRUE(loadImage(file, image, error)) << error;
-    ASSERT_TRUE(file.writeFile(path, error)) << error;
-    ::close(live);
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "save" : "open");
+        TempDir dir;
+        const std::string path = dir.file("island.lnd");
+        ASSERT_TRUE(writeFileBytes(path, saving ? std::vector<uint8_t>{1, 2, 3} : image));
+        // Reached through a link: the leftovers lie beside the file the link names.
+        ASSERT_EQ(::symlink("island.lnd", dir.file("current.lnd").c_str()), 0);
+        const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
+        const std::vector<std::string> kept = {
+            ".island.lnd.saving-LIVE01",    // held by a save that is still running
+            ".other.lnd.saving-a1B2c3",     // another file's
+            ".island.lnd.saving-toolong1",  // not a name a save makes
+            "island.lnd.saving-a1B2c3",     // nor this
+            "notes.txt",
+        };
+        for (const auto& names : {stale, kept})
+            for (const std::string& name : names)
+                ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
+        const int live = ::open(dir.file(kept[0]).c_str(), O_RDONLY);
+        ASSERT_GE(live, 0);
+        ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
-    std::vector<std::string> expected = kept;
-    expected.push_back("island.lnd");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dir.entries(), expected);
-    EXPECT_EQ(readFileBytes(path), image);
+        LandscapeFile file;
+        std::string error;
+        if (saving) {
+            ASSERT_TRUE(loadImage(file, image, error)) << error;
+            ASSERT_TRUE(file.writeFile(dir.file("current.lnd"), error)) << error;
+        } else {
+            ASSERT_TRUE(file.load(dir.file("current.lnd"), error)) << error;
+        }
+        ::close(live);
+
+        std::vector<std::string> expected = kept;
+        expected.push_back("island.lnd");
+        expected.push_back("current.lnd");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.entries(), expected);
+        EXPECT_EQ(readFileBytes(path), image);
+    }
 }
 
 // The main loop with a small landscape loaded and no window: the save commands only need

@@ -130,7 +130,7 @@ protected:
         s.tools.material = uint8_t(frame / 300 % 2);
         BrushFrame apply;
         apply.apply = true;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
         if ((frame / 50) % 2 == 0)
             applyHeightBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
         else

@@ -5,6 +5,7 @@
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ScriptedHost.h"
+#include "app/Strokes.h"
 #include "landscape/SafeWrite.h"
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
@@ -58,12 +59,15 @@ public:
         s.tools.material = 1;
         BrushFrame frame;
         frame.apply = buttonHeld;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
+        if (buttonHeld)
+            beginStroke(s);
         if (paint)
-            applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+            applyTextureBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         else
-            applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+            applyHeightBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         s.pointer.leftButton = false;
+        endStroke(s);
     }
 
     // Runs passes until the loop ends; true when it did.
@@ -87,7 +91,7 @@ public:
 
 TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
 {
-    EXPECT_FALSE(editor->landscape.modified) << "after start-up";
+    EXPECT_FALSE(editor->history.modified()) << "after start-up";
     const struct {
         const char* action;
         std::function<void(UnsavedChanges&)> run;
@@ -115,9 +119,9 @@ TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
-        editor->landscape.modified = false;
+        editor->history.markSaved();
         c.run(*this);
-        EXPECT_EQ(editor->landscape.modified, c.changes);
+        EXPECT_EQ(editor->history.modified(), c.changes);
     }
 }
 
@@ -129,16 +133,16 @@ TEST_F(UnsavedChanges, ASuccessfulSaveOrLoadClearsTheMarkAFailedOneKeepsIt)
         ScopedWriteFault fault(WriteStep::rename, EIO);
         EXPECT_FALSE(saveLandscape(*editor, path, error));
     }
-    EXPECT_TRUE(editor->landscape.modified) << "a failed save";
+    EXPECT_TRUE(editor->history.modified()) << "a failed save";
     EXPECT_TRUE(saveLandscape(*editor, dir.file("copy.lnd"), error)) << error;
-    EXPECT_FALSE(editor->landscape.modified) << "saved under another name";
+    EXPECT_FALSE(editor->history.modified()) << "saved under another name";
 
     stroke(true, true);
     ASSERT_TRUE(writeFileBytes(dir.file("damaged.lnd"), std::vector<uint8_t>(3000, 7)));
     EXPECT_FALSE(loadAnother(*editor, dir.file("damaged.lnd"), error));
-    EXPECT_TRUE(editor->landscape.modified) << "a refused load keeps the edited landscape";
+    EXPECT_TRUE(editor->history.modified()) << "a refused load keeps the edited landscape";
     EXPECT_TRUE(loadAnother(*editor, path, error)) << error;
-    EXPECT_FALSE(editor->landscape.modified) << "another landscape loaded";
+    EXPECT_FALSE(editor->history.modified()) << "another landscape loaded";
 }
 
 // Each way of closing the landscape, with each answer to the question.
@@ -219,7 +223,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
                 EXPECT_NE(readFileBytes(path), original);
             else
                 EXPECT_EQ(readFileBytes(path), original);
-            EXPECT_EQ(editor->landscape.modified, !saved);
+            EXPECT_EQ(editor->history.modified(), !saved);
             EXPECT_EQ(host.shownMessages.size(), answer == Answer::saveFails ? 1u : 0u);
             EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 
@@ -232,6 +236,25 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             unload(*editor);
         }
     }
+}
+
+// Undoing back to the saved state leaves nothing to ask about; redoing past it asks again.
+TEST_F(UnsavedChanges, UndoToTheSavedStateClosesWithoutAQuestionRedoAsksAgain)
+{
+    Message close;
+    close.type = Message::Type::Close;
+    stroke(false, true);
+    ASSERT_TRUE(undoStroke(*editor));
+    host.messages.push_back(close);
+    EXPECT_TRUE(endsWithin(3));
+    EXPECT_TRUE(host.questions.empty());
+
+    ASSERT_TRUE(redoStroke(*editor));
+    input.quitPosted = false;
+    host.saveAnswers = {SaveChangesAnswer::Cancel};
+    host.messages.push_back(close);
+    EXPECT_FALSE(endsWithin(3));
+    EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST_F(UnsavedChanges, WithoutChangesTheCloseBoxEndsSilentlyAndQuitAsksItsOwnQuestion)

@@ -87,7 +87,7 @@ protected:
         EditorState& s = *state;
         BrushFrame frame;
         frame.apply = s.pointer.leftButton;
-        s.lastEdit = EditResult{};
+        s.lastEdit.clear();
         if (s.tools.painting())
             applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         else

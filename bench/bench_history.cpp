@@ -1,0 +1,238 @@
+// The edit history on a 12 x 12 landscape: undo and redo of a stroke over 9 and over 100
+// blocks, and a stroke's brush frames with and without recording. Recording is measured
+// against the brush's own work on the data (heights, boxes, normals of the focus set) in the
+// same run; ratios follow the table.
+#include "landscape/Landscape.h"
+#include "landscape/LandscapeBuilder.h"
+#include "tools/EditHistory.h"
+#include "tools/HeightBrush.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 12;  // map squares per side, each with a record of its own
+
+Landscape* scene = nullptr;
+
+bool loadScene(Landscape& s)
+{
+    LandscapeBuilder builder(kSide * kSide, 1, 0);
+    std::mt19937 random(11);
+    for (int r = 0; r < kSide * kSide; ++r) {
+        const int base = int(random() % 1500);
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            CellRecord& cell = builder.block(r).cells[k];
+            cell.height = uint16_t(base + random() % 60);
+            cell.attributes = uint16_t(random() & (1 | kDiagonalBit));
+        }
+    }
+    for (int a = 0; a < kSide; ++a)
+        for (int c = 0; c < kSide; ++c)
+            builder.setMapEntry(a, c, a * kSide + c + 1);
+    const std::vector<uint8_t> bytes = builder.bytes();
+    auto image = std::make_unique<uint8_t[]>(bytes.size());
+    std::memcpy(image.get(), bytes.data(), bytes.size());
+    std::string error;
+    if (!s.file.loadFromBytes(std::move(image), bytes.size(), "generated", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    deriveLandscape(s);
+    return true;
+}
+
+int blockAt(int column, int row)
+{
+    for (int b = 0; b < scene->geometry.blockCount; ++b)
+        if (scene->geometry.blockInfo[b].mapColumn == column && scene->geometry.blockInfo[b].mapRow == row)
+            return b;
+    return -1;
+}
+
+const float kProfile[10] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+
+// One held frame of the largest brush centred on the middle vertex of `block`, telling
+// `history` (when given) before it changes a block, as the editor's frames do.
+void brushFrame(int block, float strength, EditHistory* history)
+{
+    static EditResult result;
+    const BlockGeometry& g = scene->geometry;
+    constexpr int kMiddle = 8 + kCellsPerSide * 8;
+    PickResult pick;
+    pick.hitCount = 1;
+    pick.hitBlocks[0] = block;
+    for (int t = 0; t < g.trianglesPerBlock; ++t) {
+        if (g.blockTriangles[block][t].first == kMiddle) {
+            pick.hitTriangles[0] = t;
+            break;
+        }
+    }
+    ToolSettings settings;
+    settings.radius = 250.0f;
+    settings.strength = strength;
+    std::copy(kProfile, kProfile + 10, settings.profile.samples);
+    BrushFrame frame;
+    frame.apply = true;
+    result = EditResult{};
+    applyHeightBrush(*scene, settings, pick, frame, history, result);
+}
+
+// A stroke over 9 blocks (one frame in the middle of the map) or over 100 (frames on the
+// 8 x 8 blocks whose focus sets cover 10 x 10).
+void recordStroke(EditHistory& history, int blocks)
+{
+    history.beginStroke(scene->file, scene->geometry, "Raise ground");
+    if (blocks == 9) {
+        brushFrame(blockAt(5, 5), 3.0f, &history);
+    } else {
+        for (int a = 2; a <= 9; ++a)
+            for (int c = 2; c <= 9; ++c)
+                brushFrame(blockAt(a, c), 3.0f, &history);
+    }
+    history.endStroke();
+}
+
+// range(0): blocks in the stroke; range(1): 0 undo, 1 redo. Only the measured step is timed.
+void BM_UndoRedo(benchmark::State& state)
+{
+    EditHistory history;
+    recordStroke(history, int(state.range(0)));
+    const bool redo = state.range(1) != 0;
+    RestoredBlocks restored;
+    for (auto _ : state) {
+        if (redo)
+            history.undo(scene->file, scene->geometry, restored);
+        const auto start = std::chrono::steady_clock::now();
+        if (redo)
+            history.redo(scene->file, scene->geometry, restored);
+        else
+            history.undo(scene->file, scene->geometry, restored);
+        const auto end = std::chrono::steady_clock::now();
+        if (!redo)
+            history.redo(scene->file, scene->geometry, restored);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["blocks"] = double(restored.blocks.size());
+    state.SetLabel(redo ? "redo" : "undo");
+    history.undo(scene->file, scene->geometry, restored);
+}
+
+// What recording costs a stroke over nine blocks apart from the brush: the copies on first
+// touch, the copies and comparison at the end, storing the entry and, when the history is
+// full, dropping the oldest.
+void BM_RecordStroke(benchmark::State& state)
+{
+    const int block = blockAt(5, 5);
+    int slots[kFocusSlots];
+    focusSet(scene->geometry, block, slots);
+    EditHistory history(std::size_t(16) << 20);
+    for (auto _ : state) {
+        history.beginStroke(scene->file, scene->geometry, "Raise ground");
+        for (const int c : slots)
+            history.beforeBlockChange(c);
+        scene->geometry.vertexPositions[block][0].y += 1.0f;  // so that the stroke is kept
+        history.endStroke();
+    }
+    state.counters["entries kept"] = double(history.entryCount());
+}
+
+// One frame in the middle of a stroke, every block already copied: what recording adds to
+// each frame after the first.
+void BM_FrameInStroke(benchmark::State& state)
+{
+    const bool recording = state.range(0) != 0;
+    const int block = blockAt(5, 5);
+    EditHistory history;
+    history.beginStroke(scene->file, scene->geometry, "Raise ground");
+    float strength = 1.0f;
+    for (auto _ : state) {
+        brushFrame(block, strength, recording ? &history : nullptr);
+        strength = -strength;
+    }
+    history.clear();
+    state.SetLabel(recording ? "recording" : "without history");
+}
+
+BENCHMARK(BM_UndoRedo)->ArgsProduct({{9, 100}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordStroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameInStroke)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            // With --benchmark_repetitions the fastest repetition counts: the machine is shared. The
+            // brush frames count processor time, which other programs on the machine disturb less.
+            const bool manual = run.run_name.str().find("manual_time") != std::string::npos;
+            const double seconds =
+                (manual ? run.real_accumulated_time : run.cpu_accumulated_time) / double(run.iterations);
+            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
+            if (!added && seconds < it->second)
+                it->second = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf("\nLandscape: generated, %d blocks.\n", scene->geometry.blockCount);
+        for (const int blocks : {9, 100})
+            for (const int redo : {0, 1})
+                if (const double t = find("BM_UndoRedo/" + std::to_string(blocks) + "/" + std::to_string(redo) +
+                                          "/manual_time");
+                    t > 0)
+                    std::printf("  %s of a %3d-block stroke %9.1f us%s\n", redo ? "redo" : "undo", blocks, t * 1e6,
+                                blocks == 9 ? " (goal 1000)" : "");
+        const double frame = find("BM_FrameInStroke/0");
+        const double inStroke = find("BM_FrameInStroke/1");
+        const double stroke = find("BM_RecordStroke");
+        if (frame > 0 && inStroke > 0)
+            std::printf("  brush frame on 9 blocks %9.1f us without history, %9.1f us within a recorded stroke\n",
+                        frame * 1e6, inStroke * 1e6);
+        if (frame > 0 && stroke > 0)
+            for (const int frames : {1, 10, 60})
+                std::printf("  recording a stroke of %2d frames adds %6.2f us per frame = %5.1f %% of the brush's "
+                            "work (goal 5 %%)\n",
+                            frames, stroke / frames * 1e6, 100.0 * stroke / frames / frame);
+    }
+
+private:
+    double find(const std::string& name) const
+    {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    auto s = std::make_unique<Landscape>();
+    scene = s.get();
+    if (!loadScene(*s))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The readouts' part of the editor state: the help panel and whether it was ever opened, the
+// messages waiting to fade, the window title last set, and the layer that draws them once the
+// window has its GL context. The frame draws them last; the main loop keeps the title.
+#pragma once
+
+#include "app/WindowTitle.h"
+#include "render/Notices.h"
+#include "render/Readouts.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct EditorState;
+
+struct ReadoutState {
+    std::unique_ptr<Readouts> layer;  // null until the window exists, and where nothing is drawn
+    Notices notices;
+    WindowTitle title;
+    bool helpOpen = false;
+    bool helpSeen = false;
+    // The left button went down on the status line or the help panel and is still held: the
+    // press belongs to them, and no stroke starts when the pointer moves on to the landscape.
+    bool pressOnReadouts = false;
+    bool leftWasDown = false;
+    std::function<double()> clock;  // seconds on a steady clock; the system's when empty
+
+    double now() const;
+    // Shows `text` above the status line for a few seconds.
+    void post(const std::string& text) { notices.post(text, now()); }
+};
+
+// What the status line shows for the current state.
+StatusInput statusInput(const EditorState& state);
+
+// Whether the pointer belongs to the readouts in this frame: it lies on the status line or the
+// help panel, or the left button went down there and is still held. Such a frame neither picks
+// nor edits. Call once per frame, before the pick.
+bool pointerOnReadouts(EditorState& state);
+
+// Draws the status line, the messages and the open help panel over the finished frame, with
+// GL state of their own (nothing without a layer).
+void drawReadouts(EditorState& state);
+
+// H: shows or hides the help panel; the status line's hint goes for good.
+void toggleHelp(EditorState& state);
+
+// Sets the window title for the current file and its unsaved changes, when it changed.
+void updateWindowTitle(EditorState& state, const std::string& programName);

@@ -1,0 +1,105 @@
+#include "app/Strokes.h"
+
+#include "app/EditorState.h"
+#include "render/HistoryTexels.h"
+#include "render/Textures.h"
+
+namespace {
+
+// After an undo or a redo: the restored blocks' lists are compiled from the restored data
+// (and from the texture objects that now hold their texels); highlights follow in paint mode.
+void redrawRestored(EditorState& state, const RestoredBlocks& restored)
+{
+    RenderCache& cache = state.renderCache;
+    const BlockGeometry& geometry = state.landscape.geometry;
+    for (const std::vector<int>* blocks : {&restored.blocks, &restored.textures}) {
+        for (const int block : *blocks) {
+            cache.rebuildTerrainList(geometry, block);
+            cache.highlightStale[block] = true;
+        }
+    }
+}
+
+}  // namespace
+
+std::string strokeLabel(const EditorState& state)
+{
+    const ToolSettings& tools = state.tools;
+    switch (tools.tool) {
+    case Tool::Paint: return paintStrokeLabel(tools.material, std::string());
+    case Tool::Smooth: return "Smooth ground";
+    case Tool::Flatten: return "Flatten ground";
+    case Tool::HeightBrush: break;
+    }
+    return heightStrokeLabel(tools.strength);
+}
+
+void beginStroke(EditorState& state)
+{
+    state.history.beginStroke(state.landscape.file, state.landscape.geometry, strokeLabel(state));
+}
+
+void endStroke(EditorState& state)
+{
+    StrokeState& stroke = state.stroke;
+    if (stroke.refused) {
+        const std::string& path = state.fileName;
+        const std::string name = path.empty() ? std::string("The landscape") : path.substr(path.find_last_of('/') + 1);
+        state.pendingNotice = name + " holds 255 block records, the most a map can name; this square shares its "
+                              "ground with " + std::to_string(stroke.refusedSharing) +
+                              (stroke.refusedSharing == 1 ? " other" : " others") + " and cannot be changed on its own";
+    }
+    stroke = StrokeState{};
+    if (!state.history.strokeActive())
+        return;
+
+    Landscape& landscape = state.landscape;
+    RenderCache& cache = state.renderCache;
+    HistoryTexels texels(cache, landscape.geometry);
+    for (const int block : state.history.blocksWithNewAttributes()) {
+        state.history.beforeTextureChange(block, texels);
+        // A block that had to leave a shared texture object binds its new one in a new list.
+        if (refreshBlockTexture(landscape.file, landscape.geometry, landscape.tables, block, cache.blockTextures))
+            cache.terrainStale[block] = true;
+    }
+    state.history.endStroke();
+    cache.refreshStaleTerrainLists(landscape.geometry);
+}
+
+void beforeLiveTextureRefresh(EditorState& state, int block)
+{
+    HistoryTexels texels(state.renderCache, state.landscape.geometry);
+    state.history.beforeTextureChange(block, texels);
+}
+
+bool undoStroke(EditorState& state, int* blocks)
+{
+    endStroke(state);
+    HistoryTexels texels(state.renderCache, state.landscape.geometry);
+    RestoredBlocks restored;
+    if (!state.history.undo(state.landscape.file, state.landscape.geometry, restored, &texels))
+        return false;
+    redrawRestored(state, restored);
+    if (blocks)
+        *blocks = static_cast<int>(restored.blocks.size());
+    return true;
+}
+
+bool redoStroke(EditorState& state, int* blocks)
+{
+    endStroke(state);
+    HistoryTexels texels(state.renderCache, state.landscape.geometry);
+    RestoredBlocks restored;
+    if (!state.history.redo(state.landscape.file, state.landscape.geometry, restored, &texels))
+        return false;
+    redrawRestored(state, restored);
+    if (blocks)
+        *blocks = static_cast<int>(restored.blocks.size());
+    return true;
+}
+
+bool landscapeModified(EditorState& state)
+{
+    endStroke(state);
+    return state.history.modified();
+}

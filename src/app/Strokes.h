@@ -1,0 +1,34 @@
+// Strokes of the editing tools and the edit history behind them. A stroke begins with the
+// first frame that edits with the left button held and ends when the button comes up, the
+// menu opens, or before an undo, a redo, a load or the end of the program; it becomes one
+// entry that Ctrl+Z undoes and Ctrl+Y or Ctrl+Shift+Z redoes.
+#pragma once
+
+#include <string>
+
+struct EditorState;
+
+// The entry's name for the tool and settings in use: "Raise ground", "Paint material 3".
+std::string strokeLabel(const EditorState& state);
+
+// Starts recording a stroke of the current tool.
+void beginStroke(EditorState& state);
+
+// Ends the stroke under way, if any: the textures of the blocks whose material or
+// low-height bits it changed are synthesised again, so the picture shows what was painted
+// or dug, and the stroke becomes an entry of the history. A refused edit leaves its message
+// in `pendingNotice`.
+void endStroke(EditorState& state);
+
+// Before the live texture refresh of a stroke frame replaces the picked block's texels.
+void beforeLiveTextureRefresh(EditorState& state, int block);
+
+// End the stroke under way, then restore the state before the last stroke (or after the
+// next one): heights, attribute words, normals, boxes, record splits and the textures the
+// stroke replaced, with the lists of those blocks compiled again. False when there is
+// nothing to undo or redo. `blocks`, when given, receives how many blocks were restored.
+bool undoStroke(EditorState& state, int* blocks = nullptr);
+bool redoStroke(EditorState& state, int* blocks = nullptr);
+
+// The landscape differs from the last save or load; a stroke under way is ended first.
+bool landscapeModified(EditorState& state);

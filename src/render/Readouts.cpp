@@ -1,0 +1,356 @@
+#include "render/Readouts.h"
+
+#include <GL/gl.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Latin-1, the dash shown off the landscape, the ellipsis and the arrows of the key names.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2026, 0x2026, 0x2190, 0x2193, 0};
+
+constexpr std::streamsize kLargestFont = 64 << 20;
+
+constexpr float kPadding = 5.0f;      // inside the status line and the panels
+constexpr float kFieldGap = 12.0f;    // between two fields of the status line
+constexpr float kMargin = 8.0f;       // between a panel and the edge of the view
+constexpr float kRounding = 4.0f;
+
+constexpr ImU32 kBarColour = IM_COL32(18, 22, 28, 215);
+constexpr ImU32 kPanelColour = IM_COL32(18, 22, 28, 235);
+constexpr ImU32 kTextColour = IM_COL32(235, 238, 242, 255);
+constexpr ImU32 kDimColour = IM_COL32(160, 168, 180, 255);
+constexpr ImU32 kRaiseColour = IM_COL32(120, 220, 120, 255);
+constexpr ImU32 kLowerColour = IM_COL32(240, 160, 90, 255);
+constexpr ImU32 kPaintColour = IM_COL32(130, 190, 250, 255);
+constexpr ImU32 kUnsavedColour = IM_COL32(250, 210, 90, 255);
+constexpr ImU32 kKeyColour = IM_COL32(250, 210, 90, 255);
+
+// Reads a TrueType font and checks that it is one. Empty `problem` on success.
+std::vector<unsigned char> readFont(const std::string& path, std::string& problem)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        problem = path + ": cannot be read";
+        return {};
+    }
+    const std::streamsize size = in.tellg();
+    if (size <= 0 || size > kLargestFont) {
+        problem = path + ": " + (size <= 0 ? "the file is empty" : "the file is too large for a font");
+        return {};
+    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
+        problem = path + ": cannot be read";
+        return {};
+    }
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+        problem = path + ": not a TrueType font";
+        return {};
+    }
+    return data;
+}
+
+ImU32 withOpacity(ImU32 colour, float opacity)
+{
+    const unsigned alpha = (colour >> IM_COL32_A_SHIFT) & 0xFF;
+    const unsigned faded = static_cast<unsigned>(std::lround(float(alpha) * std::clamp(opacity, 0.0f, 1.0f)));
+    return (colour & ~IM_COL32_A_MASK) | (faded << IM_COL32_A_SHIFT);
+}
+
+float textWidth(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; }
+
+ImU32 toolColour(const std::string& tool)
+{
+    if (tool == "Lower")
+        return kLowerColour;
+    if (tool == "Paint")
+        return kPaintColour;
+    return kRaiseColour;
+}
+
+// One field of the status line as drawn; the chip goes in front of the material.
+struct Segment {
+    std::string text;
+    ImU32 colour = kTextColour;
+    bool chip = false;
+};
+
+struct StatusLayout {
+    std::vector<Segment> left;   // from the left edge: the brush and the cursor
+    std::vector<Segment> right;  // from the right edge: the file and the history
+};
+
+// How much of the status line is written out: everything, the settings in brief (the chip
+// names the material), or the cursor's place in brief as well.
+enum class Wording { Full, BriefSettings, Brief };
+
+StatusLayout statusLayout(const StatusFields& status, Wording wording)
+{
+    const bool briefSettings = wording != Wording::Full;
+    const bool briefCursor = wording == Wording::Brief;
+    StatusLayout layout;
+    layout.left = {{status.tool, toolColour(status.tool)},
+                   {status.strength},
+                   {briefSettings ? status.radiusBrief : status.radius},
+                   {status.brush},
+                   {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
+                   {briefCursor ? status.cursorBrief : status.cursor}};
+    const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
+    layout.right = {{status.hint, kDimColour}, {status.history}, {status.file, unsaved ? kUnsavedColour : kTextColour}};
+    std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });
+    std::erase_if(layout.right, [](const Segment& segment) { return segment.text.empty(); });
+    return layout;
+}
+
+float segmentWidth(const Segment& segment, float chipWidth)
+{
+    return textWidth(segment.text) + (segment.chip ? chipWidth : 0.0f);
+}
+
+float layoutWidth(const StatusLayout& layout, float chipWidth)
+{
+    float width = 0.0f;
+    for (const auto* side : {&layout.left, &layout.right})
+        for (const Segment& segment : *side)
+            width += segmentWidth(segment, chipWidth);
+    const std::size_t gaps = layout.left.size() + layout.right.size();
+    return width + float(gaps > 0 ? gaps - 1 : 0) * kFieldGap;
+}
+
+// Shortens `text` (a file name, perhaps with the unsaved mark) in its middle until it is no
+// wider than `room`: "a_very_long_na…cape.lnd *". The mark and the extension's end stay.
+std::string elide(const std::string& text, float room)
+{
+    if (textWidth(text) <= room)
+        return text;
+    const bool marked = text.size() >= 2 && text.compare(text.size() - 2, 2, " *") == 0;
+    const std::string name = marked ? text.substr(0, text.size() - 2) : text;
+    const std::string mark = marked ? " *" : "";
+    // Code points of the name, so that no UTF-8 sequence is cut.
+    std::vector<std::string> points;
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t length = 1;
+        while (i + length < name.size() && (static_cast<unsigned char>(name[i + length]) & 0xC0) == 0x80)
+            ++length;
+        points.push_back(name.substr(i, length));
+        i += length;
+    }
+    std::size_t keep = points.size();
+    std::string shortened;
+    while (keep > 0) {
+        --keep;
+        const std::size_t head = (keep + 1) / 2;
+        shortened.clear();
+        for (std::size_t i = 0; i < head; ++i)
+            shortened += points[i];
+        shortened += "\u2026";
+        for (std::size_t i = points.size() - (keep - head); i < points.size(); ++i)
+            shortened += points[i];
+        shortened += mark;
+        if (textWidth(shortened) <= room)
+            break;
+    }
+    return shortened;
+}
+
+// The status line along the bottom, from `barTop` down: the brush and the cursor from the
+// left, the file and the history from the right. A view too narrow for the long forms gets the
+// brief ones, step by step, and then a shortened file name.
+PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, float barTop, float width, float height)
+{
+    list.AddRectFilled(ImVec2(0.0f, barTop), ImVec2(width, height), kBarColour);
+    const float lineHeight = ImGui::GetFontSize();
+    const float textTop = barTop + kPadding;
+    const float chipSide = lineHeight - 2.0f;
+    const float chipWidth = chipSide + 4.0f;
+    const float room = width - 2.0f * (kPadding + 2.0f);
+    StatusLayout layout;
+    for (const Wording wording : {Wording::Full, Wording::BriefSettings, Wording::Brief}) {
+        layout = statusLayout(status, wording);
+        if (layoutWidth(layout, chipWidth) <= room)
+            break;
+    }
+    const float overflow = layoutWidth(layout, chipWidth) - room;
+    if (overflow > 0.0f && !layout.right.empty()) {
+        Segment& file = layout.right.back();
+        file.text = elide(file.text, std::max(textWidth(file.text) - overflow, 0.0f));
+    }
+    float x = kPadding + 2.0f;
+    for (const Segment& segment : layout.left) {
+        if (segment.chip) {
+            const Rgb8 chip = *status.chip;
+            const ImVec2 low(x, textTop + 1.0f);
+            const ImVec2 high(x + chipSide, textTop + 1.0f + chipSide);
+            list.AddRectFilled(low, high, IM_COL32(chip.r, chip.g, chip.b, 255));
+            list.AddRect(low, high, kDimColour);
+            x += chipWidth;
+        }
+        list.AddText(ImVec2(x, textTop), segment.colour, segment.text.c_str());
+        x += textWidth(segment.text) + kFieldGap;
+    }
+    float end = width - kPadding - 2.0f;
+    for (const Segment& segment : layout.right) {
+        const float start = std::round(end - textWidth(segment.text));
+        list.AddText(ImVec2(start, textTop), segment.colour, segment.text.c_str());
+        end = start - kFieldGap;
+    }
+    return {0, int(barTop), int(width), int(height - barTop)};
+}
+
+// The help panel, centred over the view above the status line: keys on the left, what they do
+// on the right; rows run on into a second pair of columns when the view is not tall enough.
+PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float barTop, float width)
+{
+    const std::string title = "Keys and mouse";
+    const std::string footer = "H or Esc closes this panel";
+    const float lineHeight = ImGui::GetFontSize();
+    float keyWidth = 0.0f;
+    float actionWidth = 0.0f;
+    for (const HelpRow& row : help) {
+        keyWidth = std::max(keyWidth, textWidth(row.keys));
+        actionWidth = std::max(actionWidth, textWidth(row.action));
+    }
+    const float rowHeight = lineHeight + 2.0f;
+    const float titleHeight = lineHeight + 6.0f;  // the title and the footer, each
+    const float room = barTop - 2.0f * kMargin - 2.0f * kPadding - 2.0f * titleHeight;
+    const int perColumn = std::max(1, int(room / rowHeight));
+    const int rows = int(help.size());
+    const int columns = std::max(1, (rows + perColumn - 1) / perColumn);
+    const int shownRows = std::min(rows, perColumn);
+    const float pairWidth = keyWidth + kFieldGap + actionWidth;
+    const float pairGap = 2.0f * kFieldGap;
+    const float contentWidth = std::max(float(columns) * pairWidth + float(columns - 1) * pairGap,
+                                        std::max(textWidth(title), textWidth(footer)));
+    const float panelWidth = std::min(width - 2.0f * kMargin, contentWidth + 2.0f * kPadding + 4.0f);
+    const float panelHeight = 2.0f * kPadding + 2.0f * titleHeight + float(shownRows) * rowHeight;
+    const float left = std::round((width - panelWidth) / 2.0f);
+    const float top = std::round(std::max(kMargin, (barTop - panelHeight) / 2.0f));
+    const ImVec2 low(left, top);
+    const ImVec2 high(left + panelWidth, top + panelHeight);
+
+    list.AddRectFilled(low, high, kPanelColour, kRounding);
+    list.PushClipRect(low, high, true);
+    const float innerLeft = left + kPadding + 2.0f;
+    list.AddText(ImVec2(innerLeft, top + kPadding), kTextColour, title.c_str());
+    const float rowsTop = top + kPadding + titleHeight;
+    for (int i = 0; i < rows; ++i) {
+        const float columnLeft = innerLeft + float(i / perColumn) * (pairWidth + pairGap);
+        const float rowTop = rowsTop + float(i % perColumn) * rowHeight;
+        const HelpRow& row = help[std::size_t(i)];
+        list.AddText(ImVec2(columnLeft, rowTop), kKeyColour, row.keys.c_str());
+        list.AddText(ImVec2(columnLeft + keyWidth + kFieldGap, rowTop), kTextColour, row.action.c_str());
+    }
+    list.AddText(ImVec2(innerLeft, rowsTop + float(shownRows) * rowHeight + 4.0f), kDimColour, footer.c_str());
+    list.PopClipRect();
+    return {int(left), int(top), int(std::ceil(panelWidth)), int(std::ceil(panelHeight))};
+}
+
+// The messages above the status line, newest nearest it, each fading on its own.
+void drawNotices(ImDrawList& list, const std::vector<Notices::Shown>& notices, float barTop)
+{
+    const float lineHeight = ImGui::GetFontSize();
+    float bottom = barTop - 4.0f;
+    for (auto shown = notices.rbegin(); shown != notices.rend(); ++shown) {
+        const float top = bottom - lineHeight - 2.0f * kPadding;
+        const float right = kMargin + textWidth(shown->text) + 2.0f * kPadding;
+        list.AddRectFilled(ImVec2(kMargin, top), ImVec2(right, bottom), withOpacity(kPanelColour, shown->opacity),
+                           kRounding);
+        list.AddText(ImVec2(kMargin + kPadding, top + kPadding), withOpacity(kTextColour, shown->opacity),
+                     shown->text.c_str());
+        bottom = top - 3.0f;
+    }
+}
+
+}  // namespace
+
+struct Readouts::Context {
+    ImGuiContext* imgui = nullptr;
+    std::vector<unsigned char> fontData;  // kept while the atlas may read it
+};
+
+Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
+{
+    context_->imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The editor writes landscape files and nothing else.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    context_->fontData = readFont(fontPath, fontProblem_);
+    ImFont* font = nullptr;
+    if (fontProblem_.empty()) {
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        config.OversampleH = 2;
+        config.PixelSnapH = true;
+        font = io.Fonts->AddFontFromMemoryTTF(context_->fontData.data(), int(context_->fontData.size()),
+                                              fontPixels, &config, kGlyphRanges);
+        if (!font)
+            fontProblem_ = fontPath + ": the font cannot be used";
+    }
+    if (!font) {
+        fontProblem_ += "; the built-in font is used instead";
+        io.Fonts->AddFontDefault();
+    }
+    ImGui_ImplOpenGL2_Init();
+}
+
+Readouts::~Readouts()
+{
+    ImGui::SetCurrentContext(context_->imgui);
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui::DestroyContext(context_->imgui);
+}
+
+int Readouts::statusLineHeight() const
+{
+    ImGui::SetCurrentContext(context_->imgui);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    return int(std::ceil(font->FontSize + 2.0f * kPadding));
+}
+
+void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                   const std::vector<HelpRow>* help)
+{
+    statusRect_ = {};
+    helpRect_ = {};
+    if (input.viewWidth <= 0 || input.viewHeight <= 0)
+        return;
+    ImGui::SetCurrentContext(context_->imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(input.viewWidth), float(input.viewHeight));
+    // ImGui wants a positive step; the first frame and a clock that stood still get a small one.
+    const double step = lastSeconds_ < 0.0 ? 0.0 : input.seconds - lastSeconds_;
+    io.DeltaTime = float(std::max(step, 1e-4));
+    lastSeconds_ = input.seconds;
+    io.MousePos = ImVec2(float(input.cursorX), float(input.cursorY));
+    io.MouseDown[0] = input.leftButtonDown;
+
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const float barTop = float(input.viewHeight - statusLineHeight());
+    statusRect_ = drawStatusLine(*list, status, barTop, float(input.viewWidth), float(input.viewHeight));
+    if (help)
+        helpRect_ = drawHelp(*list, *help, barTop, float(input.viewWidth));
+    drawNotices(*list, notices, barTop);
+
+    ImGui::Render();
+    // The backend keeps most of what it changes; the current colour and the client arrays it
+    // leaves behind are kept here as well, so the scene's next frame starts as it ended.
+    glPushAttrib(GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glPopClientAttrib();
+    glPopAttrib();
+}

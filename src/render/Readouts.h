@@ -1,0 +1,85 @@
+// The readouts drawn over the scene with Dear ImGui: the status line along the bottom of the
+// view, the fading messages above it and the help panel. They are drawn in one pass after the
+// scene, with their own GL state; every GL setting the pass changes is restored after it.
+// Input comes from the editor's own messages through ReadoutInput, never from a second event
+// source.
+#pragma once
+
+#include "render/Notices.h"
+#include "render/StatusModel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// DejaVu Sans from the fonts-dejavu-core package.
+inline constexpr const char* kReadoutFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// One row of the help panel: a key or gesture and what it does.
+struct HelpRow {
+    std::string keys;    // "Up", "Ctrl + right button, move"
+    std::string action;  // "brush radius up"
+};
+
+// What the pass reads of the desktop in one frame.
+struct ReadoutInput {
+    int viewWidth = 0;   // client size in pixels
+    int viewHeight = 0;
+    int cursorX = 0;     // client pixels, origin top left
+    int cursorY = 0;
+    bool leftButtonDown = false;
+    double seconds = 0.0;  // steady clock
+};
+
+// A rectangle in client pixels, origin top left.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool contains(int x, int y) const
+    {
+        return x >= left && x < left + width && y >= top && y < top + height;
+    }
+};
+
+class Readouts {
+public:
+    // Creates the ImGui context and loads the font at `fontPath` at `fontPixels` height. A font
+    // that cannot be read or is not a TrueType font is replaced by ImGui's built-in font, and
+    // fontProblem() says why. Needs the GL context current (also when it is destroyed). Each
+    // Readouts has an ImGui context of its own and makes it current while it works.
+    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = 13.0f);
+    ~Readouts();
+    Readouts(const Readouts&) = delete;
+    Readouts& operator=(const Readouts&) = delete;
+
+    // Empty when the font was loaded; otherwise the file and what is wrong with it.
+    const std::string& fontProblem() const { return fontProblem_; }
+
+    // Draws the status line, the messages above it and, when `help` is given, the help panel
+    // over the view. Needs the GL context current; nothing is drawn for an empty view.
+    void draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+              const std::vector<HelpRow>* help);
+
+    // Height of the status line in pixels (it spans the whole width at the bottom of the view).
+    int statusLineHeight() const;
+
+    // Where the status line and the help panel were last drawn; an empty rectangle for a panel
+    // that was not drawn.
+    PixelRect statusRect() const { return statusRect_; }
+    PixelRect helpRect() const { return helpRect_; }
+
+    // True when client pixel (x, y) lies on the status line or the help panel as last drawn:
+    // the pointer there belongs to the readouts and neither picks nor edits.
+    bool covers(int x, int y) const { return statusRect_.contains(x, y) || helpRect_.contains(x, y); }
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+    std::string fontProblem_;
+    PixelRect statusRect_;
+    PixelRect helpRect_;
+    double lastSeconds_ = -1.0;
+};

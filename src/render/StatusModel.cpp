@@ -1,0 +1,126 @@
+#include "render/StatusModel.h"
+
+#include "landscape/LandscapeFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// Holds a formatted number; 64 bytes take any float printed with a fixed precision below.
+struct Text {
+    char chars[64];
+};
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args)
+{
+    Text text;
+    std::snprintf(text.chars, sizeof text.chars, pattern, args...);
+    return text.chars;
+}
+
+// The strength as shown: two decimals with a sign. Steps of 0.05 in single precision leave
+// residues such as -1e-8 where the user expects zero, so a value that rounds to zero is "0.00".
+std::string strengthText(float strength)
+{
+    const double hundredths = std::round(double(strength) * 100.0);
+    if (hundredths == 0.0)
+        return "0.00";
+    return format("%+.2f", hundredths / 100.0);
+}
+
+std::string toolText(const StatusInput& input)
+{
+    switch (input.tool) {
+    case Tool::HeightBrush: break;
+    case Tool::Smooth: return "Smooth";
+    case Tool::Flatten: return "Flatten";
+    case Tool::Paint: return "Paint";
+    }
+    // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
+    return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
+}
+
+std::string cursorText(const GroundPoint& ground, bool brief)
+{
+    if (!ground.onLandscape)
+        return "\u2014";
+    const char* pattern = brief ? "%d, %d \u00b7 %d, %d \u00b7 %.1f" : "Block %d, %d \u00b7 Cell %d, %d \u00b7 Height %.1f";
+    return format(pattern, ground.blockColumn, ground.blockRow, ground.cellColumn, ground.cellRow,
+                  double(ground.height));
+}
+
+}  // namespace
+
+StatusFields describeStatus(const StatusInput& input)
+{
+    StatusFields fields;
+    fields.tool = toolText(input);
+    fields.strength = strengthText(input.strength);
+    fields.radius = format("Radius %.0f", double(input.radius));
+    fields.radiusBrief = format("r %.0f", double(input.radius));
+    fields.brush = format("Brush %d", input.profile);
+    if (!input.profileName.empty())
+        fields.brush += " " + input.profileName;
+    fields.material = input.materialName.empty() ? format("Material %d", input.material) : input.materialName;
+    fields.materialBrief = input.materialName.empty() ? format("%d", input.material) : input.materialName;
+    fields.chip = input.swatch;
+    fields.cursor = cursorText(input.ground, false);
+    fields.cursorBrief = cursorText(input.ground, true);
+    fields.file = fileNameOf(input.filePath);
+    if (input.modified)
+        fields.file += " *";
+    if (input.historyKept)
+        fields.history = format("Undo %d \u00b7 Redo %d", input.undoDepth, input.redoDepth);
+    if (!input.helpSeen)
+        fields.hint = "H: help";
+    return fields;
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fileSizeText(uint64_t bytes)
+{
+    if (bytes < 1000)
+        return format("%llu bytes", static_cast<unsigned long long>(bytes));
+    static const char* const units[] = {"kB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1000.0;
+    int unit = 0;
+    // Moves up a unit whenever one decimal would show 1000.0 or more: 999,960 bytes are "1.0 MB".
+    while (std::round(value * 10.0) >= 10000.0 && unit + 1 < int(std::size(units))) {
+        value /= 1000.0;
+        ++unit;
+    }
+    return format("%.1f %s", value, units[unit]);
+}
+
+std::string savedNotice(const std::string& path, uint64_t bytes)
+{
+    return "Saved " + fileNameOf(path) + " (" + fileSizeText(bytes) + ")";
+}
+
+std::optional<Rgb8> swatchColour(const LandscapeFile& file, const uint8_t swatchIndexMap[65536], int material)
+{
+    if (!file.header || material < 0 || material >= file.header->materialCount || material >= kMaxMaterials)
+        return std::nullopt;
+    // Every eighth texel of every eighth row: 1024 samples, few enough for every frame.
+    uint64_t sum[3] = {};
+    int samples = 0;
+    for (int row = 0; row < kTextureSide; row += 8) {
+        for (int column = 0; column < kTextureSide; column += 8) {
+            const int texel = row * kTextureSide + column;
+            const Rgb8 colour = materialColour(file, material, swatchIndexMap[texel], texel);
+            sum[0] += colour.r;
+            sum[1] += colour.g;
+            sum[2] += colour.b;
+            ++samples;
+        }
+    }
+    return Rgb8{uint8_t(sum[0] / samples), uint8_t(sum[1] / samples), uint8_t(sum[2] / samples)};
+}

@@ -1,0 +1,68 @@
+// What the status line along the bottom of the view says, as plain data: the brush and its
+// settings, the ground under the cursor, the file with its unsaved mark and the edit history,
+// worked out from the editor's state without GL, so that every field can be checked alone.
+#pragma once
+
+#include "render/TextureSynthesis.h"
+#include "tools/GroundUnderCursor.h"
+#include "tools/ToolSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class LandscapeFile;
+
+// The parts of the editor's state that the status line shows.
+struct StatusInput {
+    Tool tool = Tool::HeightBrush;
+    float radius = 53.0f;
+    float strength = 2.0f;         // signed: negative lowers
+    int profile = 0;
+    std::string profileName;       // empty when the brush file gives the profile no name
+    int material = 2;
+    std::string materialName;      // empty: the material is shown by its number
+    std::optional<Rgb8> swatch;    // colour of the material chip; none without a swatch
+    GroundPoint ground;            // under the cursor
+    std::string filePath;          // the landscape being edited; only its name is shown
+    bool modified = false;         // unsaved changes
+    bool historyKept = false;      // false: no edit history to show
+    int undoDepth = 0;
+    int redoDepth = 0;
+    bool helpSeen = false;         // H was pressed at least once
+};
+
+// The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
+// narrow for every field, the brief forms are drawn in place of the long ones.
+struct StatusFields {
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint"
+    std::string strength;          // "+2.00"
+    std::string radius;            // "Radius 53"
+    std::string radiusBrief;       // "r 53"
+    std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name
+    std::string material;          // "Material 2", or the material's name
+    std::string materialBrief;     // "2", or the material's name
+    std::optional<Rgb8> chip;      // drawn before the material
+    std::string cursor;            // "Block 12, 7 · Cell 3, 15 · Height 412.5", or "—" off the landscape
+    std::string cursorBrief;       // "12, 7 · 3, 15 · 412.5", or "—"
+    std::string file;              // "sample.lnd *" with unsaved changes
+    std::string history;           // "Undo 3 · Redo 1"
+    std::string hint;              // "H: help" until H was first pressed
+};
+
+StatusFields describeStatus(const StatusInput& input);
+
+// The last part of a path: "sample.lnd" for "/home/user/maps/sample.lnd".
+std::string fileNameOf(const std::string& path);
+
+// A file size for people: "812 bytes", "12.3 kB", "1.1 MB" (powers of 1000, as desktop file
+// managers show them).
+std::string fileSizeText(uint64_t bytes);
+
+// "Saved sample.lnd (1.1 MB)".
+std::string savedNotice(const std::string& path, uint64_t bytes);
+
+// The mean colour of material `material`'s swatch (the image the material chooser shows), for
+// the status line's chip; none when the landscape has no such material.
+std::optional<Rgb8> swatchColour(const LandscapeFile& file, const uint8_t swatchIndexMap[65536],
+                                 int material);

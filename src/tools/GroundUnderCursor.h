@@ -1,0 +1,21 @@
+// What lies under the cursor after a pick: the map square of the picked block, the cell the
+// brush would centre on and the ground height at the picked point. Read-only.
+#pragma once
+
+#include "tools/Picking.h"
+
+struct BlockGeometry;
+
+struct GroundPoint {
+    bool onLandscape = false;  // false: nothing under the cursor, the rest carries no meaning
+    int blockColumn = 0;       // map column a of the picked block
+    int blockRow = 0;          // map row c
+    int cellColumn = 0;        // i of the cell (vertex) the brush centres on, 0..16
+    int cellRow = 0;           // j
+    float height = 0.0f;       // ground height at the picked point, between the triangle's corners
+};
+
+// Reads the chosen hit (entry 0) of `pick`. A pick without hits, or one whose block or triangle
+// is not in `geometry` (a stale pick after another landscape was loaded), gives a point off the
+// landscape.
+GroundPoint groundUnderCursor(const BlockGeometry& geometry, const PickResult& pick);

@@ -1,0 +1,29 @@
+// Smoothing and flattening: the height tools beside raise/lower. They reach the same vertices
+// (the brush rings over the focus set), keep heights within 0..2048 and write the same
+// low-height bits as the height brush; what differs is where each vertex goes.
+#pragma once
+
+#include "landscape/BlockGeometry.h"
+#include "tools/FocusSet.h"
+#include "tools/HeightBrush.h"
+
+class LandscapeFile;
+
+// How far one frame moves a vertex toward its goal: |strength| times the ring's sample on the
+// brush file's scale of 0..10, over 40, within 0..1. `sample` is the stored tenth of it, so
+// the default strength 2 with a full sample (1, written 10) moves a vertex halfway each frame.
+float sculptFraction(float strength, float sample);
+
+// One frame of smoothing over the focus set of `block`: every vertex in a ring moves toward
+// the mean of its 3 x 3 neighbourhood by sculptFraction of the way. Neighbourhoods reach into
+// the adjacent blocks, and every vertex reads the heights as they were when the frame began,
+// so the copies of a vertex on a shared edge move alike and the order of visits does not
+// matter. `rebuild` and `footprint` as for changeHeights.
+void smoothHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
+                   int rebuild[kFocusSlots], BrushFootprint& footprint);
+
+// One frame of flattening over the focus set of `block`: every vertex in a ring moves toward
+// `target` by sculptFraction of the way, never past it. `rebuild` and `footprint` as for
+// changeHeights.
+void flattenHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
+                    float target, int rebuild[kFocusSlots], BrushFootprint& footprint);

@@ -1,0 +1,177 @@
+// The readouts in the running editor: Escape closes the help panel before the menu, the pointer
+// on the status line or the help panel neither picks nor edits, a save posts its message, and
+// the window title follows the file and its unsaved changes.
+#include "EditorFixture.h"
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReadoutsWiring : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor->cursorSource = [this] { return cursor; };
+        editor->readouts.clock = [this] { return seconds; };
+        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+    }
+
+    void TearDown() override { editor->readouts.layer.reset(); }
+
+    // The fixture landscape under a camera from which it reaches the bottom edge of the view,
+    // with the readouts drawn.
+    void startWithReadouts()
+    {
+        startOn(hills(4));
+        editor->camera.panX = 544.0f;
+        editor->camera.panZ = 544.0f;
+        editor->camera.distance = -500.0f;
+        editor->readouts.layer = std::make_unique<Readouts>();
+    }
+
+    // One frame with the pointer at (x, y) and the left button as given.
+    void frameAt(int x, int y, bool left)
+    {
+        cursor = {x, y};
+        editor->pointer.lastCursor = cursor;
+        editor->pointer.leftButton = left;
+        drawFrame(*editor);
+    }
+
+    MainLoop::Pass press(int code)
+    {
+        host.key(code);
+        EXPECT_EQ(loop->runPass(), MainLoop::Pass::Continue);
+        return loop->runPass();
+    }
+
+    CursorPoint cursor;
+    double seconds = 100.0;
+    InputState input;
+    SessionFiles files;
+    ScriptedHost host;
+    std::unique_ptr<MainLoop> loop;
+};
+
+TEST_F(ReadoutsWiring, EscapeClosesTheHelpBeforeTheChooserAndTheMenu)
+{
+    editor->menu.level = MenuLevel::BrushChooser;
+    editor->readouts.helpOpen = true;
+    const struct {
+        bool help;
+        MenuLevel level;
+    } steps[] = {
+        {false, MenuLevel::BrushChooser},
+        {false, MenuLevel::ChooserMenu},
+        {false, MenuLevel::Top},
+        {false, MenuLevel::Closed},
+    };
+    for (const auto& step : steps) {
+        press(platform::kKeyEscape);
+        EXPECT_EQ(editor->readouts.helpOpen, step.help);
+        EXPECT_EQ(editor->menu.level, step.level);
+    }
+    // With the menu closed, Escape closes the help and does not open the menu.
+    editor->readouts.helpOpen = true;
+    press(platform::kKeyEscape);
+    EXPECT_FALSE(editor->readouts.helpOpen);
+    EXPECT_FALSE(editor->menu.open());
+}
+
+TEST_F(ReadoutsWiring, HShowsAndHidesTheHelpAndTheHintGoesForGood)
+{
+    EXPECT_FALSE(editor->readouts.helpSeen);
+    press('H');
+    EXPECT_TRUE(editor->readouts.helpOpen);
+    EXPECT_TRUE(editor->readouts.helpSeen);
+    press('H');
+    EXPECT_FALSE(editor->readouts.helpOpen);
+    EXPECT_TRUE(editor->readouts.helpSeen);
+    EXPECT_EQ(describeStatus(statusInput(*editor)).hint, "");
+}
+
+TEST_F(ReadoutsWiring, ThePointerOnTheReadoutsNeitherPicksNorEdits)
+{
+    startWithReadouts();
+    const int statusY = kHeight - 5;
+    // Without the readouts the landscape lies under both points.
+    auto layer = std::move(editor->readouts.layer);
+    frameAt(kWidth / 2, statusY, false);
+    ASSERT_GT(editor->pick.hitCount, 0) << "the ground should reach under the status line";
+    editor->readouts.layer = std::move(layer);
+    frameAt(kWidth / 2, kHeight / 2, false);
+    ASSERT_GT(editor->pick.hitCount, 0);
+
+    const double untouched = heightSum();
+    // On the status line, with the button held for a few frames.
+    frameAt(kWidth / 2, statusY, false);
+    for (int i = 0; i < 3; ++i)
+        frameAt(kWidth / 2, statusY, true);
+    EXPECT_EQ(editor->pick.hitCount, 0);
+    EXPECT_EQ(heightSum(), untouched);
+    // Pressed there and dragged on to the landscape: still no stroke.
+    for (int y = statusY; y >= kHeight / 2; y -= 40)
+        frameAt(kWidth / 2, y, true);
+    frameAt(kWidth / 2, kHeight / 2, true);
+    EXPECT_EQ(heightSum(), untouched);
+    // Released and pressed again over the landscape: the brush edits.
+    frameAt(kWidth / 2, kHeight / 2, false);
+    frameAt(kWidth / 2, kHeight / 2, true);
+    EXPECT_NE(heightSum(), untouched);
+
+    // The help panel covers the middle of the view while it is open.
+    editor->readouts.helpOpen = true;
+    frameAt(kWidth / 2, kHeight / 2, false);
+    const double edited = heightSum();
+    for (int i = 0; i < 3; ++i)
+        frameAt(kWidth / 2, kHeight / 2, true);
+    EXPECT_EQ(editor->pick.hitCount, 0);
+    EXPECT_EQ(heightSum(), edited);
+}
+
+TEST_F(ReadoutsWiring, TheTitleMarksUnsavedChangesAndASaveSaysSo)
+{
+    startOn(threeByThree());
+    TempDir dir;
+    files.fileName = dir.file("island.lnd");
+    editor->fileName = files.fileName;
+    std::vector<std::string> titles;
+    editor->readouts.title = WindowTitle([&titles](const std::string& title) { titles.push_back(title); });
+
+    loop->runPass();
+    loop->runPass();
+    // A stroke as the brush records it: one block copied, then changed.
+    EditHistory& history = editor->history;
+    history.beginStroke(editor->landscape.file, editor->landscape.geometry, "Raise ground");
+    history.beforeBlockChange(0);
+    editor->landscape.geometry.vertexPositions[0][0].y += 1.0f;
+    history.endStroke();
+    loop->runPass();
+    loop->runPass();
+    host.dialogAnswers = {dir.file("saved.lnd")};
+    press('V');
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tellurix 1.0b SE \u2014 island.lnd",
+                                                "Tellurix 1.0b SE \u2014 island.lnd *",
+                                                "Tellurix 1.0b SE \u2014 saved.lnd"}));
+
+    const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(seconds);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::uintmax_t bytes = std::filesystem::file_size(dir.file("saved.lnd"));
+    EXPECT_EQ(shown[0].text, "Saved saved.lnd (" + fileSizeText(bytes) + ")");
+    EXPECT_TRUE(host.shownMessages.empty()) << "a save is told in the view, not in a box";
+
+    // A save that fails says so in a box, and no message claims it was saved.
+    editor->readouts.notices = Notices();
+    host.dialogAnswers = {dir.file("no such folder/saved.lnd")};
+    press('V');
+    EXPECT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_TRUE(editor->readouts.notices.shownAt(seconds).empty());
+}
+
+}  // namespace

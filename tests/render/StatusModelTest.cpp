@@ -1,0 +1,168 @@
+// What the status line says for a given state, field by field; the file size in messages;
+// the colour of the material chip.
+#include "render/StatusModel.h"
+
+#include "support/LandscapeFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+GroundPoint groundAt(int column, int row, int i, int j, float height)
+{
+    GroundPoint ground;
+    ground.onLandscape = true;
+    ground.blockColumn = column;
+    ground.blockRow = row;
+    ground.cellColumn = i;
+    ground.cellRow = j;
+    ground.height = height;
+    return ground;
+}
+
+TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StatusInput&)> set;
+        std::string StatusFields::*field;
+        std::string expected;
+    } const cases[] = {
+        {"height brush raising", [](StatusInput&) {}, &StatusFields::tool, "Raise"},
+        {"negative strength lowers", [](StatusInput& s) { s.strength = -0.05f; }, &StatusFields::tool, "Lower"},
+        {"painting, whatever the strength",
+         [](StatusInput& s) {
+             s.tool = Tool::Paint;
+             s.strength = -3.0f;
+         },
+         &StatusFields::tool, "Paint"},
+        {"smoothing", [](StatusInput& s) { s.tool = Tool::Smooth; }, &StatusFields::tool, "Smooth"},
+        {"flattening, with a negative strength",
+         [](StatusInput& s) {
+             s.tool = Tool::Flatten;
+             s.strength = -1.0f;
+         },
+         &StatusFields::tool, "Flatten"},
+        {"radius", [](StatusInput& s) { s.radius = 250.0f; }, &StatusFields::radius, "Radius 250"},
+        {"radius, brief", [](StatusInput& s) { s.radius = 17.0f; }, &StatusFields::radiusBrief, "r 17"},
+        {"positive strength has its sign", [](StatusInput&) {}, &StatusFields::strength, "+2.00"},
+        {"negative strength", [](StatusInput& s) { s.strength = -1.35f; }, &StatusFields::strength, "-1.35"},
+        // Forty steps of 0.05 down from 2 in single precision do not land on zero exactly.
+        {"a residue of the steps reads as zero",
+         [](StatusInput& s) {
+             for (int i = 0; i < 40; ++i)
+                 s.strength -= 0.05f;
+         },
+         &StatusFields::strength, "0.00"},
+        {"zero raises by nothing", [](StatusInput& s) { s.strength = -0.001f; }, &StatusFields::tool, "Raise"},
+        {"profile without a name", [](StatusInput& s) { s.profile = 3; }, &StatusFields::brush, "Brush 3"},
+        {"profile with a name",
+         [](StatusInput& s) {
+             s.profile = 3;
+             s.profileName = "Soft";
+         },
+         &StatusFields::brush, "Brush 3 Soft"},
+        {"material by number", [](StatusInput&) {}, &StatusFields::material, "Material 2"},
+        {"material by number, brief", [](StatusInput&) {}, &StatusFields::materialBrief, "2"},
+        {"material by name", [](StatusInput& s) { s.materialName = "Sand"; }, &StatusFields::material, "Sand"},
+        {"material by name, brief", [](StatusInput& s) { s.materialName = "Sand"; }, &StatusFields::materialBrief,
+         "Sand"},
+        {"cursor off the landscape", [](StatusInput&) {}, &StatusFields::cursor, "\u2014"},
+        {"cursor off the landscape, brief", [](StatusInput&) {}, &StatusFields::cursorBrief, "\u2014"},
+        {"cursor on a cell", [](StatusInput& s) { s.ground = groundAt(12, 7, 3, 15, 412.46f); },
+         &StatusFields::cursor, "Block 12, 7 \u00b7 Cell 3, 15 \u00b7 Height 412.5"},
+        {"cursor on a cell, brief", [](StatusInput& s) { s.ground = groundAt(31, 0, 16, 0, 2048.0f); },
+         &StatusFields::cursorBrief, "31, 0 \u00b7 16, 0 \u00b7 2048.0"},
+        {"file name without its folders", [](StatusInput& s) { s.filePath = "/home/ana/maps/sample.lnd"; },
+         &StatusFields::file, "sample.lnd"},
+        {"unsaved mark",
+         [](StatusInput& s) {
+             s.filePath = "/home/ana/maps/sample.lnd";
+             s.modified = true;
+         },
+         &StatusFields::file, "sample.lnd *"},
+        {"no history, no history field", [](StatusInput& s) { s.undoDepth = 3; }, &StatusFields::history, ""},
+        {"undo depth",
+         [](StatusInput& s) {
+             s.historyKept = true;
+             s.undoDepth = 3;
+             s.redoDepth = 1;
+         },
+         &StatusFields::history, "Undo 3 \u00b7 Redo 1"},
+        {"hint until H was pressed", [](StatusInput&) {}, &StatusFields::hint, "H: help"},
+        {"no hint after H", [](StatusInput& s) { s.helpSeen = true; }, &StatusFields::hint, ""},
+    };
+    for (const Case& c : cases) {
+        StatusInput input;
+        c.set(input);
+        EXPECT_EQ(describeStatus(input).*c.field, c.expected) << c.what;
+    }
+}
+
+TEST(StatusModel, TheChipHasTheSwatchColourOrIsLeftOut)
+{
+    StatusInput input;
+    EXPECT_FALSE(describeStatus(input).chip.has_value());
+    input.swatch = Rgb8{10, 20, 30};
+    const std::optional<Rgb8> chip = describeStatus(input).chip;
+    ASSERT_TRUE(chip.has_value());
+    EXPECT_EQ(chip->r, 10);
+    EXPECT_EQ(chip->g, 20);
+    EXPECT_EQ(chip->b, 30);
+}
+
+TEST(StatusModel, FileSizesReadAsDesktopsShowThem)
+{
+    struct Case {
+        uint64_t bytes;
+        const char* expected;
+    } const cases[] = {
+        {0, "0 bytes"},
+        {999, "999 bytes"},
+        {1000, "1.0 kB"},
+        {12345, "12.3 kB"},
+        {999949, "999.9 kB"},
+        {999950, "1.0 MB"},  // not "1000.0 kB"
+        {1110000, "1.1 MB"},
+        {5000000000ull, "5.0 GB"},
+        {UINT64_MAX, "18446744.1 TB"},  // the largest unit stays
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileSizeText(c.bytes), c.expected) << c.bytes;
+    EXPECT_EQ(savedNotice("/tmp/work/sample.lnd", 1110000), "Saved sample.lnd (1.1 MB)");
+    EXPECT_EQ(savedNotice("sample.lnd", 812), "Saved sample.lnd (812 bytes)");
+}
+
+TEST(StatusModel, ChipColourIsTheSwatchMeanAndMissingMaterialsHaveNone)
+{
+    // Material 0 blends two flat sources per band; the swatch map picks band 0 for the left
+    // half of each row and band 1 for the right half.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 0}}, 1, 2);
+    for (int t = 0; t < kTextureSide * kTextureSide; ++t) {
+        builder.texture(0).texels[t] = uint16_t(31 << 10);  // red 248
+        builder.texture(1).texels[t] = uint16_t(31);        // blue 248
+    }
+    builder.material(0).bands[0] = {0, 1, 255};  // red
+    builder.material(0).bands[1] = {0, 1, 0};    // blue
+    LandscapeFile file;
+    loadOrFail(file, builder);
+    std::vector<uint8_t> swatchMap(65536);
+    for (int t = 0; t < 65536; ++t)
+        swatchMap[t] = (t % kTextureSide) < kTextureSide / 2 ? 0 : 1;
+
+    const std::optional<Rgb8> chip = swatchColour(file, swatchMap.data(), 0);
+    ASSERT_TRUE(chip.has_value());
+    // Half the texels 247 red, half 247 blue: the mean is 123 in each, no green.
+    EXPECT_EQ(chip->r, 123);
+    EXPECT_EQ(chip->g, 0);
+    EXPECT_EQ(chip->b, 123);
+    for (const int missing : {-1, 1, 2, 15, 16})
+        EXPECT_FALSE(swatchColour(file, swatchMap.data(), missing).has_value()) << missing;
+    LandscapeFile unloaded;
+    EXPECT_FALSE(swatchColour(unloaded, swatchMap.data(), 0).has_value());
+}
+
+}  // namespace
