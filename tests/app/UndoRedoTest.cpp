@@ -129,6 +129,20 @@ TEST_F(UndoRedo, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
              s.tools.strength = 25.0f;
          },
          1, 0},
+        {"smooth across a block edge", [] { return hills(3); }, -272.0f, -400.0f,
+         [](EditorState& s) {
+             s.tools.tool = Tool::Smooth;
+             s.tools.radius = 120.0f;
+             s.tools.strength = 4.0f;
+         },
+         1, 0},
+        {"flatten across a block edge", [] { return hills(3); }, -272.0f, -400.0f,
+         [](EditorState& s) {
+             s.tools.tool = Tool::Flatten;
+             s.tools.radius = 120.0f;
+             s.tools.strength = 4.0f;
+         },
+         1, 0},
         {"raise a square whose record two others share", sharedRecords, -400.0f, -400.0f,
          [](EditorState& s) {
              s.tools.radius = 60.0f;
