@@ -75,7 +75,7 @@ int runNew(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
     const std::string& out = args.positionals[0];
-    NewLandscapeSpec spec;
+    NewLandscapePlan plan;
     long columns = 0, rows = 0;
     if (!args.has("--blocks"))
         return usageError(command, "--blocks WxH is missing");
@@ -84,11 +84,11 @@ int runNew(const CommandArgs& args)
     if (columns * rows > 255)
         return usageError(command, "--blocks " + args.value("--blocks") + " makes " + std::to_string(columns * rows) +
                                        " blocks, but a landscape holds at most 255");
-    spec.columns = int(columns);
-    spec.rows = int(rows);
+    plan.columns = int(columns);
+    plan.rows = int(rows);
     // Centred where the editor's camera first looks.
-    spec.firstColumn = std::clamp(16 - spec.columns / 2, 0, kMapSide - spec.columns);
-    spec.firstRow = std::clamp(15 - spec.rows / 2, 0, kMapSide - spec.rows);
+    plan.firstColumn = std::clamp(16 - plan.columns / 2, 0, kMapSide - plan.columns);
+    plan.firstRow = std::clamp(15 - plan.rows / 2, 0, kMapSide - plan.rows);
     if (args.has("--at")) {
         long column = 0, row = 0;
         if (!parsePair(args.value("--at"), ",", 0, kMapSide - 1, column, row))
@@ -96,8 +96,8 @@ int runNew(const CommandArgs& args)
         if (column + columns > kMapSide || row + rows > kMapSide)
             return usageError(command, "--blocks " + args.value("--blocks") + " at " + args.value("--at") +
                                            " reaches beyond the 32 x 32 map");
-        spec.firstColumn = int(column);
-        spec.firstRow = int(row);
+        plan.firstColumn = int(column);
+        plan.firstRow = int(row);
     }
     if (args.has("--height") && args.has("--heights"))
         return usageError(command, "give either --height or --heights");
@@ -107,7 +107,7 @@ int runNew(const CommandArgs& args)
         long height = 0;
         if (!parseNumber(args.value("--height"), 0, kHighestHeight, height))
             return usageError(command, "--height takes a whole number from 0 to 2048");
-        spec.height = uint16_t(height);
+        plan.height = uint16_t(height);
     }
     const std::string heightsPath = args.value("--heights");
     const std::string materialsPath = args.value("--materials-from");
@@ -120,19 +120,19 @@ int runNew(const CommandArgs& args)
     if (!materialsPath.empty()) {
         if (!materials.load(materialsPath, error))
             return failure(error);
-        spec.materialsFrom = &materials;
+        plan.materialsFrom = &materials;
     }
     std::vector<uint16_t> heights;
     if (!heightsPath.empty()) {
         uint8_t blockMap[kMaxBlocks] = {};
-        for (int a = spec.firstColumn; a < spec.firstColumn + spec.columns; ++a)
-            for (int c = spec.firstRow; c < spec.firstRow + spec.rows; ++c)
+        for (int a = plan.firstColumn; a < plan.firstColumn + plan.columns; ++a)
+            for (int c = plan.firstRow; c < plan.firstRow + plan.rows; ++c)
                 blockMap[kMapSide * c + a] = 1;
         if (!readHeights(heightsPath, blockMap, args.has("--scale"), heights, error))
             return failure(error);
-        spec.heights = &heights;
+        plan.heights = &heights;
     }
-    if (!writeImage(out, makeNewLandscape(spec), error))
+    if (!writeImage(out, makeNewLandscape(plan), error))
         return failure(error);
     return kExitOk;
 }

@@ -44,38 +44,38 @@ void copyMaterials(const LandscapeFile& from, LandscapeBuilder& builder)
 
 }  // namespace
 
-std::vector<uint8_t> makeNewLandscape(const NewLandscapeSpec& spec)
+std::vector<uint8_t> makeNewLandscape(const NewLandscapePlan& plan)
 {
-    assert(spec.columns >= 1 && spec.rows >= 1 && spec.columns * spec.rows <= 255);
-    assert(spec.firstColumn >= 0 && spec.firstColumn + spec.columns <= kMapSide);
-    assert(spec.firstRow >= 0 && spec.firstRow + spec.rows <= kMapSide);
-    assert(!spec.heights || spec.heights->size() == kHeightmapPixels);
+    assert(plan.columns >= 1 && plan.rows >= 1 && plan.columns * plan.rows <= 255);
+    assert(plan.firstColumn >= 0 && plan.firstColumn + plan.columns <= kMapSide);
+    assert(plan.firstRow >= 0 && plan.firstRow + plan.rows <= kMapSide);
+    assert(!plan.heights || plan.heights->size() == kHeightmapPixels);
 
-    const LandscapeFile* from = spec.materialsFrom;
-    LandscapeBuilder builder(spec.columns * spec.rows, from ? from->header->materialCount : ground::kMaterialCount,
+    const LandscapeFile* from = plan.materialsFrom;
+    LandscapeBuilder builder(plan.columns * plan.rows, from ? from->header->materialCount : ground::kMaterialCount,
                              from ? from->header->textureCount : ground::kSourceImageCount);
     if (from)
         copyMaterials(*from, builder);
     else
         ground::fillGroundData(builder);
 
-    const ground::GroundField field = [&spec](int column, int row) {
-        if (!spec.heights)
-            return ground::Ground{float(spec.height), 0.0f, 1.0f};
+    const ground::GroundField field = [&plan](int column, int row) {
+        if (!plan.heights)
+            return ground::Ground{float(plan.height), 0.0f, 1.0f};
         // The slope at the map's edge looks at the edge pixel itself.
         const int x = std::clamp(column, 0, kHeightmapSide - 1), y = std::clamp(row, 0, kHeightmapSide - 1);
-        return ground::Ground{float((*spec.heights)[std::size_t(y) * kHeightmapSide + std::size_t(x)]), 0.0f, 1.0f};
+        return ground::Ground{float((*plan.heights)[std::size_t(y) * kHeightmapSide + std::size_t(x)]), 0.0f, 1.0f};
     };
-    const int firstGridColumn = spec.firstColumn * kSquaresPerBlockSide;
-    const int firstGridRow = spec.firstRow * kSquaresPerBlockSide;
-    const ground::GroundGrid grid(firstGridColumn, firstGridRow, spec.columns * kSquaresPerBlockSide + 1,
-                                  spec.rows * kSquaresPerBlockSide + 1, field);
+    const int firstGridColumn = plan.firstColumn * kSquaresPerBlockSide;
+    const int firstGridRow = plan.firstRow * kSquaresPerBlockSide;
+    const ground::GroundGrid grid(firstGridColumn, firstGridRow, plan.columns * kSquaresPerBlockSide + 1,
+                                  plan.rows * kSquaresPerBlockSide + 1, field);
     const uint16_t material = from ? commonestMaterial(*from) : 0;
 
     // Records in the editor's build order (map column by column), so block b is record b + 1.
     int record = 0;
-    for (int a = spec.firstColumn; a < spec.firstColumn + spec.columns; ++a)
-        for (int c = spec.firstRow; c < spec.firstRow + spec.rows; ++c) {
+    for (int a = plan.firstColumn; a < plan.firstColumn + plan.columns; ++a)
+        for (int c = plan.firstRow; c < plan.firstRow + plan.rows; ++c) {
             BlockRecord& block = builder.block(record);
             ground::fillBlock(block, grid, a * kSquaresPerBlockSide, c * kSquaresPerBlockSide);
             if (from)

@@ -9,7 +9,7 @@
 
 class LandscapeFile;
 
-struct NewLandscapeSpec {
+struct NewLandscapePlan {
     int columns = 1;       // blocks across (map columns)
     int rows = 1;          // blocks down (map rows)
     int firstColumn = 0;   // map square of the first block
@@ -21,9 +21,9 @@ struct NewLandscapeSpec {
     const LandscapeFile* materialsFrom = nullptr;
 };
 
-// The file image, as it goes to disk. The spec must fit the map (checked by the caller):
+// The file image, as it goes to disk. The plan must fit the map (checked by the caller):
 // columns x rows at most 255 blocks, all inside the 32 x 32 squares.
-std::vector<uint8_t> makeNewLandscape(const NewLandscapeSpec& spec);
+std::vector<uint8_t> makeNewLandscape(const NewLandscapePlan& plan);
 
 // Stitches the border attribute words of a file image (as on disk) the way every load does,
 // until another load would change nothing.

@@ -37,25 +37,25 @@ TEST(NewLandscape, BlocksLieWhereAskedInBuildOrderAndLoad)
 
     struct Case {
         const char* what;
-        NewLandscapeSpec spec;
+        NewLandscapePlan plan;
     };
-    NewLandscapeSpec flat{3, 2, 5, 6, 64, nullptr, nullptr};
-    NewLandscapeSpec shaped{2, 2, 30, 30, 0, &heights, nullptr};
-    NewLandscapeSpec widest{15, 17, 0, 0, 0, nullptr, nullptr};
+    NewLandscapePlan flat{3, 2, 5, 6, 64, nullptr, nullptr};
+    NewLandscapePlan shaped{2, 2, 30, 30, 0, &heights, nullptr};
+    NewLandscapePlan widest{15, 17, 0, 0, 0, nullptr, nullptr};
     for (const Case& c : {Case{"flat", flat}, Case{"from a heightmap", shaped}, Case{"255 blocks", widest}}) {
         SCOPED_TRACE(c.what);
-        const NewLandscapeSpec& spec = c.spec;
+        const NewLandscapePlan& plan = c.plan;
         LandscapeFile file;
         std::string error;
-        ASSERT_TRUE(loadImage(file, makeNewLandscape(spec), error)) << error;
-        ASSERT_EQ(file.blockRecordCount(), spec.columns * spec.rows);
+        ASSERT_TRUE(loadImage(file, makeNewLandscape(plan), error)) << error;
+        ASSERT_EQ(file.blockRecordCount(), plan.columns * plan.rows);
         EXPECT_EQ(file.header->materialCount, ground::kMaterialCount);
         EXPECT_EQ(file.header->textureCount, ground::kSourceImageCount);
         int record = 0;
         for (int a = 0; a < kMapSide; ++a)
             for (int c2 = 0; c2 < kMapSide; ++c2) {
-                const bool inside = a >= spec.firstColumn && a < spec.firstColumn + spec.columns &&
-                                    c2 >= spec.firstRow && c2 < spec.firstRow + spec.rows;
+                const bool inside = a >= plan.firstColumn && a < plan.firstColumn + plan.columns &&
+                                    c2 >= plan.firstRow && c2 < plan.firstRow + plan.rows;
                 const int entry = file.header->blockMap[kMapSide * c2 + a];
                 ASSERT_EQ(entry, inside ? ++record : 0) << "square " << a << "," << c2;
                 if (!inside)
@@ -65,7 +65,7 @@ TEST(NewLandscape, BlocksLieWhereAskedInBuildOrderAndLoad)
                 for (int j = 0; j < kCellsPerSide; ++j)
                     for (int i = 0; i < kCellsPerSide; ++i) {
                         const uint16_t expected =
-                            spec.heights ? heights[pixel(16 * a + i, 16 * c2 + j)] : spec.height;
+                            plan.heights ? heights[pixel(16 * a + i, 16 * c2 + j)] : plan.height;
                         ASSERT_EQ(block.cells[i + kCellsPerSide * j].height, expected);
                     }
             }
@@ -86,11 +86,11 @@ TEST(NewLandscape, MaterialsComeFromAnotherLandscape)
     LandscapeFile from;
     loadOrFail(from, source);
 
-    NewLandscapeSpec spec;
-    spec.materialsFrom = &from;
+    NewLandscapePlan plan;
+    plan.materialsFrom = &from;
     LandscapeFile file;
     std::string error;
-    ASSERT_TRUE(loadImage(file, makeNewLandscape(spec), error)) << error;
+    ASSERT_TRUE(loadImage(file, makeNewLandscape(plan), error)) << error;
     EXPECT_EQ(file.header->materialCount, 3);
     EXPECT_EQ(file.header->textureCount, 2);
     EXPECT_EQ(file.materialRecords[2].bands[40].weight, 17);
@@ -127,8 +127,8 @@ TEST(SettledBorderWords, AnotherLoadChangesNothing)
     settleBorderWords(image);
     EXPECT_TRUE(afterLoadAndStitch(image) == image);
 
-    NewLandscapeSpec spec{4, 3, 0, 29, 100, nullptr, nullptr};
-    const std::vector<uint8_t> fresh = makeNewLandscape(spec);
+    NewLandscapePlan plan{4, 3, 0, 29, 100, nullptr, nullptr};
+    const std::vector<uint8_t> fresh = makeNewLandscape(plan);
     EXPECT_TRUE(afterLoadAndStitch(fresh) == fresh);
 }
 

@@ -132,7 +132,7 @@ TEST(StatusModel, FileSizesReadAsDesktopsShowThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fileSizeText(c.bytes), c.expected) << c.bytes;
-    EXPECT_EQ(savedNotice("/tmp/work/sample.lnd", 1110000), "Saved sample.lnd (1.1 MB)");
+    EXPECT_EQ(savedNotice("work/sample.lnd", 1110000), "Saved sample.lnd (1.1 MB)");
     EXPECT_EQ(savedNotice("sample.lnd", 812), "Saved sample.lnd (812 bytes)");
 }
 
