@@ -72,12 +72,17 @@ void beforeLiveTextureRefresh(EditorState& state, int block)
     state.history.beforeTextureChange(block, texels);
 }
 
-bool undoStroke(EditorState& state, int* blocks)
+namespace {
+
+// Ends the stroke under way, then lets `step` (the history's undo or redo) copy its states
+// back, and redraws what it restored.
+bool stepHistory(EditorState& state, int* blocks,
+                 bool (EditHistory::*step)(LandscapeFile&, BlockGeometry&, RestoredBlocks&, BlockTexels*))
 {
     endStroke(state);
     HistoryTexels texels(state.renderCache, state.landscape.geometry);
     RestoredBlocks restored;
-    if (!state.history.undo(state.landscape.file, state.landscape.geometry, restored, &texels))
+    if (!(state.history.*step)(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
     redrawRestored(state, restored);
     if (blocks)
@@ -85,18 +90,11 @@ bool undoStroke(EditorState& state, int* blocks)
     return true;
 }
 
-bool redoStroke(EditorState& state, int* blocks)
-{
-    endStroke(state);
-    HistoryTexels texels(state.renderCache, state.landscape.geometry);
-    RestoredBlocks restored;
-    if (!state.history.redo(state.landscape.file, state.landscape.geometry, restored, &texels))
-        return false;
-    redrawRestored(state, restored);
-    if (blocks)
-        *blocks = static_cast<int>(restored.blocks.size());
-    return true;
-}
+}  // namespace
+
+bool undoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::undo); }
+
+bool redoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::redo); }
 
 bool landscapeModified(EditorState& state)
 {
