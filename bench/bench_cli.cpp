@@ -2,6 +2,7 @@
 // as tellurix export-heights and import-heights do them, against reading and writing the same
 // bytes raw (the same durable write, no conversion); and tellurix render of that map into a
 // 1280 x 1024 PNG, wall time from start to file. The ratios are printed after the table.
+#include "BenchReport.h"
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
 #include "landscape/LandscapeFile.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -150,46 +150,24 @@ BENCHMARK(BM_Import)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_ImportRaw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLargeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Prints the table as usual and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+// Printed after the table.
+void printRatios(const RatioReporter& times)
+{
+    std::printf("\nFull map (1,024 squares), time per run and ratio to the same bytes read and written raw "
+                "(goal <= 3x):\n");
+    for (const char* step : {"Export", "Import"})
+        for (int f = 0; f < 2; ++f) {
+            const std::string suffix = "/" + std::to_string(f) + "/real_time";
+            const double measured = times.seconds(std::string("BM_") + step + suffix);
+            const double raw = times.seconds(std::string("BM_") + step + "Raw" + suffix);
+            if (measured <= 0.0 || raw <= 0.0)
                 continue;
-            // With --benchmark_repetitions the fastest repetition counts: the machine is shared.
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto [it, added] = seconds_.emplace(run.benchmark_name(), seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
+            std::printf("  %-7s %-4s %9.2f ms  raw %7.2f ms  %6.2f x\n", step, kFormats[f], measured * 1e3,
+                        raw * 1e3, measured / raw);
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        std::printf("\nFull map (1,024 squares), time per run and ratio to the same bytes read and written raw "
-                    "(goal <= 3x):\n");
-        for (const char* step : {"Export", "Import"})
-            for (int f = 0; f < 2; ++f) {
-                const std::string suffix = "/" + std::to_string(f) + "/real_time";
-                const auto measured = seconds_.find(std::string("BM_") + step + suffix);
-                const auto raw = seconds_.find(std::string("BM_") + step + "Raw" + suffix);
-                if (measured == seconds_.end() || raw == seconds_.end() || raw->second <= 0.0)
-                    continue;
-                std::printf("  %-7s %-4s %9.2f ms  raw %7.2f ms  %6.2f x\n", step, kFormats[f],
-                            measured->second * 1e3, raw->second * 1e3, measured->second / raw->second);
-            }
-        const auto render = seconds_.find("BM_RenderLargeMap/iterations:3/real_time");
-        if (render != seconds_.end())
-            std::printf("  render of the full map to a 1280 x 1024 PNG, start to file: %.0f ms\n",
-                        render->second * 1e3);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
+    if (const double render = times.seconds("BM_RenderLargeMap/iterations:3/real_time"); render > 0.0)
+        std::printf("  render of the full map to a 1280 x 1024 PNG, start to file: %.0f ms\n", render * 1e3);
+}
 
 }  // namespace
 
@@ -202,7 +180,7 @@ int main(int argc, char** argv)
     fixture = &data;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

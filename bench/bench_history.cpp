@@ -2,6 +2,7 @@
 // blocks, and a stroke's brush frames with and without recording. Recording is measured
 // against the brush's own work on the data (heights, boxes, normals of the focus set) in the
 // same run; ratios follow the table.
+#include "BenchReport.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "tools/EditHistory.h"
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -167,57 +167,29 @@ BENCHMARK(BM_UndoRedo)->ArgsProduct({{9, 100}, {0, 1}})->UseManualTime()->Unit(b
 BENCHMARK(BM_RecordStroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameInStroke)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            // With --benchmark_repetitions the fastest repetition counts: the machine is shared. The
-            // brush frames count processor time, which other programs on the machine disturb less.
-            const bool manual = run.run_name.str().find("manual_time") != std::string::npos;
-            const double seconds =
-                (manual ? run.real_accumulated_time : run.cpu_accumulated_time) / double(run.iterations);
-            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        std::printf("\nLandscape: generated, %d blocks.\n", scene->geometry.blockCount);
-        for (const int blocks : {9, 100})
-            for (const int redo : {0, 1})
-                if (const double t = find("BM_UndoRedo/" + std::to_string(blocks) + "/" + std::to_string(redo) +
-                                          "/manual_time");
-                    t > 0)
-                    std::printf("  %s of a %3d-block stroke %9.1f us%s\n", redo ? "redo" : "undo", blocks, t * 1e6,
-                                blocks == 9 ? " (goal 1000)" : "");
-        const double frame = find("BM_FrameInStroke/0");
-        const double inStroke = find("BM_FrameInStroke/1");
-        const double stroke = find("BM_RecordStroke");
-        if (frame > 0 && inStroke > 0)
-            std::printf("  brush frame on 9 blocks %9.1f us without history, %9.1f us within a recorded stroke\n",
-                        frame * 1e6, inStroke * 1e6);
-        if (frame > 0 && stroke > 0)
-            for (const int frames : {1, 10, 60})
-                std::printf("  recording a stroke of %2d frames adds %6.2f us per frame = %5.1f %% of the brush's "
-                            "work (goal 5 %%)\n",
-                            frames, stroke / frames * 1e6, 100.0 * stroke / frames / frame);
-    }
-
-private:
-    double find(const std::string& name) const
-    {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
-
-    std::map<std::string, double> seconds_;
-};
+// Printed after the table.
+void printRatios(const RatioReporter& times)
+{
+    std::printf("\nLandscape: generated, %d blocks.\n", scene->geometry.blockCount);
+    for (const int blocks : {9, 100})
+        for (const int redo : {0, 1})
+            if (const double t = times.seconds("BM_UndoRedo/" + std::to_string(blocks) + "/" +
+                                               std::to_string(redo) + "/manual_time");
+                t > 0)
+                std::printf("  %s of a %3d-block stroke %9.1f us%s\n", redo ? "redo" : "undo", blocks, t * 1e6,
+                            blocks == 9 ? " (goal 1000)" : "");
+    const double frame = times.seconds("BM_FrameInStroke/0");
+    const double inStroke = times.seconds("BM_FrameInStroke/1");
+    const double stroke = times.seconds("BM_RecordStroke");
+    if (frame > 0 && inStroke > 0)
+        std::printf("  brush frame on 9 blocks %9.1f us without history, %9.1f us within a recorded stroke\n",
+                    frame * 1e6, inStroke * 1e6);
+    if (frame > 0 && stroke > 0)
+        for (const int frames : {1, 10, 60})
+            std::printf("  recording a stroke of %2d frames adds %6.2f us per frame = %5.1f %% of the brush's "
+                        "work (goal 5 %%)\n",
+                        frames, stroke / frames * 1e6, 100.0 * stroke / frames / frame);
+}
 
 }  // namespace
 
@@ -230,9 +202,9 @@ int main(int argc, char** argv)
     scene = s.get();
     if (!loadScene(*s))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::processorUnlessManual);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

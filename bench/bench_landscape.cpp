@@ -1,6 +1,7 @@
 // Loading a full 32 x 32 landscape and deriving everything a load builds (blocks,
 // neighbours, normals, stitching), measured against copying the file's bytes with memcpy
 // in the same run. The ratio is printed after the table.
+#include "BenchReport.h"
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -147,37 +147,17 @@ BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAndDeriveAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// Prints the table as usual and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            // With --benchmark_repetitions the fastest repetition counts: the machine is shared.
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        const auto base = seconds_.find("BM_MemcpyFileBytes");
-        if (base == seconds_.end() || base->second <= 0.0)
-            return;
-        std::printf("\nFile of %zu bytes, 1024 blocks. Time per run and ratio to memcpy of the file:\n",
-                    fixture->bytes.size());
-        for (const auto& [name, seconds] : seconds_)
-            std::printf("  %-28s %12.1f us  %8.1f x memcpy\n", name.c_str(), seconds * 1e6, seconds / base->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
+// Printed after the table.
+void printRatios(const RatioReporter& times)
+{
+    const double base = times.seconds("BM_MemcpyFileBytes");
+    if (base <= 0.0)
+        return;
+    std::printf("\nFile of %zu bytes, 1024 blocks. Time per run and ratio to memcpy of the file:\n",
+                fixture->bytes.size());
+    for (const auto& [name, seconds] : times.allSeconds())
+        std::printf("  %-28s %12.1f us  %8.1f x memcpy\n", name.c_str(), seconds * 1e6, seconds / base);
+}
 
 }  // namespace
 
@@ -191,7 +171,7 @@ int main(int argc, char** argv)
     geometry = std::make_unique<BlockGeometry>();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter);
     benchmark::Shutdown();
     geometry.reset();
     return 0;

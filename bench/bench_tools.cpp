@@ -2,6 +2,7 @@
 // search of every triangle of every block (no box test) in the same run; a brush frame that
 // edits nine blocks (the tool's work and the drawing of those blocks, as a frame pays for
 // them) against compiling every terrain list once. Ratios follow the table.
+#include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -23,7 +24,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -332,69 +332,43 @@ BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeightTool)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// Prints the table as usual and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            // With --benchmark_repetitions the fastest repetition counts: the machine is shared.
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto [it, added] = seconds_.emplace(run.run_name.str(), seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Printed after the table.
+void printRatios(const RatioReporter& times, const std::string& source)
+{
+    std::printf("\nLandscape: %s, %d blocks.\n", source.c_str(), editor->landscape.geometry.blockCount);
+    for (int view = 0; view < 2; ++view) {
+        const double pick = times.seconds("BM_Pick/" + std::to_string(view));
+        const double plain = times.seconds("BM_PickEveryTriangle/" + std::to_string(view));
+        if (pick > 0 && plain > 0)
+            std::printf("  pick, %-15s %9.1f us per call (goal 300), %6.3f x the plain search\n",
+                        views[view].name, pick * 1e6, pick / plain);
     }
-
-    void printRatios(const std::string& source) const
-    {
-        std::printf("\nLandscape: %s, %d blocks.\n", source.c_str(), editor->landscape.geometry.blockCount);
-        for (int view = 0; view < 2; ++view) {
-            const double pick = find("BM_Pick/" + std::to_string(view));
-            const double plain = find("BM_PickEveryTriangle/" + std::to_string(view));
-            if (pick > 0 && plain > 0)
-                std::printf("  pick, %-15s %9.1f us per call (goal 300), %6.3f x the plain search\n",
-                            views[view].name, pick * 1e6, pick / plain);
-        }
-        const double lists = find("BM_BuildAllTerrainLists");
-        const char* labels[] = {"brush frame", "brush frame, live texture"};
-        const double goals[] = {2000, 3000};
-        for (int live = 0; live < 2; ++live) {
-            const double frame = find("BM_BrushFrame/" + std::to_string(live));
-            if (frame > 0 && lists > 0)
-                std::printf("  %-26s %9.1f us (goal %.0f), %6.3f x compiling every terrain list\n",
-                            labels[live], frame * 1e6, goals[live], frame / lists);
-        }
-        // What any frame pays for these blocks; the rest of a brush frame is the brush's own.
-        const double drawing = find("BM_BrushPart/4");
-        if (drawing > 0) {
-            std::printf("  %-26s %9.1f us\n", "of it, drawing from lists", drawing * 1e6);
-            for (int live = 0; live < 2; ++live)
-                if (const double frame = find("BM_BrushFrame/" + std::to_string(live)); frame > 0)
-                    std::printf("  %-26s %9.1f us (goal %.0f) beyond drawing the blocks from lists\n",
-                                live ? "brush's work, live texture" : "brush's work", (frame - drawing) * 1e6,
-                                goals[live]);
-        }
-        const double raise = find("BM_HeightTool/0");
-        const char* sculpts[] = {"smooth frame's work", "flatten frame's work"};
-        for (int tool = 1; tool <= 2 && raise > 0; ++tool)
-            if (const double work = find("BM_HeightTool/" + std::to_string(tool)); work > 0)
-                std::printf("  %-26s %9.1f us, %6.3f x a raise frame's %.1f us (goal 1.5)\n", sculpts[tool - 1],
-                            work * 1e6, work / raise, raise * 1e6);
+    const double lists = times.seconds("BM_BuildAllTerrainLists");
+    const char* labels[] = {"brush frame", "brush frame, live texture"};
+    const double goals[] = {2000, 3000};
+    for (int live = 0; live < 2; ++live) {
+        const double frame = times.seconds("BM_BrushFrame/" + std::to_string(live));
+        if (frame > 0 && lists > 0)
+            std::printf("  %-26s %9.1f us (goal %.0f), %6.3f x compiling every terrain list\n",
+                        labels[live], frame * 1e6, goals[live], frame / lists);
     }
-
-private:
-    double find(const std::string& name) const
-    {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
+    // What any frame pays for these blocks; the rest of a brush frame is the brush's own.
+    const double drawing = times.seconds("BM_BrushPart/4");
+    if (drawing > 0) {
+        std::printf("  %-26s %9.1f us\n", "of it, drawing from lists", drawing * 1e6);
+        for (int live = 0; live < 2; ++live)
+            if (const double frame = times.seconds("BM_BrushFrame/" + std::to_string(live)); frame > 0)
+                std::printf("  %-26s %9.1f us (goal %.0f) beyond drawing the blocks from lists\n",
+                            live ? "brush's work, live texture" : "brush's work", (frame - drawing) * 1e6,
+                            goals[live]);
     }
-
-    std::map<std::string, double> seconds_;
-};
+    const double raise = times.seconds("BM_HeightTool/0");
+    const char* sculpts[] = {"smooth frame's work", "flatten frame's work"};
+    for (int tool = 1; tool <= 2 && raise > 0; ++tool)
+        if (const double work = times.seconds("BM_HeightTool/" + std::to_string(tool)); work > 0)
+            std::printf("  %-26s %9.1f us, %6.3f x a raise frame's %.1f us (goal 1.5)\n", sculpts[tool - 1],
+                        work * 1e6, work / raise, raise * 1e6);
+}
 
 }  // namespace
 
@@ -416,7 +390,7 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(source);
+    printRatios(reporter, source);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 // builds can replay saved inputs without libFuzzer.
 #include "FuzzEntries.h"
 
+#include "FuzzScratch.h"
+
 #include "app/BrushReader.h"
 #include "app/ResourceFile.h"
 #include "landscape/BlockGeometry.h"
@@ -19,10 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fuzz {
@@ -39,80 +38,6 @@ BrushFootprint& scratchFootprint()
 {
     static const auto footprint = std::make_unique<BrushFootprint>();
     return *footprint;
-}
-
-// A directory of this process for the input and the save round trip; removed when the
-// process exits.
-std::string scratchDirectory;
-
-std::string scratchPath(const char* name) { return scratchDirectory + "/" + name; }
-
-void removeScratchFiles()
-{
-    if (scratchDirectory.empty())
-        return;
-    for (const char* name : {"input.lnd", "round-trip.lnd"})
-        ::unlink(scratchPath(name).c_str());
-    ::rmdir(scratchDirectory.c_str());
-}
-
-void makeScratchDirectory()
-{
-    if (!scratchDirectory.empty())
-        return;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("tellurix fuzz: cannot make a scratch directory");
-        std::abort();
-    }
-    scratchDirectory = pattern;
-    std::atexit(removeScratchFiles);
-}
-
-// The input as a file, so that it is read the way the editor reads a landscape. The file is
-// overwritten in place and then cut to size rather than truncated first, so that its pages
-// are reused from one input to the next.
-std::string inputFile(const uint8_t* data, std::size_t size)
-{
-    makeScratchDirectory();
-    const std::string path = scratchPath("input.lnd");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    std::size_t done = 0;
-    while (fd >= 0 && done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, off_t(done));
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    if (fd < 0 || done != size || ::ftruncate(fd, off_t(size)) != 0 || ::close(fd) != 0) {
-        std::perror("tellurix fuzz: cannot write the input file");
-        std::abort();
-    }
-    return path;
-}
-
-// The saved file, read into a buffer kept between inputs.
-const std::vector<uint8_t>& savedFile(const std::string& path)
-{
-    static std::vector<uint8_t> bytes;
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
-        bytes.resize(std::size_t(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
-        bytes.resize(done);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return bytes;
 }
 
 std::unique_ptr<uint8_t[]> copyOf(const uint8_t* data, std::size_t size)
@@ -234,7 +159,7 @@ std::string landscapeRun(const uint8_t* data, std::size_t size, bool synthesis)
     const std::size_t previousSize = file.bufferSize;
 
     std::string error;
-    const std::string input = inputFile(data, size);
+    const std::string input = writeScratchFile("input.lnd", data, size);
     if (!file.load(input, error)) {
         if (!startsWith(error, input + ": ") || error.size() <= input.size() + 2)
             return "the refusal does not name the file and the problem: \"" + error + "\"";
@@ -286,7 +211,7 @@ std::string landscapeRun(const uint8_t* data, std::size_t size, bool synthesis)
     if (!file.writeFile(path, error))
         return "the save failed: " + error;
     // The file must hold the image as edited, with the block count stored one higher.
-    const std::vector<uint8_t>& saved = savedFile(path);
+    const std::vector<uint8_t>& saved = readBackFile(path);
     int32_t stored = 0;
     if (saved.size() >= sizeof stored)
         std::memcpy(&stored, saved.data(), sizeof stored);

@@ -30,4 +30,22 @@ std::string brushInput(const uint8_t* data, std::size_t size);
 // Tellurix.dat bytes: accepted exactly when the size is right, copied unchanged.
 std::string resourceInput(const uint8_t* data, std::size_t size);
 
+// Heightmap files, read the way import-heights reads them into a small fixed landscape
+// (fuzz::heightmapLandscape): readHeightImage, heightsFromImage, importHeights, and the
+// result loaded as a landscape, whose heights must be the image's. A refusal names the file
+// and leaves the landscape and the output untouched. The input's first byte chooses the
+// options (bit 0 scale, bit 1 split); the rest is the file.
+//
+// A .png file; small images of other sizes are also decoded on their own (the heightmap
+// reader refuses them without decoding) and the decoder's promises checked. Chunk CRCs are
+// set right before the file is written unless bit 2 of the first byte is set, so that
+// changes inside chunks reach the decoder.
+std::string heightmapPngInput(const uint8_t* data, std::size_t size);
+
+// A .r16 file of any size. With bit 2 of the first byte set, the rest of the input is a
+// short form instead: its 16-bit samples go, in turn and repeated, to the pixels under the
+// landscape's blocks of a whole raw file (0xFFFF elsewhere), so that a few kilobytes steer
+// every height that matters.
+std::string heightmapRawInput(const uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

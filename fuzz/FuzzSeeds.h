@@ -1,7 +1,7 @@
 // Starting inputs for the fuzz targets, made here rather than kept as files: small landscapes
-// built with LandscapeBuilder that reach every section of the format, and brush texts that
-// reach each rule of the tokenizer. tellurix-fuzz-seeds writes them out; the regression
-// test runs them too.
+// built with LandscapeBuilder that reach every section of the format, brush texts that
+// reach each rule of the tokenizer, and heightmaps. tellurix-fuzz-seeds writes them out;
+// the regression test runs them too.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,16 @@ struct Seed {
 std::vector<Seed> landscapeSeeds();
 std::vector<Seed> brushSeeds();
 std::vector<Seed> resourceSeeds();
+
+// The small landscape the heightmap targets import into: squares on the image's corners and
+// edges, two that share a seam, one block record shown at three squares apart and one shown
+// nowhere, cells at the lowest heights.
+std::vector<uint8_t> heightmapLandscape();
+
+// Heightmaps for that landscape, each led by the options byte the heightmap targets read
+// (see FuzzEntries.h): images it takes, with and without scaling and splitting, images it
+// refuses, small images of other sizes and kinds for the decoder, and damaged files.
+std::vector<Seed> heightmapPngSeeds();
+std::vector<Seed> heightmapRawSeeds();
 
 }  // namespace fuzz

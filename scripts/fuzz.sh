@@ -5,14 +5,15 @@
 # crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
 # fuzz/regressions/TARGET/.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]    (default 20 seconds; landscape textures brush resource)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#   (default 20 seconds; landscape textures brush resource heightmap_png heightmap_raw)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource)
+[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource heightmap_png heightmap_raw)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -25,7 +26,8 @@ cmake --build "$build" --parallel "$(nproc)" \
 
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource"
+mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" \
+    "$seeds/heightmap_png" "$seeds/heightmap_raw"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from
@@ -50,6 +52,8 @@ for target in "${targets[@]}"; do
     # Room for about a hundred block records or two source images; larger inputs cost time
     # in copying and saving, and reach no new paths without texture synthesis.
     [ "$target" = landscape ] && options+=(-max_len=400000)
+    # A whole raw heightmap (513 x 513 x 2 bytes) after the options byte, and a little more.
+    [ "$target" = heightmap_raw ] && options+=(-max_len=526400)
     echo "== fuzz_$target for ${seconds}s"
     if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
             "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"; then

@@ -18,7 +18,7 @@ struct Target {
     const char* name;
     Entry entry;
     std::vector<fuzz::Seed> (*seeds)();
-    const char* sampleFile;  // written by tellurix-sample next to the program
+    const char* sampleFile;  // written by tellurix-sample next to the program, or null
 };
 
 const Target kTargets[] = {
@@ -26,6 +26,8 @@ const Target kTargets[] = {
     {"textures", fuzz::texturesInput, fuzz::landscapeSeeds, "tiny.lnd"},
     {"brush", fuzz::brushInput, fuzz::brushSeeds, "Brushes.txt"},
     {"resource", fuzz::resourceInput, fuzz::resourceSeeds, "Tellurix.dat"},
+    {"heightmap_png", fuzz::heightmapPngInput, fuzz::heightmapPngSeeds, nullptr},
+    {"heightmap_raw", fuzz::heightmapRawInput, fuzz::heightmapRawSeeds, nullptr},
 };
 
 void expectPasses(const Target& target, const std::string& name, const std::vector<uint8_t>& bytes)
@@ -39,6 +41,8 @@ TEST(FuzzReplay, SeedsAndSampleFilesPassEveryCheck)
     for (const Target& target : kTargets) {
         for (const fuzz::Seed& seed : target.seeds())
             expectPasses(target, seed.name, seed.bytes);
+        if (!target.sampleFile)
+            continue;
         const std::string sample = std::string(TELLURIX_BINARY_DIR) + "/" + target.sampleFile;
         expectPasses(target, sample, readFileBytes(sample));
     }
