@@ -30,11 +30,12 @@ std::string brushInput(const uint8_t* data, std::size_t size);
 // Tellurix.dat bytes: accepted exactly when the size is right, copied unchanged.
 std::string resourceInput(const uint8_t* data, std::size_t size);
 
-// Heightmap files, read the way import-heights reads them into a small fixed landscape
+// Heightmap files, read the way import-heights reads them into a fixed landscape
 // (fuzz::heightmapLandscape): readHeightImage, heightsFromImage, importHeights, and the
-// result loaded as a landscape, whose heights must be the image's. A refusal names the file
-// and leaves the landscape and the output untouched. The input's first byte chooses the
-// options (bit 0 scale, bit 1 split); the rest is the file.
+// result loaded as a landscape, whose every square must have its pixels' heights. A refusal
+// names the file and leaves the landscape and the output untouched. The input's first byte
+// chooses the options (bit 0 scale, bit 1 split, bit 3 the wide landscape instead of the
+// small one); the rest is the file.
 //
 // A .png file; small images of other sizes are also decoded on their own (the heightmap
 // reader refuses them without decoding) and the decoder's promises checked. Chunk CRCs are

@@ -19,10 +19,11 @@ std::vector<Seed> landscapeSeeds();
 std::vector<Seed> brushSeeds();
 std::vector<Seed> resourceSeeds();
 
-// The small landscape the heightmap targets import into: squares on the image's corners and
-// edges, two that share a seam, one block record shown at three squares apart and one shown
-// nowhere, cells at the lowest heights.
-std::vector<uint8_t> heightmapLandscape();
+// The landscapes the heightmap targets import into. The small one: squares on the image's
+// corners and edges, two that share a seam, one block record shown at three squares apart
+// and one shown nowhere, cells at the lowest heights. The wide one: one record shown at 272
+// squares, more than a block map can name once each.
+std::vector<uint8_t> heightmapLandscape(bool wide);
 
 // Heightmaps for that landscape, each led by the options byte the heightmap targets read
 // (see FuzzEntries.h): images it takes, with and without scaling and splitting, images it

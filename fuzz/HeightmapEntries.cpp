@@ -22,8 +22,8 @@ namespace fuzz {
 namespace {
 
 // Bits of the input's first byte; kVariant keeps a PNG's chunk CRCs as they are, and makes
-// a raw input the short form.
-constexpr uint8_t kScale = 1, kSplit = 2, kVariant = 4;
+// a raw input the short form; kWide imports into the wide landscape.
+constexpr uint8_t kScale = 1, kSplit = 2, kVariant = 4, kWide = 8;
 
 constexpr std::size_t kRawBytes = kHeightmapPixels * 2;
 
@@ -34,26 +34,29 @@ struct Fixture {
     std::vector<std::size_t> coveredOrder;  // the covered pixels, row after row
 };
 
-const Fixture& fixture()
+std::unique_ptr<Fixture> makeFixture(bool wide)
 {
-    static const std::unique_ptr<Fixture> fixture = [] {
-        auto f = std::make_unique<Fixture>();
-        const std::vector<uint8_t> image = heightmapLandscape();
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[image.size()]);
-        std::memcpy(bytes.get(), image.data(), image.size());
-        std::string error;
-        if (!f->file.loadFromBytes(std::move(bytes), image.size(), "heightmap landscape", error)) {
-            std::fprintf(stderr, "tellurix fuzz: the heightmap landscape was refused: %s\n", error.c_str());
-            std::abort();
-        }
-        f->pristine.assign(f->file.buffer.get(), f->file.buffer.get() + f->file.bufferSize);
-        f->covered = coveredPixels(f->file.header->blockMap);
-        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
-            if (f->covered[p])
-                f->coveredOrder.push_back(p);
-        return f;
-    }();
-    return *fixture;
+    auto f = std::make_unique<Fixture>();
+    const std::vector<uint8_t> image = heightmapLandscape(wide);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[image.size()]);
+    std::memcpy(bytes.get(), image.data(), image.size());
+    std::string error;
+    if (!f->file.loadFromBytes(std::move(bytes), image.size(), "heightmap landscape", error)) {
+        std::fprintf(stderr, "tellurix fuzz: the heightmap landscape was refused: %s\n", error.c_str());
+        std::abort();
+    }
+    f->pristine.assign(f->file.buffer.get(), f->file.buffer.get() + f->file.bufferSize);
+    f->covered = coveredPixels(f->file.header->blockMap);
+    for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+        if (f->covered[p])
+            f->coveredOrder.push_back(p);
+    return f;
+}
+
+const Fixture& fixture(uint8_t options)
+{
+    static const std::unique_ptr<Fixture> small = makeFixture(false), wide = makeFixture(true);
+    return options & kWide ? *wide : *small;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -91,7 +94,8 @@ std::string checkReadImage(const HeightImage& image)
 
 // What heightsFromImage promises of heights it accepted: taken as they are, or the image's
 // full range mapped onto 0 .. 2048 to the nearest unit; at most 2048 under every block.
-std::string checkHeights(const HeightImage& image, const std::vector<uint16_t>& heights, bool scale)
+std::string checkHeights(const Fixture& fx, const HeightImage& image, const std::vector<uint16_t>& heights,
+                         bool scale)
 {
     if (image.width != kHeightmapSide || image.height != kHeightmapSide || image.values.size() != kHeightmapPixels)
         return "heights were taken from an image of " + std::to_string(image.width) + " x " +
@@ -101,7 +105,7 @@ std::string checkHeights(const HeightImage& image, const std::vector<uint16_t>& 
     if (!scale && image.bitDepth != 16)
         return "heights were taken unscaled from " + std::to_string(image.bitDepth) + "-bit samples";
     const int64_t full = (int64_t(1) << image.bitDepth) - 1;
-    for (const std::size_t p : fixture().coveredOrder) {
+    for (const std::size_t p : fx.coveredOrder) {
         const int64_t v = image.values[p], h = heights[p];
         if (h > kHighestHeight)
             return pixelName(p) + " under a block got the height " + std::to_string(h);
@@ -114,9 +118,9 @@ std::string checkHeights(const HeightImage& image, const std::vector<uint16_t>& 
 // What importHeights promises of the image it made: a landscape that loads, whose every
 // square has the heights of its pixels; changed cells get the low-height bits, nothing else
 // changes, and only splitting adds records (copies of their source) and renumbers squares.
-std::string checkImported(const std::vector<uint16_t>& heights, bool split, const std::vector<uint8_t>& out)
+std::string checkImported(const Fixture& fx, const std::vector<uint16_t>& heights, bool split,
+                          const std::vector<uint8_t>& out)
 {
-    const Fixture& fx = fixture();
     const LandscapeFile& before = fx.file;
     static LandscapeFile after;
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[out.size()]);
@@ -177,7 +181,7 @@ using ReadCheck = std::function<std::string(bool read, const HeightImage& image)
 // takes it; the first refusal ends the run.
 std::string importRun(const std::string& path, uint8_t options, const ReadCheck& readCheck)
 {
-    const Fixture& fx = fixture();
+    const Fixture& fx = fixture(options);
     const bool scale = options & kScale;
     std::string error;
     HeightImage image;
@@ -191,7 +195,7 @@ std::string importRun(const std::string& path, uint8_t options, const ReadCheck&
     std::vector<uint16_t> heights;
     if (!heightsFromImage(image, fx.covered, path, scale, heights, error))
         return checkRefusal(path, error, "heightsFromImage");
-    if (std::string problem = checkHeights(image, heights, scale); !problem.empty())
+    if (std::string problem = checkHeights(fx, image, heights, scale); !problem.empty())
         return problem;
 
     HeightImportOptions importOptions;
@@ -204,7 +208,7 @@ std::string importRun(const std::string& path, uint8_t options, const ReadCheck&
         if (problem.empty() && (out.size() != 1 || out[0] != 0x5A))
             problem = "a refused import changed its output";
     } else {
-        problem = checkImported(heights, importOptions.split, out);
+        problem = checkImported(fx, heights, importOptions.split, out);
     }
     if (problem.empty() && std::memcmp(fx.file.buffer.get(), fx.pristine.data(), fx.pristine.size()) != 0)
         problem = "the import changed the landscape it read";
@@ -280,7 +284,7 @@ std::string heightmapRawInput(const uint8_t* data, std::size_t size)
     if (options & kVariant) {
         static std::vector<uint8_t> raw(kRawBytes);
         std::memset(raw.data(), 0xFF, raw.size());
-        const std::vector<std::size_t>& order = fixture().coveredOrder;
+        const std::vector<std::size_t>& order = fixture(options).coveredOrder;
         const std::size_t samples = bodySize / 2;
         for (std::size_t n = 0; n < order.size(); ++n) {
             const std::size_t s = samples ? n % samples : 0;
@@ -298,7 +302,7 @@ std::string heightmapRawInput(const uint8_t* data, std::size_t size)
         if (read != (fileSize == kRawBytes))
             return std::string(read ? "took" : "refused") + " a raw file of " + std::to_string(fileSize) + " bytes";
         if (read && stored)
-            for (const std::size_t p : fixture().coveredOrder)
+            for (const std::size_t p : fixture(options).coveredOrder)
                 if (image.values[p] != uint16_t(stored[2 * p] | stored[2 * p + 1] << 8))
                     return pixelName(p) + " was read as " + std::to_string(image.values[p]);
         return {};

@@ -6,6 +6,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,18 +16,19 @@ namespace fuzz {
 namespace {
 
 // The first byte of every heightmap input (see FuzzEntries.h).
-constexpr uint8_t kScale = 1, kSplit = 2, kKeepCrcs = 4, kShortForm = 4;
+constexpr uint8_t kScale = 1, kSplit = 2, kKeepCrcs = 4, kShortForm = 4, kWide = 8;
 
 std::vector<uint8_t> withOptions(uint8_t options, const std::vector<uint8_t>& file)
 {
-    std::vector<uint8_t> input{options};
-    input.insert(input.end(), file.begin(), file.end());
+    std::vector<uint8_t> input(file.size() + 1);
+    input[0] = options;
+    std::copy(file.begin(), file.end(), input.begin() + 1);
     return input;
 }
 
 Heightmap exportedHeights()
 {
-    const std::vector<uint8_t> image = heightmapLandscape();
+    const std::vector<uint8_t> image = heightmapLandscape(false);
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[image.size()]);
     std::memcpy(bytes.get(), image.data(), image.size());
     LandscapeFile file;
@@ -72,8 +74,16 @@ std::vector<uint8_t> littleEndian(const std::vector<uint16_t>& samples)
 
 }  // namespace
 
-std::vector<uint8_t> heightmapLandscape()
+std::vector<uint8_t> heightmapLandscape(bool wide)
 {
+    if (wide) {
+        LandscapeBuilder builder(1, 1, 0);
+        for (int a = 0; a < 16; ++a)
+            for (int c = 0; c < 17; ++c)
+                builder.setMapEntry(a, c, 1);
+        builder.setBlockHeights(0, 700);
+        return builder.bytes();
+    }
     LandscapeBuilder builder(4, 1, 0);
     builder.setMapEntry(0, 0, 1);
     builder.setMapEntry(1, 0, 2);
@@ -139,6 +149,10 @@ std::vector<Seed> heightmapRawSeeds()
     }
     const std::vector<uint8_t> varied = littleEndian(samples);
     const std::vector<uint8_t> low = littleEndian({0, 1, 2, 3, 2, 1});
+    // 605 samples: the first count at which no two squares of the wide landscape start at the
+    // same place in them, so that each square gets heights of its own.
+    std::vector<uint8_t> unrepeating = varied;
+    unrepeating.insert(unrepeating.end(), varied.begin(), varied.begin() + 10);
     const std::vector<uint8_t> exported = littleEndian(map.heights);
     std::vector<uint8_t> rowShort(exported.begin(), exported.end() - 2 * kHeightmapSide);
 
@@ -152,6 +166,9 @@ std::vector<Seed> heightmapRawSeeds()
         {"short-form-scaled.r16", withOptions(kShortForm | kScale | kSplit, littleEndian({0, 65535, 32768, 1, 65534}))},
         {"short-form-low.r16", withOptions(kShortForm | kSplit, low)},
         {"short-form-too-high.r16", withOptions(kShortForm, littleEndian({2048, 2049}))},
+        {"wide-level.r16", withOptions(kShortForm | kWide, littleEndian({700}))},
+        {"wide-split-too-many.r16", withOptions(kShortForm | kWide | kSplit, unrepeating)},
+        {"wide-split.r16", withOptions(kShortForm | kWide | kSplit, low)},
     };
 }
 
