@@ -22,3 +22,9 @@ bool writeLandscape(Landscape& landscape, const std::string& path, std::string& 
     writeBackHeights(landscape.geometry, landscape.file);
     return landscape.file.writeFile(path, error, written);
 }
+
+std::vector<uint8_t> landscapeFileBytes(Landscape& landscape)
+{
+    writeBackHeights(landscape.geometry, landscape.file);
+    return landscape.file.fileBytes();
+}
