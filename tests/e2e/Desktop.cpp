@@ -454,7 +454,8 @@ bool EditorOnDesktop::startAnsweringQuestion(const std::string& landscape, const
         error = "the editor did not start";
         return false;
     }
-    if (e2e::focusMessageBox(desktop_, kTitle).empty()) {
+    const std::string box = e2e::focusMessageBox(desktop_, kTitle);
+    if (box.empty()) {
         error = "no question showed; the editor said: " + log();
         return false;
     }
@@ -462,8 +463,11 @@ bool EditorOnDesktop::startAnsweringQuestion(const std::string& landscape, const
         return true;
     for (const std::string& name : answer)
         key(name);
-    window_ = desktop_.findWindow(process_.pid(), kWindowTitle, 60.0 * slowdown());
-    if (window_.empty()) {
+    // The box carries the editor's name too, and may still be seen for a moment.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    while ((window_.empty() || window_ == box) && std::chrono::steady_clock::now() < deadline)
+        window_ = desktop_.findWindow(process_.pid(), kWindowTitle, 1.0);
+    if (window_.empty() || window_ == box) {
         error = "no window after the answer; the editor said: " + log();
         return false;
     }
