@@ -156,8 +156,13 @@ void RecoveryKeeper::afterFrame(EditorState& state, const std::string& openFile,
         due_ = now + delay_;
     if (now < *due_)
         return;
-    due_.reset();
+    writeCopy(state, openFile);
+}
 
+void RecoveryKeeper::writeCopy(EditorState& state, const std::string& openFile)
+{
+    due_.reset();
+    const std::string copy = copyPathFor(openFile);
     std::string error;
     if (!makeDirectories(directory_, error)) {
         if (error != lastWriteError_)
@@ -169,7 +174,9 @@ void RecoveryKeeper::afterFrame(EditorState& state, const std::string& openFile,
         discard();
     if (copy == leftCopy_)
         setAsideLeftCopy(copy);
-    writer_.write(copy, landscapeFileBytes(state.landscape));
+    std::vector<uint8_t> bytes = writer_.takeSpare();
+    copyLandscapeFileBytes(state.landscape, bytes);
+    writer_.write(copy, std::move(bytes));
     ownCopy_ = copy;
     copiedRevision_ = state.history.revision();
 }

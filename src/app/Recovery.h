@@ -60,6 +60,10 @@ public:
     // copy this session wrote goes. A failed write is said once in the view.
     void afterFrame(EditorState& state, const std::string& openFile, Clock::time_point now);
 
+    // Takes the copy now and hands it to the background writer, whatever is due (afterFrame
+    // calls it when the copy is due; the benchmark mode calls it to keep writes running).
+    void writeCopy(EditorState& state, const std::string& openFile);
+
     // The landscape was saved, closed without saving or replaced: the copy this session wrote
     // or opened is removed, after any write of it still running.
     void discard();

@@ -32,6 +32,7 @@ void BackgroundWriter::cancel()
     hasJob_ = false;
     job_ = Job{};
     changed_.wait(lock, [this] { return !writing_; });
+    spare_ = std::vector<uint8_t>();
 }
 
 void BackgroundWriter::waitUntilIdle()
@@ -44,6 +45,12 @@ std::string BackgroundWriter::takeError()
 {
     std::lock_guard lock(mutex_);
     return std::exchange(error_, std::string());
+}
+
+std::vector<uint8_t> BackgroundWriter::takeSpare()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(spare_, std::vector<uint8_t>());
 }
 
 uint64_t BackgroundWriter::finishedWrites() const
@@ -67,9 +74,9 @@ void BackgroundWriter::run()
         const WritePart part{job.bytes.data(), job.bytes.size()};
         std::string error;
         const bool written = writeFileAtomically(job.path, {&part, 1}, error);
-        job = Job{};  // the memory goes before the next wait
 
         lock.lock();
+        spare_ = std::move(job.bytes);
         writing_ = false;
         error_ = written ? std::string() : error;
         ++finished_;

@@ -33,6 +33,10 @@ public:
     // after a write that worked. Taking it clears it.
     std::string takeError();
 
+    // The memory of the last write that ended, for the caller to fill with the next contents
+    // instead of taking new pages (empty when there is none).
+    std::vector<uint8_t> takeSpare();
+
     // Writes finished since the object was made, for tests and benchmarks.
     uint64_t finishedWrites() const;
 
@@ -51,6 +55,7 @@ private:
     bool hasJob_ = false;
     bool writing_ = false;
     Job job_;
+    std::vector<uint8_t> spare_;
     std::string error_;
     uint64_t finished_ = 0;
 };

@@ -23,8 +23,8 @@ bool writeLandscape(Landscape& landscape, const std::string& path, std::string& 
     return landscape.file.writeFile(path, error, written);
 }
 
-std::vector<uint8_t> landscapeFileBytes(Landscape& landscape)
+void copyLandscapeFileBytes(Landscape& landscape, std::vector<uint8_t>& bytes)
 {
     writeBackHeights(landscape.geometry, landscape.file);
-    return landscape.file.fileBytes();
+    landscape.file.copyFileBytes(bytes);
 }

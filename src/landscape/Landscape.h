@@ -28,6 +28,6 @@ void releaseLandscape(Landscape& landscape);
 bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error,
                     FileStamp* written = nullptr);
 
-// Writes the edited heights into the image and returns a copy of the bytes a save would
-// write now (for a recovery copy written elsewhere while editing goes on).
-std::vector<uint8_t> landscapeFileBytes(Landscape& landscape);
+// Writes the edited heights into the image and copies the bytes a save would write now into
+// `bytes` (for a recovery copy written elsewhere while editing goes on).
+void copyLandscapeFileBytes(Landscape& landscape, std::vector<uint8_t>& bytes);

@@ -285,12 +285,13 @@ bool LandscapeFile::writeFile(const std::string& path, std::string& error, FileS
     return writeFileAtomically(path, parts, error, written);
 }
 
-std::vector<uint8_t> LandscapeFile::fileBytes() const
+void LandscapeFile::copyFileBytes(std::vector<uint8_t>& bytes) const
 {
-    if (!isLoaded())
-        return {};
-    std::vector<uint8_t> bytes(buffer.get(), buffer.get() + bufferSize);
+    if (!isLoaded()) {
+        bytes.clear();
+        return;
+    }
+    bytes.assign(buffer.get(), buffer.get() + bufferSize);
     const int32_t stored = storedBlockCount();
     std::memcpy(bytes.data(), &stored, sizeof stored);
-    return bytes;
 }

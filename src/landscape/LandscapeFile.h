@@ -59,8 +59,9 @@ public:
     // gives the system's reason. `written`, when given, receives the stamp of the new file.
     bool writeFile(const std::string& path, std::string& error, FileStamp* written = nullptr) const;
 
-    // The bytes writeFile would write, as one copy (empty while nothing is loaded).
-    std::vector<uint8_t> fileBytes() const;
+    // The bytes writeFile would write, copied into `bytes` (emptied while nothing is loaded).
+    // Memory `bytes` already holds is used again.
+    void copyFileBytes(std::vector<uint8_t>& bytes) const;
 
 private:
     // The block count as the file stores it: one more than the image holds in memory.
