@@ -5,14 +5,14 @@
 # crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
 # fuzz/regressions/TARGET/.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]    (default 20 seconds; landscape textures brush resource)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    (default 20 seconds; landscape textures brush resource recovery)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource)
+[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -25,12 +25,13 @@ cmake --build "$build" --parallel "$(nproc)" \
 
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource"
+mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from
 # the sample landscape, 1.4 MB, which would slow the fast target down several times.
 cp "$seeds/landscape/"* "$seeds/textures/"
+cp "$seeds/landscape/"* "$seeds/recovery/"
 cp "$seeds/sample/tiny.lnd" "$seeds/textures/"
 cp "$seeds/sample/Brushes.txt" "$seeds/brush/"
 cp "$seeds/sample/Tellurix.dat" "$seeds/resource/"
@@ -49,7 +50,7 @@ for target in "${targets[@]}"; do
     [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
     # Room for about a hundred block records or two source images; larger inputs cost time
     # in copying and saving, and reach no new paths without texture synthesis.
-    [ "$target" = landscape ] && options+=(-max_len=400000)
+    [ "$target" = landscape ] || [ "$target" = recovery ] && options+=(-max_len=400000)
     echo "== fuzz_$target for ${seconds}s"
     if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
             "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"; then

@@ -26,6 +26,7 @@ const Target kTargets[] = {
     {"textures", fuzz::texturesInput, fuzz::landscapeSeeds, "tiny.lnd"},
     {"brush", fuzz::brushInput, fuzz::brushSeeds, "Brushes.txt"},
     {"resource", fuzz::resourceInput, fuzz::resourceSeeds, "Tellurix.dat"},
+    {"recovery", fuzz::recoveryInput, fuzz::landscapeSeeds, "tiny.lnd"},
 };
 
 void expectPasses(const Target& target, const std::string& name, const std::vector<uint8_t>& bytes)
