@@ -28,7 +28,7 @@ function(tellurix_layer layer)
     target_link_libraries(tellurix_${layer} PUBLIC ${ARGN})
 endfunction()
 
-tellurix_layer(landscape PNG::PNG)
+tellurix_layer(landscape PNG::PNG Threads::Threads)
 tellurix_layer(tools tellurix_landscape)
 tellurix_layer(render tellurix_tools OpenGL::GL)
 tellurix_layer(platform OpenGL::GL OpenGL::EGL ${SDL2_LIBRARIES})

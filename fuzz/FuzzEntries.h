@@ -30,6 +30,10 @@ std::string brushInput(const uint8_t* data, std::size_t size);
 // Tellurix.dat bytes: accepted exactly when the size is right, copied unchanged.
 std::string resourceInput(const uint8_t* data, std::size_t size);
 
+// A recovery copy of a landscape, newer than the landscape, met when the landscape is opened:
+// offered (then it loads, whole) or set aside unchanged with a report naming the landscape.
+std::string recoveryInput(const uint8_t* data, std::size_t size);
+
 // Heightmap files, read the way import-heights reads them into a fixed landscape
 // (fuzz::heightmapLandscape): readHeightImage, heightsFromImage, importHeights, and the
 // result loaded as a landscape, whose every square must have its pixels' heights. A refusal

@@ -6,14 +6,14 @@
 # fuzz/regressions/TARGET/.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-#   (default 20 seconds; landscape textures brush resource heightmap_png heightmap_raw)
+#   (default 20 seconds; landscape textures brush resource recovery heightmap_png heightmap_raw)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource heightmap_png heightmap_raw)
+[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery heightmap_png heightmap_raw)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -26,13 +26,14 @@ cmake --build "$build" --parallel "$(nproc)" \
 
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" \
+mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery" \
     "$seeds/heightmap_png" "$seeds/heightmap_raw"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from
 # the sample landscape, 1.4 MB, which would slow the fast target down several times.
 cp "$seeds/landscape/"* "$seeds/textures/"
+cp "$seeds/landscape/"* "$seeds/recovery/"
 cp "$seeds/sample/tiny.lnd" "$seeds/textures/"
 cp "$seeds/sample/Brushes.txt" "$seeds/brush/"
 cp "$seeds/sample/Tellurix.dat" "$seeds/resource/"
@@ -51,7 +52,7 @@ for target in "${targets[@]}"; do
     [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
     # Room for about a hundred block records or two source images; larger inputs cost time
     # in copying and saving, and reach no new paths without texture synthesis.
-    [ "$target" = landscape ] && options+=(-max_len=400000)
+    [ "$target" = landscape ] || [ "$target" = recovery ] && options+=(-max_len=400000)
     # A whole raw heightmap (513 x 513 x 2 bytes) after the options byte, and a little more.
     [ "$target" = heightmap_raw ] && options+=(-max_len=526400)
     echo "== fuzz_$target for ${seconds}s"

@@ -5,6 +5,7 @@
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
 #include "platform/Platform.h"
+#include "platform/ProcessPaths.h"
 
 #include <cerrno>
 #include <climits>
@@ -113,7 +114,17 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
     return kGoOn;
 }
 
-Application::Application(EditorState& editor) : editor_(editor), host_(editor) {}
+namespace {
+
+std::string recoveryDirectory()
+{
+    const std::string state = platform::userStateDirectory();
+    return state.empty() ? state : state + "/recovery";
+}
+
+}  // namespace
+
+Application::Application(EditorState& editor) : editor_(editor), host_(editor), recovery_(recoveryDirectory()) {}
 
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
@@ -129,19 +140,33 @@ bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
     } else {
         files_.fileName = commandLine.file;
     }
-    // A file that cannot be opened is reported where the user sees it: on stderr and in a
-    // box, and then the open dialog offers another. Scripted runs without boxes, and runs
-    // where no box can be shown, stop at once.
-    for (std::string problem = openProblem(files_.fileName); !problem.empty(); problem = openProblem(files_.fileName)) {
-        const std::string message = files_.fileName + ": " + problem;
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::fflush(stderr);
-        if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
-            exitCode = 1;
-            return false;
+    for (;;) {
+        // A file that cannot be opened is reported where the user sees it: on stderr and in a
+        // box, and then the open dialog offers another. Scripted runs without boxes, and runs
+        // where no box can be shown, stop at once.
+        for (std::string problem = openProblem(files_.fileName); !problem.empty();
+             problem = openProblem(files_.fileName)) {
+            const std::string message = files_.fileName + ": " + problem;
+            std::fprintf(stderr, "%s\n", message.c_str());
+            std::fflush(stderr);
+            if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
+                exitCode = 1;
+                return false;
+            }
+            if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+                exitCode = 1;
+                return false;
+            }
         }
+        // The benchmark measures the file itself and asks nothing.
+        if (commandLine.benchmarkFrames > 0)
+            break;
+        const OpenChoice choice = recovery_.chooseOnOpen(files_.fileName, host_, recoveredCopy_);
+        if (choice != OpenChoice::Nothing)
+            break;
+        recoveredCopy_.clear();
         if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
-            exitCode = 1;
+            exitCode = 0;
             return false;
         }
     }
@@ -179,8 +204,14 @@ bool Application::loadLandscape()
 {
     std::string error;
     FileStamp opened;
-    if (editor_.landscape.file.load(files_.fileName, error, &opened)) {
-        files_.remember(files_.fileName, opened);
+    const std::string& source = recoveredCopy_.empty() ? files_.fileName : recoveredCopy_;
+    if (editor_.landscape.file.load(source, error, &opened)) {
+        // Opened from a recovery copy, the file on disk stays as it was until a save, which
+        // checks it against its stamp now.
+        if (recoveredCopy_.empty())
+            files_.remember(files_.fileName, opened);
+        else if (const std::optional<FileStamp> stamp = currentStamp(files_.fileName))
+            files_.remember(files_.fileName, *stamp);
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -192,6 +223,10 @@ bool Application::startEditor()
 {
     std::string error;
     if (startUp(editor_, error)) {
+        if (!recoveredCopy_.empty()) {
+            editor_.history.markUnsaved();
+            recovery_.adopt(recoveredCopy_, editor_.history.revision());
+        }
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;
     }
@@ -201,8 +236,11 @@ bool Application::startEditor()
 
 int Application::runLoop()
 {
-    MainLoop loop(editor_, input_, files_, host_);
-    return loop.run();
+    MainLoop loop(editor_, input_, files_, host_, &recovery_);
+    const int code = loop.run();
+    // The loop ends only once the changes were saved or the user gave them up.
+    recovery_.discard();
+    return code;
 }
 
 int Application::runBenchmark(int frames)
@@ -253,6 +291,8 @@ void Application::DesktopHost::showMessage(const std::string& caption, const std
 {
     platform::showMessage(caption, text);
 }
+
+bool Application::DesktopHost::canAsk() const { return platform::messageBoxesWanted(); }
 
 bool Application::DesktopHost::openDialog(const std::string& title, const std::string& initial,
                                           std::string& chosen)

@@ -4,6 +4,7 @@
 
 #include "app/Benchmark.h"
 #include "app/MainLoop.h"
+#include "app/Recovery.h"
 #include "app/WindowProc.h"
 
 #include <string>
@@ -26,8 +27,9 @@ public:
     explicit Application(EditorState& editor);
 
     // The landscape to edit: the command-line file if it can be opened, else the open
-    // dialog's choice. False with `exitCode` set when there is nothing to edit (1 for a
-    // file that cannot be opened, 0 for a cancelled dialog).
+    // dialog's choice. A recovery copy of it with unsaved changes is offered first; when the
+    // user cancels that question the open dialog asks again. False with `exitCode` set when
+    // there is nothing to edit (1 for a file that cannot be opened, 0 for a cancelled dialog).
     bool chooseFile(const CommandLine& commandLine, int& exitCode);
     bool openWindow();     // window, GL context, projection and fixed GL state
     bool loadLandscape();  // the chosen file
@@ -51,6 +53,7 @@ private:
         int askChoice(const std::string& caption, const std::string& text,
                       const std::vector<std::string>& buttons) override;
         void showMessage(const std::string& caption, const std::string& text) override;
+        bool canAsk() const override;
         bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
         bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
 
@@ -63,4 +66,6 @@ private:
     InputState input_;
     SessionFiles files_;
     DesktopHost host_;
+    RecoveryKeeper recovery_;
+    std::string recoveredCopy_;  // the recovery copy opened instead of the file; empty for the file
 };

@@ -6,6 +6,7 @@
 
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
+#include "app/Recovery.h"
 #include "platform/Platform.h"
 #include "render/StatusModel.h"
 #include "render/TerrainLists.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -207,6 +210,60 @@ ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const 
     return figures;
 }
 
+struct RecoveryFigures {
+    std::vector<double> plain;    // frames with no write running
+    std::vector<double> writing;  // frames while recovery copies are written
+    std::vector<double> copies;   // the part of a frame that took a copy
+    uint64_t writes = 0;
+    std::size_t bytes = 0;
+};
+
+double longest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+// The editor's frame while recovery copies are written one after another, against the same
+// frame with none: each frame that finds the writer idle takes a copy (on this thread, as the
+// editor does) and hands it over. The copies go to a temporary folder, removed afterwards.
+RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+{
+    RecoveryFigures figures;
+    setCamera(editor, camera);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-benchmark-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return figures;
+    {
+        RecoveryKeeper keeper(folder);
+        uint64_t handedOver = 0;
+        const auto plainFrames = [&] {
+            for (int i = 0; i < frames; ++i)
+                figures.plain.push_back(timeFrame([&] { drawFrame(editor); }));
+        };
+        plainFrames();
+        for (int i = 0; i < frames; ++i) {
+            figures.writing.push_back(timeFrame([&] {
+                drawFrame(editor);
+                if (keeper.finishedWrites() == handedOver) {
+                    const Clock::time_point start = Clock::now();
+                    keeper.writeCopy(editor, file);
+                    figures.copies.push_back(seconds(start, Clock::now()));
+                    ++handedOver;
+                }
+            }));
+        }
+        keeper.finishWrites();
+        figures.writes = keeper.finishedWrites();
+        figures.bytes = editor.landscape.file.bufferSize;
+        keeper.discard();
+        plainFrames();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return figures;
+}
+
 // Frames as the editor draws them, with nothing else in between.
 void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
@@ -315,6 +372,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
     const ReadoutFigures readoutFigures = measureReadouts(editor, start, file, frames);
+    const RecoveryFigures recovery = measureRecoveryWrites(editor, start, file, frames);
     setCamera(editor, start);
     const long peakKiB = processStatusKiB("VmHWM");
     const long residentKiB = processStatusKiB("VmRSS");
@@ -350,6 +408,20 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
                     readoutFigures.with * 1e3, readoutFigures.without * 1e3);
         std::printf("    added %.3f ms, with / without %.3f\n", (readoutFigures.with - readoutFigures.without) * 1e3,
                     readoutFigures.with / readoutFigures.without);
+    }
+
+    if (!recovery.writing.empty()) {
+        const double plainMedian = median(recovery.plain);
+        std::printf("  recovery copies (%.1f MiB each, %llu written during %zu frames), default view:\n",
+                    double(recovery.bytes) / (1 << 20), static_cast<unsigned long long>(recovery.writes),
+                    recovery.writing.size());
+        std::printf("    frames without a write: median %.2f, longest %.2f\n", plainMedian * 1e3,
+                    longest(recovery.plain) * 1e3);
+        std::printf("    frames while copies are written: median %.2f, longest %.2f (%+.2f over the median without)\n",
+                    median(recovery.writing) * 1e3, longest(recovery.writing) * 1e3,
+                    (longest(recovery.writing) - plainMedian) * 1e3);
+        std::printf("    taking a copy in the frame: median %.3f, longest %.3f\n", median(recovery.copies) * 1e3,
+                    longest(recovery.copies) * 1e3);
     }
 
     std::printf("\nStart-up                                        ms   resident MiB\n");

@@ -2,6 +2,7 @@
 
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/Recovery.h"
 #include "app/Strokes.h"
 #include "render/StatusModel.h"
 
@@ -16,15 +17,13 @@ const char* const kProgramName = "Tellurix 1.0b SE";
 
 LoopHost::~LoopHost() = default;
 
-namespace {
-
-// The same file under every name it is given (relative, through links); the name itself when
-// the file does not exist.
 std::string fullPath(const std::string& path)
 {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
+
+namespace {
 
 // A file's name as the editor's questions show it, in curly quotes.
 std::string quotedName(const std::string& path)
@@ -89,6 +88,8 @@ MainLoop::Pass MainLoop::runPass()
     }
     host_.drawFrame();
     const bool quit = runCommands();
+    if (recovery_ && !quit)
+        recovery_->afterFrame(state_, openFile(), RecoveryKeeper::Clock::now());
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
     updateWindowTitle(state_, kProgramName);
     host_.frameDone();
@@ -125,9 +126,14 @@ void MainLoop::runLoadRequest()
     if (!picked)
         return;
     state_.menu.level = MenuLevel::Closed;
+    std::string copyPath;
+    const OpenChoice choice = recovery_ ? recovery_->chooseOnOpen(chosen, host_, copyPath) : OpenChoice::File;
+    if (choice == OpenChoice::Nothing)
+        return;
+    const bool recovered = choice == OpenChoice::Recovered;
     std::string error;
     FileStamp opened;
-    if (!loadAnother(state_, chosen, error, &opened)) {
+    if (!loadAnother(state_, recovered ? copyPath : chosen, error, &opened)) {
         host_.showMessage("Error", error);
         return;
     }
@@ -135,7 +141,19 @@ void MainLoop::runLoadRequest()
     state_.fileName = chosen;
     files_.saveFileName.clear();
     files_.versions.clear();
-    files_.remember(chosen, opened);
+    if (recovered) {
+        // The file on disk stays as it was until a save, which checks it against this stamp.
+        if (const std::optional<FileStamp> stamp = currentStamp(chosen))
+            files_.remember(chosen, *stamp);
+        state_.history.markUnsaved();
+    } else {
+        files_.remember(chosen, opened);
+    }
+    if (recovery_) {
+        recovery_->discard();  // the copy of the landscape that was closed
+        if (recovered)
+            recovery_->adopt(copyPath, state_.history.revision());
+    }
 }
 
 bool MainLoop::saveWithDialog(const std::string& title)
@@ -169,6 +187,8 @@ void MainLoop::writeTo(const std::string& path)
     files_.saveFileName = path;
     state_.fileName = path;
     files_.remember(path, written);
+    if (recovery_)
+        recovery_->discard();
     std::error_code sizeError;
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
     state_.readouts.post(sizeError ? "Saved " + fileNameOf(path) : savedNotice(path, bytes));
@@ -197,10 +217,14 @@ bool MainLoop::mayCloseLandscape()
     if (!landscapeModified(state_))
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
-    const std::string& current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    const std::string& current = openFile();
     const std::string name = platform::displayText(current.substr(current.find_last_of('/') + 1));
     switch (host_.askSaveChanges(kProgramName, "Save changes to \"" + name + "\" before closing?")) {
     case platform::SaveChangesAnswer::DontSave:
+        // The changes are given up, their copy with them; if the landscape stays open after
+        // all (a load that fails), the next frames write a new one.
+        if (recovery_)
+            recovery_->discard();
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
@@ -223,10 +247,14 @@ void MainLoop::saveAs() { saveWithDialog(std::string(kProgramName) + " - Save As
 
 void MainLoop::save() { saveToOpenFile(); }
 
+const std::string& MainLoop::openFile() const
+{
+    return files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+}
+
 bool MainLoop::saveToOpenFile()
 {
-    // The open file is the last one saved to, else the one loaded.
-    const std::string target = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    const std::string target = openFile();
     if (target.empty())
         return saveWithDialog(std::string(kProgramName) + " - Save As");
     // A file that became read-only or was changed by someone else is asked about first.

@@ -14,8 +14,13 @@
 #include <vector>
 
 struct EditorState;
+class RecoveryKeeper;
 
 extern const char* const kProgramName;  // "Tellurix 1.0b SE": window title, dialog titles
+
+// The same file under every name it is given (relative, through links); the name itself when
+// the file does not exist.
+std::string fullPath(const std::string& path);
 
 // What the loop asks of its surroundings.
 class LoopHost {
@@ -31,6 +36,9 @@ public:
     virtual int askChoice(const std::string& caption, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    // False where the questions above cannot reach the user (scripted runs): each then gives
+    // its safe answer without asking.
+    virtual bool canAsk() const { return true; }
     virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
     virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
 };
@@ -58,8 +66,11 @@ void stepBack(EditorState& state);
 
 class MainLoop : private CommandHost {
 public:
-    MainLoop(EditorState& state, InputState& input, SessionFiles& files, LoopHost& host)
-        : state_(state), input_(input), files_(files), host_(host)
+    // `recovery`, when given, keeps recovery copies of the unsaved changes and is asked
+    // about them when another file is loaded.
+    MainLoop(EditorState& state, InputState& input, SessionFiles& files, LoopHost& host,
+             RecoveryKeeper* recovery = nullptr)
+        : state_(state), input_(input), files_(files), host_(host), recovery_(recovery)
     {
     }
 
@@ -92,9 +103,12 @@ private:
     // closed (saved, or the user chose not to save); false to keep it open.
     bool mayCloseLandscape();
     bool consume(int key);
+    // The file saves go to: the last one saved, else the one loaded.
+    const std::string& openFile() const;
 
     EditorState& state_;
     InputState& input_;
     SessionFiles& files_;
     LoopHost& host_;
+    RecoveryKeeper* recovery_;
 };

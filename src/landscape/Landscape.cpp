@@ -22,3 +22,9 @@ bool writeLandscape(Landscape& landscape, const std::string& path, std::string& 
     writeBackHeights(landscape.geometry, landscape.file);
     return landscape.file.writeFile(path, error, written);
 }
+
+void copyLandscapeFileBytes(Landscape& landscape, std::vector<uint8_t>& bytes)
+{
+    writeBackHeights(landscape.geometry, landscape.file);
+    landscape.file.copyFileBytes(bytes);
+}

@@ -7,6 +7,7 @@
 #include "landscape/LookupTables.h"
 
 #include <string>
+#include <vector>
 
 struct Landscape {
     LandscapeFile file;
@@ -26,3 +27,7 @@ void releaseLandscape(Landscape& landscape);
 // `written`, when given, receives the stamp of the new file.
 bool writeLandscape(Landscape& landscape, const std::string& path, std::string& error,
                     FileStamp* written = nullptr);
+
+// Writes the edited heights into the image and copies the bytes a save would write now into
+// `bytes` (for a recovery copy written elsewhere while editing goes on).
+void copyLandscapeFileBytes(Landscape& landscape, std::vector<uint8_t>& bytes);

@@ -277,10 +277,21 @@ bool LandscapeFile::writeFile(const std::string& path, std::string& error, FileS
     }
     // The count goes to disk one higher than in memory; the rest of the image, bytes after
     // the second trailing map included, is written exactly as held.
-    const int32_t stored = header->blockCountPlusOne + 1;
+    const int32_t stored = storedBlockCount();
     const WritePart parts[] = {
         {&stored, sizeof stored},
         {buffer.get() + sizeof stored, bufferSize - sizeof stored},
     };
     return writeFileAtomically(path, parts, error, written);
+}
+
+void LandscapeFile::copyFileBytes(std::vector<uint8_t>& bytes) const
+{
+    if (!isLoaded()) {
+        bytes.clear();
+        return;
+    }
+    bytes.assign(buffer.get(), buffer.get() + bufferSize);
+    const int32_t stored = storedBlockCount();
+    std::memcpy(bytes.data(), &stored, sizeof stored);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Bytes a file may carry after its second trailing map. They are kept and written back,
 // but a file with more is refused: its header is damaged or it is not a landscape.
@@ -57,4 +58,12 @@ public:
     // written back (see writeBackHeights). On failure the target is unchanged and `error`
     // gives the system's reason. `written`, when given, receives the stamp of the new file.
     bool writeFile(const std::string& path, std::string& error, FileStamp* written = nullptr) const;
+
+    // The bytes writeFile would write, copied into `bytes` (emptied while nothing is loaded).
+    // Memory `bytes` already holds is used again.
+    void copyFileBytes(std::vector<uint8_t>& bytes) const;
+
+private:
+    // The block count as the file stores it: one more than the image holds in memory.
+    int32_t storedBlockCount() const { return header->blockCountPlusOne + 1; }
 };

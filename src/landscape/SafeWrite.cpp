@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -191,13 +192,30 @@ void removeStaleTemporariesIn(const std::string& directory, const std::string& n
     ::closedir(dir);
 }
 
-mode_t newFileMode()
+// The process's umask, read from /proc without changing it: setting it to read it and putting
+// it back would let a write on another thread (the recovery copy) meanwhile create its file
+// with no mask at all. Where /proc cannot tell, it is set and put back once.
+mode_t processUmask()
 {
-    // Read the umask by setting it and putting it back; the program has one thread.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(value & 0777);
+    }
+    static const mode_t once = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return once;
 }
+
+mode_t newFileMode() { return 0666 & ~processUmask(); }
 
 }  // namespace
 

@@ -26,16 +26,25 @@ std::string programDirectory()
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string userConfigDirectory()
+namespace {
+
+// $VARIABLE/tellurix, else $HOME/FALLBACK/tellurix. Relative values are ignored, as the base
+// directory specification asks.
+std::string baseDirectory(const char* variable, const char* fallback)
 {
-    // Relative values are ignored, as the base directory specification asks.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/tellurix";
+    const char* base = std::getenv(variable);
+    if (base && base[0] == '/')
+        return std::string(base) + "/tellurix";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return std::string(home) + "/.config/tellurix";
+        return std::string(home) + "/" + fallback + "/tellurix";
     return {};
 }
+
+}  // namespace
+
+std::string userConfigDirectory() { return baseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::string userStateDirectory() { return baseDirectory("XDG_STATE_HOME", ".local/state"); }
 
 }  // namespace platform

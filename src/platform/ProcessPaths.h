@@ -13,5 +13,9 @@ std::string programDirectory();
 // The user's settings folder for the editor: $XDG_CONFIG_HOME/tellurix, else
 // $HOME/.config/tellurix; empty when neither variable names an absolute path.
 std::string userConfigDirectory();
+// Where the editor keeps what it writes for itself between runs (recovery copies):
+// $XDG_STATE_HOME/tellurix, else $HOME/.local/state/tellurix; empty when neither variable
+// names an absolute path.
+std::string userStateDirectory();
 
 }  // namespace platform

@@ -97,6 +97,9 @@ public:
     uint64_t revision() const { return revision_; }
     // The current state is what was just saved.
     void markSaved() { savedRevision_ = revision_; }
+    // No state the history names is the file on disk: a landscape opened from a recovery
+    // copy differs from its file until it is saved, whatever is undone.
+    void markUnsaved() { savedRevision_ = 0; }
     // The landscape differs from the last save or load.
     bool modified() const { return revision_ != savedRevision_; }
 

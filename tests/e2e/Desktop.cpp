@@ -428,17 +428,54 @@ int EditorOnDesktop::chooserQuestions() const
     return asked.empty() ? 0 : std::stoi(asked);
 }
 
-bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bool messageBoxes)
+std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxes) const
 {
-    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()}};
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()}, {"XDG_STATE_HOME", stateDirectory()}};
     if (!messageBoxes)
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
     if (std::filesystem::exists(file("chooser.sh")))
         env["TELLURIX_FILE_CHOOSER"] = file("chooser.sh");
-    window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, env,
-                              directory_, logPath(), kWindowTitle, error);
-    if (window_.empty())
+    return env;
+}
+
+bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bool messageBoxes)
+{
+    window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)},
+                              environment(messageBoxes), directory_, logPath(), kWindowTitle, error);
+    return !window_.empty() && prepareWindow(error);
+}
+
+bool EditorOnDesktop::startAnsweringQuestion(const std::string& landscape, const std::vector<std::string>& answer,
+                                             std::string& error)
+{
+    window_.clear();
+    if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, environment(true), directory_,
+                        logPath())) {
+        error = "the editor did not start";
         return false;
+    }
+    const std::string box = e2e::focusMessageBox(desktop_, kTitle);
+    if (box.empty()) {
+        error = "no question showed; the editor said: " + log();
+        return false;
+    }
+    if (answer.empty())
+        return true;
+    for (const std::string& name : answer)
+        key(name);
+    // The box carries the editor's name too, and may still be seen for a moment.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    while ((window_.empty() || window_ == box) && std::chrono::steady_clock::now() < deadline)
+        window_ = desktop_.findWindow(process_.pid(), kWindowTitle, 1.0);
+    if (window_.empty() || window_ == box) {
+        error = "no window after the answer; the editor said: " + log();
+        return false;
+    }
+    return prepareWindow(error);
+}
+
+bool EditorOnDesktop::prepareWindow(std::string& error)
+{
     desktop_.windowOrigin(window_, left_, top_);
     if (desktop_.tool({"xdotool", "windowfocus", "--sync", window_}) != 0) {
         error = "cannot give the editor's window the focus";

@@ -116,6 +116,15 @@ public:
     // gives it the keyboard focus, parks the pointer over the sky at the window's top left
     // and waits until the view stands still. False with `error` when any of it fails.
     bool start(const std::string& landscape, std::string& error, bool messageBoxes = false);
+    // Starts the editor on `landscape` with message boxes, waits for the question it asks
+    // before its window shows, answers it with the xdotool keys `answer` ("Return", "Tab
+    // Return"), then goes on as start() does. Empty `answer`: the question is left open and
+    // the window not waited for.
+    bool startAnsweringQuestion(const std::string& landscape, const std::vector<std::string>& answer,
+                                std::string& error);
+    // The editor keeps what it writes between runs (recovery copies) here: a folder of the
+    // test's own, never the user's.
+    std::string stateDirectory() const { return file("state"); }
     // The editor's next message box, focused; empty when none shows in time.
     std::string focusMessageBox() const;
 
@@ -155,6 +164,10 @@ public:
     static constexpr int kStatusLineRows = 30;
 
 private:
+    std::map<std::string, std::string> environment(bool messageBoxes) const;
+    // Gives the window the focus, parks the pointer and waits for the view to settle.
+    bool prepareWindow(std::string& error);
+
     const VirtualDesktop& desktop_;
     std::string directory_;
     ChildProcess process_;

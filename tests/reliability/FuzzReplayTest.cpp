@@ -26,6 +26,7 @@ const Target kTargets[] = {
     {"textures", fuzz::texturesInput, fuzz::landscapeSeeds, "tiny.lnd"},
     {"brush", fuzz::brushInput, fuzz::brushSeeds, "Brushes.txt"},
     {"resource", fuzz::resourceInput, fuzz::resourceSeeds, "Tellurix.dat"},
+    {"recovery", fuzz::recoveryInput, fuzz::landscapeSeeds, "tiny.lnd"},
     {"heightmap_png", fuzz::heightmapPngInput, fuzz::heightmapPngSeeds, nullptr},
     {"heightmap_raw", fuzz::heightmapRawInput, fuzz::heightmapRawSeeds, nullptr},
 };

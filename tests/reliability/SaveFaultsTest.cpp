@@ -5,6 +5,8 @@
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
+#include "app/Recovery.h"
+#include "landscape/BackgroundWriter.h"
 #include "app/ScriptedHost.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/SafeWrite.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <signal.h>
@@ -28,6 +31,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -163,6 +167,88 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     ASSERT_TRUE(files[0].writeFile(path, error)) << error;
     EXPECT_EQ(readFileBytes(path), images[0]);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
+}
+
+// Runs the background writer in a child process, writing the two images in turn to `path`
+// without end (one write when `once`), killed with SIGKILL after `delayMicroseconds` unless
+// negative. True when the kill ended it.
+bool writeCopiesInChildAndKill(const std::vector<uint8_t> (&images)[2], const std::string& path,
+                               long delayMicroseconds, bool once)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        BackgroundWriter writer;
+        for (int turn = 0;; ++turn) {
+            writer.write(path, images[turn % 2]);
+            writer.waitUntilIdle();
+            if (once)
+                ::_exit(writer.takeError().empty() ? 0 : 1);
+        }
+    }
+    EXPECT_GT(child, 0) << std::strerror(errno);
+    if (delayMicroseconds > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+    if (delayMicroseconds >= 0)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write itself failed";
+    }
+    return WIFSIGNALED(status);
+}
+
+// The recovery copy is written on a thread of its own while the editor runs on; a kill (or a
+// crash, or a power cut) at any moment of it leaves the copy of before or the new one, never
+// a part, and the next open finds a copy that loads and clears what the write left.
+TEST(SaveFaults, ARecoveryCopyKilledMidWriteIsTheOldOrTheNewCopyAndLoads)
+{
+    TempDir dir;
+    const std::string file = dir.file("island.lnd");
+    const std::vector<uint8_t> images[2] = {largeImage(200), largeImage(700)};
+    ASSERT_TRUE(writeFileBytes(file, images[0]));
+    const std::time_t past = std::time(nullptr) - 3600;
+    const utimbuf times{past, past};
+    ASSERT_EQ(::utime(file.c_str(), &times), 0);
+    RecoveryKeeper keeper(dir.file("recovery"));
+    ASSERT_EQ(::mkdir(keeper.directory().c_str(), 0700), 0);
+    const std::string copy = keeper.copyPathFor(file);
+
+    long writeMicroseconds = 10'000'000;
+    for (int i = 0; i < 4; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        writeCopiesInChildAndKill(images, copy, -1, true);
+        writeMicroseconds = std::min(writeMicroseconds, std::max(1L, long(secondsSince(start) * 1e6)));
+    }
+
+    std::mt19937 random(20261213);
+    // Kills spread over about two writes: the first, or the second after the first ended.
+    std::uniform_int_distribution<long> delay(0, 2 * writeMicroseconds);
+    const char* kills = std::getenv("TELLURIX_SAVE_KILLS");
+    const int kKills = kills && std::atoi(kills) > 0 ? std::atoi(kills) : 150;
+    const auto entries = [&keeper] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(keeper.directory()))
+            names.push_back(entry.path());
+        return names;
+    };
+    int roundsWithLeftovers = 0;
+    for (int round = 0; round < kKills; ++round) {
+        ASSERT_TRUE(writeCopiesInChildAndKill(images, copy, delay(random), false));
+        const std::vector<uint8_t> after = wholeFile(copy);
+        ASSERT_TRUE(after == images[0] || after == images[1])
+            << "round " << round << ": the copy is neither image (" << after.size() << " bytes)";
+        // A kill inside a write leaves its temporary file beside the copy.
+        roundsWithLeftovers += entries().size() > 1;
+        const RecoveryFound found = keeper.inspect(file);
+        ASSERT_EQ(found.kind, RecoveryFound::Kind::Offered) << "round " << round << ": " << found.report;
+        ASSERT_EQ(entries(), std::vector<std::string>{copy}) << "round " << round;
+    }
+    std::printf("recovery write of %zu bytes takes ~%ld us with the process start; %d of %d kills came inside a "
+                "write; the copy was always a whole image that loads, and the next open removed what the write "
+                "left\n",
+                images[0].size(), writeMicroseconds, roundsWithLeftovers, kKills);
+    EXPECT_GE(roundsWithLeftovers, kKills / 4) << "too few kills came inside a write to tell anything";
 }
 
 TEST(SaveFaults, OpeningOrSavingAFileRemovesStaleTemporaryFilesOfItsTargetOnly)

@@ -1,0 +1,147 @@
+// Recovery in the real program: a stroke on the sample, a wait, the editor killed with
+// SIGKILL, and a start on the same file, which offers the changes back. Also that saving or
+// closing leaves no copy behind.
+#include "Desktop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecoverySession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+        std::string error;
+        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        original = readFileBytes(dir.file("sample.lnd"));
+    }
+
+    std::string copyFolder() const { return editor.stateDirectory() + "/tellurix/recovery"; }
+
+    // The recovery copies in the folder (the kept/ folder aside).
+    std::vector<std::string> copies() const
+    {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(copyFolder(), error))
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                found.push_back(entry.path());
+        return found;
+    }
+
+    // Waits for the one copy to be there; empty when none came.
+    std::string waitForCopy() const
+    {
+        for (int i = 0; i < 300 * e2e::slowdown(); ++i) {
+            const std::vector<std::string> now = copies();
+            if (now.size() == 1)
+                return now[0];
+            e2e::settle(50);
+        }
+        return {};
+    }
+
+    // Holds the left button in the middle of the view until a frame shows the stroke, then lets go.
+    void stroke()
+    {
+        std::vector<unsigned char> view = editor.settledScreenshot();
+        editor.moveTo(320, 240);
+        view = editor.settledChangeFrom(view);
+        ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer";
+        editor.buttonDown(1);
+        for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
+            e2e::settle(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        editor.buttonUp(1);
+        ASSERT_FALSE(editor.settledScreenshot().empty());
+    }
+
+    // An edit, its copy, and the editor killed: returns the copy's bytes.
+    std::vector<uint8_t> editAndKill()
+    {
+        std::string error;
+        EXPECT_TRUE(editor.start("sample.lnd", error)) << error;
+        stroke();
+        const std::string copy = waitForCopy();
+        EXPECT_FALSE(copy.empty()) << "no recovery copy; the editor said: " << editor.log();
+        ::kill(editor.process().pid(), SIGKILL);
+        editor.process().wait(30);
+        return copy.empty() ? std::vector<uint8_t>() : readFileBytes(copy);
+    }
+
+    void closeAndExpectNoQuestion()
+    {
+        ASSERT_TRUE(desktop.closeWindow(editor.window()));
+        EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+        EXPECT_EQ(editor.log().find("Save changes"), std::string::npos) << editor.log();
+    }
+
+    TempDir dir;
+    VirtualDesktop desktop;
+    e2e::EditorOnDesktop editor{desktop, dir.path()};
+    std::vector<uint8_t> original;
+};
+
+}  // namespace
+
+TEST_F(RecoverySession, AfterAKillOpenRecoveredBringsTheEditBackAndCtrlSSavesIt)
+{
+    const std::vector<uint8_t> recovered = editAndKill();
+    ASSERT_EQ(recovered.size(), original.size());
+    ASSERT_NE(recovered, original) << "the copy does not hold the stroke";
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original) << "the file changed without a save";
+
+    std::string error;
+    ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {"Return"}, error)) << error;
+    EXPECT_NE(editor.log().find("Unsaved changes to \"sample.lnd\" from "), std::string::npos) << editor.log();
+    EXPECT_NE(editor.log().find(" were recovered. Open them?"), std::string::npos) << editor.log();
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original) << "opening the changes wrote the file";
+
+    editor.key("ctrl+s");
+    for (int i = 0; i < 200 * e2e::slowdown() && readFileBytes(dir.file("sample.lnd")) == original; ++i)
+        e2e::settle(50);
+    EXPECT_TRUE(readFileBytes(dir.file("sample.lnd")) == recovered) << "the save differs from the recovered edit";
+    for (int i = 0; i < 100 && !copies().empty(); ++i)
+        e2e::settle(50);
+    EXPECT_TRUE(copies().empty()) << "the copy outlived the save";
+    closeAndExpectNoQuestion();
+}
+
+TEST_F(RecoverySession, DiscardOpensTheFileAsItWasAndDeletesTheCopy)
+{
+    ASSERT_FALSE(editAndKill().empty());
+    std::string error;
+    ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {"Tab", "Return"}, error)) << error;
+    EXPECT_TRUE(copies().empty()) << "Discard kept the copy";
+    closeAndExpectNoQuestion();
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
+}
+
+TEST_F(RecoverySession, ASaveAndAClosedWindowEachLeaveNoCopy)
+{
+    std::string error;
+    ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(stroke());
+    ASSERT_FALSE(waitForCopy().empty()) << editor.log();
+    editor.key("ctrl+s");
+    for (int i = 0; i < 100 && !copies().empty(); ++i)
+        e2e::settle(50);
+    EXPECT_TRUE(copies().empty()) << "the copy outlived the save";
+
+    // Closed without saving (no boxes: the question answers Don't Save): the copy goes too.
+    ASSERT_NO_FATAL_FAILURE(stroke());
+    ASSERT_FALSE(waitForCopy().empty()) << editor.log();
+    ASSERT_TRUE(desktop.closeWindow(editor.window()));
+    EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+    EXPECT_TRUE(copies().empty()) << "the copy outlived a clean end";
+}
