@@ -142,32 +142,38 @@ std::string checkImported(const Fixture& fx, const std::vector<uint16_t>& height
                     blocksAt - offsetof(LandscapeHeader, textureCount)) != 0)
         return "the import changed the landscape outside its block records and block map";
 
-    std::vector<bool> named(std::size_t(newCount) + 1, false);
+    std::vector<bool> named(std::size_t(newCount) + 1, false), shown(std::size_t(count) + 1, false);
     for (int square = 0; square < kMaxBlocks; ++square) {
         const int was = before.header->blockMap[square], now = after.header->blockMap[square];
         const int a = square % kMapSide, c = square / kMapSide;
-        const std::string where = "square (column " + std::to_string(a) + ", row " + std::to_string(c) + ")";
+        const auto where = [&] { return "square (column " + std::to_string(a) + ", row " + std::to_string(c) + ")"; };
         if ((was == 0) != (now == 0) || (now != was && (!split || now <= count)))
-            return where + " went from record " + std::to_string(was) + " to " + std::to_string(now);
+            return where() + " went from record " + std::to_string(was) + " to " + std::to_string(now);
         if (now == 0)
             continue;
         named[std::size_t(now)] = true;
+        shown[std::size_t(was)] = true;
         const BlockRecord& source = before.blockRecords[was - 1];
         const BlockRecord& record = after.blockRecords[now - 1];
         if (record.recordNumber != (now == was ? source.recordNumber : now) ||
             std::memcmp(record.trailing, source.trailing, sizeof record.trailing) != 0)
-            return "record " + std::to_string(now) + " of " + where + " is not its source's copy";
+            return "record " + std::to_string(now) + " of " + where() + " is not its source's copy";
         for (int k = 0; k < kCellsPerBlock; ++k) {
             const int i = k % kCellsPerSide, j = k / kCellsPerSide;
             const std::size_t p = std::size_t(16 * c + j) * kHeightmapSide + std::size_t(16 * a + i);
             const CellRecord& cell = record.cells[k];
             const CellRecord& old = source.cells[k];
-            const uint16_t attributes = cell.height == old.height ? old.attributes : lowHeightBits(old.attributes, cell.height);
+            const uint16_t attributes =
+                cell.height == old.height ? old.attributes : lowHeightBits(old.attributes, cell.height);
             if (cell.height != heights[p] || cell.attributes != attributes ||
                 std::memcmp(cell.leading, old.leading, sizeof cell.leading) != 0)
-                return "cell " + std::to_string(k) + " of " + where + " is not what " + pixelName(p) + " gives it";
+                return "cell " + std::to_string(k) + " of " + where() + " is not what " + pixelName(p) + " gives it";
         }
     }
+    for (int r = 1; r <= count; ++r)
+        if (!shown[std::size_t(r)] &&
+            std::memcmp(&after.blockRecords[r - 1], &before.blockRecords[r - 1], kBlockRecordSize) != 0)
+            return "record " + std::to_string(r) + ", which no square shows, changed";
     for (int r = count + 1; r <= newCount; ++r)
         if (!named[std::size_t(r)])
             return "the added record " + std::to_string(r) + " is named by no square";
@@ -215,7 +221,10 @@ std::string importRun(const std::string& path, uint8_t options, const ReadCheck&
     return problem;
 }
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Gives every whole chunk after the signature the CRC of its type and data.
 void repairChunkCrcs(std::vector<uint8_t>& png)

@@ -117,7 +117,10 @@ std::vector<Seed> heightmapPngSeeds()
     badCrc[badCrc.size() / 2] ^= 0x40;
 
     // Square (31, 31) given other heights than the two squares that share its record.
-    const auto split = [&](int x, int y, int) { return x >= 496 && y >= 496 ? 2048 - map.heights[at(x, y)] : map.heights[at(x, y)]; };
+    const auto split = [&](int x, int y, int) {
+        const uint16_t h = map.heights[at(x, y)];
+        return x >= 496 && y >= 496 ? kHighestHeight - h : h;
+    };
     const auto diagonal = [](int x, int y, int) { return (x + y) % 256; };
 
     return {
@@ -128,7 +131,8 @@ std::vector<Seed> heightmapPngSeeds()
         {"grey8-unscaled.png", withOptions(0, png(kHeightmapSide, kHeightmapSide, 1, 8, diagonal))},
         {"too-high.png",
          withOptions(0, png(kHeightmapSide, kHeightmapSide, 1, 16, [](int x, int y, int) { return 40 * (x + y); }))},
-        {"colour.png", withOptions(0, png(kHeightmapSide, kHeightmapSide, 3, 8, [](int, int, int ch) { return 60 * ch; }))},
+        {"colour.png",
+         withOptions(0, png(kHeightmapSide, kHeightmapSide, 3, 8, [](int, int, int ch) { return 60 * ch; }))},
         {"small-grey-alpha16.png",
          withOptions(0, png(17, 9, 2, 16, [](int x, int y, int ch) { return ch ? 0xFFFF : 3000 * x + y; }))},
         {"small-rgba8.png", withOptions(0, png(5, 3, 4, 8, [](int x, int y, int ch) { return 50 * ch + x + y; }))},
