@@ -296,3 +296,19 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_FALSE(landscapeModified(*editor));
     EXPECT_FALSE(exists(copy));
 }
+
+TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
+{
+    RecoveryKeeper prompt(state.path() + "/prompt", 0s);
+    InputState input;
+    input.windowActive = false;
+    SessionFiles files;
+    files.fileName = file;
+    ScriptedHost host;
+    MainLoop loop(*editor, input, files, host, &prompt);
+    edit();
+    ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
+    EXPECT_EQ(host.frames, 0);
+    prompt.finishWrites();
+    EXPECT_EQ(readFileBytes(prompt.copyPathFor(file)), saved());
+}
