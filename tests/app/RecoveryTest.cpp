@@ -57,6 +57,16 @@ protected:
         return readFileBytes(dir.file("reference.lnd"));
     }
 
+    // A copy of the file as an earlier session left it, newer than the file.
+    std::string leaveNewerCopy(const std::vector<uint8_t>& bytes)
+    {
+        const std::string copy = keeper.copyPathFor(file);
+        std::filesystem::create_directories(keeper.directory());
+        EXPECT_TRUE(writeFileBytes(copy, bytes));
+        shiftTime(file, -60);
+        return copy;
+    }
+
     std::vector<std::string> kept() const
     {
         std::vector<std::string> names;
@@ -159,12 +169,9 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
     };
     edit();
     const std::vector<uint8_t> edited = saved();
-    const std::string copy = keeper.copyPathFor(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        std::filesystem::create_directories(keeper.directory());
-        ASSERT_TRUE(writeFileBytes(copy, edited));
-        shiftTime(file, -60);
+        const std::string copy = leaveNewerCopy(edited);
         ScriptedHost host;
         host.choiceAnswers = {c.answer};
         std::string opened;
@@ -223,10 +230,7 @@ TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSession
 {
     edit(400.0f);
     const std::vector<uint8_t> earlier = saved();
-    const std::string copy = keeper.copyPathFor(file);
-    std::filesystem::create_directories(keeper.directory());
-    ASSERT_TRUE(writeFileBytes(copy, earlier));
-    shiftTime(file, -60);
+    const std::string copy = leaveNewerCopy(earlier);
 
     class NoQuestions : public ScriptedHost {
         bool canAsk() const override { return false; }
@@ -259,10 +263,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
 {
     edit(612.0f);
     const std::vector<uint8_t> edited = saved();
-    const std::string copy = keeper.copyPathFor(file);
-    std::filesystem::create_directories(keeper.directory());
-    ASSERT_TRUE(writeFileBytes(copy, edited));
-    shiftTime(file, -60);
+    const std::string copy = leaveNewerCopy(edited);
     editor->history.markSaved();
 
     InputState input;
