@@ -134,3 +134,20 @@ TEST_F(RecoverySession, ASaveAndAClosedWindowEachLeaveNoCopy)
     EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
     EXPECT_TRUE(copies().empty()) << "the copy outlived a clean end";
 }
+
+// Cancel opens neither: the open dialog asks for another landscape (here it is cancelled, and
+// the editor ends) and the copy stays for a later start.
+TEST_F(RecoverySession, CancelAsksForAnotherFileAndKeepsTheCopy)
+{
+    const std::vector<uint8_t> recovered = editAndKill();
+    ASSERT_FALSE(recovered.empty());
+    editor.answerChooser({});
+    std::string error;
+    ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {}, error)) << error;
+    editor.key("Escape");
+    EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 1) << "the open dialog did not ask for another landscape";
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(readFileBytes(copies()[0]), recovered);
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
+}
