@@ -153,8 +153,10 @@ void MainLoop::runLoadRequest()
     }
     if (recovery_) {
         recovery_->discard();  // the copy of the landscape that was closed
-        if (recovered)
+        if (recovered) {
             recovery_->adopt(copyPath, state_.history.revision());
+            state_.readouts.post(recoveredNotice(chosen));
+        }
     }
 }
 

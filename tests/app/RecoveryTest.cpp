@@ -283,6 +283,9 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_EQ(editor->fileName, file);
     EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[4][100].y, 612.0f);
     EXPECT_TRUE(landscapeModified(*editor)) << "recovered changes are not on disk yet";
+    const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Recovered changes to island.lnd, not saved yet");
     EXPECT_EQ(readFileBytes(file), onDisk);
     EXPECT_TRUE(exists(copy));
 
