@@ -5,6 +5,7 @@
 
 #include "app/MainLoop.h"
 #include "app/Recovery.h"
+#include "landscape/HeightmapFile.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
 
@@ -122,27 +123,6 @@ bool writeWhole(const std::string& path, const uint8_t* data, std::size_t size)
     return fd >= 0 && ::close(fd) == 0 && done == size;
 }
 
-std::vector<uint8_t> readWhole(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
-        bytes.resize(std::size_t(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
-        bytes.resize(done);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return bytes;
-}
-
 // The files in the kept/ folder, removed once read.
 std::vector<std::string> takeKept(const std::string& folder)
 {
@@ -186,12 +166,16 @@ std::string recoveryInput(const uint8_t* data, std::size_t size)
             problem = "the offered copy loads as " + std::to_string(file.bufferSize) + " bytes of " +
                       std::to_string(size);
     } else if (choice == OpenChoice::File) {
+        std::vector<uint8_t> keptBytes;
+        std::string ignored;
+        const bool keptWhole = kept.size() == 1 && readWholeFile(kept[0], keptBytes, ignored) &&
+                               keptBytes == std::vector<uint8_t>(data, data + size);
         if (host.questions != 0 || host.messages.size() != 1 ||
             host.messages[0].find("\"island.lnd\"") == std::string::npos)
             problem = "a copy set aside was not reported once, naming the landscape";
         else if (::access(copy.c_str(), F_OK) == 0)
             problem = "a copy set aside is still offered";
-        else if (kept.size() != 1 || readWhole(kept[0]) != std::vector<uint8_t>(data, data + size))
+        else if (!keptWhole)
             problem = "a copy set aside was not kept as it was";
     } else {
         problem = "opening gave nothing though the question was answered";

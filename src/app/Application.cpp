@@ -226,6 +226,7 @@ bool Application::startEditor()
         if (!recoveredCopy_.empty()) {
             editor_.history.markUnsaved();
             recovery_.adopt(recoveredCopy_, editor_.history.revision());
+            editor_.readouts.post(recoveredNotice(files_.fileName));
         }
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;

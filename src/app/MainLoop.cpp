@@ -80,6 +80,8 @@ MainLoop::Pass MainLoop::runPass()
     }
     if (!input_.windowActive) {
         host_.waitWhileInactive();
+        // Changes made just before the window was minimised still get their copy.
+        keepRecoveryCopy();
         return Pass::Continue;
     }
     if (consume(platform::kKeyEscape)) {
@@ -88,8 +90,8 @@ MainLoop::Pass MainLoop::runPass()
     }
     host_.drawFrame();
     const bool quit = runCommands();
-    if (recovery_ && !quit)
-        recovery_->afterFrame(state_, openFile(), RecoveryKeeper::Clock::now());
+    if (!quit)
+        keepRecoveryCopy();
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
     updateWindowTitle(state_, kProgramName);
     host_.frameDone();
@@ -151,8 +153,10 @@ void MainLoop::runLoadRequest()
     }
     if (recovery_) {
         recovery_->discard();  // the copy of the landscape that was closed
-        if (recovered)
+        if (recovered) {
             recovery_->adopt(copyPath, state_.history.revision());
+            state_.readouts.post(recoveredNotice(chosen));
+        }
     }
 }
 
@@ -246,6 +250,12 @@ void MainLoop::runSaveAsRequest()
 void MainLoop::saveAs() { saveWithDialog(std::string(kProgramName) + " - Save As"); }
 
 void MainLoop::save() { saveToOpenFile(); }
+
+void MainLoop::keepRecoveryCopy()
+{
+    if (recovery_)
+        recovery_->afterFrame(state_, openFile(), RecoveryKeeper::Clock::now());
+}
 
 const std::string& MainLoop::openFile() const
 {

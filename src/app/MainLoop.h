@@ -105,6 +105,8 @@ private:
     bool consume(int key);
     // The file saves go to: the last one saved, else the one loaded.
     const std::string& openFile() const;
+    // Lets the recovery keeper write a copy of unsaved changes when one is due.
+    void keepRecoveryCopy();
 
     EditorState& state_;
     InputState& input_;

@@ -120,6 +120,11 @@ std::string recoveryQuestion(const std::string& file, std::time_t copyTime)
     return "Unsaved changes to " + shownName(file) + " from " + shownTime(copyTime) + " were recovered. Open them?";
 }
 
+std::string recoveredNotice(const std::string& file)
+{
+    return "Recovered changes to " + platform::displayText(baseName(file)) + ", not saved yet";
+}
+
 RecoveryKeeper::RecoveryKeeper(std::string directory, Clock::duration delay)
     : directory_(std::move(directory)), delay_(delay)
 {

@@ -102,3 +102,6 @@ private:
 
 // "Unsaved changes to "NAME" from DATE were recovered. Open them?"
 std::string recoveryQuestion(const std::string& file, std::time_t copyTime);
+
+// What the view says once recovered changes are open: "Recovered changes to NAME, not saved yet".
+std::string recoveredNotice(const std::string& file);

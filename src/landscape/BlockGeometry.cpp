@@ -132,7 +132,12 @@ void writeBackHeights(const BlockGeometry& geometry, LandscapeFile& file)
 {
     for (int b = 0; b < geometry.blockCount; ++b) {
         BlockRecord& record = recordOfBlock(file, geometry, b);
-        for (int k = 0; k < kCellsPerBlock; ++k)
-            record.cells[k].height = storedHeight(geometry.vertexPositions[b][k].y);
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            // Heights a file can hold convert directly (the same truncation as the full rule,
+            // several times faster); anything else takes the full rule. The recovery copy
+            // runs this inside a frame.
+            const float y = geometry.vertexPositions[b][k].y;
+            record.cells[k].height = y >= 0.0f && y < 65536.0f ? uint16_t(int32_t(y)) : storedHeight(y);
+        }
     }
 }

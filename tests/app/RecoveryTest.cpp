@@ -57,6 +57,16 @@ protected:
         return readFileBytes(dir.file("reference.lnd"));
     }
 
+    // A copy of the file as an earlier session left it, newer than the file.
+    std::string leaveNewerCopy(const std::vector<uint8_t>& bytes)
+    {
+        const std::string copy = keeper.copyPathFor(file);
+        std::filesystem::create_directories(keeper.directory());
+        EXPECT_TRUE(writeFileBytes(copy, bytes));
+        shiftTime(file, -60);
+        return copy;
+    }
+
     std::vector<std::string> kept() const
     {
         std::vector<std::string> names;
@@ -159,12 +169,9 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
     };
     edit();
     const std::vector<uint8_t> edited = saved();
-    const std::string copy = keeper.copyPathFor(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        std::filesystem::create_directories(keeper.directory());
-        ASSERT_TRUE(writeFileBytes(copy, edited));
-        shiftTime(file, -60);
+        const std::string copy = leaveNewerCopy(edited);
         ScriptedHost host;
         host.choiceAnswers = {c.answer};
         std::string opened;
@@ -223,10 +230,7 @@ TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSession
 {
     edit(400.0f);
     const std::vector<uint8_t> earlier = saved();
-    const std::string copy = keeper.copyPathFor(file);
-    std::filesystem::create_directories(keeper.directory());
-    ASSERT_TRUE(writeFileBytes(copy, earlier));
-    shiftTime(file, -60);
+    const std::string copy = leaveNewerCopy(earlier);
 
     class NoQuestions : public ScriptedHost {
         bool canAsk() const override { return false; }
@@ -259,10 +263,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
 {
     edit(612.0f);
     const std::vector<uint8_t> edited = saved();
-    const std::string copy = keeper.copyPathFor(file);
-    std::filesystem::create_directories(keeper.directory());
-    ASSERT_TRUE(writeFileBytes(copy, edited));
-    shiftTime(file, -60);
+    const std::string copy = leaveNewerCopy(edited);
     editor->history.markSaved();
 
     InputState input;
@@ -282,6 +283,9 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_EQ(editor->fileName, file);
     EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[4][100].y, 612.0f);
     EXPECT_TRUE(landscapeModified(*editor)) << "recovered changes are not on disk yet";
+    const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Recovered changes to island.lnd, not saved yet");
     EXPECT_EQ(readFileBytes(file), onDisk);
     EXPECT_TRUE(exists(copy));
 
@@ -295,4 +299,20 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_EQ(readFileBytes(file), edited);
     EXPECT_FALSE(landscapeModified(*editor));
     EXPECT_FALSE(exists(copy));
+}
+
+TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
+{
+    RecoveryKeeper prompt(state.path() + "/prompt", 0s);
+    InputState input;
+    input.windowActive = false;
+    SessionFiles files;
+    files.fileName = file;
+    ScriptedHost host;
+    MainLoop loop(*editor, input, files, host, &prompt);
+    edit();
+    ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
+    EXPECT_EQ(host.frames, 0);
+    prompt.finishWrites();
+    EXPECT_EQ(readFileBytes(prompt.copyPathFor(file)), saved());
 }

@@ -534,6 +534,24 @@ void EditorOnDesktop::keyUp(const std::string& name) const { desktop_.tool({"xdo
 void EditorOnDesktop::buttonDown(int button) const { desktop_.tool({"xdotool", "mousedown", number(button)}); }
 void EditorOnDesktop::buttonUp(int button) const { desktop_.tool({"xdotool", "mouseup", number(button)}); }
 
+bool EditorOnDesktop::clickStroke(std::string& error) const
+{
+    const std::vector<unsigned char> parked = settledScreenshot();
+    moveTo(kClientWidth / 2, kClientHeight / 2);
+    const std::vector<unsigned char> pointed = settledChangeFrom(parked);
+    if (pointed.empty()) {
+        error = "the brush did not follow the pointer";
+        return false;
+    }
+    buttonDown(1);
+    buttonUp(1);
+    if (settledChangeFrom(pointed).empty()) {
+        error = "the stroke changed nothing on screen";
+        return false;
+    }
+    return true;
+}
+
 bool EditorOnDesktop::waitForFile(const std::string& path) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());

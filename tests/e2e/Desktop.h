@@ -145,6 +145,10 @@ public:
     void buttonDown(int button) const;
     void buttonUp(int button) const;
 
+    // One click of the height brush in the middle of the view, seen on screen: the footprint
+    // follows the pointer there and the stroke changes the view. False with `error` otherwise.
+    bool clickStroke(std::string& error) const;
+
     // Waits for `path` to exist; false after a timeout.
     bool waitForFile(const std::string& path) const;
 

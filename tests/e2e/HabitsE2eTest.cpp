@@ -76,14 +76,8 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
     auto& editor = session.editor;
     const std::vector<uint8_t> original = readFileBytes(session.dir.file("sample.lnd"));
 
-    // One click of the height brush in the middle of the view, seen on screen.
-    const std::vector<unsigned char> parked = editor.settledScreenshot();
-    editor.moveTo(kClientWidth / 2, kClientHeight / 2);
-    const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
-    ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
-    editor.buttonDown(1);
-    editor.buttonUp(1);
-    ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
+    std::string error;
+    ASSERT_TRUE(editor.clickStroke(error)) << error;  // the height brush in the middle of the view
 
     editor.key("ctrl+s");
     const std::vector<uint8_t> saved = session.replacedFile(session.dir.file("sample.lnd"));

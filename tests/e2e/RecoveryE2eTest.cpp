@@ -8,10 +8,8 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -51,19 +49,10 @@ protected:
         return {};
     }
 
-    // Holds the left button in the middle of the view until a frame shows the stroke, then lets go.
     void stroke()
     {
-        std::vector<unsigned char> view = editor.settledScreenshot();
-        editor.moveTo(320, 240);
-        view = editor.settledChangeFrom(view);
-        ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer";
-        editor.buttonDown(1);
-        for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
-            e2e::settle(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        editor.buttonUp(1);
-        ASSERT_FALSE(editor.settledScreenshot().empty());
+        std::string error;
+        ASSERT_TRUE(editor.clickStroke(error)) << error;
     }
 
     // An edit, its copy, and the editor killed: returns the copy's bytes.
@@ -144,4 +133,21 @@ TEST_F(RecoverySession, ASaveAndAClosedWindowEachLeaveNoCopy)
     ASSERT_TRUE(desktop.closeWindow(editor.window()));
     EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
     EXPECT_TRUE(copies().empty()) << "the copy outlived a clean end";
+}
+
+// Cancel opens neither: the open dialog asks for another landscape (here it is cancelled, and
+// the editor ends) and the copy stays for a later start.
+TEST_F(RecoverySession, CancelAsksForAnotherFileAndKeepsTheCopy)
+{
+    const std::vector<uint8_t> recovered = editAndKill();
+    ASSERT_FALSE(recovered.empty());
+    editor.answerChooser({});
+    std::string error;
+    ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {}, error)) << error;
+    editor.key("Escape");
+    EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 1) << "the open dialog did not ask for another landscape";
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(readFileBytes(copies()[0]), recovered);
+    EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
 }

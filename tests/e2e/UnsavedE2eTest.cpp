@@ -19,13 +19,8 @@ const std::string kQuestion = "Save changes to \"sample.lnd\" before closing?";
 // One click of the height brush in the middle of the view, seen on screen.
 void strokeOnce(e2e::EditorOnDesktop& editor)
 {
-    const std::vector<unsigned char> parked = editor.settledScreenshot();
-    editor.moveTo(320, 240);
-    const std::vector<unsigned char> pointed = editor.settledChangeFrom(parked);
-    ASSERT_FALSE(pointed.empty()) << "the brush did not follow the pointer";
-    editor.buttonDown(1);
-    editor.buttonUp(1);
-    ASSERT_FALSE(editor.settledChangeFrom(pointed).empty()) << "the stroke changed nothing on screen";
+    std::string error;
+    ASSERT_TRUE(editor.clickStroke(error)) << error;
 }
 
 // A desktop of its own and the editor's directory with the sample data; the file chooser

@@ -81,15 +81,15 @@ std::vector<uint8_t> wholeFile(const std::string& path)
     return bytes;
 }
 
-// Saves `file` to `path` in a child process, killed with SIGKILL after `delayMicroseconds`
-// (never when it is negative). True when the kill came before the save had finished.
-bool saveInChildAndKill(const LandscapeFile& file, const std::string& path, long delayMicroseconds)
+// Runs `work` in a child process (its result, true for success, is the exit status), killed
+// with SIGKILL after `delayMicroseconds` (never when it is negative). True when the kill came
+// before the work had ended.
+template <typename Work>
+bool runInChildAndKill(Work work, long delayMicroseconds)
 {
     const pid_t child = ::fork();
-    if (child == 0) {
-        std::string error;
-        ::_exit(file.writeFile(path, error) ? 0 : 1);
-    }
+    if (child == 0)
+        ::_exit(work() ? 0 : 1);
     EXPECT_GT(child, 0) << std::strerror(errno);
     if (delayMicroseconds > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
@@ -98,9 +98,20 @@ bool saveInChildAndKill(const LandscapeFile& file, const std::string& path, long
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save itself failed";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write itself failed";
     }
     return WIFSIGNALED(status);
+}
+
+// Saves `file` to `path` in a child process killed after `delayMicroseconds` (see above).
+bool saveInChildAndKill(const LandscapeFile& file, const std::string& path, long delayMicroseconds)
+{
+    return runInChildAndKill(
+        [&] {
+            std::string error;
+            return file.writeFile(path, error);
+        },
+        delayMicroseconds);
 }
 
 TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
@@ -170,32 +181,21 @@ TEST(SaveFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 }
 
 // Runs the background writer in a child process, writing the two images in turn to `path`
-// without end (one write when `once`), killed with SIGKILL after `delayMicroseconds` unless
-// negative. True when the kill ended it.
+// without end (one write when `once`), killed after `delayMicroseconds` (see above).
 bool writeCopiesInChildAndKill(const std::vector<uint8_t> (&images)[2], const std::string& path,
                                long delayMicroseconds, bool once)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        BackgroundWriter writer;
-        for (int turn = 0;; ++turn) {
-            writer.write(path, images[turn % 2]);
-            writer.waitUntilIdle();
-            if (once)
-                ::_exit(writer.takeError().empty() ? 0 : 1);
-        }
-    }
-    EXPECT_GT(child, 0) << std::strerror(errno);
-    if (delayMicroseconds > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
-    if (delayMicroseconds >= 0)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write itself failed";
-    }
-    return WIFSIGNALED(status);
+    return runInChildAndKill(
+        [&] {
+            BackgroundWriter writer;
+            for (int turn = 0;; ++turn) {
+                writer.write(path, images[turn % 2]);
+                writer.waitUntilIdle();
+                if (once)
+                    return writer.takeError().empty();
+            }
+        },
+        delayMicroseconds);
 }
 
 // The recovery copy is written on a thread of its own while the editor runs on; a kill (or a
