@@ -12,18 +12,23 @@ namespace {
 
 std::string scratchDirectory;
 
-void removeScratchDirectory()
+// Removes `path` with everything below it.
+void removeTree(const std::string& path)
 {
-    if (DIR* dir = ::opendir(scratchDirectory.c_str())) {
+    if (DIR* dir = ::opendir(path.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
-                ::unlink((scratchDirectory + "/" + name).c_str());
+                removeTree(path + "/" + name);
         }
         ::closedir(dir);
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
     }
-    ::rmdir(scratchDirectory.c_str());
 }
+
+void removeScratchDirectory() { removeTree(scratchDirectory); }
 
 const std::string& directory()
 {

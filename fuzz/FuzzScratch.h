@@ -9,7 +9,8 @@
 
 namespace fuzz {
 
-// The path of `name` in the scratch directory, which is made on first use.
+// The path of `name` in the scratch directory, which is made on first use. Folders made in it
+// go with it.
 std::string scratchPath(const std::string& name);
 
 // Writes the bytes to scratch file `name` and returns its path. The file is overwritten in

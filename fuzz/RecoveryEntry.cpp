@@ -2,10 +2,10 @@
 // newer than the landscape, and the editor opens the landscape. A copy is either offered (and
 // then loads) or set aside unchanged with a report; it is never used unchecked.
 #include "FuzzEntries.h"
+#include "FuzzScratch.h"
 
 #include "app/MainLoop.h"
 #include "app/Recovery.h"
-#include "landscape/HeightmapFile.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
 
@@ -48,47 +48,18 @@ public:
     bool saveDialog(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
+// The landscape the copies belong to, an hour older than every copy written now, and the
+// keeper with its recovery folder, both in the scratch directory.
 struct Scratch {
-    std::string directory;
-    std::string landscape;  // the file the copy belongs to, older than every copy
+    std::string landscape;
     std::unique_ptr<RecoveryKeeper> keeper;
 };
-
-void removeTree(const std::string& path)
-{
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                removeTree(path + "/" + name);
-        }
-        ::closedir(dir);
-        ::rmdir(path.c_str());
-    } else {
-        ::unlink(path.c_str());
-    }
-}
-
-Scratch* scratchForExit = nullptr;
-
-void removeScratch()
-{
-    if (scratchForExit)
-        removeTree(scratchForExit->directory);
-}
 
 Scratch& scratch()
 {
     static Scratch made = [] {
         Scratch s;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-fuzz-recovery-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("tellurix fuzz: cannot make a scratch directory");
-            std::abort();
-        }
-        s.directory = pattern;
-        s.landscape = s.directory + "/island.lnd";
+        s.landscape = scratchPath("island.lnd");
         LandscapeBuilder builder(1, 1, 1);
         builder.setMapEntry(3, 4, 1);
         builder.setBlockHeights(0, 100);
@@ -96,31 +67,13 @@ Scratch& scratch()
             std::perror("tellurix fuzz: cannot write the landscape");
             std::abort();
         }
-        // An hour in the past, so that every copy written now is newer.
         const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
         ::utimensat(AT_FDCWD, s.landscape.c_str(), times, 0);
-        s.keeper = std::make_unique<RecoveryKeeper>(s.directory + "/recovery");
+        s.keeper = std::make_unique<RecoveryKeeper>(scratchPath("recovery"));
         ::mkdir(s.keeper->directory().c_str(), 0700);
         return s;
     }();
-    if (!scratchForExit) {
-        scratchForExit = &made;
-        std::atexit(removeScratch);
-    }
     return made;
-}
-
-bool writeWhole(const std::string& path, const uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::size_t done = 0;
-    while (fd >= 0 && done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    return fd >= 0 && ::close(fd) == 0 && done == size;
 }
 
 // The files in the kept/ folder, removed once read.
@@ -145,10 +98,7 @@ std::string recoveryInput(const uint8_t* data, std::size_t size)
     Scratch& s = scratch();
     RecoveryKeeper& keeper = *s.keeper;
     const std::string copy = keeper.copyPathFor(s.landscape);
-    if (!writeWhole(copy, data, size)) {
-        std::perror("tellurix fuzz: cannot write the copy");
-        std::abort();
-    }
+    writeScratchFile("recovery/" + copy.substr(copy.rfind('/') + 1), data, size);
 
     AnsweringHost host;
     std::string opened;
@@ -166,10 +116,7 @@ std::string recoveryInput(const uint8_t* data, std::size_t size)
             problem = "the offered copy loads as " + std::to_string(file.bufferSize) + " bytes of " +
                       std::to_string(size);
     } else if (choice == OpenChoice::File) {
-        std::vector<uint8_t> keptBytes;
-        std::string ignored;
-        const bool keptWhole = kept.size() == 1 && readWholeFile(kept[0], keptBytes, ignored) &&
-                               keptBytes == std::vector<uint8_t>(data, data + size);
+        const bool keptWhole = kept.size() == 1 && readBackFile(kept[0]) == std::vector<uint8_t>(data, data + size);
         if (host.questions != 0 || host.messages.size() != 1 ||
             host.messages[0].find("\"island.lnd\"") == std::string::npos)
             problem = "a copy set aside was not reported once, naming the landscape";
