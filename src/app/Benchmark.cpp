@@ -212,9 +212,8 @@ ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const 
 
 struct RecoveryFigures {
     std::vector<double> plain;    // frames with no write running
-    std::vector<double> writing;  // frames while recovery copies are written
+    std::vector<double> writing;  // the frame that took a copy and those drawn until its write ended
     std::vector<double> copies;   // the part of a frame that took a copy
-    uint64_t writes = 0;
     std::size_t bytes = 0;
 };
 
@@ -223,9 +222,19 @@ double longest(const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
-// The editor's frame while recovery copies are written one after another, against the same
-// frame with none: each frame that finds the writer idle takes a copy (on this thread, as the
-// editor does) and hands it over. The copies go to a temporary folder, removed afterwards.
+// The value below which `share` of the values lie.
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+// The editor's frame while a recovery copy is written, against frames with none: rounds of
+// five frames without a write, then the frame that takes a copy (on this thread, as the editor
+// does) and hands it to the background writer, then frames until that write has ended. The
+// copies go to a temporary folder, removed afterwards.
 RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera, const std::string& file, int frames)
 {
     RecoveryFigures figures;
@@ -236,28 +245,22 @@ RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera,
         return figures;
     {
         RecoveryKeeper keeper(folder);
-        uint64_t handedOver = 0;
-        const auto plainFrames = [&] {
-            for (int i = 0; i < frames; ++i)
+        const int rounds = std::max(1, frames / 5);
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < 5; ++i)
                 figures.plain.push_back(timeFrame([&] { drawFrame(editor); }));
-        };
-        plainFrames();
-        for (int i = 0; i < frames; ++i) {
+            const uint64_t written = keeper.finishedWrites();
             figures.writing.push_back(timeFrame([&] {
                 drawFrame(editor);
-                if (keeper.finishedWrites() == handedOver) {
-                    const Clock::time_point start = Clock::now();
-                    keeper.writeCopy(editor, file);
-                    figures.copies.push_back(seconds(start, Clock::now()));
-                    ++handedOver;
-                }
+                const Clock::time_point start = Clock::now();
+                keeper.writeCopy(editor, file);
+                figures.copies.push_back(seconds(start, Clock::now()));
             }));
+            while (keeper.finishedWrites() == written)
+                figures.writing.push_back(timeFrame([&] { drawFrame(editor); }));
         }
-        keeper.finishWrites();
-        figures.writes = keeper.finishedWrites();
         figures.bytes = editor.landscape.file.bufferSize;
         keeper.discard();
-        plainFrames();
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -412,13 +415,15 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
 
     if (!recovery.writing.empty()) {
         const double plainMedian = median(recovery.plain);
-        std::printf("  recovery copies (%.1f MiB each, %llu written during %zu frames), default view:\n",
-                    double(recovery.bytes) / (1 << 20), static_cast<unsigned long long>(recovery.writes),
-                    recovery.writing.size());
-        std::printf("    frames without a write: median %.2f, longest %.2f\n", plainMedian * 1e3,
+        std::printf("  recovery copies (%.1f MiB each, %zu written), default view:\n",
+                    double(recovery.bytes) / (1 << 20), recovery.copies.size());
+        std::printf("    %4zu frames without a write: median %.2f, 99th percentile %.2f, longest %.2f\n",
+                    recovery.plain.size(), plainMedian * 1e3, percentile(recovery.plain, 0.99) * 1e3,
                     longest(recovery.plain) * 1e3);
-        std::printf("    frames while copies are written: median %.2f, longest %.2f (%+.2f over the median without)\n",
-                    median(recovery.writing) * 1e3, longest(recovery.writing) * 1e3,
+        std::printf("    %4zu frames while a write runs: median %.2f, 99th percentile %.2f, longest %.2f "
+                    "(%+.2f over the median without)\n",
+                    recovery.writing.size(), median(recovery.writing) * 1e3,
+                    percentile(recovery.writing, 0.99) * 1e3, longest(recovery.writing) * 1e3,
                     (longest(recovery.writing) - plainMedian) * 1e3);
         std::printf("    taking a copy in the frame: median %.3f, longest %.3f\n", median(recovery.copies) * 1e3,
                     longest(recovery.copies) * 1e3);
