@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "app/KeyTable.h"
 #include "app/WindowProc.h"
+#include "support/Messages.h"
 
 #include <GL/gl.h>
 
@@ -14,21 +15,8 @@ namespace {
 
 using WindowProcedure = EditorTest;
 
-Message key(Message::Type type, int code)
-{
-    Message m;
-    m.type = type;
-    m.key = code;
-    return m;
-}
-
-Message button(Message::Type type, MouseButton which)
-{
-    Message m;
-    m.type = type;
-    m.button = which;
-    return m;
-}
+using testing_messages::button;
+using testing_messages::key;
 
 }  // namespace
 

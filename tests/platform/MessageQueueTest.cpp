@@ -1,5 +1,6 @@
 // A quick tap (press and release between two frames) must still be seen by one frame.
 #include "platform/MessageQueue.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,8 @@ using platform::MouseButton;
 
 namespace {
 
-Message key(Message::Type type, int code)
-{
-    Message m;
-    m.type = type;
-    m.key = code;
-    return m;
-}
-
-Message button(Message::Type type, MouseButton which)
-{
-    Message m;
-    m.type = type;
-    m.button = which;
-    return m;
-}
+using testing_messages::button;
+using testing_messages::key;
 
 Message activate(bool minimised)
 {
