@@ -28,8 +28,8 @@ std::string programDirectory()
 
 namespace {
 
-// $VARIABLE/tellurix, else $HOME/FALLBACK/tellurix. Relative values are ignored, as the base
-// directory specification asks.
+// $VARIABLE/tellurix, else $HOME/FALLBACK/tellurix. A relative value is ignored: it would name
+// a different folder in every directory the editor is started from.
 std::string baseDirectory(const char* variable, const char* fallback)
 {
     const char* base = std::getenv(variable);
