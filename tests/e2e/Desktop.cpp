@@ -534,6 +534,27 @@ void EditorOnDesktop::keyUp(const std::string& name) const { desktop_.tool({"xdo
 void EditorOnDesktop::buttonDown(int button) const { desktop_.tool({"xdotool", "mousedown", number(button)}); }
 void EditorOnDesktop::buttonUp(int button) const { desktop_.tool({"xdotool", "mouseup", number(button)}); }
 
+bool EditorOnDesktop::holdLeftButton(int milliseconds, int changes) const
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto least = start + std::chrono::milliseconds(milliseconds * slowdown());
+    const auto deadline = start + std::chrono::seconds(20 * slowdown());
+    std::vector<unsigned char> last = desktop_.screenshot();
+    buttonDown(1);
+    int seen = 0;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if ((seen >= changes && now >= least) || now > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<unsigned char> next = desktop_.screenshot();
+        seen += difference(next, last) != 0 ? 1 : 0;
+        last = std::move(next);
+    }
+    buttonUp(1);
+    return seen >= changes;
+}
+
 bool EditorOnDesktop::clickStroke(std::string& error) const
 {
     const std::vector<unsigned char> parked = settledScreenshot();

@@ -145,6 +145,11 @@ public:
     void buttonDown(int button) const;
     void buttonUp(int button) const;
 
+    // Holds the left button for at least `milliseconds` and until screenshots have shown the
+    // view change `changes` times, so that a loaded machine still runs that many frames of
+    // the stroke. False when the changes did not come before a timeout.
+    bool holdLeftButton(int milliseconds, int changes) const;
+
     // One click of the height brush in the middle of the view, seen on screen: the footprint
     // follows the pointer there and the stroke changes the view. False with `error` otherwise.
     bool clickStroke(std::string& error) const;

@@ -25,6 +25,8 @@ using e2e::EditorOnDesktop;
 
 constexpr float kDefaultRadius = 53.0f;
 constexpr int kDefaultMaterial = 2;
+// Screenshots that must show a held stroke changing the view before the button goes up.
+constexpr int kStrokeFrames = 10;
 
 // One vertex of the landscape: where it lies and which cell of which record holds it.
 struct Vertex {
@@ -120,7 +122,8 @@ protected:
         EXPECT_TRUE(editor.process().running()) << editor.log();
     }
 
-    // Holds the left button at (x, y) for `milliseconds`, then saves to `path` and loads it.
+    // Holds the left button at (x, y) for `milliseconds` and at least kStrokeFrames frames
+    // that change the view, then saves to `path` and loads it.
     // The pointer moves there first unless it is there already.
     void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
     {
@@ -128,9 +131,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
             pointedAt = {x, y};
         }
-        editor.buttonDown(1);
-        e2e::settle(milliseconds);
-        editor.buttonUp(1);
+        ASSERT_TRUE(editor.holdLeftButton(milliseconds, kStrokeFrames)) << "the stroke ran too few frames";
         view = editor.settledScreenshot();
         ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
     }
