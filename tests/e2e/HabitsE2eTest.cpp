@@ -2,7 +2,7 @@
 // wheel zooms within the zoom bound, Home brings a small landscape into the middle of the
 // view, and a landscape that cannot be opened at start is shown in a box before the open
 // dialog asks again.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +21,10 @@ using e2e::settle;
 constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
 constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
 
-struct Session {
+struct Session : e2e::SampleSession {
     void prepare(const std::vector<std::string>& answers)
     {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(SampleSession::prepare());
         editor.answerChooser(answers);
     }
 
@@ -52,10 +50,6 @@ struct Session {
         }
         return {};
     }
-
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
 };
 
 // The RGB of client pixel (x, y) in a screenshot.
@@ -74,7 +68,6 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
     ASSERT_NO_FATAL_FAILURE(session.prepare({session.dir.file("saved as.lnd")}));
     ASSERT_NO_FATAL_FAILURE(session.start("sample.lnd"));
     auto& editor = session.editor;
-    const std::vector<uint8_t> original = readFileBytes(session.dir.file("sample.lnd"));
 
     std::string error;
     ASSERT_TRUE(editor.clickStroke(error)) << error;  // the height brush in the middle of the view
@@ -82,8 +75,8 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
     editor.key("ctrl+s");
     const std::vector<uint8_t> saved = session.replacedFile(session.dir.file("sample.lnd"));
     ASSERT_FALSE(saved.empty()) << "Ctrl+S wrote nothing; the editor said: " << editor.log();
-    EXPECT_EQ(saved.size(), original.size());
-    EXPECT_NE(saved, original) << "the stroke was not saved";
+    EXPECT_EQ(saved.size(), session.original.size());
+    EXPECT_NE(saved, session.original) << "the stroke was not saved";
     EXPECT_EQ(editor.chooserQuestions(), 0);
 
     editor.key("ctrl+shift+s");

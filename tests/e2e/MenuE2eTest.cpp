@@ -1,7 +1,7 @@
 // The menu driven end to end: the real program on an X server of the test's own, keys and
 // clicks sent with xdotool at the pixels where the carousel puts its panels, files chosen by
 // a scripted file chooser, and the results read from saved files, messages and the exit.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "landscape/LandscapeFile.h"
 #include "support/TempDir.h"
 
@@ -36,14 +36,9 @@ std::pair<double, double> topEntryPixel(int entry, double spin)
     return {(focal / aspect * x / -z + 1.0) * kClientWidth / 2.0, (1.0 - focal * y / -z) * kClientHeight / 2.0};
 }
 
-class MenuSession : public ::testing::Test {
+class MenuSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
-    }
+    void SetUp() override { prepare(); }
 
     // Starts the editor on the sample, its file chooser answering `answers` in turn, and
     // waits until the start-up is over and the view stands still.
@@ -101,9 +96,6 @@ protected:
         ASSERT_TRUE(editor.waitForFile(path)) << "no save to " << path << "; the editor said: " << editor.log();
     }
 
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
 };
 
 TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)

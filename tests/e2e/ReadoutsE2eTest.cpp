@@ -1,7 +1,7 @@
 // The readouts of the real program on a virtual desktop: Up redraws the status line and
 // nothing else, H shows the help panel and H again takes it away, a click on the status line
 // leaves the saved file as it was, and the window title marks unsaved changes until a save.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,12 @@ namespace {
 
 using Screen = std::vector<unsigned char>;
 
-struct Session {
+struct Session : e2e::SampleSession {
     void start()
     {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(prepare());
         editor.answerChooser({dir.file("saved.lnd"), dir.file("again.lnd")});
-        original = readFileBytes(dir.file("sample.lnd"));
+        std::string error;
         ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
     }
 
@@ -59,10 +57,6 @@ struct Session {
         return now;
     }
 
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
-    std::vector<uint8_t> original;
 };
 
 bool onStatusLine(const std::pair<int, int>& pixel)

@@ -1,7 +1,7 @@
 // Recovery in the real program: a stroke on the sample, a wait, the editor killed with
 // SIGKILL, and a start on the same file, which offers the changes back. Also that saving or
 // closing leaves no copy behind.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,9 @@
 
 namespace {
 
-class RecoverySession : public ::testing::Test {
+class RecoverySession : public ::testing::Test, protected e2e::SampleSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
-        original = readFileBytes(dir.file("sample.lnd"));
-    }
+    void SetUp() override { prepare(); }
 
     std::string copyFolder() const { return editor.stateDirectory() + "/tellurix/recovery"; }
 
@@ -74,11 +68,6 @@ protected:
         EXPECT_EQ(editor.process().wait(60.0 * e2e::slowdown()), 0) << editor.log();
         EXPECT_EQ(editor.log().find("Save changes"), std::string::npos) << editor.log();
     }
-
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
-    std::vector<uint8_t> original;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // test's own, with the pointer, buttons and keys sent by xdotool. The brush strokes are
 // judged from the files the program saves through a scripted file chooser, the camera from
 // screenshots.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "landscape/LandscapeFile.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
@@ -65,14 +65,9 @@ float brushDistance(const Vertex& a, const Vertex& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-class ToolSession : public ::testing::Test {
+class ToolSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
-    }
+    void SetUp() override { prepare(); }
 
     void start(const std::vector<std::string>& chooserAnswers)
     {
@@ -142,9 +137,6 @@ protected:
         ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
     }
 
-    TempDir dir;
-    VirtualDesktop desktop;
-    EditorOnDesktop editor{desktop, dir.path()};
     std::vector<unsigned char> view;
     std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
@@ -287,13 +279,13 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
 
     ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
     holdLeftButton();
-    LandscapeFile original;
+    LandscapeFile opened;
     LandscapeFile afterRaise;
-    ASSERT_NO_FATAL_FAILURE(loadOriginal(original));
+    ASSERT_NO_FATAL_FAILURE(loadOriginal(opened));
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(raised, afterRaise));
     {
         SCOPED_TRACE("raised");
-        expectRoundStroke(original, afterRaise, 1);
+        expectRoundStroke(opened, afterRaise, 1);
     }
 
     // Key I turns the strength round; the second stroke is well away from the first.

@@ -1,7 +1,7 @@
 // Undo and redo in the real program on the sample: a held height stroke, Ctrl+Z and Ctrl+Y,
 // judged from the files saved with key V through a scripted file chooser and from what the
 // program asks when its window is closed.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,9 @@
 
 namespace {
 
-class UndoSession : public ::testing::Test {
+class UndoSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
-        original = readFileBytes(dir.file("sample.lnd"));
-    }
+    void SetUp() override { prepare(); }
 
     void start(const std::vector<std::string>& chooserAnswers)
     {
@@ -63,10 +57,6 @@ protected:
         return readFileBytes(dir.file(name));
     }
 
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
-    std::vector<uint8_t> original;
     std::vector<unsigned char> view;
 };
 

@@ -1,7 +1,7 @@
 // The close box of the real program with and without unsaved changes. With message boxes off
 // the question "Save changes to ... before closing?" goes to stderr and is answered Don't
 // Save: the program ends with 0 and writes nothing. With them on, the keys answer the box.
-#include "Desktop.h"
+#include "SampleSession.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +25,13 @@ void strokeOnce(e2e::EditorOnDesktop& editor)
 
 // A desktop of its own and the editor's directory with the sample data; the file chooser
 // would answer a question with saved.lnd, which the Save of a named landscape never asks.
-struct Session {
-    void prepare()
+struct Session : e2e::SampleSession {
+    void prepareWithChooser()
     {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
-        std::string error;
-        ASSERT_TRUE(editor.copySampleData(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(prepare());
         editor.answerChooser({dir.file("saved.lnd")});
-        original = readFileBytes(dir.file("sample.lnd"));
     }
 
-    TempDir dir;
-    VirtualDesktop desktop;
-    e2e::EditorOnDesktop editor{desktop, dir.path()};
-    std::vector<uint8_t> original;
 };
 
 }  // namespace
@@ -55,7 +48,7 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Session session;
-        ASSERT_NO_FATAL_FAILURE(session.prepare());
+        ASSERT_NO_FATAL_FAILURE(session.prepareWithChooser());
         auto& [dir, desktop, editor, original] = session;
         const std::vector<std::string> entries = dir.entries();
         std::string error;
@@ -89,7 +82,7 @@ TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenF
     for (const std::string name : {"sample.lnd", "caf\xE9.lnd"}) {
         SCOPED_TRACE(name);
         Session session;
-        ASSERT_NO_FATAL_FAILURE(session.prepare());
+        ASSERT_NO_FATAL_FAILURE(session.prepareWithChooser());
         auto& [dir, desktop, editor, original] = session;
         if (name != "sample.lnd") {
             ASSERT_EQ(std::rename(dir.file("sample.lnd").c_str(), dir.file(name).c_str()), 0);
