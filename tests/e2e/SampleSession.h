@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -23,10 +25,35 @@ struct SampleSession {
         original = readFileBytes(dir.file("sample.lnd"));
     }
 
+    // Starts the editor on the sample, the chooser giving `chooserAnswers` in turn, and keeps
+    // its first settled frame in `view`.
+    void startOnSample(const std::vector<std::string>& chooserAnswers)
+    {
+        editor.answerChooser(chooserAnswers);
+        std::string error;
+        ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
+        view = editor.settledScreenshot();
+        ASSERT_FALSE(view.empty()) << "the view did not settle";
+    }
+
+    // Holds the left button where the pointer is until a frame shows the stroke, and a tenth
+    // of a second more. Not for long: as the ground rises under a still pointer the picked
+    // point slides toward the camera, and a long hold moves the brush's centre on.
+    void holdUntilTheViewChanges()
+    {
+        editor.buttonDown(1);
+        for (int i = 0; i < 200 * slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
+            settle(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        editor.buttonUp(1);
+        view = editor.settledScreenshot();
+    }
+
     TempDir dir;
     VirtualDesktop desktop;
     EditorOnDesktop editor{desktop, dir.path()};
     std::vector<uint8_t> original;  // the sample landscape as copied
+    std::vector<unsigned char> view;  // the last settled frame
 };
 
 }  // namespace e2e

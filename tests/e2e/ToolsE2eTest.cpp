@@ -69,15 +69,6 @@ class ToolSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
     void SetUp() override { prepare(); }
 
-    void start(const std::vector<std::string>& chooserAnswers)
-    {
-        editor.answerChooser(chooserAnswers);
-        std::string error;
-        ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
-        view = editor.settledScreenshot();
-        ASSERT_FALSE(view.empty()) << "the view did not settle";
-    }
-
     // Moves the pointer to (x, y) over the landscape and waits for the brush footprint
     // to show there.
     void pointAt(int x, int y)
@@ -85,19 +76,6 @@ protected:
         editor.moveTo(x, y);
         view = editor.settledChangeFrom(view);
         ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer to " << x << ", " << y;
-    }
-
-    // Holds the button until a frame shows the stroke, and a tenth of a second more. Not for
-    // long: as the ground rises under a still pointer the picked point slides toward the
-    // camera, and a long hold moves the brush's centre on to the next vertex.
-    void holdLeftButton()
-    {
-        editor.buttonDown(1);
-        for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
-            e2e::settle(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        editor.buttonUp(1);
-        view = editor.settledScreenshot();
     }
 
     void click()
@@ -137,7 +115,6 @@ protected:
         ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
     }
 
-    std::vector<unsigned char> view;
     std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
 
@@ -240,7 +217,7 @@ double variance(const std::vector<float>& values)
 
 TEST_F(ToolSession, TheFootprintFollowsThePointerWithoutAButton)
 {
-    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({}));
     std::pair<int, int> from{5, 5};
     for (const auto& to : {std::pair{320, 240}, std::pair{480, 360}, std::pair{200, 300}}) {
         SCOPED_TRACE(std::to_string(to.first) + ", " + std::to_string(to.second));
@@ -275,10 +252,10 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
 {
     const std::string raised = dir.file("raised.lnd");
     const std::string lowered = dir.file("lowered.lnd");
-    ASSERT_NO_FATAL_FAILURE(start({raised, lowered}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({raised, lowered}));
 
     ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
-    holdLeftButton();
+    holdUntilTheViewChanges();
     LandscapeFile opened;
     LandscapeFile afterRaise;
     ASSERT_NO_FATAL_FAILURE(loadOriginal(opened));
@@ -291,7 +268,7 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
     // Key I turns the strength round; the second stroke is well away from the first.
     editor.key("i");
     ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
-    holdLeftButton();
+    holdUntilTheViewChanges();
     LandscapeFile afterLower;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(lowered, afterLower));
     SCOPED_TRACE("lowered");
@@ -301,7 +278,7 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
 TEST_F(ToolSession, KeyCAndAClickPaintTheMaterialIntoTheCellsUnderTheBrush)
 {
     const std::string painted = dir.file("painted.lnd");
-    ASSERT_NO_FATAL_FAILURE(start({painted}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({painted}));
     editor.key("c");
     // Over a meadow of another material, so that the click has cells to change.
     ASSERT_NO_FATAL_FAILURE(pointAt(120, 330));
@@ -364,7 +341,7 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
 {
     const std::string before = dir.file("before.lnd");
     const std::string after = dir.file("after.lnd");
-    ASSERT_NO_FATAL_FAILURE(start({before, after}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({before, after}));
     ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
     LandscapeFile saved;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(before, saved));
@@ -396,7 +373,7 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     const std::string rough = dir.file("rough.lnd");
     const std::string smoothed = dir.file("smoothed.lnd");
     const std::string flattened = dir.file("flattened.lnd");
-    ASSERT_NO_FATAL_FAILURE(start({knobbed, rough, smoothed, flattened}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({knobbed, rough, smoothed, flattened}));
     // The sample's hills are smooth; raised knobs make the ground rough.
     LandscapeFile knob;
     ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 600, knobbed, knob));
@@ -453,7 +430,7 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
 {
-    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({}));
     const struct {
         const char* what;
         int button;
@@ -482,7 +459,7 @@ TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
 
 TEST_F(ToolSession, AnOrbitGoesOnWhileThePointerIsOutsideTheWindow)
 {
-    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({}));
     ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
     editor.keyDown("ctrl");
     editor.buttonDown(2);

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -17,15 +15,6 @@ class UndoSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
     void SetUp() override { prepare(); }
 
-    void start(const std::vector<std::string>& chooserAnswers)
-    {
-        editor.answerChooser(chooserAnswers);
-        std::string error;
-        ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
-        view = editor.settledScreenshot();
-        ASSERT_FALSE(view.empty()) << "the view did not settle";
-    }
-
     // Points at the middle of the view, holds the left button until a frame shows the stroke
     // and a tenth of a second more, and lets go.
     void heldStroke()
@@ -33,12 +22,7 @@ protected:
         editor.moveTo(320, 240);
         view = editor.settledChangeFrom(view);
         ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer";
-        editor.buttonDown(1);
-        for (int i = 0; i < 200 * e2e::slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
-            e2e::settle(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        editor.buttonUp(1);
-        view = editor.settledScreenshot();
+        holdUntilTheViewChanges();
     }
 
     // A key the frame shows the effect of, such as Ctrl+Z.
@@ -56,8 +40,6 @@ protected:
         view = editor.settledScreenshot();
         return readFileBytes(dir.file(name));
     }
-
-    std::vector<unsigned char> view;
 };
 
 }  // namespace
@@ -66,7 +48,7 @@ protected:
 // attribute words), so it, not the file on disk, is what an undone save must equal.
 TEST_F(UndoSession, CtrlZGivesBackTheOpenedLandscapeAndCtrlYTheStroke)
 {
-    ASSERT_NO_FATAL_FAILURE(start({dir.file("opened.lnd"), dir.file("stroke.lnd"), dir.file("undone.lnd"),
+    ASSERT_NO_FATAL_FAILURE(startOnSample({dir.file("opened.lnd"), dir.file("stroke.lnd"), dir.file("undone.lnd"),
                                    dir.file("redone.lnd")}));
     const std::vector<uint8_t> opened = saveWithV("opened.lnd");
     ASSERT_NO_FATAL_FAILURE(heldStroke());
@@ -87,7 +69,7 @@ TEST_F(UndoSession, CtrlZGivesBackTheOpenedLandscapeAndCtrlYTheStroke)
 
 TEST_F(UndoSession, AfterAnUndoBackToTheOpenedStateClosingAsksNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({}));
     ASSERT_NO_FATAL_FAILURE(heldStroke());
     ASSERT_NO_FATAL_FAILURE(keyChangingTheView("ctrl+z"));
     ASSERT_TRUE(desktop.closeWindow(editor.window()));

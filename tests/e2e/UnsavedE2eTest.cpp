@@ -31,7 +31,6 @@ struct Session : e2e::SampleSession {
         ASSERT_NO_FATAL_FAILURE(prepare());
         editor.answerChooser({dir.file("saved.lnd")});
     }
-
 };
 
 }  // namespace
@@ -49,7 +48,9 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
         SCOPED_TRACE(c.what);
         Session session;
         ASSERT_NO_FATAL_FAILURE(session.prepareWithChooser());
-        auto& [dir, desktop, editor, original] = session;
+        auto& dir = session.dir;
+        auto& desktop = session.desktop;
+        auto& editor = session.editor;
         const std::vector<std::string> entries = dir.entries();
         std::string error;
         ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
@@ -66,7 +67,7 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
         else
             EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
         EXPECT_EQ(editor.chooserQuestions(), 0);
-        EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original);
+        EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), session.original);
         // Nothing new besides the program's log.
         std::vector<std::string> expected = entries;
         expected.push_back("editor.log");
@@ -83,7 +84,9 @@ TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenF
         SCOPED_TRACE(name);
         Session session;
         ASSERT_NO_FATAL_FAILURE(session.prepareWithChooser());
-        auto& [dir, desktop, editor, original] = session;
+        auto& dir = session.dir;
+        auto& desktop = session.desktop;
+        auto& editor = session.editor;
         if (name != "sample.lnd") {
             ASSERT_EQ(std::rename(dir.file("sample.lnd").c_str(), dir.file(name).c_str()), 0);
         }
@@ -104,8 +107,8 @@ TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenF
         // Save writes the open file; no dialog asks for a name.
         EXPECT_EQ(editor.chooserQuestions(), 0);
         const std::vector<uint8_t> saved = readFileBytes(dir.file(name));
-        EXPECT_EQ(saved.size(), original.size());
-        EXPECT_NE(saved, original) << "the stroke was not saved";
+        EXPECT_EQ(saved.size(), session.original.size());
+        EXPECT_NE(saved, session.original) << "the stroke was not saved";
         EXPECT_FALSE(std::filesystem::exists(dir.file("saved.lnd")));
     }
 }
