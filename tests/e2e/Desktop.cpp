@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -482,11 +483,38 @@ bool EditorOnDesktop::prepareWindow(std::string& error)
         return false;
     }
     moveTo(5, 5);
+    // While the landscape's textures are built the window shows the clear colour alone, and
+    // may stand still long enough to look settled; the view is ready once a frame of the
+    // landscape and its status line has been drawn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    while (!showsAFrame(desktop_.screenshot())) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = "the window showed nothing but its clear colour; the editor said: " + log();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (settledScreenshot().empty()) {
         error = "the view did not settle; the editor said: " + log();
         return false;
     }
     return true;
+}
+
+bool EditorOnDesktop::showsAFrame(const std::vector<unsigned char>& screenshot) const
+{
+    if (screenshot.size() < std::size_t(VirtualDesktop::kWidth) * VirtualDesktop::kHeight * 3)
+        return false;
+    const auto pixel = [&](int x, int y) {
+        const std::size_t i = (std::size_t(top_ + y) * VirtualDesktop::kWidth + std::size_t(left_ + x)) * 3;
+        return std::array<unsigned char, 3>{screenshot[i], screenshot[i + 1], screenshot[i + 2]};
+    };
+    const auto first = pixel(0, 0);
+    for (int y = 0; y < kClientHeight; ++y)
+        for (int x = 0; x < kClientWidth; ++x)
+            if (pixel(x, y) != first)
+                return true;
+    return false;
 }
 
 std::string EditorOnDesktop::focusMessageBox() const { return e2e::focusMessageBox(desktop_, kTitle, window_); }

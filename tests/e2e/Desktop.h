@@ -176,6 +176,8 @@ private:
     std::map<std::string, std::string> environment(bool messageBoxes) const;
     // Gives the window the focus, parks the pointer and waits for the view to settle.
     bool prepareWindow(std::string& error);
+    // Whether the client area in `screenshot` holds more than one colour: the editor drew.
+    bool showsAFrame(const std::vector<unsigned char>& screenshot) const;
 
     const VirtualDesktop& desktop_;
     std::string directory_;

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -85,7 +87,8 @@ protected:
         view = editor.settledChangeFrom(view);
     }
 
-    // Saves with key V to `path` (the chooser's next answer) and loads the saved file.
+    // Saves with key V to `path` (the chooser's next answer) and loads the saved file. The
+    // view is kept once it shows the save (the status line names the file).
     void saveAndLoad(const std::string& path, LandscapeFile& saved)
     {
         editor.key("v");
@@ -93,19 +96,30 @@ protected:
         std::string error;
         ASSERT_TRUE(saved.load(path, error)) << error;
         EXPECT_TRUE(editor.process().running()) << editor.log();
+        view = editor.settledScreenshot();
+        ASSERT_FALSE(view.empty()) << "the view did not settle after the save";
     }
 
-    // Holds the left button at (x, y) for `milliseconds` and at least kStrokeFrames frames
-    // that change the view, then saves to `path` and loads it.
+    // Presses `key` and waits until the view shows it: the status line names the tool and
+    // its strength, so a stroke after this runs with what the key chose.
+    void pressAndSee(const std::string& key)
+    {
+        editor.key(key);
+        view = editor.settledChangeFrom(view);
+        ASSERT_FALSE(view.empty()) << "key " << key << " changed nothing on screen";
+    }
+
+    // Holds the left button at (x, y) for `milliseconds` and at least `frames` frames that
+    // change the view, then saves to `path` and loads it.
     // The pointer moves there first unless it is there already.
-    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
+    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved,
+                       int frames = kStrokeFrames)
     {
         if (std::pair{x, y} != pointedAt) {
             ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
             pointedAt = {x, y};
         }
-        ASSERT_TRUE(editor.holdLeftButton(milliseconds, kStrokeFrames)) << "the stroke ran too few frames";
-        view = editor.settledScreenshot();
+        ASSERT_TRUE(editor.holdLeftButton(milliseconds, frames)) << "the stroke ran too few frames";
         ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
     }
 
@@ -266,7 +280,7 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
     }
 
     // Key I turns the strength round; the second stroke is well away from the first.
-    editor.key("i");
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("i"));
     ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
     holdUntilTheViewChanges();
     LandscapeFile afterLower;
@@ -279,7 +293,7 @@ TEST_F(ToolSession, KeyCAndAClickPaintTheMaterialIntoTheCellsUnderTheBrush)
 {
     const std::string painted = dir.file("painted.lnd");
     ASSERT_NO_FATAL_FAILURE(startOnSample({painted}));
-    editor.key("c");
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("c"));
     // Over a meadow of another material, so that the click has cells to change.
     ASSERT_NO_FATAL_FAILURE(pointAt(120, 330));
     click();
@@ -380,7 +394,7 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     LandscapeFile before;
     ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 600, rough, before));
 
-    editor.key("2");
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("2"));
     LandscapeFile afterSmooth;
     ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 800, smoothed, afterSmooth));
     {
@@ -395,9 +409,12 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
         EXPECT_LT(variance(now), variance(was));
     }
 
-    editor.key("3");
+    // Flattening the outer part of the brush slows as the ground nears the target, and the
+    // brush slides toward the camera as the ground before it rises, so this stroke runs
+    // twice the frames of the others.
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("3"));
     LandscapeFile afterFlatten;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 1500, flattened, afterFlatten));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 1500, flattened, afterFlatten, 2 * kStrokeFrames));
     const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
     ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
     float cx = 0.0f;
@@ -409,23 +426,34 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     // The stroke's target is the height its centre vertex had, so that vertex kept its height,
     // and the inner part of the brush round it (where the profile moves each vertex a third of
     // the way or more each frame) has come to within 1 of it; some of that part had to move.
+    // The failure names the unchanged vertex that came nearest, to tell a short stroke from
+    // one that went elsewhere.
     const std::vector<Vertex> vertices = verticesOf(afterSmooth);
-    bool flattenedRoundACentre = false;
+    float nearest = std::numeric_limits<float>::infinity();
+    std::ostringstream nearestText;
     for (const Vertex& centre : vertices) {
         const float target = cellOf(afterSmooth, centre).height;
         if (std::hypot(centre.x - cx, centre.z - cz) > kDefaultRadius || cellOf(afterFlatten, centre).height != target)
             continue;
-        bool within = true;
+        float furthest = 0.0f;
         int moved = 0;
         for (const Vertex& v : vertices) {
             if (std::hypot(v.x - centre.x, v.z - centre.z) >= 0.4f * kDefaultRadius)
                 continue;
-            within = within && std::fabs(float(cellOf(afterFlatten, v).height) - target) <= 1.0f;
+            furthest = std::max(furthest, std::fabs(float(cellOf(afterFlatten, v).height) - target));
             moved += cellOf(afterFlatten, v).height != cellOf(afterSmooth, v).height ? 1 : 0;
         }
-        flattenedRoundACentre = flattenedRoundACentre || (within && moved >= 3);
+        if (moved >= 3 && furthest < nearest) {
+            nearest = furthest;
+            nearestText.str("");
+            nearestText << "the vertex at " << centre.x << ", " << centre.z << " (height " << target
+                        << ") has ground " << furthest << " away round it, " << moved << " of it moved";
+        }
     }
-    EXPECT_TRUE(flattenedRoundACentre) << "no vertex has the ground round it within 1 of its own height";
+    EXPECT_LE(nearest, 1.0f) << "no vertex has the ground round it within 1 of its own height; "
+                             << changes.size() << " vertices changed; "
+                             << (nearestText.str().empty() ? "none kept its height with ground moved round it"
+                                                           : nearestText.str());
 }
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
