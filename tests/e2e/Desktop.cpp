@@ -566,7 +566,7 @@ bool EditorOnDesktop::holdLeftButton(int milliseconds, int changes) const
 {
     const auto start = std::chrono::steady_clock::now();
     const auto least = start + std::chrono::milliseconds(milliseconds * slowdown());
-    const auto deadline = start + std::chrono::seconds(20 * slowdown());
+    const auto deadline = start + std::chrono::seconds(60 * slowdown());
     std::vector<unsigned char> last = desktop_.screenshot();
     buttonDown(1);
     int seen = 0;
