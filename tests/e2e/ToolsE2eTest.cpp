@@ -12,12 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -109,17 +110,16 @@ protected:
         ASSERT_FALSE(view.empty()) << "key " << key << " changed nothing on screen";
     }
 
-    // Holds the left button at (x, y) for `milliseconds` and at least `frames` frames that
-    // change the view, then saves to `path` and loads it.
+    // Holds the left button at (x, y) for `milliseconds` and at least kStrokeFrames frames
+    // that change the view, then saves to `path` and loads it.
     // The pointer moves there first unless it is there already.
-    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved,
-                       int frames = kStrokeFrames)
+    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
     {
         if (std::pair{x, y} != pointedAt) {
             ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
             pointedAt = {x, y};
         }
-        ASSERT_TRUE(editor.holdLeftButton(milliseconds, frames)) << "the stroke ran too few frames";
+        ASSERT_TRUE(editor.holdLeftButton(milliseconds, kStrokeFrames)) << "the stroke ran too few frames";
         ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
     }
 
@@ -379,18 +379,14 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
 }
 
 // Key 2 and a held stroke smooth rough ground under the brush: its heights vary less. Key 3
-// and a held stroke elsewhere flatten it: the inner part of the brush ends within 1 of the
-// height where the stroke began.
+// and a held stroke on a hillside flatten it to the height where the stroke began.
 TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
 {
-    const std::string knobbed = dir.file("knobbed.lnd");
     const std::string rough = dir.file("rough.lnd");
     const std::string smoothed = dir.file("smoothed.lnd");
     const std::string flattened = dir.file("flattened.lnd");
-    ASSERT_NO_FATAL_FAILURE(startOnSample({knobbed, rough, smoothed, flattened}));
-    // The sample's hills are smooth; raised knobs make the ground rough.
-    LandscapeFile knob;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 600, knobbed, knob));
+    ASSERT_NO_FATAL_FAILURE(startOnSample({rough, smoothed, flattened}));
+    // The sample's hills are smooth; a raised knob makes the ground rough.
     LandscapeFile before;
     ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 600, rough, before));
 
@@ -409,51 +405,61 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
         EXPECT_LT(variance(now), variance(was));
     }
 
-    // Flattening the outer part of the brush slows as the ground nears the target, and the
-    // brush slides toward the camera as the ground before it rises, so this stroke runs
-    // twice the frames of the others.
+    // The hillside away from the knob slopes evenly, so smoothing would leave it nearly as it
+    // is, while flattening brings the ground above the stroke's start down and the ground
+    // below it up, to the height of the vertex where it began, which keeps it. Every changed
+    // vertex went toward that height and none past it. This holds however far the stroke
+    // reached, which depends on the machine's speed, and wherever the brush slid to as the
+    // ground under it changed.
     ASSERT_NO_FATAL_FAILURE(pressAndSee("3"));
     LandscapeFile afterFlatten;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(450, 340, 1500, flattened, afterFlatten, 2 * kStrokeFrames));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, 1500, flattened, afterFlatten));
     const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
-    ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+    ASSERT_GE(changes.size(), 3u) << "the stroke changed too little";
     float cx = 0.0f;
     float cz = 0.0f;
     for (const Change& c : changes) {
         cx += c.x / float(changes.size());
         cz += c.z / float(changes.size());
     }
-    // The stroke's target is the height its centre vertex had, so that vertex kept its height,
-    // and the inner part of the brush round it (where the profile moves each vertex a third of
-    // the way or more each frame) has come to within 1 of it; some of that part had to move.
-    // The failure names the unchanged vertex that came nearest, to tell a short stroke from
-    // one that went elsewhere.
-    const std::vector<Vertex> vertices = verticesOf(afterSmooth);
-    float nearest = std::numeric_limits<float>::infinity();
-    std::ostringstream nearestText;
-    for (const Vertex& centre : vertices) {
-        const float target = cellOf(afterSmooth, centre).height;
-        if (std::hypot(centre.x - cx, centre.z - cz) > kDefaultRadius || cellOf(afterFlatten, centre).height != target)
-            continue;
-        float furthest = 0.0f;
-        int moved = 0;
-        for (const Vertex& v : vertices) {
-            if (std::hypot(v.x - centre.x, v.z - centre.z) >= 0.4f * kDefaultRadius)
-                continue;
-            furthest = std::max(furthest, std::fabs(float(cellOf(afterFlatten, v).height) - target));
-            moved += cellOf(afterFlatten, v).height != cellOf(afterSmooth, v).height ? 1 : 0;
-        }
-        if (moved >= 3 && furthest < nearest) {
-            nearest = furthest;
-            nearestText.str("");
-            nearestText << "the vertex at " << centre.x << ", " << centre.z << " (height " << target
-                        << ") has ground " << furthest << " away round it, " << moved << " of it moved";
-        }
+    std::set<float> kept;  // heights of the vertices round the stroke that it left alone
+    for (const Vertex& v : verticesOf(afterSmooth)) {
+        const float height = cellOf(afterSmooth, v).height;
+        if (std::hypot(v.x - cx, v.z - cz) <= kDefaultRadius && cellOf(afterFlatten, v).height == height)
+            kept.insert(height);
     }
-    EXPECT_LE(nearest, 1.0f) << "no vertex has the ground round it within 1 of its own height; "
-                             << changes.size() << " vertices changed; "
-                             << (nearestText.str().empty() ? "none kept its height with ground moved round it"
-                                                           : nearestText.str());
+    struct Outcome {
+        float target = 0.0f;
+        int astray = 0;  // changed vertices that moved away from the target or past it
+        int down = 0;    // came down to within 1 of it
+        int up = 0;      // came up to within 1 of it
+        bool flattened() const { return astray == 0 && down >= 1 && up >= 1 && down + up >= 3; }
+        bool betterThan(const Outcome& other) const
+        {
+            return std::tuple{astray, -(down + up)} < std::tuple{other.astray, -(other.down + other.up)};
+        }
+    };
+    std::optional<Outcome> best;
+    for (const float target : kept) {
+        Outcome outcome;
+        outcome.target = target;
+        for (const Change& c : changes) {
+            const float was = c.before - target;
+            const float now = c.after - target;
+            if (std::fabs(now) <= 1.0f) {
+                outcome.down += was > 0.0f;
+                outcome.up += was < 0.0f;
+            } else if (std::fabs(now) > std::fabs(was) || now * was < 0.0f) {
+                ++outcome.astray;
+            }
+        }
+        if (!best || outcome.betterThan(*best))
+            best = outcome;
+    }
+    ASSERT_TRUE(best.has_value()) << "every vertex round the " << changes.size() << " changed ones changed too";
+    EXPECT_TRUE(best->flattened()) << changes.size() << " vertices changed; nearest to a flattening to height "
+                                   << best->target << ": " << best->down << " came down to it, " << best->up
+                                   << " came up to it, " << best->astray << " moved away from it or past it";
 }
 
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
