@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -505,16 +504,18 @@ bool EditorOnDesktop::showsAFrame(const std::vector<unsigned char>& screenshot) 
 {
     if (screenshot.size() < std::size_t(VirtualDesktop::kWidth) * VirtualDesktop::kHeight * 3)
         return false;
-    const auto pixel = [&](int x, int y) {
-        const std::size_t i = (std::size_t(top_ + y) * VirtualDesktop::kWidth + std::size_t(left_ + x)) * 3;
-        return std::array<unsigned char, 3>{screenshot[i], screenshot[i + 1], screenshot[i + 2]};
-    };
-    const auto first = pixel(0, 0);
+    const std::array<int, 3> first = clientPixel(screenshot, 0, 0);
     for (int y = 0; y < kClientHeight; ++y)
         for (int x = 0; x < kClientWidth; ++x)
-            if (pixel(x, y) != first)
+            if (clientPixel(screenshot, x, y) != first)
                 return true;
     return false;
+}
+
+std::array<int, 3> EditorOnDesktop::clientPixel(const std::vector<unsigned char>& screenshot, int x, int y) const
+{
+    const std::size_t i = (std::size_t(top_ + y) * VirtualDesktop::kWidth + std::size_t(left_ + x)) * 3;
+    return {screenshot[i], screenshot[i + 1], screenshot[i + 2]};
 }
 
 std::string EditorOnDesktop::focusMessageBox() const { return e2e::focusMessageBox(desktop_, kTitle, window_); }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,6 +161,8 @@ public:
     // Screen pixel of a client pixel, and the window's client origin on the screen.
     int left() const { return left_; }
     int top() const { return top_; }
+    // The RGB of client pixel (x, y) in a screenshot.
+    std::array<int, 3> clientPixel(const std::vector<unsigned char>& screenshot, int x, int y) const;
     const std::string& window() const { return window_; }
     ChildProcess& process() { return process_; }
     // Path of the editor's standard output and error, and their text so far.

@@ -52,14 +52,6 @@ struct Session : e2e::SampleSession {
     }
 };
 
-// The RGB of client pixel (x, y) in a screenshot.
-std::array<int, 3> pixelAt(const std::vector<unsigned char>& rgb, const e2e::EditorOnDesktop& editor, int x, int y)
-{
-    const std::size_t i =
-        (static_cast<std::size_t>(editor.top() + y) * VirtualDesktop::kWidth + static_cast<std::size_t>(editor.left() + x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-}
-
 }  // namespace
 
 TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
@@ -123,7 +115,7 @@ TEST(DesktopHabits, HomeBringsATinyLandscapeIntoTheMiddleOfTheView)
     auto& editor = session.editor;
 
     const std::vector<unsigned char> before = editor.settledScreenshot();
-    const std::array<int, 3> sky = pixelAt(before, editor, 2, 2);
+    const std::array<int, 3> sky = editor.clientPixel(before, 2, 2);
     editor.key("Home");
     const std::vector<unsigned char> framed = editor.settledChangeFrom(before);
     ASSERT_FALSE(framed.empty()) << "Home changed nothing";
@@ -133,7 +125,7 @@ TEST(DesktopHabits, HomeBringsATinyLandscapeIntoTheMiddleOfTheView)
     int high[2] = {-1, -1};
     for (int y = 0; y < kClientHeight; ++y) {
         for (int x = 0; x < kClientWidth - 40; ++x) {
-            if (pixelAt(framed, editor, x, y) == sky)
+            if (editor.clientPixel(framed, x, y) == sky)
                 continue;
             low[0] = std::min(low[0], x);
             low[1] = std::min(low[1], y);
