@@ -145,8 +145,8 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
             const auto [a1, c1] = ofRecord[0].squares[0];
             const auto [a2, c2] = ofRecord[1].squares[0];
             error = imageName + ": squares " + squareName(a1, c1) + " and " + squareName(a2, c2) +
-                    " share block record " + std::to_string(record) +
-                    " but the image gives them different heights (give --split to give them records of their own)";
+                    " share block record " + std::to_string(record) + " but " + options.heightsFrom +
+                    " gives them different heights (give --split to give them records of their own)";
             return false;
         }
         ofRecord[0].record = record;

@@ -39,6 +39,8 @@ struct HeightImportOptions {
     bool scale = false;
     // Squares that share a block record but get different heights get records of their own.
     bool split = false;
+    // What gave the heights, for the refusal of such squares without `split`.
+    std::string heightsFrom = "the image";
 };
 
 // Which pixels lie under a block, for a block map of 32 x 32 entries (0 = no block).

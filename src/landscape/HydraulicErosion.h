@@ -1,0 +1,48 @@
+// Hydraulic erosion: droplets of water run downhill over a HeightField, pick up sediment where
+// they speed up and drop it where they slow down or fill a pit. Sediment is counted in whole
+// field units, so every unit a droplet takes is put down again somewhere or counted as carried
+// off the field's edge; the droplets follow a fixed pseudo-random sequence from a seed.
+#pragma once
+
+#include "landscape/HeightField.h"
+
+#include <cstdint>
+
+// What becomes of a droplet's sediment when its next step would leave the field (reach a cell
+// with a corner that is not part of it).
+enum class SedimentAtEdge {
+    leaves,   // carried away and counted as lost: the water runs off the landscape
+    settles,  // put down where the droplet stands: the field is a window that keeps its material
+};
+
+struct HydraulicSettings {
+    int lifetime = 48;           // steps a droplet takes at most, one grid step each
+    double inertia = 0.3;        // how much of its direction a droplet keeps against the slope
+    double capacity = 2.0;       // sediment carried per unit of drop, speed and water
+    double minCapacity = 0.02;   // world units a droplet can carry even on level ground
+    double erosion = 0.15;       // share of the free capacity taken from the ground a step
+    double deposition = 0.2;     // share of the surplus put down a step
+    double evaporation = 0.03;   // share of the water lost a step
+    double gravity = 4.0;        // how fast a drop in height turns into speed
+    double maxTake = 2.0;        // world units a step may take, at most
+    double radius = 2.0;         // grid steps round the droplet that material is taken from
+    SedimentAtEdge atEdge = SedimentAtEdge::leaves;
+};
+
+// In field units.
+struct HydraulicTally {
+    int64_t droplets = 0;
+    int64_t eroded = 0;     // taken from the ground
+    int64_t deposited = 0;  // put down again
+    int64_t lost = 0;       // carried off the field's edge
+};
+
+// Runs droplets `first` .. `first + count - 1` of the sequence that `seed` names: droplet k
+// draws from its own generator, seeded from `seed` and k, so a run split into several calls
+// gives the same result as one. Each droplet starts at a random place in a random cell whose
+// four corners are present, runs downhill with inertia, and at the end of its life puts all
+// it still carries down where it stands. What it takes from a point, or puts on it, is scaled
+// by the weights there; no point goes below 0 or above kFieldCeiling. Afterwards the field's
+// total is what it was less `tally.lost` (added to the tally).
+void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uint64_t seed, int64_t first,
+                      int64_t count, HydraulicTally& tally);

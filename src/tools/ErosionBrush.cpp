@@ -1,0 +1,137 @@
+#include "tools/ErosionBrush.h"
+
+#include "landscape/HeightField.h"
+#include "landscape/HydraulicErosion.h"
+#include "landscape/Landscape.h"
+#include "landscape/SplitMix64.h"
+#include "tools/BlockEdit.h"
+#include "tools/HeightBrush.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The droplets of a brush frame stay within the few grid steps the brush reaches.
+HydraulicSettings brushDroplets()
+{
+    HydraulicSettings settings;
+    settings.lifetime = 16;
+    settings.radius = 1.5;
+    settings.atEdge = SedimentAtEdge::settles;
+    return settings;
+}
+
+// The reached vertices on the landscape's grid: grid point (16 a + i, 16 c + j) for cell
+// (i, j) of the block at map square (a, c), within the smallest rectangle that holds them.
+class BrushWindow {
+public:
+    BrushWindow(const BlockGeometry& geometry, const BrushFootprint& footprint, const float* profile, float strength)
+    {
+        int minX = INT_MAX, minZ = INT_MAX, maxX = INT_MIN, maxZ = INT_MIN;
+        for (int k = 0; k < footprint.count; ++k) {
+            const GridPoint point = gridPoint(geometry, footprint.blocks[k], footprint.cells[k]);
+            minX = std::min(minX, point.x);
+            maxX = std::max(maxX, point.x);
+            minZ = std::min(minZ, point.z);
+            maxZ = std::max(maxZ, point.z);
+        }
+        if (footprint.count == 0)
+            return;
+        originX_ = minX;
+        originZ_ = minZ;
+        field = HeightField(maxX - minX + 1, maxZ - minZ + 1);
+        const float scale = std::min(1.0f, std::fabs(strength) / 2.0f);
+        for (int k = 0; k < footprint.count; ++k) {
+            const std::size_t p = fieldIndex(geometry, footprint.blocks[k], footprint.cells[k]);
+            const float share = std::clamp(profile[footprint.rings[k]] * scale, 0.0f, 1.0f);
+            field.heights[p] = toFieldHeight(footprint.positions[k].y);
+            field.weights[p] = std::max<uint16_t>(field.weights[p], uint16_t(share * kFullWeight + 0.5f));
+        }
+        start = field.heights;
+    }
+
+    std::size_t fieldIndex(const BlockGeometry& geometry, int block, int cell) const
+    {
+        const GridPoint point = gridPoint(geometry, block, cell);
+        assert(field.inside(point.x - originX_, point.z - originZ_));
+        return field.index(point.x - originX_, point.z - originZ_);
+    }
+
+    // A seed that follows the copied ground and where it lies.
+    uint64_t seed() const
+    {
+        uint64_t hash = mixBits(uint64_t(originX_) << 32 | uint32_t(originZ_));
+        for (std::size_t p = 0; p < field.heights.size(); ++p)
+            hash = mixBits(hash ^ (uint64_t(uint32_t(field.heights[p])) << 16 | field.weights[p]));
+        return hash;
+    }
+
+    HeightField field;
+    std::vector<int32_t> start;  // the heights as copied
+
+private:
+    struct GridPoint {
+        int x;
+        int z;
+    };
+    static GridPoint gridPoint(const BlockGeometry& geometry, int block, int cell)
+    {
+        const BlockInfo& info = geometry.blockInfo[block];
+        return {16 * info.mapColumn + cell % kCellsPerSide, 16 * info.mapRow + cell / kCellsPerSide};
+    }
+
+    int originX_ = 0;
+    int originZ_ = 0;
+};
+
+}  // namespace
+
+void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
+                       const ErosionBrushSettings& erosion)
+{
+    BlockGeometry& geometry = landscape.geometry;
+    const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
+
+    HeightStroke stroke;
+    stroke.centre = result.centre;
+    stroke.radius = settings.radius;
+    stroke.strength = settings.strength;
+    stroke.profile = settings.profile.samples;
+    stroke.apply = false;
+    int unchanged[kFocusSlots];
+    changeRingHeights(geometry, landscape.file, block, stroke, unchanged, result.footprint,
+                      [](int, int, int, float y) { return y; });
+    if (!frame.apply)
+        return;
+
+    BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength);
+    HydraulicTally tally;
+    hydraulicErosion(window.field, brushDroplets(), window.seed(), 0, erosion.droplets, tally);
+    thermalErosion(window.field, talusLimits(erosion.talusDegrees), erosion.thermalPasses);
+
+    // The records of the reached blocks change; every focus block's box and normals follow.
+    int reached[kFocusSlots];
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        reached[slot] = -1;
+        for (int k = 0; k < result.footprint.count && reached[slot] < 0; ++k)
+            if (result.footprint.blocks[k] == result.focus[slot])
+                reached[slot] = result.focus[slot];
+    }
+    if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
+        result.applied = false;
+        return;
+    }
+
+    stroke.apply = true;
+    changeRingHeights(geometry, landscape.file, block, stroke, result.changed, result.footprint,
+                      [&](int c, int vertex, int, float y) {
+                          const std::size_t p = window.fieldIndex(geometry, c, vertex);
+                          return window.field.heights[p] == window.start[p] ? y : toWorldHeight(window.field.heights[p]);
+                      });
+    refitBlockBoxes(geometry, block);
+    refreshBlockNormals(geometry, block);
+}
