@@ -40,7 +40,7 @@ public:
     {
         for (int z = 0; z + 1 < field.depth; ++z)
             for (int x = 0; x + 1 < field.width; ++x)
-                if (cellPresent(x, z))
+                if (cellPresent(x, z) && !cellInSea(x, z))
                     cells_.push_back(uint32_t(field.index(x, z)));
     }
 
@@ -63,8 +63,9 @@ public:
             dirX /= length;
             dirZ /= length;
             const double nextX = x + dirX, nextZ = z + dirZ;
-            if (!cellPresent(int(std::floor(nextX)), int(std::floor(nextZ)))) {
-                if (settings_.atEdge == SedimentAtEdge::leaves) {
+            const int nextCellX = int(std::floor(nextX)), nextCellZ = int(std::floor(nextZ));
+            if (!cellPresent(nextCellX, nextCellZ) || cellInSea(nextCellX, nextCellZ)) {
+                if (settings_.atEdge == SedimentAtEdge::leaves || cellPresent(nextCellX, nextCellZ)) {
                     tally.lost += sediment;
                     sediment = 0;
                 }
@@ -121,6 +122,16 @@ private:
         const std::size_t below = p + std::size_t(field_.width);
         const std::vector<uint16_t>& w = field_.weights;
         return w[p] != 0 && w[p + 1] != 0 && w[below] != 0 && w[below + 1] != 0;
+    }
+
+    // For a present cell: its four corners lie in the sea.
+    bool cellInSea(int x, int z) const
+    {
+        const std::size_t p = field_.index(x, z);
+        const std::size_t below = p + std::size_t(field_.width);
+        const std::vector<int32_t>& h = field_.heights;
+        const int32_t sea = settings_.seaLevel;
+        return h[p] <= sea && h[p + 1] <= sea && h[below] <= sea && h[below + 1] <= sea;
     }
 
     Sample sample(double x, double z) const

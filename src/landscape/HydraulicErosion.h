@@ -27,6 +27,10 @@ struct HydraulicSettings {
     double maxTake = 2.0;        // world units a step may take, at most
     double radius = 2.0;         // grid steps round the droplet that material is taken from
     SedimentAtEdge atEdge = SedimentAtEdge::leaves;
+    // Ground at or below this height (field units) is sea: a droplet whose next cell has all
+    // four corners there has reached it, and its sediment is carried out to sea and counted
+    // as lost, whatever `atEdge` says; no droplet starts in the sea. Below 0: no sea.
+    int32_t seaLevel = -1;
 };
 
 // In field units.
@@ -40,8 +44,8 @@ struct HydraulicTally {
 // Runs droplets `first` .. `first + count - 1` of the sequence that `seed` names: droplet k
 // draws from its own generator, seeded from `seed` and k, so a run split into several calls
 // gives the same result as one. Each droplet starts at a random place in a random cell whose
-// four corners are present, runs downhill with inertia, and at the end of its life puts all
-// it still carries down where it stands. What it takes from a point, or puts on it, is scaled
+// four corners are present (and not all sea), runs downhill with inertia, and at the end of
+// its life puts all it still carries down where it stands. What it takes from a point, or puts on it, is scaled
 // by the weights there; no point goes below 0 or above kFieldCeiling. Afterwards the field's
 // total is what it was less `tally.lost` (added to the tally).
 void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uint64_t seed, int64_t first,

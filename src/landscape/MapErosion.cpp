@@ -1,5 +1,6 @@
 #include "landscape/MapErosion.h"
 
+#include "landscape/Heightmap.h"
 #include "landscape/HydraulicErosion.h"
 #include "landscape/Landscape.h"
 
@@ -87,6 +88,7 @@ std::vector<uint16_t> erodeHeightmap(const Heightmap& map, const MapErosionSetti
     const TalusLimits limits = talusLimits(settings.talusDegrees);
     HydraulicSettings hydraulic;
     hydraulic.atEdge = SedimentAtEdge::leaves;
+    hydraulic.seaLevel = kSeaBelow * kFieldUnit - 1;
     HydraulicTally tally;
     for (int round = 0; round < settings.iterations; ++round) {
         const int64_t first = settings.droplets * round / settings.iterations;

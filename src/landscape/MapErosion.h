@@ -3,7 +3,6 @@
 // import-heights takes an image, so seams stay closed and shared records are refused or split.
 #pragma once
 
-#include "landscape/Heightmap.h"
 #include "landscape/ThermalErosion.h"
 
 #include <cstdint>
@@ -11,11 +10,12 @@
 #include <string>
 #include <vector>
 
+struct Heightmap;
 struct Landscape;
 
 struct MapErosionSettings {
     int iterations = 16;             // rounds: a share of the droplets, then thermal passes
-    int64_t droplets = 60000;        // droplets over the whole run
+    int64_t droplets = 150000;       // droplets over the whole run
     double talusDegrees = kDefaultTalusDegrees;  // strictly between 0 and 90
     uint64_t seed = 1;
     bool split = false;              // squares sharing a record may get records of their own
@@ -25,7 +25,7 @@ struct MapErosionSummary {
     int64_t droplets = 0;       // droplets that ran
     int largestChange = 0;      // the most any height moved, up or down, in world units
     int64_t materialMoved = 0;  // height taken from the points that got lower, summed
-    double materialLost = 0.0;  // height carried off the landscape at its edges, summed
+    double materialLost = 0.0;  // height carried off the landscape's edges or out to sea, summed
     int heightsChanged = 0;     // grid points whose height changed
     int recordsAdded = 0;       // squares given a record of their own (with `split`)
 };
@@ -36,13 +36,18 @@ using ErosionProgress = std::function<void(double fraction)>;
 // Thermal passes in each round.
 constexpr int kThermalPassesPerRound = 2;
 
+// Ground below this height is drawn see-through, showing the water beneath: droplets that
+// reach it have reached the sea, which takes their sediment.
+constexpr int kSeaBelow = 2;
+
 // The heights of `map` (whole world units, kHeightmapPixels) after `settings.iterations`
-// rounds, each running its share of the droplets (which leave at the covered area's edges)
-// and then kThermalPassesPerRound thermal passes at the talus angle. Covered pixels start at
+// rounds, each running its share of the droplets (whose sediment leaves at the covered
+// area's edges and in the sea) and then kThermalPassesPerRound thermal passes at the talus
+// angle. Covered pixels start at
 // their height (above 2048 taken as 2048); the result keeps them within 0 .. 2048, and the
 // pixels no block covers at 0. The eroded heights are rounded to whole units so that their
 // sum is the rounded fixed-point total: the result's sum is the input's less what left the
-// landscape, to within half a unit. Fills `summary` (not recordsAdded).
+// landscape (summary.materialLost), to within half a unit. Fills `summary` (not recordsAdded).
 std::vector<uint16_t> erodeHeightmap(const Heightmap& map, const MapErosionSettings& settings,
                                      MapErosionSummary& summary, const ErosionProgress& progress = {});
 

@@ -84,6 +84,13 @@ public:
     {
         return f.present(x, z) && f.present(x + 1, z) && f.present(x, z + 1) && f.present(x + 1, z + 1);
     }
+    bool sea(int x, int z) const
+    {
+        for (const auto& [cx, cz] : {std::pair{x, z}, std::pair{x + 1, z}, std::pair{x, z + 1}, std::pair{x + 1, z + 1}})
+            if (f.heights[f.index(cx, cz)] > s.seaLevel)
+                return false;
+        return true;
+    }
     double h(int x, int z) const { return double(f.heights[f.index(x, z)]) / kFieldUnit; }
     double w(int x, int z) const { return double(f.weights[f.index(x, z)]); }
 
@@ -92,7 +99,7 @@ public:
         std::vector<std::pair<int, int>> cells;
         for (int z = 0; z < f.depth; ++z)
             for (int x = 0; x < f.width; ++x)
-                if (cellIn(x, z))
+                if (cellIn(x, z) && !sea(x, z))
                     cells.push_back({x, z});
         if (cells.empty())
             return;
@@ -113,8 +120,9 @@ public:
                 break;
             dirX /= length;
             dirZ /= length;
-            if (!cellIn(int(std::floor(x + dirX)), int(std::floor(z + dirZ)))) {
-                if (s.atEdge == SedimentAtEdge::leaves) {
+            const int nextX = int(std::floor(x + dirX)), nextZ = int(std::floor(z + dirZ));
+            if (!cellIn(nextX, nextZ) || sea(nextX, nextZ)) {
+                if (s.atEdge == SedimentAtEdge::leaves || cellIn(nextX, nextZ)) {
                     tally.lost += sediment;
                     sediment = 0;
                 }
@@ -302,11 +310,17 @@ TEST(HydraulicErosion, ConservesUpToWhatLeavesAndMatchesTheReference)
         const char* name;
         SedimentAtEdge atEdge;
         bool varyWeights;
+        int32_t seaLevel;
     };
-    for (const Case& c : {Case{"leaves", SedimentAtEdge::leaves, false}, Case{"settles", SedimentAtEdge::settles, true}}) {
+    // The rough ground falls toward the edges, and to 0 in the corner of high z and low x.
+    const Case cases[] = {{"leaves", SedimentAtEdge::leaves, false, -1},
+                          {"settles", SedimentAtEdge::settles, true, -1},
+                          {"settles but the sea takes", SedimentAtEdge::settles, false, 2 * kFieldUnit - 1}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HydraulicSettings settings;
         settings.atEdge = c.atEdge;
+        settings.seaLevel = c.seaLevel;
         const HeightField start = roughField(31, 26, 9, c.varyWeights);
         HeightField fast = start, plain = start;
         HydraulicTally fastTally, plainTally;
@@ -322,10 +336,10 @@ TEST(HydraulicErosion, ConservesUpToWhatLeavesAndMatchesTheReference)
         EXPECT_GT(fastTally.eroded, 0);
         EXPECT_EQ(fast.total(), start.total() - fastTally.lost);
         EXPECT_EQ(fastTally.eroded, fastTally.deposited + fastTally.lost);
-        if (c.atEdge == SedimentAtEdge::settles) {
+        if (c.atEdge == SedimentAtEdge::settles && c.seaLevel < 0) {
             EXPECT_EQ(fastTally.lost, 0);
         } else {
-            EXPECT_GT(fastTally.lost, 0);  // the ground falls toward the edges
+            EXPECT_GT(fastTally.lost, 0);
         }
         expectFixedPointsKept(start, fast);
         for (const int32_t h : fast.heights)
