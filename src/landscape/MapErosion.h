@@ -55,7 +55,8 @@ std::vector<uint16_t> erodeHeightmap(const Heightmap& map, const MapErosionSetti
 // written back into the file image (as a save does), the map's heights eroded by
 // erodeHeightmap, and the image replaced by what importHeights makes of them (heights and
 // low-height bits of the changed cells; with `settings.split` new records), and everything
-// derived from it built again. A refusal (squares that share a record but would change
+// derived from it built again as a load builds it (so cells on edges with no block beyond keep
+// the border word). A refusal (squares that share a record but would change
 // differently, without `split`; more records than a map can name) leaves the blocks as they
 // were and says why in `error`, naming `name` and the squares.
 bool erodeLandscape(Landscape& landscape, const MapErosionSettings& settings, const std::string& name,
