@@ -1,0 +1,169 @@
+// The erosion brush on small landscapes without GL: a held stroke wears a spike down into its
+// foot and keeps the material, one undo restores the file, and across block edges and corners
+// every copy of a vertex changes alike whichever block the brush is picked in.
+#include "ToolsFixture.h"
+#include "tools/EditHistory.h"
+#include "tools/ErosionBrush.h"
+#include "tools/Picking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GridPoint = std::pair<int, int>;  // x, z on the landscape's grid
+
+// A hit on a triangle with corner `cell`, weighted toward it, so the brush centres there.
+PickResult pickAt(const Landscape& landscape, int block, int cell)
+{
+    PickResult pick;
+    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
+        const BlockTriangle& triangle = landscape.geometry.blockTriangles[block][t];
+        const float u = triangle.second == cell ? 0.6f : 0.0f;
+        const float v = triangle.third == cell ? 0.6f : 0.0f;
+        if (triangle.first == cell || u > 0.0f || v > 0.0f) {
+            pick.hitCount = 1;
+            pick.hitBlocks[0] = block;
+            pick.hitTriangles[0] = t;
+            pick.pickU = u;
+            pick.pickV = v;
+        }
+    }
+    EXPECT_EQ(pick.hitCount, 1);
+    return pick;
+}
+
+ToolSettings erodeSettings(float radius)
+{
+    ToolSettings settings;
+    settings.radius = radius;
+    std::fill(std::begin(settings.profile.samples), std::end(settings.profile.samples), 1.0f);
+    return settings;
+}
+
+// Every copy of every grid point, by grid point.
+std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)
+{
+    std::map<GridPoint, std::vector<float>> heights;
+    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
+        const BlockInfo& info = landscape.geometry.blockInfo[b];
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            heights[{16 * info.mapColumn + k % kCellsPerSide, 16 * info.mapRow + k / kCellsPerSide}].push_back(
+                landscape.geometry.vertexPositions[b][k].y);
+    }
+    return heights;
+}
+
+double totalHeight(const std::map<GridPoint, std::vector<float>>& heights)
+{
+    double total = 0.0;
+    for (const auto& [point, copies] : heights)
+        total += copies.front();
+    return total;
+}
+
+std::vector<uint8_t> imageBytes(const LandscapeFile& file)
+{
+    return std::vector<uint8_t>(file.buffer.get(), file.buffer.get() + file.bufferSize);
+}
+
+TEST(ErosionBrush, AStrokeWearsASpikeIntoItsFootKeepsTheMaterialAndOneUndoRestoresIt)
+{
+    LandscapeBuilder builder = toolsLandscape({{0, 0, 100}});
+    builder.block(0).cells[cellIndex(8, 8)].height = 160;
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    const std::vector<uint8_t> before = imageBytes(landscape->file);
+    const auto heightsBefore = gridHeights(*landscape);
+    const ToolSettings settings = erodeSettings(120.0f);
+    const PickResult pick = pickAt(*landscape, 0, cellIndex(8, 8));
+
+    // Hovering gathers the footprint and changes nothing.
+    EditResult result;
+    applyErosionBrush(*landscape, settings, pick, BrushFrame{}, nullptr, result);
+    EXPECT_GT(result.footprint.count, 20);
+    EXPECT_FALSE(result.changedAny());
+    EXPECT_EQ(imageBytes(landscape->file), before);
+
+    EditHistory history;
+    history.beginStroke(landscape->file, landscape->geometry, "Erode ground");
+    BrushFrame frame;
+    frame.apply = true;
+    for (int i = 0; i < 20; ++i) {
+        applyErosionBrush(*landscape, settings, pick, frame, &history, result);
+        ASSERT_EQ(result.kind, EditKind::Heights);
+    }
+    EXPECT_EQ(result.changed[0], 0);
+    history.endStroke();
+
+    const auto heightsAfter = gridHeights(*landscape);
+    const float spike = heightsAfter.at({8, 8}).front();
+    EXPECT_LT(spike, 140.0f);
+    float foot = 0.0f;
+    for (const GridPoint& point : {GridPoint{7, 8}, GridPoint{9, 8}, GridPoint{8, 7}, GridPoint{8, 9}})
+        foot += heightsAfter.at(point).front() - 100.0f;
+    EXPECT_GT(foot, 4.0f);
+    EXPECT_NEAR(totalHeight(heightsAfter), totalHeight(heightsBefore), 0.01);
+    for (const GridPoint& point : {GridPoint{0, 8}, GridPoint{16, 16}})
+        EXPECT_EQ(heightsAfter.at(point).front(), 100.0f);  // beyond the brush
+
+    RestoredBlocks restored;
+    ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+    EXPECT_EQ(imageBytes(landscape->file), before);
+    EXPECT_EQ(gridHeights(*landscape), heightsBefore);
+}
+
+// Four blocks round grid point (16, 16), rough and low enough for the low-height bits to
+// change: the same frames picked in each block give the same ground, every copy of an edge or
+// corner vertex equal and every reached cell with the bits of its new height.
+TEST(ErosionBrush, AcrossEdgesAndCornersCopiesChangeAlikeWhicheverBlockIsPicked)
+{
+    LandscapeBuilder builder = toolsLandscape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    const int squares[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const int x = 16 * squares[r][0] + k % kCellsPerSide, z = 16 * squares[r][1] + k / kCellsPerSide;
+            builder.block(r).cells[k].height = uint16_t(x == 16 && z == 16 ? 45 : (x * 7 + z * 13) % 6);
+        }
+
+    std::vector<std::map<GridPoint, std::vector<float>>> results;
+    for (int picked = 0; picked < 4; ++picked) {
+        const auto landscape = loadLandscape(builder);
+        ASSERT_TRUE(landscape);
+        std::vector<uint16_t> wordsBefore;  // by record, then cell
+        for (int r = 0; r < 4; ++r)
+            for (const CellRecord& cell : landscape->file.blockRecords[r].cells)
+                wordsBefore.push_back(cell.attributes);
+        const int block = blockAt(*landscape, squares[picked][0], squares[picked][1]);
+        const int corner = cellIndex(squares[picked][0] == 0 ? 16 : 0, squares[picked][1] == 0 ? 16 : 0);
+        const PickResult pick = pickAt(*landscape, block, corner);
+        BrushFrame frame;
+        frame.apply = true;
+        EditResult result;
+        for (int i = 0; i < 8; ++i)
+            applyErosionBrush(*landscape, erodeSettings(90.0f), pick, frame, nullptr, result);
+
+        results.push_back(gridHeights(*landscape));
+        for (const auto& [point, copies] : results.back())
+            for (const float y : copies)
+                ASSERT_EQ(y, copies.front()) << "grid point " << point.first << ", " << point.second;
+        for (int b = 0; b < landscape->geometry.blockCount; ++b) {
+            const int record = landscape->geometry.blockInfo[b].recordNumber - 1;
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                const uint16_t was = wordsBefore[std::size_t(record * kCellsPerBlock + k)];
+                const float y = landscape->geometry.vertexPositions[b][k].y;
+                const uint16_t now = landscape->file.blockRecords[record].cells[k].attributes;
+                ASSERT_TRUE(now == was || now == lowHeightBits(was, int(y))) << "block " << b << ", cell " << k;
+            }
+        }
+    }
+    EXPECT_LT(results[0].at({16, 16}).front(), 40.0f);
+    for (int picked = 1; picked < 4; ++picked)
+        EXPECT_EQ(results[picked], results[0]) << "picked in block " << picked;
+}
+
+}  // namespace
