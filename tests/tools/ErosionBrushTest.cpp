@@ -4,7 +4,6 @@
 #include "ToolsFixture.h"
 #include "tools/EditHistory.h"
 #include "tools/ErosionBrush.h"
-#include "tools/Picking.h"
 
 #include <gtest/gtest.h>
 
@@ -15,47 +14,12 @@
 
 namespace {
 
-using GridPoint = std::pair<int, int>;  // x, z on the landscape's grid
-
-// A hit on a triangle with corner `cell`, weighted toward it, so the brush centres there.
-PickResult pickAt(const Landscape& landscape, int block, int cell)
-{
-    PickResult pick;
-    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
-        const BlockTriangle& triangle = landscape.geometry.blockTriangles[block][t];
-        const float u = triangle.second == cell ? 0.6f : 0.0f;
-        const float v = triangle.third == cell ? 0.6f : 0.0f;
-        if (triangle.first == cell || u > 0.0f || v > 0.0f) {
-            pick.hitCount = 1;
-            pick.hitBlocks[0] = block;
-            pick.hitTriangles[0] = t;
-            pick.pickU = u;
-            pick.pickV = v;
-        }
-    }
-    EXPECT_EQ(pick.hitCount, 1);
-    return pick;
-}
-
 ToolSettings erodeSettings(float radius)
 {
     ToolSettings settings;
     settings.radius = radius;
     std::fill(std::begin(settings.profile.samples), std::end(settings.profile.samples), 1.0f);
     return settings;
-}
-
-// Every copy of every grid point, by grid point.
-std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)
-{
-    std::map<GridPoint, std::vector<float>> heights;
-    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
-        const BlockInfo& info = landscape.geometry.blockInfo[b];
-        for (int k = 0; k < kCellsPerBlock; ++k)
-            heights[{16 * info.mapColumn + k % kCellsPerSide, 16 * info.mapRow + k / kCellsPerSide}].push_back(
-                landscape.geometry.vertexPositions[b][k].y);
-    }
-    return heights;
 }
 
 double totalHeight(const std::map<GridPoint, std::vector<float>>& heights)

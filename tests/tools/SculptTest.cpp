@@ -17,29 +17,6 @@
 
 namespace {
 
-using GridPoint = std::pair<int, int>;  // x, z on the landscape's grid (16 per map square)
-
-// A pick whose brush centre is vertex `cell` of `block`: a hit on a triangle with that corner,
-// weighted toward it.
-PickResult pickAt(const Landscape& landscape, int block, int cell)
-{
-    PickResult pick;
-    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
-        const BlockTriangle& triangle = landscape.geometry.blockTriangles[block][t];
-        const float u = triangle.second == cell ? 0.6f : 0.0f;
-        const float v = triangle.third == cell ? 0.6f : 0.0f;
-        if (triangle.first == cell || u > 0.0f || v > 0.0f) {
-            pick.hitCount = 1;
-            pick.hitBlocks[0] = block;
-            pick.hitTriangles[0] = t;
-            pick.pickU = u;
-            pick.pickV = v;
-        }
-    }
-    EXPECT_EQ(pick.hitCount, 1);
-    return pick;
-}
-
 ToolSettings sculptSettings(Tool tool, float radius, float strength)
 {
     ToolSettings settings;
@@ -64,19 +41,6 @@ EditResult sculptFrameAt(Landscape& landscape, const ToolSettings& settings, con
 float heightAt(const Landscape& landscape, int block, int i, int j)
 {
     return landscape.geometry.vertexPositions[block][cellIndex(i, j)].y;
-}
-
-// Every copy of every grid point, by grid point.
-std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)
-{
-    std::map<GridPoint, std::vector<float>> heights;
-    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
-        const BlockInfo& info = landscape.geometry.blockInfo[b];
-        for (int k = 0; k < kCellsPerBlock; ++k)
-            heights[{16 * info.mapColumn + k % kCellsPerSide, 16 * info.mapRow + k / kCellsPerSide}].push_back(
-                landscape.geometry.vertexPositions[b][k].y);
-    }
-    return heights;
 }
 
 double totalHeight(const Landscape& landscape)

@@ -20,22 +20,6 @@ namespace {
 
 using Cell = std::pair<int, int>;  // block, vertex
 
-// A pick whose brush centre is vertex `cell` of `block` (a triangle with that first corner).
-PickResult pickAt(const Landscape& landscape, int block, int cell)
-{
-    PickResult pick;
-    for (int t = 0; t < kTrianglesPerBlock; ++t) {
-        if (landscape.geometry.blockTriangles[block][t].first == cell) {
-            pick.hitCount = 1;
-            pick.hitBlocks[0] = block;
-            pick.hitTriangles[0] = t;
-            break;
-        }
-    }
-    EXPECT_EQ(pick.hitCount, 1) << "no triangle starts at vertex " << cell;
-    return pick;
-}
-
 // Notes what the tools announce, and that a block's data had not changed yet when it was told.
 class RecorderLog : public EditRecorder {
 public:

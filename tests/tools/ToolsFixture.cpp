@@ -74,3 +74,34 @@ void setFrameCamera(float distance, float pitch, float yaw, float panX, float pa
     glLoadIdentity();
     applyCameraTransform(distance, pitch, yaw, panX, panZ);
 }
+
+PickResult pickAt(const Landscape& landscape, int block, int cell)
+{
+    PickResult pick;
+    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
+        const BlockTriangle& triangle = landscape.geometry.blockTriangles[block][t];
+        const float u = triangle.second == cell ? 0.6f : 0.0f;
+        const float v = triangle.third == cell ? 0.6f : 0.0f;
+        if (triangle.first == cell || u > 0.0f || v > 0.0f) {
+            pick.hitCount = 1;
+            pick.hitBlocks[0] = block;
+            pick.hitTriangles[0] = t;
+            pick.pickU = u;
+            pick.pickV = v;
+        }
+    }
+    EXPECT_EQ(pick.hitCount, 1) << "no triangle of block " << block << " has vertex " << cell;
+    return pick;
+}
+
+std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)
+{
+    std::map<GridPoint, std::vector<float>> heights;
+    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
+        const BlockInfo& info = landscape.geometry.blockInfo[b];
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            heights[{16 * info.mapColumn + k % kCellsPerSide, 16 * info.mapRow + k / kCellsPerSide}].push_back(
+                landscape.geometry.vertexPositions[b][k].y);
+    }
+    return heights;
+}

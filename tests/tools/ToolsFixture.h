@@ -4,9 +4,13 @@
 
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
+#include "tools/Picking.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct MapBlock {
     int column = 0;  // map column a
@@ -33,6 +37,15 @@ int blockAt(const Landscape& state, int column, int row);
 
 // Vertex index of cell (i, j).
 constexpr int cellIndex(int i, int j) { return i + kCellsPerSide * j; }
+
+// A pick whose brush centre is vertex `cell` of `block`: a hit on a triangle with that corner,
+// weighted toward it.
+PickResult pickAt(const Landscape& landscape, int block, int cell);
+
+using GridPoint = std::pair<int, int>;  // x, z on the landscape's grid (16 per map square)
+
+// Every copy of every grid point's height in the blocks, by grid point.
+std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape);
 
 // Sets the GL matrices the way the frame driver does: a 45-degree perspective for 640 x 480,
 // then the camera transform.
