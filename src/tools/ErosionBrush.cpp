@@ -14,11 +14,14 @@
 
 namespace {
 
-// The droplets of a brush frame stay within the few grid steps the brush reaches.
+// The droplets of a brush frame cross the few grid steps the brush reaches before they can
+// gather speed, so they carry and take more per step than droplets that run over the map.
 HydraulicSettings brushDroplets()
 {
     HydraulicSettings settings;
     settings.lifetime = 16;
+    settings.capacity = 8.0;
+    settings.erosion = 0.5;
     settings.radius = 1.5;
     settings.atEdge = SedimentAtEdge::settles;
     return settings;

@@ -12,7 +12,7 @@ struct PickResult;
 class EditRecorder;
 
 struct ErosionBrushSettings {
-    int droplets = 6;       // droplets a frame
+    int droplets = 12;      // droplets a frame
     int thermalPasses = 1;  // thermal passes a frame, after the droplets
     double talusDegrees = kDefaultTalusDegrees;
 };
