@@ -1,7 +1,8 @@
 // Hydraulic erosion: droplets of water run downhill over a HeightField, pick up sediment where
 // they speed up and drop it where they slow down or fill a pit. Sediment is counted in whole
 // field units, so every unit a droplet takes is put down again somewhere or counted as carried
-// off the field's edge; the droplets follow a fixed pseudo-random sequence from a seed.
+// off the field's edge (or out to sea); the droplets follow a fixed pseudo-random sequence
+// from a seed.
 #pragma once
 
 #include "landscape/HeightField.h"
@@ -18,7 +19,7 @@ enum class SedimentAtEdge {
 struct HydraulicSettings {
     int lifetime = 48;           // steps a droplet takes at most, one grid step each
     double inertia = 0.3;        // how much of its direction a droplet keeps against the slope
-    double capacity = 2.0;       // sediment carried per unit of drop, speed and water
+    double capacity = 2.0;       // world units carried per unit of slope (drop over run), speed and water
     double minCapacity = 0.02;   // world units a droplet can carry even on level ground
     double erosion = 0.15;       // share of the free capacity taken from the ground a step
     double deposition = 0.2;     // share of the surplus put down a step
