@@ -31,7 +31,13 @@ void textureCells(const LandscapeFile& file, const BlockGeometry& geometry, int 
     const int32_t* ring = geometry.blockInfo[block].neighbours;
     uint16_t across[kCellsPerBlock];
     uint16_t below[kCellsPerBlock];
+    uint16_t diagonal[kCellsPerBlock];
     const bool hasAcross = wordsOf(file, geometry, ring[kSlotMinusX], across);
     const bool hasBelow = wordsOf(file, geometry, ring[kSlotMinusZ], below);
-    stitchEdgeWords(hasAcross ? across : nullptr, ring[kSlotMinusXMinusZ] >= 0, hasBelow ? below : nullptr, out.cells);
+    const bool hasDiagonal = wordsOf(file, geometry, ring[kSlotMinusXMinusZ], diagonal);
+    // The corner comes from the last word of the row neighbour's first row, itself a stitched
+    // word: as the row neighbour's own stitch gives it, the first word of the diagonal one.
+    if (hasBelow && hasDiagonal)
+        below[16] = diagonal[0];
+    stitchEdgeWords(hasAcross ? across : nullptr, hasDiagonal, hasBelow ? below : nullptr, out.cells);
 }
