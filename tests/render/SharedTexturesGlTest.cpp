@@ -33,13 +33,20 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
         buildLookupTables(landscape->tables);
     }
 
+    // The tests after this one find GL as they would have found it.
     void TearDown() override
     {
         if (landscape->geometry.blockCount > 0)
             glDeleteTextures(landscape->geometry.blockCount, blockTextures);
+        glPopAttrib();
+        for (const GLenum matrix : {GL_PROJECTION, GL_MODELVIEW}) {
+            glMatrixMode(matrix);
+            glLoadIdentity();
+        }
     }
 
     // Draws the squares of map columns a0 .. a0 + 1 and rows c0 .. c0 + 1 straight from above,
