@@ -6,9 +6,7 @@
 #include "support/TempDir.h"
 #include "tools/EditHistory.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightBrush.h"
 #include "tools/LinkedEdit.h"
-#include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
 
@@ -20,45 +18,17 @@
 
 namespace {
 
-// A pick whose brush centre is vertex `cell` of `block` (a triangle with that first corner).
-PickResult pickAt(const Landscape& landscape, int block, int cell)
-{
-    PickResult pick;
-    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
-        if (landscape.geometry.blockTriangles[block][t].first == cell) {
-            pick.hitCount = 1;
-            pick.hitBlocks[0] = block;
-            pick.hitTriangles[0] = t;
-        }
-    }
-    EXPECT_EQ(pick.hitCount, 1) << "no triangle starts at vertex " << cell;
-    return pick;
-}
+ToolSettings settingsFor(Tool tool) { return brushSettings(tool, 40.0f, 4.0f, 3); }
 
-ToolSettings settingsFor(Tool tool)
-{
-    ToolSettings settings;
-    settings.tool = tool;
-    settings.radius = 40.0f;
-    settings.strength = 4.0f;
-    settings.material = 3;
-    std::fill(std::begin(settings.profile.samples), std::end(settings.profile.samples), 1.0f);
-    return settings;
-}
-
+// One applied frame, linked or not; flatten goes toward 60.
 EditResult runFrame(Landscape& landscape, const ToolSettings& settings, const PickResult& pick, bool linked,
                     EditRecorder* recorder)
 {
-    EditResult result;
     BrushFrame frame;
     frame.apply = true;
     frame.linked = linked;
     frame.flattenTarget = 60.0f;
-    if (settings.painting())
-        applyTextureBrush(landscape, settings, pick, frame, recorder, result);
-    else
-        applyHeightBrush(landscape, settings, pick, frame, recorder, result);
-    return result;
+    return runToolFrame(landscape, settings, pick, frame, recorder);
 }
 
 std::vector<uint8_t> savedImage(Landscape& landscape)
@@ -120,7 +90,7 @@ TEST(LinkedEditing, AStrokeChangesTheSharedRecordOnEverySquare)
 
         // Three frames of one stroke with the brush on the edge toward (1, 0).
         const ToolSettings settings = settingsFor(c.tool);
-        const PickResult pick = pickAt(*landscape, edited, cellIndex(16, 8));
+        const PickResult pick = pickAtVertex(*landscape, edited, cellIndex(16, 8));
         EditHistory history;
         history.beginStroke(landscape->file, landscape->geometry, "stroke");
         StrokeSeams seams;
@@ -193,7 +163,7 @@ TEST(LinkedEditing, SplitModeStillSplits)
     const int edited = blockAt(*landscape, 0, 0), twin = blockAt(*landscape, 5, 5);
     const std::vector<uint32_t> twinBefore = groundOf(*landscape, twin);
     const EditResult result =
-        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAt(*landscape, edited, cellIndex(16, 8)), false, nullptr);
+        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAtVertex(*landscape, edited, cellIndex(16, 8)), false, nullptr);
     EXPECT_EQ(result.recordsSplit, 1);
     EXPECT_EQ(result.linkedCount, 0);
     EXPECT_EQ(landscape->file.blockRecordCount(), 4);
@@ -230,7 +200,7 @@ TEST(LinkedEditing, TwinsUnderOneBrushShowTheChangesOfBoth)
     } recorder(*landscape);
 
     const EditResult result =
-        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAt(*landscape, left, cellIndex(16, 8)), true, &recorder);
+        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAtVertex(*landscape, left, cellIndex(16, 8)), true, &recorder);
     EXPECT_EQ(recorder.told, (std::map<int, int>{{left, 1}, {right, 1}}));
     EXPECT_TRUE(recorder.unchangedWhenTold);
     EXPECT_EQ(recorder.splits, 0);

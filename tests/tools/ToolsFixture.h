@@ -4,6 +4,9 @@
 
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
+#include "tools/EditResult.h"
+#include "tools/Picking.h"
+#include "tools/ToolSettings.h"
 
 #include <initializer_list>
 #include <memory>
@@ -33,6 +36,19 @@ int blockAt(const Landscape& state, int column, int row);
 
 // Vertex index of cell (i, j).
 constexpr int cellIndex(int i, int j) { return i + kCellsPerSide * j; }
+
+class EditRecorder;
+
+// A pick whose brush centre is vertex `cell` of `block` (a triangle with that first corner);
+// the test fails when no triangle starts there.
+PickResult pickAtVertex(const Landscape& landscape, int block, int cell);
+
+// Settings with a flat profile of full samples.
+ToolSettings brushSettings(Tool tool, float radius, float strength, uint8_t material);
+
+// One frame of the settings' tool (painting or a height tool) at `pick`.
+EditResult runToolFrame(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                        const BrushFrame& frame, EditRecorder* recorder);
 
 // Sets the GL matrices the way the frame driver does: a 45-degree perspective for 640 x 480,
 // then the camera transform.
