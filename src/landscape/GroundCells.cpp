@@ -40,13 +40,12 @@ float GroundGrid::slope(int column, int row) const
     return std::sqrt(gx * gx + gz * gz);
 }
 
-uint16_t cellAttributes(const Ground& ground, float slope, int column, int row, int wrap)
-{
-    const float x = float(column), z = float(row);
-    const float patches = fbm(x, z, 71, 3, 12, 0.5f, wrap);
-    const float variety = fbm(x, z, 72, 3, 15, 0.5f, wrap);
-    const float h = ground.height;
+namespace {
 
+// The material and alpha bits of ground with the given patch and variety noise (0..1).
+uint16_t attributesOf(const Ground& ground, float slope, float patches, float variety)
+{
+    const float h = ground.height;
     uint16_t bits = 0;
     Material m = Grass;
     if (h <= kSeaLevel) {
@@ -73,6 +72,20 @@ uint16_t cellAttributes(const Ground& ground, float slope, int column, int row, 
         m = Meadow;
     }
     return uint16_t(m | bits);
+}
+
+}  // namespace
+
+uint16_t cellAttributes(const Ground& ground, float slope, int column, int row, int wrap)
+{
+    const float x = float(column), z = float(row);
+    return attributesOf(ground, slope, fbm(x, z, 71, 3, 12, 0.5f, wrap), fbm(x, z, 72, 3, 15, 0.5f, wrap));
+}
+
+uint16_t flatGroundAttributes(float height)
+{
+    // Noise halfway: no patches of forest floor or meadow, no beach or hollow that comes and goes.
+    return attributesOf(Ground{height, 0.0f, 1.0f}, 0.0f, 0.5f, 0.5f);
 }
 
 void fillBlock(BlockRecord& block, const GroundGrid& grid, int column, int row, int wrap)

@@ -72,6 +72,10 @@ private:
 // above 0 the patches repeat every `wrap` grid points, like a repeating terrain.
 uint16_t cellAttributes(const Ground& ground, float slope, int column, int row, int wrap);
 
+// Material and alpha bits of level, dry ground at `height`, the same wherever it lies: the rule
+// of cellAttributes without its patches.
+uint16_t flatGroundAttributes(float height);
+
 // Writes the 289 cells of `block` from the grid, its first cell being grid point (column,
 // row): stored height, material and alpha bits, and the square's flatter diagonal.
 void fillBlock(BlockRecord& block, const GroundGrid& grid, int column, int row, int wrap = 0);

@@ -70,19 +70,20 @@ void linkNeighbours(BlockGeometry& geometry)
 void stitchBorderAttributes(const BlockGeometry& geometry, LandscapeFile& file)
 {
     for (int b = 0; b < geometry.blockCount; ++b) {
-        BlockRecord& record = recordOfBlock(file, geometry, b);
         const int32_t* ring = geometry.blockInfo[b].neighbours;
-        const int across = ring[kSlotMinusX];         // its column 0 is our column 16
-        const int diagonal = ring[kSlotMinusXMinusZ];
-        const int below = ring[kSlotMinusZ];          // its row 0 is our row 16
-
-        for (int j = 0; j < kCellsPerSide; ++j)
-            record.cells[17 * j + 16].attributes =
-                across < 0 ? kBorderAttributes : geometry.vertexAttributes[across][17 * j];
-        for (int i = 0; i < kCellsPerSide; ++i)
-            record.cells[272 + i].attributes = below < 0 ? kBorderAttributes : geometry.vertexAttributes[below][i];
-        // The shared corner keeps the row neighbour's word only when all three blocks exist.
-        if (across < 0 || diagonal < 0 || below < 0)
-            record.cells[288].attributes = kBorderAttributes;
+        const int across = ring[kSlotMinusX];  // its column 0 is our column 16
+        const int below = ring[kSlotMinusZ];   // its row 0 is our row 16
+        stitchEdgeWords(across < 0 ? nullptr : geometry.vertexAttributes[across], ring[kSlotMinusXMinusZ] >= 0,
+                        below < 0 ? nullptr : geometry.vertexAttributes[below], recordOfBlock(file, geometry, b).cells);
     }
+}
+
+void stitchEdgeWords(const uint16_t* across, bool diagonal, const uint16_t* below, CellRecord cells[kCellsPerBlock])
+{
+    for (int j = 0; j < kCellsPerSide; ++j)
+        cells[17 * j + 16].attributes = across ? across[17 * j] : kBorderAttributes;
+    for (int i = 0; i < kCellsPerSide; ++i)
+        cells[272 + i].attributes = below ? below[i] : kBorderAttributes;
+    if (!across || !diagonal || !below)
+        cells[288].attributes = kBorderAttributes;
 }

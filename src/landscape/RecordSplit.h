@@ -4,11 +4,10 @@
 // edit of such a square gives it a record of its own.
 #pragma once
 
+#include "landscape/Records.h"
+
 class LandscapeFile;
 struct BlockGeometry;
-
-// A map entry names records 1 .. 255.
-constexpr int kMaxBlockRecords = 255;
 
 // Number of other built blocks whose record is the block's own.
 int blocksSharingRecord(const BlockGeometry& geometry, int block);

@@ -7,6 +7,7 @@
 
 constexpr int kMapSide = 32;                       // the block map is 32 x 32 squares
 constexpr int kMaxBlocks = kMapSide * kMapSide;    // 1024
+constexpr int kMaxBlockRecords = 255;              // a map entry is one byte: records 1 .. 255
 constexpr int kCellsPerSide = 17;                  // a block is 17 x 17 cells (height samples)
 constexpr int kCellsPerBlock = kCellsPerSide * kCellsPerSide;  // 289
 constexpr int kTrianglesPerBlock = 512;            // 16 x 16 squares of two triangles

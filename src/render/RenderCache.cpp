@@ -66,21 +66,24 @@ void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const
         return;
     const BlockGeometry& geometry = landscape.geometry;
     const int block = result.block;
-    // Only the picked block's texture follows live; the neighbours catch up at the next full
-    // texture build. A block whose texture object its twins shared gets an object of its own,
-    // and its list, which binds the old object, is compiled again unless it goes stale anyway.
+    // Only the picked block's texture follows live; the neighbours, and the blocks that changed
+    // with it under linked editing, catch up when the stroke ends. A block whose texture object
+    // its twins shared gets an object of its own, and its list, which binds the old object, is
+    // compiled again unless it goes stale anyway.
     const bool ownTexture =
         liveTextureUpdate && refreshBlockTexture(landscape.file, geometry, landscape.tables, block, blockTextures);
+    const int* linked = result.linked;
+    const int* linkedEnd = result.linked + result.linkedCount;
     if (result.kind == EditKind::Heights) {
         if (ownTexture && std::find(std::begin(result.changed), std::end(result.changed), block) == std::end(result.changed))
             rebuildTerrainList(geometry, block);
         // Recompiled once the stroke ends; until then the frames draw these blocks directly.
-        for (const int c : result.changed) {
-            if (c < 0)
-                continue;
-            terrainStale[c] = true;
-            highlightStale[c] = true;
-        }
+        const auto markStale = [this](int c) {
+            if (c >= 0)
+                terrainStale[c] = highlightStale[c] = true;
+        };
+        std::for_each(std::begin(result.changed), std::end(result.changed), markStale);
+        std::for_each(linked, linkedEnd, markStale);
         return;
     }
     // Painted neighbours show the new material in their highlight lists at once and in their
@@ -90,6 +93,9 @@ void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const
     for (const int c : result.changed)
         if (c >= 0)
             rebuildHighlightList(geometry, landscape.file, material, c);
+    // Linked blocks can be many: each is compiled when a paint-mode frame draws it.
+    for (const int* c = linked; c != linkedEnd; ++c)
+        highlightStale[*c] = true;
 }
 
 void RenderCache::releaseLandscapeObjects(int blockCount)

@@ -627,25 +627,28 @@ std::vector<int> nextBlockWithSameTexels(const BlockGeometry& geometry,
 {
     const int blockCount = int(records.size());
     std::vector<int> nextCopy(std::size_t(blockCount), -1);
-    const auto sameHeights = [&](int a, int b) {
+    const auto sameTexels = [&](int a, int b) {
         for (int v = 0; v < kCellsPerBlock; ++v)
-            if (std::bit_cast<uint32_t>(geometry.vertexPositions[a][v].y) !=
-                std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y))
+            if (records[std::size_t(a)]->cells[v].attributes != records[std::size_t(b)]->cells[v].attributes ||
+                std::bit_cast<uint32_t>(geometry.vertexPositions[a][v].y) !=
+                    std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y))
                 return false;
         return true;
     };
-    // Last block seen of each distinct (record, heights), found through a hash of both.
+    // Last block seen of each distinct (attribute words, heights), found through a hash of both.
     std::unordered_multimap<uint64_t, int> last;
     for (int b = 0; b < blockCount; ++b) {
-        if (!records[std::size_t(b)])
+        const BlockRecord* record = records[std::size_t(b)];
+        if (!record)
             continue;
-        uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(records[std::size_t(b)]));
+        uint64_t hash = 0xCBF29CE484222325ull;
         for (int v = 0; v < kCellsPerBlock; ++v)
-            hash = (hash ^ std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y)) * 0x100000001B3ull;
+            hash = (hash ^ (uint64_t(record->cells[v].attributes) << 32 ^
+                            std::bit_cast<uint32_t>(geometry.vertexPositions[b][v].y))) *
+                   0x100000001B3ull;
         const auto [first, end] = last.equal_range(hash);
         auto match = first;
-        while (match != end && !(records[std::size_t(match->second)] == records[std::size_t(b)] &&
-                                 sameHeights(match->second, b)))
+        while (match != end && !sameTexels(match->second, b))
             ++match;
         if (match == end) {
             last.emplace(hash, b);

@@ -59,10 +59,11 @@ private:
     std::unique_ptr<const Prepared> prepared_;
 };
 
-// Blocks that name the same record and have the same vertex heights come out with the same
-// texels: everything else the synthesis reads (materials, source images, band offsets) is
-// shared by the whole landscape, and a landscape of more than 255 blocks always repeats
-// records. Given the record of each block, returns for each block b the next block after b
-// with b's texels, or -1, so that each distinct texture is synthesised once.
+// Blocks whose cells carry the same attribute words and whose vertices the same heights come out
+// with the same texels: everything else the synthesis reads (materials, source images, band
+// offsets) is shared by the whole landscape, and a landscape of more than 255 blocks always
+// repeats records. Given the cells each block's texture is made from (null: none), returns for
+// each block b the next block after b with b's texels, or -1, so that each distinct texture is
+// synthesised once.
 std::vector<int> nextBlockWithSameTexels(const BlockGeometry& geometry,
                                          const std::vector<const BlockRecord*>& records);

@@ -5,6 +5,7 @@
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/LookupTables.h"
+#include "landscape/TextureCells.h"
 #include "render/TextureSynthesis.h"
 
 #include <GL/gl.h>
@@ -13,6 +14,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -79,10 +81,19 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
         for (int z = 0; z < kMapSide; ++z)
             if (const int entry = file.header->blockMap[x + kMapSide * z]; entry != 0 && int(records.size()) < blockCount)
                 records.push_back(recordOfEntry(file, entry));
+    // Each texture is made from its block's cells with the edge words of its own neighbours.
     // Blocks with the same texels share one texture object: GL holds each distinct texture
     // once. A refresh gives a block its own object before changing it. Name 0 marks a block
     // whose texture is not made yet.
-    const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, records);
+    std::vector<BlockRecord> cells(records.size());
+    std::vector<const BlockRecord*> sources(records.size(), nullptr);
+    for (std::size_t b = 0; b < records.size(); ++b) {
+        if (!records[b])
+            continue;
+        textureCells(file, geometry, int(b), *records[b], cells[b]);
+        sources[b] = &cells[b];
+    }
+    const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, sources);
     std::fill(blockTextures, blockTextures + blockCount, 0u);
 
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
@@ -95,8 +106,8 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
             if (file.header->blockMap[x + kMapSide * z] == 0)
                 continue;
             if (blockTextures[block] == 0) {
-                if (const BlockRecord* record = records[std::size_t(block)])
-                    synthesizer.synthesize(geometry, block, *record, image.data());
+                if (const BlockRecord* source = sources[std::size_t(block)])
+                    synthesizer.synthesize(geometry, block, *source, image.data());
                 else
                     std::fill(image.begin(), image.end(), uint8_t(0));
                 glGenTextures(1, &blockTextures[block]);
@@ -167,11 +178,12 @@ void buildBrushTextures(const float* table, int brushCount, LookupTables& tables
     }
 }
 
-bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
-                         const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks])
+namespace {
+
+// The record a refresh of block `block` synthesises from: the last map entry (column by column)
+// whose record carries the block's record number; null when none does.
+const BlockRecord* recordToRefresh(const LandscapeFile& file, const BlockGeometry& geometry, int block)
 {
-    assert(block >= 0 && block < geometry.blockCount);
-    // The last map entry (column by column) whose record carries the block's record number.
     const int32_t recordNumber = geometry.blockInfo[block].recordNumber;
     const BlockRecord* record = nullptr;
     for (int x = 0; x < kMapSide; ++x) {
@@ -184,12 +196,89 @@ bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometr
                 record = candidate;
         }
     }
+    return record;
+}
+
+}  // namespace
+
+bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
+                         const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks])
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    const BlockRecord* record = recordToRefresh(file, geometry, block);
     if (!record)
         return false;
 
+    static BlockRecord cells;
+    textureCells(file, geometry, block, *record, cells);
     static std::vector<uint8_t> image(kBlockTextureBytes);
-    synthesizeBlockTexture(file, geometry, tables, block, *record, image.data());
+    synthesizeBlockTexture(file, geometry, tables, block, cells, image.data());
     return replaceBlockTexels(geometry, block, blockTextures, image.data());
+}
+
+std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
+                                      const LookupTables& tables, const std::vector<int>& blocks,
+                                      unsigned blockTextures[kMaxBlocks])
+{
+    // The cells of each listed block; the others stay out of the comparison.
+    std::vector<BlockRecord> cells(blocks.size());
+    std::vector<const BlockRecord*> sources(std::size_t(geometry.blockCount), nullptr);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const int block = blocks[i];
+        assert(block >= 0 && block < geometry.blockCount);
+        if (const BlockRecord* record = recordToRefresh(file, geometry, block)) {
+            textureCells(file, geometry, block, *record, cells[i]);
+            sources[std::size_t(block)] = &cells[i];
+        }
+    }
+    const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, sources);
+    std::map<unsigned, int> users;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        ++users[blockTextures[b]];
+
+    std::vector<int> renamed;
+    std::vector<bool> done(std::size_t(geometry.blockCount), false);
+    std::vector<unsigned> left;  // objects some blocks of the list stopped using
+    std::vector<uint8_t> image(kBlockTextureBytes);
+    for (int first = 0; first < geometry.blockCount; ++first) {
+        if (!sources[std::size_t(first)] || done[std::size_t(first)])
+            continue;
+        // One set of blocks with the same texels. An object that only blocks of the set use is
+        // updated in place and taken by the whole set; otherwise the set gets a new one.
+        std::vector<int> set;
+        std::map<unsigned, int> usersInSet;
+        for (int b = first; b >= 0; b = nextCopy[std::size_t(b)]) {
+            set.push_back(b);
+            done[std::size_t(b)] = true;
+            ++usersInSet[blockTextures[b]];
+        }
+        unsigned name = 0;
+        for (const auto& [object, count] : usersInSet)
+            if (name == 0 && glIsTexture(object) && users[object] == count)
+                name = object;
+        synthesizeBlockTexture(file, geometry, tables, first, *sources[std::size_t(first)], image.data());
+        if (name != 0) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+            setLinearFilters();
+        } else {
+            glGenTextures(1, &name);
+            uploadBlockTexture(name, image.data());
+        }
+        for (const int b : set) {
+            if (blockTextures[b] == name)
+                continue;
+            if (--users[blockTextures[b]] == 0)
+                left.push_back(blockTextures[b]);
+            blockTextures[b] = name;
+            ++users[name];
+            renamed.push_back(b);
+        }
+    }
+    for (const unsigned object : left)
+        if (users[object] == 0 && glIsTexture(object))
+            glDeleteTextures(1, &object);
+    return renamed;
 }
 
 bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks],

@@ -13,8 +13,10 @@ struct BlockGeometry;
 struct LookupTables;
 
 // (Re)creates all block textures, drawing a progress bar and calling `swapBuffers` once per
-// block-map column (32 times). Blocks whose texels come out the same (the same record and the
-// same heights) share one texture object, so their names in `blockTextures` are equal.
+// block-map column (32 times). A block's texture is made from its record's cells with the edge
+// words of its own neighbours (textureCells), so that its edge fades out only where the map
+// ends beside it. Blocks whose texels come out the same (the same attribute words and heights)
+// share one texture object, so their names in `blockTextures` are equal.
 void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
                         const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
                         const std::function<void()>& swapBuffers);
@@ -33,6 +35,15 @@ void buildBrushTextures(const float* table, int brushCount, LookupTables& tables
 // that binds the block's old name must be compiled again.
 bool refreshBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                          const LookupTables& tables, int block, unsigned blockTextures[kMaxBlocks]);
+
+// Re-synthesises the textures of `blocks` as refreshBlockTexture does, each distinct texture
+// once: blocks of the list whose texels come out the same share one texture object. An object
+// that only the blocks of one such set use is updated in place; otherwise the set gets a new
+// one, and objects that no block uses any more are deleted. Returns the blocks whose name in
+// `blockTextures` changed: their display lists, which bind the old name, must be compiled again.
+std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
+                                      const LookupTables& tables, const std::vector<int>& blocks,
+                                      unsigned blockTextures[kMaxBlocks]);
 
 // Replaces the texels of blockTextures[block] with `rgba` (kBlockTextureBytes, rows from the
 // first). As in the refresh, a texture object that other blocks share stays theirs: the

@@ -28,6 +28,15 @@ struct EditResult {
     int refusedSharing = 0;
     Vec3 panPoint;              // drag panning: the grabbed point under the cursor
     BrushFootprint footprint;   // the reached vertices, with their block and cell
+    // Linked editing: the blocks beyond the focus set that name a record the frame changed and
+    // so changed with it (heights, boxes and normals, or cells). Focus blocks that changed that
+    // way are in `changed`.
+    int linked[kMaxBlocks];
+    int linkedCount = 0;
+    // Linked editing: the blocks where the frame's change opened a seam, an edge vertex moved
+    // away from the same vertex of a neighbour that did not move with it.
+    int seamBlocks[kMaxBlocks];
+    int seamCount = 0;
 
     EditResult() { clear(); }
 
@@ -46,6 +55,8 @@ struct EditResult {
         refusedSharing = 0;
         panPoint = Vec3{};
         footprint.count = 0;
+        linkedCount = 0;
+        seamCount = 0;
     }
 
     bool changedAny() const
@@ -61,4 +72,7 @@ struct EditResult {
 struct BrushFrame {
     bool apply = false;        // the left button is held (and Ctrl is not): change the data
     float flattenTarget = 0.0f;  // flatten: the height under the brush centre when the stroke began
+    // Linked editing, fixed for a whole stroke: a square whose record others name changes the
+    // record itself, and every square naming it changes with it; no record is split off.
+    bool linked = false;
 };

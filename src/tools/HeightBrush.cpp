@@ -4,10 +4,12 @@
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/LinkedEdit.h"
 #include "tools/Sculpt.h"
 
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -96,11 +98,16 @@ void refitBlockBoxes(BlockGeometry& geometry, int block)
 {
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
-    // The bottom runs on across the focus set, so a later box can reach below its own
-    // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
+    refitBoxes(geometry, slots, kFocusSlots);
+}
+
+void refitBoxes(BlockGeometry& geometry, const int* blocks, int count)
+{
+    // The bottom runs on across the blocks, so a later box can reach below its own lowest
+    // vertex. Picking never tests the bottom face, so this only widens the boxes.
     float bottom = 300.0f;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        const int c = slots[slot];
+    for (int n = 0; n < count; ++n) {
+        const int c = blocks[n];
         if (c < 0)
             continue;
         float top = -100.0f;
@@ -123,10 +130,15 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
 {
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
+    refreshNormals(geometry, slots, kFocusSlots);
+}
 
+void refreshNormals(BlockGeometry& geometry, const int* blocks, int count)
+{
     // Face pass: the unnormalised face normals are added to the vertex normals, which keep
     // their previous unit value; only triangles of the vertex's own block contribute.
-    for (const int c : slots) {
+    for (int m = 0; m < count; ++m) {
+        const int c = blocks[m];
         if (c < 0)
             continue;
         const Vec3* positions = geometry.vertexPositions[c];
@@ -147,7 +159,8 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
         }
     }
 
-    for (const int c : slots) {
+    for (int m = 0; m < count; ++m) {
+        const int c = blocks[m];
         if (c < 0)
             continue;
         for (int j = 0; j < geometry.verticesPerBlock; ++j) {
@@ -178,21 +191,30 @@ void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const 
     stroke.strength = settings.strength;
     stroke.profile = settings.profile.samples;
     stroke.apply = frame.apply;
-    if (frame.apply) {
-        // Every focus block's box and normals are refreshed; the records of the reached
-        // blocks change.
-        int reached[kFocusSlots];
+    // Every focus block's box and normals are refreshed; the records of the reached blocks
+    // change, and with linked editing every other block naming one of them.
+    int reached[kFocusSlots];
+    for (int& slot : reached)
+        slot = -1;
+    if (frame.apply)
         reachedBlocks(geometry, block, stroke.centre, brushRings(stroke.radius), reached);
-        if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
-            stroke.apply = false;
-            result.applied = false;
-        }
+    const auto linked = frame.apply && frame.linked ? std::make_unique<LinkedFrame>(geometry, result.focus, reached) : nullptr;
+    if (linked) {
+        if (recorder)
+            linked->announce(result.focus, *recorder);
+    } else if (frame.apply && !prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
+        stroke.apply = false;
+        result.applied = false;
     }
 
     changeHeightsWith(settings.tool, geometry, landscape.file, block, stroke, frame.flattenTarget,
                       result.changed, result.footprint);
     if (!stroke.apply)
         return;
+    if (linked)
+        linked->shareHeights(geometry, landscape.file, result);
     refitBlockBoxes(geometry, block);
     refreshBlockNormals(geometry, block);
+    if (linked)
+        linked->finishHeights(geometry, result);
 }

@@ -20,8 +20,10 @@ struct Landscape;
 // of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
 // With it the reached heights change, and the boxes and normals of the focus set follow;
 // squares whose record others share get one of their own first, or, when the file has no
-// room for another record, nothing changes and `result.refused` says why. `recorder` (may be
-// null) is told before any block changes.
+// room for another record, nothing changes and `result.refused` says why. With
+// `frame.linked` no record is split: the shared records change, and every block naming one
+// of them follows (see LinkedFrame). `recorder` (may be null) is told before any block
+// changes.
 void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
@@ -78,8 +80,18 @@ uint16_t lowHeightAttributes(uint16_t attributes, float height);
 // Refits the box heights of the block's focus set.
 void refitBlockBoxes(BlockGeometry& geometry, int block);
 
+// Refits the box heights of the `count` blocks of `blocks` (-1 entries are skipped): each top
+// to its highest vertex (at least -100), each bottom to the lowest vertex of it and of the
+// blocks before it in the list (at most 300).
+void refitBoxes(BlockGeometry& geometry, const int* blocks, int count);
+
 // Refreshes the face and vertex normals of the block's focus set.
 void refreshBlockNormals(BlockGeometry& geometry, int block);
+
+// Refreshes the face normals of the `count` blocks of `blocks` (-1 entries are skipped) and
+// their vertex normals: each keeps its previous value, gains the unnormalised normals of its
+// block's triangles that meet there and is normalised again.
+void refreshNormals(BlockGeometry& geometry, const int* blocks, int count);
 
 template <typename NewHeight>
 void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,

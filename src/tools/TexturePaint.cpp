@@ -4,9 +4,11 @@
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
 #include "tools/HeightBrush.h"
+#include "tools/LinkedEdit.h"
 
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre,
                 float radius, uint8_t material, bool apply, int rebuild[kFocusSlots],
@@ -44,6 +46,7 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
     const int block = beginBrushFrame(geometry, pick, EditKind::Cells, frame.apply, result);
 
     bool apply = frame.apply;
+    std::unique_ptr<LinkedFrame> linked;
     if (apply) {
         // A dry run finds the blocks the paint reaches; only their cells change.
         paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, false,
@@ -55,11 +58,17 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
             for (int slot = 0; slot < kFocusSlots; ++slot)
                 if (result.focus[slot] == result.footprint.blocks[i])
                     reached[slot] = result.focus[slot];
-        if (!prepareBlockChanges(landscape, reached, reached, recorder, result)) {
+        if (frame.linked) {
+            linked = std::make_unique<LinkedFrame>(geometry, result.focus, reached);
+            if (recorder)
+                linked->announce(reached, *recorder);
+        } else if (!prepareBlockChanges(landscape, reached, reached, recorder, result)) {
             apply = false;
             result.applied = false;
         }
     }
     paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, apply,
                result.changed, result.footprint);
+    if (linked)
+        linked->sharePaint(result);
 }

@@ -15,8 +15,9 @@ struct Landscape;
 // One frame of the texture brush at the chosen hit of `pick` (which must have one): with
 // `frame.apply` the settings' material is painted into the cells within the radius, after
 // squares whose record others share got one of their own (or, without room for another
-// record, nothing is painted and `result.refused` says why). `recorder` (may be null) is
-// told before any block changes.
+// record, nothing is painted and `result.refused` says why). With `frame.linked` no record is
+// split: the shared records are painted, and every block naming one of them shows it (see
+// LinkedFrame). `recorder` (may be null) is told before any block changes.
 void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 

@@ -5,10 +5,12 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeSummary.h"
 #include "landscape/NewLandscape.h"
+#include "landscape/Records.h"
 #include "support/LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,28 +40,38 @@ TEST(NewLandscape, BlocksLieWhereAskedInBuildOrderAndLoad)
     struct Case {
         const char* what;
         NewLandscapePlan plan;
+        int records;  // one per square that comes out different
     };
     NewLandscapePlan flat{3, 2, 5, 6, 64, nullptr, nullptr};
     NewLandscapePlan shaped{2, 2, 30, 30, 0, &heights, nullptr};
-    NewLandscapePlan widest{15, 17, 0, 0, 0, nullptr, nullptr};
-    for (const Case& c : {Case{"flat", flat}, Case{"from a heightmap", shaped}, Case{"255 blocks", widest}}) {
+    NewLandscapePlan wide{15, 17, 0, 0, 0, nullptr, nullptr};
+    NewLandscapePlan full{32, 32, 0, 0, 300, nullptr, nullptr};
+    // A flat map needs one record inside, one for the last column, one for the last row and
+    // one for the corner, whose far edges have no neighbour.
+    for (const Case& c : {Case{"flat", flat, 4}, Case{"from a heightmap", shaped, 4}, Case{"255 blocks", wide, 4},
+                          Case{"the whole map", full, 4}}) {
         SCOPED_TRACE(c.what);
         const NewLandscapePlan& plan = c.plan;
         LandscapeFile file;
         std::string error;
         ASSERT_TRUE(loadImage(file, makeNewLandscape(plan), error)) << error;
-        ASSERT_EQ(file.blockRecordCount(), plan.columns * plan.rows);
+        EXPECT_EQ(file.blockRecordCount(), c.records);
         EXPECT_EQ(file.header->materialCount, ground::kMaterialCount);
         EXPECT_EQ(file.header->textureCount, ground::kSourceImageCount);
-        int record = 0;
+        // Records are numbered as their first squares come, column by column.
+        int records = 0;
         for (int a = 0; a < kMapSide; ++a)
             for (int c2 = 0; c2 < kMapSide; ++c2) {
                 const bool inside = a >= plan.firstColumn && a < plan.firstColumn + plan.columns &&
                                     c2 >= plan.firstRow && c2 < plan.firstRow + plan.rows;
                 const int entry = file.header->blockMap[kMapSide * c2 + a];
-                ASSERT_EQ(entry, inside ? ++record : 0) << "square " << a << "," << c2;
-                if (!inside)
+                if (!inside) {
+                    ASSERT_EQ(entry, 0) << "square " << a << "," << c2;
                     continue;
+                }
+                ASSERT_GE(entry, 1);
+                ASSERT_LE(entry, records + 1) << "square " << a << "," << c2;
+                records = std::max(records, entry);
                 const BlockRecord& block = file.blockRecords[entry - 1];
                 EXPECT_EQ(block.recordNumber, entry);
                 for (int j = 0; j < kCellsPerSide; ++j)
@@ -69,6 +81,55 @@ TEST(NewLandscape, BlocksLieWhereAskedInBuildOrderAndLoad)
                         ASSERT_EQ(block.cells[i + kCellsPerSide * j].height, expected);
                     }
             }
+        EXPECT_EQ(records, file.blockRecordCount());
+    }
+}
+
+// A map that is flat, or shaped so that squares repeat, fits in a few records however large;
+// one whose squares all differ needs a record each and is refused beyond 255, with the count.
+TEST(NewLandscape, SquaresThatComeOutTheSameShareARecord)
+{
+    std::vector<uint16_t> distinct(kHeightmapPixels, 0);
+    std::vector<uint16_t> sea(kHeightmapPixels, 0);
+    for (int row = 0; row < kHeightmapSide; ++row)
+        for (int column = 0; column < kHeightmapSide; ++column) {
+            // Every square its own height inside.
+            distinct[pixel(column, row)] = uint16_t(100 + 32 * (column / 16) + row / 16);
+            // A sea at height 2 with an island of distinct squares in columns 8 .. 11.
+            const bool island = column >= 16 * 8 && column <= 16 * 12 && row >= 16 * 8 && row <= 16 * 12;
+            sea[pixel(column, row)] = island ? distinct[pixel(column, row)] : 2;
+        }
+    struct Case {
+        const char* what;
+        NewLandscapePlan plan;
+        int fewest, most;  // records needed
+    } const cases[] = {
+        {"flat 32 x 32", {32, 32, 0, 0, 64, nullptr, nullptr}, 4, 4},
+        {"flat under the sea", {20, 16, 12, 16, 0, nullptr, nullptr}, 4, 4},
+        // The island's 16 squares each differ, and so do the sea squares whose edges meet
+        // them; the rest of the sea shares a few records.
+        {"a sea with an island", {32, 32, 0, 0, 0, &sea, nullptr}, 20, 40},
+        {"distinct squares, 16 x 15", {16, 15, 0, 0, 0, &distinct, nullptr}, 240, 240},
+        {"distinct squares, 32 x 32", {32, 32, 0, 0, 0, &distinct, nullptr}, 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NewLandscape made = buildNewLandscape(c.plan);
+        EXPECT_EQ(made.squares, c.plan.columns * c.plan.rows);
+        EXPECT_GE(made.recordsNeeded, c.fewest);
+        EXPECT_LE(made.recordsNeeded, c.most);
+        if (made.recordsNeeded > kMaxBlockRecords) {
+            EXPECT_FALSE(made.fits());
+            EXPECT_TRUE(made.image.empty());
+            continue;
+        }
+        ASSERT_TRUE(made.fits());
+        LandscapeFile file;
+        std::string error;
+        ASSERT_TRUE(loadImage(file, made.image, error)) << error;
+        EXPECT_EQ(file.blockRecordCount(), made.recordsNeeded);
+        EXPECT_TRUE(seamMismatches(file).empty());
+        EXPECT_TRUE(afterLoadAndStitch(made.image) == made.image) << "an unedited save keeps every byte";
     }
 }
 

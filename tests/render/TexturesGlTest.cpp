@@ -3,6 +3,7 @@
 #include "render/Textures.h"
 
 #include "landscape/LookupTables.h"
+#include "landscape/TextureCells.h"
 #include "render/TextureSynthesis.h"
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
@@ -30,11 +31,14 @@ std::vector<uint8_t> readTexture(unsigned name, GLenum format, int bytesPerTexel
 
 std::vector<uint8_t> readBlockTexture(unsigned name) { return readTexture(name, GL_RGBA, 4, 256); }
 
+// The texels of block `block` made from `record` with the edge words of its own neighbours.
 std::vector<uint8_t> expectedBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                                           const LookupTables& tables, int block, const BlockRecord& record)
 {
+    BlockRecord cells;
+    textureCells(file, geometry, block, record, cells);
     std::vector<uint8_t> texels(kBlockTextureBytes);
-    reference::synthesizeBlockTexture(file, geometry, tables, block, record, texels.data());
+    reference::synthesizeBlockTexture(file, geometry, tables, block, cells, texels.data());
     return texels;
 }
 
@@ -135,7 +139,7 @@ TEST_F(TexturesGl, BlockTextureTexelsAtCellCorners)
         {"height 300: band 255 -> 247 -> 246", texel(0, 5), 246, 254},
         {"height -2.9, offset 5: band 3 -> 2 -> 1", texel(0, 6), 1, 254},
         {"negative band clamped to 0: black", texel(0, 7), 0, 254},
-        {"far corner of the last tile: white", texel(15, 15) + 15 * 256 + 15, 246, 254},
+        {"far corner of the last tile, where the landscape ends: alpha 15 -> 14", texel(15, 15) + 15 * 256 + 15, 246, 14},
     };
     for (const auto& c : cases) {
         const uint8_t* rgba = &got[4 * std::size_t(c.texel)];
@@ -180,15 +184,15 @@ TEST_F(TexturesGl, EmptyMapEntriesDoNotAdvanceTheBlockCounter)
 // heights, does not take them over.
 TEST_F(TexturesGl, BlocksWithTheSameTexelsShareOneTextureUntilOneIsRefreshed)
 {
-    LandscapeBuilder builder = fixtureLandscape({{0, 0, 40}, {0, 1, 40}}, 2, 2);
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 40}, {0, 2, 40}}, 2, 2);
     fillBandMaterials(builder);
     for (CellRecord& cell : builder.block(0).cells)
         cell.attributes = 1;  // material 1: the colour follows the band
-    // Record 1 also at (1, 0), (2, 0) and (3, 1): blocks 0, 2, 3 and 4 share it; block 1 is
-    // record 2, whose cells are material 0.
-    builder.setMapEntry(1, 0, 1);
+    // Record 1 also at (2, 0), (4, 0) and (6, 1): blocks 0, 2, 3 and 4 share it, each without
+    // neighbours; block 1 is record 2, whose cells are material 0.
     builder.setMapEntry(2, 0, 1);
-    builder.setMapEntry(3, 1, 1);
+    builder.setMapEntry(4, 0, 1);
+    builder.setMapEntry(6, 1, 1);
     load(builder);
     ASSERT_EQ(geometry->blockCount, 5);
     geometry->vertexPositions[3][100].y += 30.0f;  // block 3 edited, not yet saved

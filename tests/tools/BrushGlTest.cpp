@@ -375,7 +375,7 @@ TEST_F(BrushGlTest, PaintStrokeRefreshesTextureAndHighlightLists)
     EXPECT_GT(greenCorners(1), greenBefore);
 }
 
-// With both map squares naming one record the two blocks share one texture object. A live
+// With two map squares naming one record the two blocks share one texture object. A live
 // refresh by either brush gives the edited block an object of its own, which its list binds
 // (at once for paint, once the stroke's stale lists are compiled for height), while the twin
 // keeps the shared one and its texels.
@@ -383,8 +383,11 @@ TEST_F(BrushGlTest, LiveRefreshGivesABlockSharingItsTextureAnObjectOfItsOwn)
 {
     for (const bool paint : {true, false}) {
         SCOPED_TRACE(paint ? "paint brush" : "height brush");
+        // Record 1 at (0, 0) and at (3, 0) instead of record 2 at (1, 0): two squares alike,
+        // neither with a neighbour.
         LandscapeBuilder builder = texturedLandscape();
-        builder.setMapEntry(1, 0, 1);
+        builder.setMapEntry(1, 0, 0);
+        builder.setMapEntry(3, 0, 1);
         prepare(builder);
         EditorState& s = *state;
         const unsigned shared = s.renderCache.blockTextures[0];

@@ -51,30 +51,13 @@ private:
     const Landscape& landscape_;
 };
 
-// Settings with a flat profile of full samples.
-ToolSettings brushSettings(Tool tool, float radius, float strength, uint8_t material)
-{
-    ToolSettings settings;
-    settings.tool = tool;
-    settings.radius = radius;
-    settings.strength = strength;
-    settings.material = material;
-    std::fill(std::begin(settings.profile.samples), std::end(settings.profile.samples), 1.0f);
-    return settings;
-}
-
 // One frame of the settings' tool (painting or the height brush) at `pick`.
 EditResult runTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick, bool apply,
                    EditRecorder* recorder)
 {
-    EditResult result;
     BrushFrame frame;
     frame.apply = apply;
-    if (settings.painting())
-        applyTextureBrush(landscape, settings, pick, frame, recorder, result);
-    else
-        applyHeightBrush(landscape, settings, pick, frame, recorder, result);
-    return result;
+    return runToolFrame(landscape, settings, pick, frame, recorder);
 }
 
 std::vector<uint16_t> attributeWords(const Landscape& landscape, int block)
@@ -114,7 +97,7 @@ TEST(ToolFrames, AFrameReturnsWhatItChangedAndTellsTheRecorderFirst)
         const int first = blockAt(*landscape, 0, 0);
         const int second = blockAt(*landscape, 1, 0);
         const ToolSettings settings = brushSettings(c.tool, 40.0f, 5.0f, 7);
-        const PickResult pick = pickAt(*landscape, first, cellIndex(16, 8));
+        const PickResult pick = pickAtVertex(*landscape, first, cellIndex(16, 8));
 
         RecorderLog recorder(*landscape);
         recorder.snapshot();
@@ -175,7 +158,7 @@ TEST(ToolFrames, AnEditGivesSquaresSharingARecordOneOfTheirOwn)
         ASSERT_EQ(blocksSharingRecord(landscape->geometry, edited), 3);
 
         const ToolSettings settings = brushSettings(tool, 40.0f, 10.0f, 9);
-        const PickResult pick = pickAt(*landscape, edited, cellIndex(0, 8));
+        const PickResult pick = pickAtVertex(*landscape, edited, cellIndex(0, 8));
         RecorderLog recorder(*landscape);
         recorder.snapshot();
         const EditResult result = runTool(*landscape, settings, pick, true, &recorder);
@@ -237,7 +220,7 @@ TEST(ToolFrames, WithTwoHundredFiftyFiveRecordsASharedSquareIsLeftAlone)
         const int shared = blockAt(*landscape, 0, 0);
         RecorderLog recorder(*landscape);
         recorder.snapshot();
-        const EditResult result = runTool(*landscape, settings, pickAt(*landscape, shared, cellIndex(8, 8)), true, &recorder);
+        const EditResult result = runTool(*landscape, settings, pickAtVertex(*landscape, shared, cellIndex(8, 8)), true, &recorder);
 
         EXPECT_TRUE(result.refused);
         EXPECT_FALSE(result.applied);
@@ -254,7 +237,7 @@ TEST(ToolFrames, WithTwoHundredFiftyFiveRecordsASharedSquareIsLeftAlone)
     // A square with a record of its own is edited as before.
     settings.tool = Tool::HeightBrush;
     const EditResult result =
-        runTool(*landscape, settings, pickAt(*landscape, blockAt(*landscape, 5, 2), cellIndex(8, 8)), true, nullptr);
+        runTool(*landscape, settings, pickAtVertex(*landscape, blockAt(*landscape, 5, 2), cellIndex(8, 8)), true, nullptr);
     EXPECT_FALSE(result.refused);
     EXPECT_TRUE(result.changedAny());
 }

@@ -3,11 +3,14 @@
 #include "landscape/Neighbours.h"
 #include "landscape/Normals.h"
 #include "render/ViewTransform.h"
+#include "tools/HeightBrush.h"
+#include "tools/TexturePaint.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -104,4 +107,40 @@ std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)
                 landscape.geometry.vertexPositions[b][k].y);
     }
     return heights;
+}
+
+PickResult pickAtVertex(const Landscape& landscape, int block, int cell)
+{
+    PickResult pick;
+    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
+        if (landscape.geometry.blockTriangles[block][t].first == cell) {
+            pick.hitCount = 1;
+            pick.hitBlocks[0] = block;
+            pick.hitTriangles[0] = t;
+        }
+    }
+    EXPECT_EQ(pick.hitCount, 1) << "no triangle starts at vertex " << cell;
+    return pick;
+}
+
+ToolSettings brushSettings(Tool tool, float radius, float strength, uint8_t material)
+{
+    ToolSettings settings;
+    settings.tool = tool;
+    settings.radius = radius;
+    settings.strength = strength;
+    settings.material = material;
+    std::fill(std::begin(settings.profile.samples), std::end(settings.profile.samples), 1.0f);
+    return settings;
+}
+
+EditResult runToolFrame(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                        const BrushFrame& frame, EditRecorder* recorder)
+{
+    EditResult result;
+    if (settings.painting())
+        applyTextureBrush(landscape, settings, pick, frame, recorder, result);
+    else
+        applyHeightBrush(landscape, settings, pick, frame, recorder, result);
+    return result;
 }

@@ -4,7 +4,9 @@
 
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
+#include "tools/EditResult.h"
 #include "tools/Picking.h"
+#include "tools/ToolSettings.h"
 
 #include <initializer_list>
 #include <map>
@@ -46,6 +48,19 @@ using GridPoint = std::pair<int, int>;  // x, z on the landscape's grid (16 per 
 
 // Every copy of every grid point's height in the blocks, by grid point.
 std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape);
+
+class EditRecorder;
+
+// A pick whose brush centre is vertex `cell` of `block` (a triangle with that first corner);
+// the test fails when no triangle starts there.
+PickResult pickAtVertex(const Landscape& landscape, int block, int cell);
+
+// Settings with a flat profile of full samples.
+ToolSettings brushSettings(Tool tool, float radius, float strength, uint8_t material);
+
+// One frame of the settings' tool (painting or a height tool) at `pick`.
+EditResult runToolFrame(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                        const BrushFrame& frame, EditRecorder* recorder);
 
 // Sets the GL matrices the way the frame driver does: a 45-degree perspective for 640 x 480,
 // then the camera transform.
