@@ -19,6 +19,20 @@ LandscapeBuilder fixtureLandscape(std::initializer_list<FixtureBlock> blocks, in
     return builder;
 }
 
+LandscapeBuilder fieldLandscape(std::initializer_list<std::pair<int, int>> squares,
+                                const std::function<uint16_t(int x, int z)>& height, int materials)
+{
+    LandscapeBuilder builder(int(squares.size()), materials, 1);
+    int index = 0;
+    for (const auto& [a, c] : squares) {
+        for (int j = 0; j < kCellsPerSide; ++j)
+            for (int i = 0; i < kCellsPerSide; ++i)
+                builder.block(index).cells[i + kCellsPerSide * j].height = height(16 * a + i, 16 * c + j);
+        builder.setMapEntry(a, c, ++index);
+    }
+    return builder;
+}
+
 bool loadImage(LandscapeFile& file, const std::vector<uint8_t>& bytes, std::string& error, const std::string& name)
 {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);

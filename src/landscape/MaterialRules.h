@@ -1,0 +1,41 @@
+// Material rules: which material the cells of a landscape get by their height and slope.
+// The text has one rule a line, "MATERIAL height LO HI slope A B" (heights in file units,
+// slopes in degrees, bounds included, either clause may be left out), '#' starts a comment;
+// a cell takes the material of the first rule it meets, and one that meets none keeps its own.
+#pragma once
+
+#include "landscape/GroundCondition.h"
+#include "landscape/HeightGrid.h"
+
+#include <string>
+#include <vector>
+
+struct MaterialRule {
+    int material = 0;
+    GroundCondition condition;
+    int line = 0;  // where the rule stands in its text, from 1
+};
+
+struct MaterialRules {
+    std::vector<MaterialRule> rules;
+
+    bool needSlopes() const;
+};
+
+// The longest rules file read.
+constexpr std::size_t kMaxRulesFileSize = std::size_t(1) << 20;
+
+// Parses rules for a landscape with `materialCount` materials. Refused, with `error` naming
+// `name`, the line and what is wrong and `rules` untouched: a line that is not a rule, a
+// material the landscape does not have, a range whose low end lies above its high end, a
+// slope outside 0 ... 90 degrees, and a text without any rule.
+bool parseMaterialRules(const std::string& text, const std::string& name, int materialCount, MaterialRules& rules,
+                        std::string& error);
+
+// Reads the rules file at `path` (a regular file of at most kMaxRulesFileSize bytes) and
+// parses it as parseMaterialRules does.
+bool readMaterialRules(const std::string& path, int materialCount, MaterialRules& rules, std::string& error);
+
+// The material of the first rule that map sample (x, z) meets, or -1 when it meets none.
+// The grid must hold the sample (and its neighbours, for rules that limit the slope).
+int ruleMaterialAt(const MaterialRules& rules, const HeightGrid& grid, int x, int z);
