@@ -26,6 +26,38 @@ struct GroundCondition {
     }
 };
 
+// A condition's slope bounds as squared gradients, so that a sample is judged without an
+// arctangent unless its squared gradient lies within a hair of a bound; then its slope in
+// degrees decides. Judges exactly as GroundCondition::slopeWithin of sampleSlopeDegrees.
+class SlopeBounds {
+public:
+    explicit SlopeBounds(const GroundCondition& condition);
+
+    bool within(double gradientSquared) const
+    {
+        if (condition_.leastSlope) {
+            if (gradientSquared < leastBelow_)
+                return false;
+            if (gradientSquared < leastAbove_ && slopeDegreesOfGradient(gradientSquared) < *condition_.leastSlope)
+                return false;
+        }
+        if (condition_.greatestSlope) {
+            if (gradientSquared > greatestAbove_)
+                return false;
+            if (gradientSquared > greatestBelow_ && slopeDegreesOfGradient(gradientSquared) > *condition_.greatestSlope)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    GroundCondition condition_;
+    // The squared gradients just below and just above each bound; between them the degrees
+    // decide.
+    double leastBelow_ = 0.0, leastAbove_ = 0.0;
+    double greatestBelow_ = 0.0, greatestAbove_ = 0.0;
+};
+
 // Whether map sample (x, z), which the grid holds, meets the condition: its height H and its
 // slope (read only when the condition limits the slope).
 inline bool sampleMeets(const GroundCondition& condition, const HeightGrid& grid, int x, int z)

@@ -19,21 +19,6 @@ constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;  // 16
 // rest of the 16-bit range converts the same way.
 uint16_t storedHeight(float y) { return y >= 0.0f && y < 65536.0f ? uint16_t(int32_t(y)) : uint16_t(0); }
 
-// The change of H per world unit from sample (x, z) along (dx, dz), as the slope defines it.
-double gradient(const HeightGrid& grid, int x, int z, int dx, int dz)
-{
-    const bool ahead = grid.holds(x + dx, z + dz);
-    const bool behind = grid.holds(x - dx, z - dz);
-    const double spacing = kCellSpacing;
-    if (ahead && behind)
-        return (double(grid.at(x + dx, z + dz)) - double(grid.at(x - dx, z - dz))) / (2.0 * spacing);
-    if (ahead)
-        return (double(grid.at(x + dx, z + dz)) - double(grid.at(x, z))) / spacing;
-    if (behind)
-        return (double(grid.at(x, z)) - double(grid.at(x - dx, z - dz))) / spacing;
-    return 0.0;
-}
-
 }  // namespace
 
 HeightGrid heightGridOfFile(const LandscapeFile& file)
@@ -87,11 +72,12 @@ HeightGrid heightGridOfGeometry(const BlockGeometry& geometry)
     return heightGridOfGeometry(geometry, 0, 0, kHeightmapSide, kHeightmapSide);
 }
 
+double slopeDegreesOfGradient(double gradientSquared)
+{
+    return std::atan(std::sqrt(gradientSquared)) * (180.0 / std::numbers::pi);
+}
+
 double sampleSlopeDegrees(const HeightGrid& grid, int x, int z)
 {
-    if (!grid.holds(x, z))
-        return 0.0;
-    const double gx = gradient(grid, x, z, 1, 0);
-    const double gz = gradient(grid, x, z, 0, 1);
-    return std::atan(std::sqrt(gx * gx + gz * gz)) * (180.0 / std::numbers::pi);
+    return slopeDegreesOfGradient(sampleGradientSquared(grid, x, z));
 }

@@ -5,6 +5,9 @@
 // limits, material rules and anything else that asks for a slope agree on one value.
 #pragma once
 
+#include "landscape/Records.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,3 +57,43 @@ HeightGrid heightGridOfGeometry(const BlockGeometry& geometry);
 // when the grid's rectangle holds the sample's eight neighbours (or they lie off the map);
 // 0 for a sample without a block.
 double sampleSlopeDegrees(const HeightGrid& grid, int x, int z);
+
+// The same in two steps, for callers that judge most samples without the arctangent: the
+// squared gradient gx^2 + gz^2 of the sample, and the slope in degrees of a squared gradient.
+double sampleGradientSquared(const HeightGrid& grid, int x, int z);
+double slopeDegreesOfGradient(double gradientSquared);
+
+namespace height_grid_detail {
+
+// The change of H per world unit at grid entry `p` along one axis: `step` entries ahead and
+// behind, where `ahead` and `behind` say whether a block lies under those samples.
+inline double gradient(const uint16_t* h, std::size_t p, std::size_t step, bool ahead, bool behind)
+{
+    constexpr double spacing = kCellSpacing;
+    if (ahead && behind)
+        return (double(h[p + step]) - double(h[p - step])) / (2.0 * spacing);
+    if (ahead)
+        return (double(h[p + step]) - double(h[p])) / spacing;
+    if (behind)
+        return (double(h[p]) - double(h[p - step])) / spacing;
+    return 0.0;
+}
+
+}  // namespace height_grid_detail
+
+// Inline: material rules read it for every sample of the map.
+inline double sampleGradientSquared(const HeightGrid& grid, int x, int z)
+{
+    if (!grid.holds(x, z))
+        return 0.0;
+    const int column = x - grid.left;
+    const int row = z - grid.top;
+    const std::size_t width = std::size_t(grid.width);
+    const std::size_t p = std::size_t(row) * width + std::size_t(column);
+    const uint8_t* covered = grid.covered.data();
+    const uint16_t* h = grid.heights.data();
+    using height_grid_detail::gradient;
+    const double gx = gradient(h, p, 1, column + 1 < grid.width && covered[p + 1], column > 0 && covered[p - 1]);
+    const double gz = gradient(h, p, width, row + 1 < grid.depth && covered[p + width], row > 0 && covered[p - width]);
+    return gx * gx + gz * gz;
+}

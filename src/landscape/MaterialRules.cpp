@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -161,21 +162,72 @@ bool readMaterialRules(const std::string& path, int materialCount, MaterialRules
     return parseMaterialRules(text.str(), path, materialCount, rules, error);
 }
 
-int ruleMaterialAt(const MaterialRules& rules, const HeightGrid& grid, int x, int z)
+RuleMatcher::RuleMatcher(const MaterialRules& rules)
+{
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    for (const MaterialRule& rule : rules.rules) {
+        const GroundCondition& c = rule.condition;
+        compiled_.push_back({c.lowestHeight.value_or(-kOpen), c.highestHeight.value_or(kOpen), c.limitsSlope(),
+                             rule.material});
+        slopes_.emplace_back(c);
+    }
+}
+
+int RuleMatcher::materialAt(const HeightGrid& grid, int x, int z) const
 {
     const double height = grid.at(x, z);
-    double slope = -1.0;  // read once, when the first rule asks for it
-    for (const MaterialRule& rule : rules.rules) {
-        const GroundCondition& condition = rule.condition;
-        if (!condition.heightWithin(height))
+    double gradient = -1.0;  // read once, when the first rule asks for it
+    for (std::size_t r = 0; r < compiled_.size(); ++r) {
+        const Compiled& rule = compiled_[r];
+        if (height < rule.lowestHeight || height > rule.highestHeight)
             continue;
-        if (condition.limitsSlope()) {
-            if (slope < 0.0)
-                slope = sampleSlopeDegrees(grid, x, z);
-            if (!condition.slopeWithin(slope))
+        if (rule.limitsSlope) {
+            if (gradient < 0.0)
+                gradient = sampleGradientSquared(grid, x, z);
+            if (!slopes_[r].within(gradient))
                 continue;
         }
         return rule.material;
     }
     return -1;
+}
+
+std::vector<int8_t> RuleMatcher::materialsOf(const HeightGrid& grid) const
+{
+    // Rule by rule over the samples still without a material: the same first match as
+    // materialAt, in passes a processor predicts far better than a rule loop per sample.
+    const std::size_t count = grid.heights.size();
+    std::vector<double> gradients;
+    const bool slopes = std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& r) { return r.limitsSlope; });
+    if (slopes) {
+        gradients.resize(count);
+        for (int z = grid.top; z < grid.top + grid.depth; ++z)
+            for (int x = grid.left; x < grid.left + grid.width; ++x)
+                gradients[std::size_t(z - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left)] =
+                    sampleGradientSquared(grid, x, z);
+    }
+    std::vector<int8_t> materials(count, -1);
+    // Plain locals: the byte stores below could alias anything reached through members.
+    int8_t* out = materials.data();
+    const uint8_t* covered = grid.covered.data();
+    const uint16_t* heights = grid.heights.data();
+    const double* gradient = gradients.data();
+    for (std::size_t r = 0; r < compiled_.size(); ++r) {
+        const double lowest = compiled_[r].lowestHeight;
+        const double highest = compiled_[r].highestHeight;
+        const bool limitsSlope = compiled_[r].limitsSlope;
+        const int8_t material = int8_t(compiled_[r].material);
+        const SlopeBounds slope = slopes_[r];
+        for (std::size_t p = 0; p < count; ++p) {
+            if (out[p] >= 0 || !covered[p])
+                continue;
+            const double height = heights[p];
+            if (height < lowest || height > highest)
+                continue;
+            if (limitsSlope && !slope.within(gradient[p]))
+                continue;
+            out[p] = material;
+        }
+    }
+    return materials;
 }

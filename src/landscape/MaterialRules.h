@@ -7,6 +7,7 @@
 #include "landscape/GroundCondition.h"
 #include "landscape/HeightGrid.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,26 @@ bool parseMaterialRules(const std::string& text, const std::string& name, int ma
 // parses it as parseMaterialRules does.
 bool readMaterialRules(const std::string& path, int materialCount, MaterialRules& rules, std::string& error);
 
-// The material of the first rule that map sample (x, z) meets, or -1 when it meets none.
-// The grid must hold the sample (and its neighbours, for rules that limit the slope).
-int ruleMaterialAt(const MaterialRules& rules, const HeightGrid& grid, int x, int z);
+// The rules made ready for judging many samples: each rule's bounds are worked out once.
+class RuleMatcher {
+public:
+    explicit RuleMatcher(const MaterialRules& rules);
+
+    // The material of the first rule that map sample (x, z) meets, or -1 when it meets none.
+    // The grid must hold the sample (and its neighbours, for rules that limit the slope).
+    int materialAt(const HeightGrid& grid, int x, int z) const;
+
+    // materialAt for every sample the grid holds, in the grid's order; -1 for the rest.
+    std::vector<int8_t> materialsOf(const HeightGrid& grid) const;
+
+private:
+    // A rule with its height range closed by infinities where it is open.
+    struct Compiled {
+        double lowestHeight;
+        double highestHeight;
+        bool limitsSlope;
+        int material;
+    };
+    std::vector<Compiled> compiled_;
+    std::vector<SlopeBounds> slopes_;
+};

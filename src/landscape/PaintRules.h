@@ -13,10 +13,9 @@
 class LandscapeFile;
 
 // The attribute words the rules give the cells of map square (a, c), whose record holds
-// `source`: kCellsPerBlock words, cell k = i + 17 j. `grid` must hold the square's samples
-// and the samples round them.
-void ruleWordsOfSquare(const MaterialRules& rules, const HeightGrid& grid, int a, int c, const CellRecord* source,
-                       uint16_t* words);
+// `source`: kCellsPerBlock words, cell k = i + 17 j. `materials` holds the material of every
+// map sample as RuleMatcher::materialsOf gives it for the whole map's grid.
+void ruleWordsOfSquare(const std::vector<int8_t>& materials, int a, int c, const CellRecord* source, uint16_t* words);
 
 // A copy of the loaded file's image (as it goes to disk) with the rules applied, the heights
 // read as exportHeights gives them. Squares that share a record but get different materials

@@ -15,10 +15,11 @@ void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float rad
     assert(pick.hitCount > 0);
     const BlockGeometry& geometry = landscape.geometry;
     const HeightGrid grid = focusHeightGrid(geometry, pick.hitBlocks[0]);
+    const RuleMatcher matcher(rules);
     applyPaintBrush(
         landscape, radius,
         [&](int block, int vertex) {
-            return ruleMaterialAt(rules, grid, sampleColumn(geometry, block, vertex), sampleRow(geometry, block, vertex));
+            return matcher.materialAt(grid, sampleColumn(geometry, block, vertex), sampleRow(geometry, block, vertex));
         },
         pick, frame, recorder, result);
 }
@@ -32,13 +33,13 @@ GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& ru
     result.kind = EditKind::Cells;
 
     // The words every block's cells would get, grouped by record as a whole-file rewrite does.
-    const HeightGrid grid = heightGridOfGeometry(geometry);
+    const std::vector<int8_t> materials = RuleMatcher(rules).materialsOf(heightGridOfGeometry(geometry));
     const SquareBlocks squares(geometry);
     std::vector<std::vector<uint16_t>> words(std::size_t(geometry.blockCount));
     RecordGroups groups = groupSquares(file, [&](int a, int c, std::vector<uint16_t>& values) {
         const int block = squares.at(a, c);
         assert(block >= 0);
-        ruleWordsOfSquare(rules, grid, a, c, recordOfBlock(file, geometry, block).cells, values.data());
+        ruleWordsOfSquare(materials, a, c, recordOfBlock(file, geometry, block).cells, values.data());
         words[std::size_t(block)] = values;
     });
     GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), split);

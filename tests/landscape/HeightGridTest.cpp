@@ -1,6 +1,7 @@
 // The map's height grid and the slope read from it: central and one-sided differences, the
 // block that wins a seam or a corner, and the grid of the blocks being edited against the one
 // a saved file gives.
+#include "landscape/GroundCondition.h"
 #include "landscape/HeightGrid.h"
 #include "landscape/LandscapeFile.h"
 #include "support/LandscapeFixtures.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 
 namespace {
@@ -112,6 +114,38 @@ TEST(HeightGrid, TheBundledSamplesGiveTheFilesGrid)
         loaded.geometry = deriveAll(loaded.file);
         expectSameGrid(heightGridOfFile(loaded.file), heightGridOfGeometry(*loaded.geometry));
     }
+}
+
+// Slope bounds judged on squared gradients agree with the bounds judged in degrees, on the
+// gradients that lie exactly on a bound and on seeded random ones.
+TEST(HeightGrid, SlopeBoundsJudgeAsTheDegreesDo)
+{
+    std::vector<double> gradients = {0.0, 1.0, 0.25, 2.0, 5.0, 1e-12, 3855.0 * 3855.0};
+    for (const double bound : {0.0, 1.0, 26.56505117707799, 30.0, 45.0, 54.735610317245346, 89.99, 90.0}) {
+        const double t = std::tan(bound * std::numbers::pi / 180.0);
+        for (const double factor : {1.0, 1.0 - 1e-15, 1.0 + 1e-15, 1.0 - 1e-8, 1.0 + 1e-8})
+            gradients.push_back(t * t * factor);
+    }
+    std::mt19937 random(25);
+    for (int n = 0; n < 2000; ++n) {
+        const int dx = int(random() % 4000) - 2000, dz = int(random() % 4000) - 2000;
+        const double sx = random() % 2 ? 34.0 : 17.0, sz = random() % 2 ? 34.0 : 17.0;
+        gradients.push_back((dx / sx) * (dx / sx) + (dz / sz) * (dz / sz));
+    }
+    const double bounds[] = {-5.0, 0.0, 1.0, 26.56505117707799, 30.0, 45.0, 54.735610317245346, 89.99, 90.0, 120.0};
+    for (const double least : bounds)
+        for (const double greatest : bounds)
+            for (const int which : {0, 1, 2}) {
+                GroundCondition condition;
+                if (which != 1)
+                    condition.leastSlope = least;
+                if (which != 0)
+                    condition.greatestSlope = greatest;
+                const SlopeBounds judged(condition);
+                for (const double g2 : gradients)
+                    ASSERT_EQ(judged.within(g2), condition.slopeWithin(slopeDegreesOfGradient(g2)))
+                        << "least " << least << ", greatest " << greatest << ", squared gradient " << g2;
+            }
 }
 
 }  // namespace
