@@ -107,10 +107,7 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
     });
     const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), options.split);
     if (refusal.reason != GroupRefusal::Reason::None) {
-        error = imageName + ": " + refusal.describe() +
-                (refusal.reason == GroupRefusal::Reason::Differ
-                     ? " but the image gives them different heights (give --split to give them records of their own)"
-                     : "");
+        error = refusal.commandMessage(imageName, "the image gives them different heights");
         return false;
     }
     out = imageWithGroups(file, groups, [](const SquareGroup& group, const BlockRecord& source, BlockRecord& record) {

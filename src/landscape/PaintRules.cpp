@@ -34,10 +34,7 @@ bool paintRulesImage(const LandscapeFile& file, const MaterialRules& rules, bool
     });
     const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), split);
     if (refusal.reason != GroupRefusal::Reason::None) {
-        error = fileName + ": " + refusal.describe() +
-                (refusal.reason == GroupRefusal::Reason::Differ
-                     ? " but the rules give them different materials (give --split to give them records of their own)"
-                     : "");
+        error = refusal.commandMessage(fileName, "the rules give them different materials");
         return false;
     }
     out = imageWithGroups(file, groups, [](const SquareGroup& group, const BlockRecord&, BlockRecord& record) {

@@ -32,6 +32,12 @@ std::string GroupRefusal::describe() const
     return std::string();
 }
 
+std::string GroupRefusal::commandMessage(const std::string& name, const std::string& what) const
+{
+    return name + ": " + describe() +
+           (reason == Reason::Differ ? " but " + what + " (give --split to give them records of their own)" : "");
+}
+
 RecordGroups groupSquares(const LandscapeFile& file,
                           const std::function<void(int a, int c, std::vector<uint16_t>& values)>& wanted)
 {

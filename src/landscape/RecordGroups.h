@@ -39,6 +39,10 @@ struct GroupRefusal {
     // differing square a record of its own needs 256 block records, but a block map can name
     // at most 255".
     std::string describe() const;
+
+    // The refusal of a command that reads `name`: "NAME: squares ... share block record 1 but
+    // WHAT (give --split to give them records of their own)", or the record count's.
+    std::string commandMessage(const std::string& name, const std::string& what) const;
 };
 
 // Groups the squares of the loaded file by the record they name and the values that

@@ -153,7 +153,6 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     result.clear();
     result.kind = EditKind::Heights;
     result.centre = {ramp.foot.x, ramp.footHeight, ramp.foot.z};
-    result.applied = true;
     result.band = rampBand(geometry, ramp);
     // The block under A: the one whose height wins at the sample nearest A.
     const float footX = std::round(sampleOf(ramp.foot.x));
@@ -211,6 +210,11 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
         cell.attributes = lowHeightBits(cell.attributes, int(write.height));
     }
     result.cellsChanged = int(writes.size());
+    result.applied = !result.areaChanged.empty();
+    if (result.block < 0 && result.applied) {
+        result.block = result.areaChanged.front();
+        focusSet(geometry, result.block, result.focus);
+    }
     for (int slot = 0; slot < kFocusSlots; ++slot)
         if (result.focus[slot] >= 0 && changing[std::size_t(result.focus[slot])])
             result.changed[slot] = result.focus[slot];

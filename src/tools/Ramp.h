@@ -53,6 +53,7 @@ RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp);
 // share get one of their own first; when the file has no room for them nothing changes and
 // `result.refused` says why. The recorder (may be null) is told before each split and each
 // changing block. Boxes and normals of the changed blocks are refreshed. `result` gets kind
-// Heights, the blocks and number of vertices changed (`areaChanged`, `cellsChanged`; the
-// focus set of the block under A in `focus` and `changed`) and the band.
+// Heights, the blocks and number of vertices changed (`areaChanged`, `cellsChanged`), the
+// block under A (else the first changed one) with its focus set in `focus` and `changed`,
+// and the band; `applied` is set when anything changed.
 void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recorder, EditResult& result);

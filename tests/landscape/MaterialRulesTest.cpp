@@ -228,12 +228,7 @@ TEST(MaterialRules, SquaresSharingARecordFollowTheSplitRules)
     twins.setMapEntry(5, 5, 1);
     twins.setMapEntry(7, 7, 3);  // shares with (3, 0) and gets the same materials
     // 255 records, the first named again by a flat square.
-    LandscapeBuilder full(kMaxBlockRecords, 5, 1);
-    for (int r = 0; r < kMaxBlockRecords; ++r) {
-        full.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
-        full.setBlockHeights(r, r == 1 ? 500 : 100);
-    }
-    full.setMapEntry(31, 7, 1);
+    const LandscapeBuilder full = fullRecordsLandscape(5, 100, 1, 500);
 
     struct Case {
         const char* what;

@@ -33,6 +33,18 @@ LandscapeBuilder fieldLandscape(std::initializer_list<std::pair<int, int>> squar
     return builder;
 }
 
+LandscapeBuilder fullRecordsLandscape(int materials, uint16_t height, int raised, uint16_t raisedHeight)
+{
+    constexpr int kRecords = 255;
+    LandscapeBuilder builder(kRecords, materials, 1);
+    for (int r = 0; r < kRecords; ++r) {
+        builder.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
+        builder.setBlockHeights(r, r == raised ? raisedHeight : height);
+    }
+    builder.setMapEntry(31, 7, 1);
+    return builder;
+}
+
 bool loadImage(LandscapeFile& file, const std::vector<uint8_t>& bytes, std::string& error, const std::string& name)
 {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);

@@ -174,12 +174,7 @@ TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
     LandscapeBuilder twins = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 5);
     twins.setMapEntry(5, 5, 1);
     twins.setMapEntry(6, 6, 1);
-    LandscapeBuilder full(kMaxBlockRecords, 5, 1);
-    for (int r = 0; r < kMaxBlockRecords; ++r) {
-        full.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
-        full.setBlockHeights(r, r == 1 ? 500 : 100);
-    }
-    full.setMapEntry(31, 7, 1);
+    const LandscapeBuilder full = fullRecordsLandscape(5, 100, 1, 500);
     struct Case {
         const char* what;
         const LandscapeBuilder& builder;

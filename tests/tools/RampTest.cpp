@@ -202,6 +202,25 @@ TEST(Ramp, HeightsStayWithinTheFileRangeWithTheirLowBits)
     EXPECT_EQ(landscape->geometry.vertexPositions[blockAt(*landscape, 1, 0)][cellIndex(14, 8)].y, 2048.0f);
 }
 
+// A ramp beside the blocks or from a point that is no number changes nothing and names no
+// block.
+TEST(Ramp, ARampThatReachesNoBlockChangesNothing)
+{
+    const auto landscape = loadLandscape(toolsLandscape({{0, 0, 100}}));
+    ASSERT_TRUE(landscape);
+    RampStroke beside = ramp(100, 100, 100.0f, 140, 100, 300.0f, 250.0f, kFlat);
+    RampStroke broken = ramp(4, 4, 100.0f, 12, 12, 300.0f, 40.0f, kFlat);
+    broken.foot.x = std::nanf("");
+    for (const RampStroke& stroke : {beside, broken}) {
+        const auto result = makeRamp(*landscape, stroke);
+        EXPECT_FALSE(result->applied);
+        EXPECT_EQ(result->block, -1);
+        EXPECT_TRUE(result->areaChanged.empty());
+    }
+    for (int k = 0; k < kCellsPerBlock; ++k)
+        ASSERT_EQ(landscape->geometry.vertexPositions[0][k].y, 100.0f);
+}
+
 // Squares that share a record: those the ramp changes get records of their own, except that
 // when the ramp changes every square of a record, the last keeps it; with no room for more
 // records nothing changes.
@@ -246,12 +265,7 @@ TEST(Ramp, SquaresSharingARecordFollowTheSplitRules)
     }
 
     // A map that names 255 records already: the ramp over a shared square changes nothing.
-    LandscapeBuilder full(kMaxBlockRecords, 1, 1);
-    for (int r = 0; r < kMaxBlockRecords; ++r) {
-        full.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
-        full.setBlockHeights(r, 100);
-    }
-    full.setMapEntry(31, 7, 1);
+    const LandscapeBuilder full = fullRecordsLandscape(1, 100);
     const auto landscape = loadLandscape(full);
     ASSERT_TRUE(landscape);
     const std::vector<uint8_t> image(landscape->file.buffer.get(), landscape->file.buffer.get() + landscape->file.bufferSize);
