@@ -83,7 +83,7 @@ void brushFrame(int block, float strength, EditHistory* history)
     std::copy(kProfile, kProfile + 10, settings.profile.samples);
     BrushFrame frame;
     frame.apply = true;
-    result = EditResult{};
+    result.clear();
     applyHeightBrush(*scene, settings, pick, frame, history, result);
 }
 

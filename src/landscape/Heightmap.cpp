@@ -2,11 +2,10 @@
 #include "landscape/Heightmap.h"
 
 #include "landscape/LandscapeFile.h"
+#include "landscape/RecordGroups.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
-#include <map>
 
 namespace {
 
@@ -19,20 +18,8 @@ std::size_t blockPixel(int a, int c, int i, int j)
     return pixelIndex(kSquaresPerBlockSide * a + i, kSquaresPerBlockSide * c + j);
 }
 
-std::string squareName(int a, int c) { return "(column " + std::to_string(a) + ", row " + std::to_string(c) + ")"; }
-
 // The block record named by map square (a, c), or 0.
 int mapEntry(const LandscapeFile& file, int a, int c) { return file.header->blockMap[kMapSide * c + a]; }
-
-// The 289 heights that square (a, c) takes from the image.
-std::vector<uint16_t> squareHeights(const std::vector<uint16_t>& heights, int a, int c)
-{
-    std::vector<uint16_t> cells(kCellsPerBlock);
-    for (int j = 0; j < kCellsPerSide; ++j)
-        for (int i = 0; i < kCellsPerSide; ++i)
-            cells[std::size_t(i + kCellsPerSide * j)] = heights[blockPixel(a, c, i, j)];
-    return cells;
-}
 
 }  // namespace
 
@@ -113,84 +100,24 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
                    const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error)
 {
     assert(file.isLoaded() && heights.size() == kHeightmapPixels);
-    const int recordCount = file.blockRecordCount();
-
-    // The heights each record gets, grouped: every distinct set of heights that the squares
-    // naming one record ask for, with those squares. Squares are visited column by column,
-    // like the editor builds its blocks, so the first group of a record is that of its first
-    // square in build order.
-    struct Group {
-        std::vector<uint16_t> cells;
-        std::vector<std::pair<int, int>> squares;
-        int record = 0;  // 1-based record that will hold these heights
-    };
-    std::map<int, std::vector<Group>> groups;  // by original record
-    for (int a = 0; a < kMapSide; ++a)
-        for (int c = 0; c < kMapSide; ++c) {
-            const int entry = mapEntry(file, a, c);
-            if (entry == 0)
-                continue;
-            std::vector<uint16_t> cells = squareHeights(heights, a, c);
-            std::vector<Group>& ofRecord = groups[entry];
-            auto same = std::find_if(ofRecord.begin(), ofRecord.end(), [&](const Group& g) { return g.cells == cells; });
-            if (same != ofRecord.end())
-                same->squares.push_back({a, c});
-            else
-                ofRecord.push_back(Group{std::move(cells), {{a, c}}, 0});
-        }
-
-    int nextRecord = recordCount + 1;
-    for (auto& [record, ofRecord] : groups) {
-        if (ofRecord.size() > 1 && !options.split) {
-            const auto [a1, c1] = ofRecord[0].squares[0];
-            const auto [a2, c2] = ofRecord[1].squares[0];
-            error = imageName + ": squares " + squareName(a1, c1) + " and " + squareName(a2, c2) +
-                    " share block record " + std::to_string(record) + " but " + options.heightsFrom +
-                    " gives them different heights (give --split to give them records of their own)";
-            return false;
-        }
-        ofRecord[0].record = record;
-        for (std::size_t g = 1; g < ofRecord.size(); ++g)
-            ofRecord[g].record = nextRecord++;
-    }
-    const int newCount = nextRecord - 1;
-    if (newCount > 255) {
-        error = imageName + ": giving every differing square a record of its own needs " + std::to_string(newCount) +
-                " block records, but a block map can name at most 255";
+    RecordGroups groups = groupSquares(file, [&](int a, int c, std::vector<uint16_t>& values) {
+        for (int j = 0; j < kCellsPerSide; ++j)
+            for (int i = 0; i < kCellsPerSide; ++i)
+                values[std::size_t(i + kCellsPerSide * j)] = heights[blockPixel(a, c, i, j)];
+    });
+    const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), options.split);
+    if (refusal.reason != GroupRefusal::Reason::None) {
+        error = refusal.commandMessage(imageName, options.heightsFrom + " gives them different heights");
         return false;
     }
-
-    // The new image: the file's sections in order, the block section grown by the new
-    // records, which start as copies of the record they split from.
-    const std::size_t blocksAt = reinterpret_cast<const uint8_t*>(file.blockRecords) - file.buffer.get();
-    const std::size_t blocksEnd = blocksAt + kBlockRecordSize * std::size_t(recordCount);
-    const std::size_t added = kBlockRecordSize * std::size_t(newCount - recordCount);
-    std::vector<uint8_t> image(file.bufferSize + added);
-    std::memcpy(image.data(), file.buffer.get(), blocksEnd);
-    std::memcpy(image.data() + blocksEnd + added, file.buffer.get() + blocksEnd, file.bufferSize - blocksEnd);
-    auto* header = reinterpret_cast<LandscapeHeader*>(image.data());
-    header->blockCountPlusOne = newCount + 1;
-    auto* records = reinterpret_cast<BlockRecord*>(image.data() + blocksAt);
-
-    for (const auto& [original, ofRecord] : groups)
-        for (const Group& group : ofRecord) {
-            BlockRecord& record = records[group.record - 1];
-            const BlockRecord& source = file.blockRecords[original - 1];
-            if (group.record != original) {
-                record = source;
-                record.recordNumber = group.record;
-                for (const auto& [a, c] : group.squares)
-                    header->blockMap[kMapSide * c + a] = uint8_t(group.record);
-            }
-            for (int k = 0; k < kCellsPerBlock; ++k) {
-                CellRecord& cell = record.cells[k];
-                const uint16_t height = group.cells[std::size_t(k)];
-                if (height == source.cells[k].height)
-                    continue;
-                cell.height = height;
-                cell.attributes = lowHeightBits(cell.attributes, height);
-            }
+    out = imageWithGroups(file, groups, [](const SquareGroup& group, const BlockRecord& source, BlockRecord& record) {
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const uint16_t height = group.values[std::size_t(k)];
+            if (height == source.cells[k].height)
+                continue;
+            record.cells[k].height = height;
+            record.cells[k].attributes = lowHeightBits(record.cells[k].attributes, height);
         }
-    out = std::move(image);
+    });
     return true;
 }

@@ -5,6 +5,7 @@
 #include "tools/EditRecorder.h"
 #include "tools/HeightBrush.h"
 
+#include <algorithm>
 #include <cassert>
 
 int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
@@ -25,38 +26,68 @@ int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditK
 bool prepareBlockChanges(Landscape& landscape, const int recordChanges[kFocusSlots],
                          const int dataChanges[kFocusSlots], EditRecorder* recorder, EditResult& result)
 {
-    // All splits the frame needs are checked before the first one, so a refused frame leaves
-    // the image exactly as it was.
-    int needed = 0;
-    int sharing[kFocusSlots] = {};
+    std::vector<int> records, data;
     for (int slot = 0; slot < kFocusSlots; ++slot) {
-        if (recordChanges[slot] < 0)
-            continue;
-        sharing[slot] = blocksSharingRecord(landscape.geometry, recordChanges[slot]);
-        if (sharing[slot] > 0) {
-            ++needed;
-            if (landscape.file.blockRecordCount() + needed > kMaxBlockRecords && !result.refused) {
-                result.refused = true;
-                result.refusedBlock = recordChanges[slot];
-                result.refusedSharing = sharing[slot];
-            }
-        }
+        if (recordChanges[slot] >= 0)
+            records.push_back(recordChanges[slot]);
+        if (dataChanges[slot] >= 0)
+            data.push_back(dataChanges[slot]);
     }
-    if (result.refused)
-        return false;
+    return prepareBlockChanges(landscape, records, data, recorder, result);
+}
 
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        if (sharing[slot] == 0)
+bool prepareBlockChanges(Landscape& landscape, const std::vector<int>& recordChanges,
+                         const std::vector<int>& dataChanges, EditRecorder* recorder, EditResult& result)
+{
+    return splitAndRecordBlocks(landscape, blocksToSplit(landscape.geometry, recordChanges), dataChanges, recorder,
+                                result);
+}
+
+std::vector<int> blocksToSplit(const BlockGeometry& geometry, const std::vector<int>& recordChanges)
+{
+    std::vector<int> toSplit;
+    for (std::size_t n = 0; n < recordChanges.size(); ++n) {
+        const int block = recordChanges[n];
+        const int sharing = blocksSharingRecord(geometry, block);
+        if (sharing == 0)
             continue;
+        // The last changing block of a record every one of whose blocks changes keeps it.
+        const int32_t record = geometry.blockInfo[block].recordNumber;
+        int changing = 0;
+        bool later = false;
+        for (std::size_t m = 0; m < recordChanges.size(); ++m) {
+            if (geometry.blockInfo[recordChanges[m]].recordNumber != record)
+                continue;
+            ++changing;
+            later = later || m > n;
+        }
+        if (changing < sharing + 1 || later)
+            toSplit.push_back(block);
+    }
+    return toSplit;
+}
+
+bool splitAndRecordBlocks(Landscape& landscape, const std::vector<int>& toSplit, const std::vector<int>& dataChanges,
+                          EditRecorder* recorder, EditResult& result)
+{
+    // Every split is checked before the first one, so a refused edit leaves the image exactly
+    // as it was.
+    const int room = kMaxBlockRecords - landscape.file.blockRecordCount();
+    if (int(toSplit.size()) > room) {
+        const int block = toSplit[std::size_t(std::max(room, 0))];
+        result.refused = true;
+        result.refusedBlock = block;
+        result.refusedSharing = blocksSharingRecord(landscape.geometry, block);
+        return false;
+    }
+    for (const int block : toSplit) {
         if (recorder)
-            recorder->beforeRecordSplit(recordChanges[slot]);
-        giveBlockOwnRecord(landscape.file, landscape.geometry, recordChanges[slot]);
+            recorder->beforeRecordSplit(block);
+        giveBlockOwnRecord(landscape.file, landscape.geometry, block);
         ++result.recordsSplit;
     }
-    if (recorder) {
-        for (int slot = 0; slot < kFocusSlots; ++slot)
-            if (dataChanges[slot] >= 0)
-                recorder->beforeBlockChange(dataChanges[slot]);
-    }
+    if (recorder)
+        for (const int block : dataChanges)
+            recorder->beforeBlockChange(block);
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "tools/EditResult.h"
 
+#include <vector>
+
 struct BlockGeometry;
 struct Landscape;
 struct PickResult;
@@ -22,3 +24,18 @@ int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditK
 // each split and once before each changing block.
 bool prepareBlockChanges(Landscape& landscape, const int recordChanges[kFocusSlots],
                          const int dataChanges[kFocusSlots], EditRecorder* recorder, EditResult& result);
+
+// The same for an edit whose blocks are any list (each block once in each list).
+bool prepareBlockChanges(Landscape& landscape, const std::vector<int>& recordChanges,
+                         const std::vector<int>& dataChanges, EditRecorder* recorder, EditResult& result);
+
+// The blocks of `recordChanges` that must leave a shared record before their record changes:
+// those whose record others name, except that where every block naming a record is in the
+// list, the last of them keeps it.
+std::vector<int> blocksToSplit(const BlockGeometry& geometry, const std::vector<int>& recordChanges);
+
+// Gives each block of `toSplit` a record of its own, then tells the recorder about each block
+// of `dataChanges`. False, with nothing changed and the refusal in `result`, when that would
+// need more block records than a map can name. The recorder is told before each split.
+bool splitAndRecordBlocks(Landscape& landscape, const std::vector<int>& toSplit, const std::vector<int>& dataChanges,
+                          EditRecorder* recorder, EditResult& result);

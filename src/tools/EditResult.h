@@ -4,6 +4,9 @@
 
 #include "landscape/Vec3.h"
 #include "tools/FocusSet.h"
+#include "tools/RampBand.h"
+
+#include <vector>
 
 enum class EditKind {
     None,     // no tool ran (the menu is open, or nothing is under the cursor)
@@ -19,6 +22,10 @@ struct EditResult {
     int focus[kFocusSlots];     // the focus set of `block`
     // Slot i holds focus[i] when the frame changed that block's heights or cells, else -1.
     int changed[kFocusSlots];
+    // Edits that reach past one focus set (a ramp, material rules): every block whose heights
+    // or cells they changed, ascending. Brush frames leave it empty.
+    std::vector<int> areaChanged;
+    int cellsChanged = 0;       // area edits: vertices whose height or attribute word changed
     bool applied = false;       // the button was held: data changed (or was refused)
     int recordsSplit = 0;       // blocks given a record of their own by this frame
     // The frame would have needed a block record beyond the most a map can name, and
@@ -37,6 +44,7 @@ struct EditResult {
     // away from the same vertex of a neighbour that did not move with it.
     int seamBlocks[kMaxBlocks];
     int seamCount = 0;
+    RampBand band;              // the ramp being dragged or made
 
     EditResult() { clear(); }
 
@@ -48,6 +56,8 @@ struct EditResult {
         centre = Vec3{};
         for (int slot = 0; slot < kFocusSlots; ++slot)
             focus[slot] = changed[slot] = -1;
+        areaChanged.clear();
+        cellsChanged = 0;
         applied = false;
         recordsSplit = 0;
         refused = false;
@@ -57,10 +67,13 @@ struct EditResult {
         footprint.count = 0;
         linkedCount = 0;
         seamCount = 0;
+        band.clear();
     }
 
     bool changedAny() const
     {
+        if (!areaChanged.empty())
+            return true;
         for (const int c : changed)
             if (c >= 0)
                 return true;

@@ -4,6 +4,7 @@
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/BlockRefresh.h"
 #include "tools/LinkedEdit.h"
 #include "tools/Sculpt.h"
 
@@ -130,45 +131,7 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
 {
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
-    refreshNormals(geometry, slots, kFocusSlots);
-}
-
-void refreshNormals(BlockGeometry& geometry, const int* blocks, int count)
-{
-    // Face pass: the unnormalised face normals are added to the vertex normals, which keep
-    // their previous unit value; only triangles of the vertex's own block contribute.
-    for (int m = 0; m < count; ++m) {
-        const int c = blocks[m];
-        if (c < 0)
-            continue;
-        const Vec3* positions = geometry.vertexPositions[c];
-        Vec3* vertexNormals = geometry.vertexNormals[c];
-        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
-            const BlockTriangle& tri = geometry.blockTriangles[c][t];
-            const Vec3& v1 = positions[tri.first];
-            const Vec3& v2 = positions[tri.second];
-            const Vec3& v3 = positions[tri.third];
-            const Vec3 n = cross(subtract(v3, v2), subtract(v1, v2));
-            for (const int k : {tri.first, tri.second, tri.third}) {
-                vertexNormals[k].x += n.x;
-                vertexNormals[k].y += n.y;
-                vertexNormals[k].z += n.z;
-            }
-            const float length = std::sqrt(dot(n, n));
-            geometry.faceNormals[c][t] = {n.x / length, n.y / length, n.z / length};
-        }
-    }
-
-    for (int m = 0; m < count; ++m) {
-        const int c = blocks[m];
-        if (c < 0)
-            continue;
-        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
-            Vec3& n = geometry.vertexNormals[c][j];
-            const float length = std::sqrt(dot(n, n));
-            n = {n.x / length, n.y / length, n.z / length};
-        }
-    }
+    refreshNormalsOfBlocks(geometry, slots);
 }
 
 Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick)

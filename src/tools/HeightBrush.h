@@ -88,10 +88,6 @@ void refitBoxes(BlockGeometry& geometry, const int* blocks, int count);
 // Refreshes the face and vertex normals of the block's focus set.
 void refreshBlockNormals(BlockGeometry& geometry, int block);
 
-// Refreshes the face normals of the `count` blocks of `blocks` (-1 entries are skipped) and
-// their vertex normals: each keeps its previous value, gains the unnormalised normals of its
-// block's triangles that meet there and is normalised again.
-void refreshNormals(BlockGeometry& geometry, const int* blocks, int count);
 
 template <typename NewHeight>
 void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,

@@ -3,6 +3,7 @@
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/Neighbours.h"
+#include "tools/BlockRefresh.h"
 #include "tools/EditRecorder.h"
 #include "tools/HeightBrush.h"
 
@@ -142,9 +143,9 @@ void LinkedFrame::finishHeights(BlockGeometry& geometry, EditResult& result) con
 {
     // Each block's box on its own: the bottom that runs on across a focus set would join
     // blocks that lie apart.
-    for (int n = 0; n < result.linkedCount; ++n)
-        refitBoxes(geometry, &result.linked[n], 1);
-    refreshNormals(geometry, result.linked, result.linkedCount);
+    const std::span<const int> linked(result.linked, std::size_t(result.linkedCount));
+    refitBoxesOfBlocks(geometry, linked);
+    refreshNormalsOfBlocks(geometry, linked);
 
     result.seamCount = 0;
     for (int m = 0; m < memberCount_; ++m) {

@@ -10,9 +10,8 @@
 #include <cmath>
 #include <memory>
 
-void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre,
-                float radius, uint8_t material, bool apply, int rebuild[kFocusSlots],
-                BrushFootprint& footprint)
+void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre, float radius,
+                    bool apply, const CellMaterial& material, int painted[kFocusSlots], BrushFootprint& footprint)
 {
     assert(block >= 0 && block < geometry.blockCount);
     int slots[kFocusSlots];
@@ -20,7 +19,7 @@ void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, c
 
     footprint.count = 0;
     for (int slot = 0; slot < kFocusSlots; ++slot) {
-        rebuild[slot] = -1;
+        painted[slot] = -1;
         const int c = slots[slot];
         if (c < 0)
             continue;
@@ -30,45 +29,84 @@ void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, c
             const Vec3 d = subtract(positions[j], centre);
             if (!(std::sqrt(dot(d, d)) < radius))
                 continue;
-            if (apply) {
-                cells[j].attributes = static_cast<uint16_t>((cells[j].attributes & 0xFFF0) | (material & 0x0F));
-                rebuild[slot] = c;
+            const int chosen = material(c, j);
+            if (chosen >= 0) {
+                if (apply)
+                    cells[j].attributes = static_cast<uint16_t>((cells[j].attributes & 0xFFF0) | (chosen & 0x0F));
+                painted[slot] = c;
             }
             footprint.add(positions[j], 0, c, j);
         }
     }
 }
 
-void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
-                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre,
+                float radius, uint8_t material, bool apply, int rebuild[kFocusSlots],
+                BrushFootprint& footprint)
+{
+    paintCellsWith(geometry, file, block, centre, radius, apply, [material](int, int) { return int(material); },
+                   rebuild, footprint);
+    if (!apply)
+        for (int slot = 0; slot < kFocusSlots; ++slot)
+            rebuild[slot] = -1;
+}
+
+void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     const BlockGeometry& geometry = landscape.geometry;
     const int block = beginBrushFrame(geometry, pick, EditKind::Cells, frame.apply, result);
 
-    bool apply = frame.apply;
+    // A dry run finds the blocks the paint reaches; only their cells change.
+    int painted[kFocusSlots];
+    paintCellsWith(geometry, landscape.file, block, result.centre, radius, false, material, painted,
+                   result.footprint);
+    if (!frame.apply)
+        return;
+    // With linked editing no record is split: the shared records are painted, and every block
+    // naming one of them shows it.
     std::unique_ptr<LinkedFrame> linked;
-    if (apply) {
-        // A dry run finds the blocks the paint reaches; only their cells change.
-        paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, false,
-                   result.changed, result.footprint);
-        int reached[kFocusSlots];
-        for (int slot = 0; slot < kFocusSlots; ++slot)
-            reached[slot] = -1;
-        for (int i = 0; i < result.footprint.count; ++i)
-            for (int slot = 0; slot < kFocusSlots; ++slot)
-                if (result.focus[slot] == result.footprint.blocks[i])
-                    reached[slot] = result.focus[slot];
-        if (frame.linked) {
-            linked = std::make_unique<LinkedFrame>(geometry, result.focus, reached);
-            if (recorder)
-                linked->announce(reached, *recorder);
-        } else if (!prepareBlockChanges(landscape, reached, reached, recorder, result)) {
-            apply = false;
-            result.applied = false;
-        }
+    if (frame.linked) {
+        linked = std::make_unique<LinkedFrame>(geometry, result.focus, painted);
+        if (recorder)
+            linked->announce(painted, *recorder);
+    } else if (!prepareBlockChanges(landscape, painted, painted, recorder, result)) {
+        result.applied = false;
+        return;
     }
-    paintCells(geometry, landscape.file, block, result.centre, settings.radius, settings.material, apply,
-               result.changed, result.footprint);
+    paintCellsWith(geometry, landscape.file, block, result.centre, radius, true, material, result.changed,
+                   result.footprint);
     if (linked)
         linked->sharePaint(result);
+}
+
+void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+{
+    const GroundCondition& limits = settings.paintLimits;
+    const int material = settings.material;
+    if (!limits.limitsAnything()) {
+        applyPaintBrush(landscape, settings.radius, [material](int, int) { return material; }, pick, frame,
+                        recorder, result);
+        return;
+    }
+    const BlockGeometry& geometry = landscape.geometry;
+    const HeightGrid grid = focusHeightGrid(geometry, pick.hitBlocks[0]);
+    applyPaintBrush(
+        landscape, settings.radius,
+        [&](int block, int vertex) {
+            const bool within = sampleMeets(limits, grid, sampleColumn(geometry, block, vertex),
+                                            sampleRow(geometry, block, vertex));
+            return within ? material : -1;
+        },
+        pick, frame, recorder, result);
+}
+
+HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    constexpr int kSquares = kCellsPerSide - 1;
+    const BlockInfo& info = geometry.blockInfo[block];
+    return heightGridOfGeometry(geometry, kSquares * (info.mapColumn - 1) - 1, kSquares * (info.mapRow - 1) - 1,
+                                3 * kSquares + 3, 3 * kSquares + 3);
 }

@@ -1,23 +1,27 @@
-// The texture brush: paints the selected material into the cells under the brush.
+// The texture brush: paints the selected material into the cells under the brush, or, with
+// paint limits set, into those of them whose ground lies within the limits.
 #pragma once
 
+#include "landscape/HeightGrid.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
 #include "tools/ToolSettings.h"
 
 #include <cstdint>
+#include <functional>
 
 class EditRecorder;
 class LandscapeFile;
 struct Landscape;
 
 // One frame of the texture brush at the chosen hit of `pick` (which must have one): with
-// `frame.apply` the settings' material is painted into the cells within the radius, after
-// squares whose record others share got one of their own (or, without room for another
-// record, nothing is painted and `result.refused` says why). With `frame.linked` no record is
-// split: the shared records are painted, and every block naming one of them shows it (see
-// LinkedFrame). `recorder` (may be null) is told before any block changes.
+// `frame.apply` the settings' material is painted into the cells within the radius that meet
+// the settings' paint limits, after squares whose record others share got one of their own
+// (or, without room for another record, nothing is painted and `result.refused` says why).
+// With `frame.linked` no record is split: the shared records are painted, and every block
+// naming one of them shows it (see LinkedFrame). `recorder` (may be null) is told before any
+// block changes.
 void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
@@ -29,3 +33,31 @@ void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const
 void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre,
                 float radius, uint8_t material, bool apply, int rebuild[kFocusSlots],
                 BrushFootprint& footprint);
+
+// The material a reached cell (vertex `vertex` of block `block`) gets, or -1 to leave it.
+using CellMaterial = std::function<int(int block, int vertex)>;
+
+// paintCells with the material chosen cell by cell: slot i of `painted` receives the
+// focus-set block of slot i when `material` gives one of its reached cells a material
+// (painted when `apply` is set), else -1.
+void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre, float radius,
+                    bool apply, const CellMaterial& material, int painted[kFocusSlots], BrushFootprint& footprint);
+
+// One frame of a painting brush of `radius` whose material `material` chooses, as
+// applyTextureBrush describes; only blocks with cells it paints are split and recorded.
+void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
+
+// The height grid under the focus set of `block` and one sample round it: enough for the
+// slope of every vertex of the set.
+HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block);
+
+// Map sample (16 a + i, 16 c + j) of vertex (i, j) of block `block` at map square (a, c).
+inline int sampleColumn(const BlockGeometry& geometry, int block, int vertex)
+{
+    return (kCellsPerSide - 1) * geometry.blockInfo[block].mapColumn + vertex % kCellsPerSide;
+}
+inline int sampleRow(const BlockGeometry& geometry, int block, int vertex)
+{
+    return (kCellsPerSide - 1) * geometry.blockInfo[block].mapRow + vertex / kCellsPerSide;
+}

@@ -1,6 +1,8 @@
 // What the user has chosen for the tools: which tool, the brush's radius, strength and
-// profile, and the material that painting writes.
+// profile, the material that painting writes and the ground painting is limited to.
 #pragma once
+
+#include "landscape/GroundCondition.h"
 
 #include <cstdint>
 
@@ -25,6 +27,8 @@ struct ToolSettings {
     float strength = 2.0f;  // height change per frame at profile value 1; negative lowers
     BrushProfile profile;
     uint8_t material = 2;
+    // Painting changes only cells whose height and slope lie within these (open by default).
+    GroundCondition paintLimits;
 
     bool painting() const { return tool == Tool::Paint; }
 };

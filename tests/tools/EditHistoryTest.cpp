@@ -4,6 +4,8 @@
 #include "support/LandscapeFixtures.h"
 #include "tools/EditHistory.h"
 #include "tools/HeightBrush.h"
+#include "tools/MaterialRulesTool.h"
+#include "tools/Ramp.h"
 #include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,32 @@ void paintFrame(Landscape& s, EditHistory& history, int block, int i, int j, flo
     applyTextureBrush(s, settings, pickAt(s.geometry, block, i, j), frame, &history, *result);
 }
 
+// A ramp from vertex (i, j) of `from` to vertex (k, l) of `to`, from the height at its foot
+// to `rise` above the height at its head.
+void rampStroke(Landscape& s, EditHistory& history, int from, int i, int j, int to, int k, int l, float radius,
+                float rise)
+{
+    RampStroke ramp;
+    ramp.foot = s.geometry.vertexPositions[from][cellIndex(i, j)];
+    ramp.head = s.geometry.vertexPositions[to][cellIndex(k, l)];
+    ramp.footHeight = ramp.foot.y;
+    ramp.headHeight = ramp.head.y + rise;
+    ramp.radius = radius;
+    ramp.profile = kProfile;
+    auto result = std::make_unique<EditResult>();
+    applyRamp(s, ramp, &history, *result);
+}
+
+// Material rules over the whole landscape, splitting shared records where they must.
+void rulesStroke(Landscape& s, EditHistory& history, const char* text)
+{
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules(text, "rules.txt", 3, rules, error)) << error;
+    auto result = std::make_unique<EditResult>();
+    ASSERT_EQ(applyRulesToLandscape(s, rules, true, &history, *result).reason, GroupRefusal::Reason::None);
+}
+
 LandscapeBuilder twoBlocks(uint16_t height) { return fixtureLandscape({{0, 0, height}, {1, 0, height}}); }
 
 // Three squares on one record: two side by side, one far away. Every section around the
@@ -162,6 +190,21 @@ const StrokeKind kStrokeKinds[] = {
          for (int f = 0; f < 4; ++f)
              heightFrame(s, h, blockAt(s.geometry, 0, 0), 14, 8, 80.0f, 20.0f);
      }},
+    {"ramp across a corner of four blocks",
+     [] { return fixtureLandscape({{0, 0, 100}, {1, 0, 130}, {0, 1, 160}, {1, 1, 400}}); },
+     [](Landscape& s, EditHistory& h) { rampStroke(s, h, 0, 4, 4, 3, 12, 12, 90.0f, 0.0f); }},
+    {"ramp over squares that share a record", sharedRecord,
+     [](Landscape& s, EditHistory& h) {
+         rampStroke(s, h, blockAt(s.geometry, 0, 0), 2, 8, blockAt(s.geometry, 1, 0), 14, 8, 40.0f, 150.0f);
+     }},
+    {"material rules splitting a shared record",
+     [] {
+         // Square (0, 0)'s seam with the high square (1, 0) is steep; its twin at (5, 5) is flat.
+         LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 3);
+         builder.setMapEntry(5, 5, 1);
+         return builder;
+     },
+     [](Landscape& s, EditHistory& h) { rulesStroke(s, h, "2 slope 30 90\n"); }},
 };
 
 TEST(EditHistoryTest, UndoAndRedoRestoreEveryStrokeKindBitForBit)

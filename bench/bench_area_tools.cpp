@@ -1,0 +1,192 @@
+// Edits over an area of their own, on the sample landscapes of the build directory. The ramp:
+// the work on release of a ramp nine blocks long at the largest brush radius over sample.lnd
+// (heights, low-height bits, seams, boxes, normals, and the edit history's copies), drawing
+// aside. Material rules: ten rules over the whole of large.lnd (1,024 squares), read, applied
+// and written as a command would, against reading and writing the same file. The figures
+// and ratios follow the table.
+#include "BenchReport.h"
+#include "landscape/Landscape.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/MaterialRules.h"
+#include "landscape/PaintRules.h"
+#include "landscape/SafeWrite.h"
+#include "tools/EditHistory.h"
+#include "tools/Ramp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string kLandscape = TELLURIX_BINARY_DIR "/large.lnd";
+// Every square with a record of its own, so a ramp never needs more records than a map names.
+const std::string kIsland = TELLURIX_BINARY_DIR "/sample.lnd";
+constexpr float kLargestRadius = 250.0f;
+
+// Ten rules of the kind a designer writes: shores, cliffs, scree, snow, meadows, forest.
+const char* const kRules = "# shores\n"
+                           "0 height 0 30\n"
+                           "5 height 31 45 slope 0 10\n"
+                           "# steep faces and scree\n"
+                           "3 slope 40 90\n"
+                           "3 height 500 2048 slope 25 40\n"
+                           "# snow on the heights\n"
+                           "4 height 650 2048\n"
+                           "6 height 46 150 slope 0 6\n"
+                           "1 height 46 300 slope 0 20\n"
+                           "2 height 300 500 slope 0 25\n"
+                           "1 slope 0 25\n"
+                           "2\n";
+
+struct Fixture {
+    std::string directory;
+
+    Fixture()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        directory = pattern;
+        std::ofstream(file("rules.txt")) << kRules;
+    }
+
+    ~Fixture()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    std::string file(const char* name) const { return directory + "/" + name; }
+};
+
+Fixture* fixture = nullptr;
+
+const float kSoftRound[10] = {1.0f, 1.0f, 0.9f, 0.8f, 0.7f, 0.5f, 0.3f, 0.2f, 0.1f, 0.0f};
+
+// From the middle of map square (12, 15) to the middle of (20, 15): nine blocks long, and at
+// the largest radius the band reaches the rows on both sides.
+RampStroke longRamp(bool up)
+{
+    RampStroke ramp;
+    ramp.foot = {-(272.0f * 12 + 136.0f), 0.0f, -(272.0f * 15 + 136.0f)};
+    ramp.head = {-(272.0f * 20 + 136.0f), 0.0f, -(272.0f * 15 + 136.0f)};
+    ramp.footHeight = up ? 100.0f : 600.0f;
+    ramp.headHeight = up ? 600.0f : 100.0f;
+    ramp.radius = kLargestRadius;
+    ramp.profile = kSoftRound;
+    return ramp;
+}
+
+// The ramp's work on release (range 1: recorded into the edit history as one stroke, as the
+// editor records it). The ramp goes up and down by turns, so every one moves the ground.
+void BM_RampOnRelease(benchmark::State& state)
+{
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    if (!landscape->file.load(kIsland, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    deriveLandscape(*landscape);
+    auto result = std::make_unique<EditResult>();
+    EditHistory history;
+    const bool record = state.range(0) != 0;
+    bool up = true;
+    for (auto _ : state) {
+        if (record)
+            history.beginStroke(landscape->file, landscape->geometry, "Ramp");
+        applyRamp(*landscape, longRamp(up), record ? &history : nullptr, *result);
+        if (record)
+            history.endStroke();
+        up = !up;
+        if (result->areaChanged.empty()) {
+            state.SkipWithError("the ramp changed nothing");
+            break;
+        }
+    }
+    state.counters["blocks"] = double(result->areaChanged.size());
+    state.counters["vertices"] = result->cellsChanged;
+    state.SetLabel(record ? "with the edit history" : "data only");
+}
+
+void BM_PaintRules(benchmark::State& state)
+{
+    const std::string out = fixture->file("ruled.lnd");
+    std::string error;
+    int cells = 0;
+    for (auto _ : state) {
+        LandscapeFile file;
+        MaterialRules rules;
+        std::vector<uint8_t> image;
+        if (!file.load(kLandscape, error) ||
+            !readMaterialRules(fixture->file("rules.txt"), file.header->materialCount, rules, error) ||
+            !paintRulesImage(file, rules, true, kLandscape, image, error, &cells)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const WritePart written[] = {{image.data(), image.size()}};
+        if (!writeFileAtomically(out, written, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["cells changed"] = cells;
+}
+
+// Reading the landscape and writing it again, as a command that changes nothing would.
+void BM_ReadAndWrite(benchmark::State& state)
+{
+    const std::string out = fixture->file("copy.lnd");
+    std::string error;
+    for (auto _ : state) {
+        LandscapeFile file;
+        if (!file.load(kLandscape, error) || !file.writeFile(out, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_RampOnRelease)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRules)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printRatios(const RatioReporter& times)
+{
+    std::printf("\n");
+    const char* labels[] = {"ramp on release, data only", "ramp on release, recorded"};
+    for (int record = 0; record < 2; ++record)
+        if (const double ramp = times.seconds("BM_RampOnRelease/" + std::to_string(record)); ramp > 0.0)
+            std::printf("  %-28s %8.2f ms (goal 5), sample.lnd\n", labels[record], ramp * 1e3);
+    const double rules = times.seconds("BM_PaintRules/real_time");
+    const double plain = times.seconds("BM_ReadAndWrite/real_time");
+    if (rules > 0.0 && plain > 0.0)
+        std::printf("  %-28s %8.2f ms, reading and writing %.2f ms: %.2f x (goal 3), large.lnd\n",
+                    "ten material rules",
+                    rules * 1e3, plain * 1e3, rules / plain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Fixture data;
+    fixture = &data;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "landscape/PaintRules.h"
+
+#include "landscape/Heightmap.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/RecordGroups.h"
+
+#include <cassert>
+
+void ruleWordsOfSquare(const std::vector<int8_t>& materials, int a, int c, const CellRecord* source, uint16_t* words)
+{
+    assert(materials.size() == kHeightmapPixels);
+    constexpr int kSquares = kCellsPerSide - 1;
+    for (int j = 0; j < kCellsPerSide; ++j) {
+        const int8_t* row = &materials[std::size_t(kSquares * c + j) * kHeightmapSide + std::size_t(kSquares * a)];
+        for (int i = 0; i < kCellsPerSide; ++i) {
+            const int k = i + kCellsPerSide * j;
+            const uint16_t word = source[k].attributes;
+            words[k] = row[i] < 0 ? word : uint16_t((word & ~kMaterialMask) | row[i]);
+        }
+    }
+}
+
+bool paintRulesImage(const LandscapeFile& file, const MaterialRules& rules, bool split, const std::string& fileName,
+                     std::vector<uint8_t>& out, std::string& error, int* cellsChanged)
+{
+    assert(file.isLoaded());
+    const std::vector<int8_t> materials = RuleMatcher(rules).materialsOf(heightGridOfFile(file));
+    int changed = 0;
+    RecordGroups groups = groupSquares(file, [&](int a, int c, std::vector<uint16_t>& words) {
+        const CellRecord* source = file.blockRecords[file.header->blockMap[kMapSide * c + a] - 1].cells;
+        ruleWordsOfSquare(materials, a, c, source, words.data());
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            changed += words[std::size_t(k)] != source[k].attributes ? 1 : 0;
+    });
+    const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), split);
+    if (refusal.reason != GroupRefusal::Reason::None) {
+        error = refusal.commandMessage(fileName, "the rules give them different materials");
+        return false;
+    }
+    out = imageWithGroups(file, groups, [](const SquareGroup& group, const BlockRecord&, BlockRecord& record) {
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            record.cells[k].attributes = group.values[std::size_t(k)];
+    });
+    if (cellsChanged)
+        *cellsChanged = changed;
+    return true;
+}

@@ -1,0 +1,29 @@
+// Material rules in the editor: over the whole landscape at once, or as a brush that applies
+// them to the cells under it. Each cell takes the material of the first rule its ground meets
+// (bits 0-3 of its attribute word); a cell that meets none keeps its own.
+#pragma once
+
+#include "landscape/MaterialRules.h"
+#include "landscape/RecordGroups.h"
+#include "tools/EditResult.h"
+#include "tools/Picking.h"
+
+class EditRecorder;
+struct Landscape;
+
+// One frame of the rules brush of `radius` at the chosen hit of `pick`: as the texture brush,
+// with the material of each cell within the radius chosen by the rules.
+void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float radius, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
+
+// Applies the rules to every cell of the landscape, the heights read as a save would store
+// them. Squares that share a record and get the same materials keep sharing it; squares that
+// share one but would get different materials are refused (Reason::Differ) unless `split`,
+// which leaves the record to the largest group of squares that get the same words and gives
+// each square of the other groups a record of its own
+// (refused as Reason::TooManyRecords when the map would need more than 255). A refusal
+// changes nothing. The recorder (may be null) is told before each split and each changing
+// block. `result` gets kind Cells and the blocks and cells changed (`areaChanged`,
+// `cellsChanged`); `applied` is set when anything changed.
+GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& rules, bool split,
+                                   EditRecorder* recorder, EditResult& result);

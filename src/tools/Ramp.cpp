@@ -1,0 +1,223 @@
+// The ramp over the map's sample grid: the samples near the segment, the heights the ramp
+// gives them, the blocks that hold them, and the band the overlay draws.
+#include "tools/Ramp.h"
+
+#include "landscape/Heightmap.h"
+#include "landscape/Landscape.h"
+#include "landscape/SampleHolders.h"
+#include "tools/BlockEdit.h"
+#include "tools/BlockRefresh.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float kSpacing = float(kCellSpacing);
+constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;
+
+// Map sample coordinates of a world position: sample x lies at world x = -17 x.
+float sampleOf(float world) { return -world / kSpacing; }
+
+// The ground height at world (x, z) between the four vertices round it, or false off the
+// landscape.
+bool groundHeightAt(const BlockGeometry& geometry, const SquareBlocks& squares, float x, float z, float& height)
+{
+    const float sx = sampleOf(x);
+    const float sz = sampleOf(z);
+    if (!(sx >= 0.0f && sz >= 0.0f && sx <= float(kHeightmapSide - 1) && sz <= float(kHeightmapSide - 1)))
+        return false;
+    const int a = std::min(int(sx) / kSquaresPerBlockSide, kMapSide - 1);
+    const int c = std::min(int(sz) / kSquaresPerBlockSide, kMapSide - 1);
+    const int block = squares.at(a, c);
+    if (block < 0)
+        return false;
+    const float fi = sx - float(kSquaresPerBlockSide * a);
+    const float fj = sz - float(kSquaresPerBlockSide * c);
+    const int i = std::min(int(fi), kSquaresPerBlockSide - 1);
+    const int j = std::min(int(fj), kSquaresPerBlockSide - 1);
+    const float u = fi - float(i);
+    const float v = fj - float(j);
+    const Vec3* p = geometry.vertexPositions[block];
+    const int k = i + kCellsPerSide * j;
+    height = (1.0f - v) * ((1.0f - u) * p[k].y + u * p[k + 1].y) +
+             v * ((1.0f - u) * p[k + kCellsPerSide].y + u * p[k + kCellsPerSide + 1].y);
+    return true;
+}
+
+// The ramp's height for a vertex of height y at `place`, within 0 ... 2048.
+float heightAt(const RampStroke& ramp, const RampPlace& place, float y)
+{
+    const float target = ramp.footHeight + place.along * (ramp.headHeight - ramp.footHeight);
+    float height = y + rampWeight(ramp, place.distance) * (target - y);
+    if (height > float(kHighestHeight))
+        height = float(kHighestHeight);
+    // Written so that a NaN height also ends at the lowest height.
+    if (!(height >= 0.0f))
+        height = 0.0f;
+    return height;
+}
+
+// The map sample nearest `sample`, within the map (0 for a NaN).
+int sampleWithinMap(float sample)
+{
+    return sample > 0.0f ? int(std::min(sample, float(kHeightmapSide - 1))) : 0;
+}
+
+// One vertex copy the ramp changes.
+struct VertexWrite {
+    int block;
+    int vertex;
+    float height;
+};
+
+}  // namespace
+
+RampPlace rampPlace(const RampStroke& ramp, float x, float z)
+{
+    const float ux = ramp.head.x - ramp.foot.x;
+    const float uz = ramp.head.z - ramp.foot.z;
+    const float px = x - ramp.foot.x;
+    const float pz = z - ramp.foot.z;
+    const float length2 = ux * ux + uz * uz;
+    RampPlace place;
+    place.along = length2 > 0.0f ? std::clamp((px * ux + pz * uz) / length2, 0.0f, 1.0f) : 0.0f;
+    const float dx = px - place.along * ux;
+    const float dz = pz - place.along * uz;
+    place.distance = std::sqrt(dx * dx + dz * dz);
+    return place;
+}
+
+float rampReach(const RampStroke& ramp) { return ramp.cutRoad ? ramp.radius * 0.5f : ramp.radius; }
+
+float rampWeight(const RampStroke& ramp, float distance)
+{
+    assert(ramp.profile != nullptr);
+    if (!(distance >= 0.0f && distance < rampReach(ramp)))
+        return 0.0f;
+    const int ring = std::min(int(10.0f * distance / ramp.radius), 9);
+    return ramp.profile[ring];
+}
+
+float rampHeight(const RampStroke& ramp, float x, float z, float y)
+{
+    return heightAt(ramp, rampPlace(ramp, x, z), y);
+}
+
+RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp)
+{
+    RampBand band;
+    band.shown = true;
+    band.foot = {ramp.foot.x, ramp.footHeight, ramp.foot.z};
+    band.head = {ramp.head.x, ramp.headHeight, ramp.head.z};
+    band.radius = ramp.radius;
+    band.reach = rampReach(ramp);
+
+    // Half circles round the head and then the foot, joined by the band's straight sides.
+    float ux = ramp.head.x - ramp.foot.x;
+    float uz = ramp.head.z - ramp.foot.z;
+    const float length = std::sqrt(ux * ux + uz * uz);
+    if (length > 0.0f) {
+        ux /= length;
+        uz /= length;
+    } else {
+        ux = 1.0f;
+        uz = 0.0f;
+    }
+    const float nx = -uz;
+    const float nz = ux;
+    const SquareBlocks squares(geometry);
+    constexpr int kStepsPerHalf = 16;
+    const float pi = std::numbers::pi_v<float>;
+    for (const Vec3& end : {band.head, band.foot}) {
+        const float first = &end == &band.head ? -0.5f * pi : 0.5f * pi;
+        for (int s = 0; s <= kStepsPerHalf; ++s) {
+            const float angle = first + pi * float(s) / float(kStepsPerHalf);
+            const float x = end.x + band.reach * (std::cos(angle) * ux + std::sin(angle) * nx);
+            const float z = end.z + band.reach * (std::cos(angle) * uz + std::sin(angle) * nz);
+            float y = 0.0f;
+            if (!groundHeightAt(geometry, squares, x, z, y))
+                y = ramp.footHeight + rampPlace(ramp, x, z).along * (ramp.headHeight - ramp.footHeight);
+            band.outline.push_back({x, y, z});
+        }
+    }
+    return band;
+}
+
+void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recorder, EditResult& result)
+{
+    BlockGeometry& geometry = landscape.geometry;
+    const SquareBlocks squares(geometry);
+    result.clear();
+    result.kind = EditKind::Heights;
+    result.centre = {ramp.foot.x, ramp.footHeight, ramp.foot.z};
+    result.band = rampBand(geometry, ramp);
+    // The block under A: the one whose height wins at the sample nearest A.
+    const float footX = std::round(sampleOf(ramp.foot.x));
+    const float footZ = std::round(sampleOf(ramp.foot.z));
+    if (footX >= 0.0f && footX < float(kHeightmapSide) && footZ >= 0.0f && footZ < float(kHeightmapSide))
+        squares.forEachHolder(int(footX), int(footZ), [&](int block, int) {
+            if (result.block < 0)
+                result.block = block;
+        });
+
+    // The samples within reach of the segment, and the vertex copies whose height or
+    // low-height bits the ramp changes.
+    const float reach = rampReach(ramp);
+    // World x and z fall as sample numbers rise.
+    const int left = sampleWithinMap(std::floor(sampleOf(std::max(ramp.foot.x, ramp.head.x) + reach)));
+    const int right = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.x, ramp.head.x) - reach)));
+    const int top = sampleWithinMap(std::floor(sampleOf(std::max(ramp.foot.z, ramp.head.z) + reach)));
+    const int bottom = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.z, ramp.head.z) - reach)));
+    std::vector<VertexWrite> writes;
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    for (int z = top; z <= bottom; ++z)
+        for (int x = left; x <= right; ++x) {
+            const float wx = -kSpacing * float(x);
+            const float wz = -kSpacing * float(z);
+            const RampPlace place = rampPlace(ramp, wx, wz);
+            if (!(place.distance < reach))
+                continue;
+            bool winner = true;
+            float height = 0.0f;
+            squares.forEachHolder(x, z, [&](int block, int vertex) {
+                if (winner)
+                    height = heightAt(ramp, place, geometry.vertexPositions[block][vertex].y);
+                winner = false;
+                const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
+                if (geometry.vertexPositions[block][vertex].y != height || lowHeightBits(word, int(height)) != word) {
+                    writes.push_back({block, vertex, height});
+                    changing[std::size_t(block)] = true;
+                }
+            });
+        }
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (changing[std::size_t(b)])
+            result.areaChanged.push_back(b);
+    if (result.block >= 0)
+        focusSet(geometry, result.block, result.focus);
+
+    if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
+        result.applied = false;
+        result.areaChanged.clear();
+        return;
+    }
+    for (const VertexWrite& write : writes) {
+        geometry.vertexPositions[write.block][write.vertex].y = write.height;
+        CellRecord& cell = recordOfBlock(landscape.file, geometry, write.block).cells[write.vertex];
+        cell.attributes = lowHeightBits(cell.attributes, int(write.height));
+    }
+    result.cellsChanged = int(writes.size());
+    result.applied = !result.areaChanged.empty();
+    if (result.block < 0 && result.applied) {
+        result.block = result.areaChanged.front();
+        focusSet(geometry, result.block, result.focus);
+    }
+    for (int slot = 0; slot < kFocusSlots; ++slot)
+        if (result.focus[slot] >= 0 && changing[std::size_t(result.focus[slot])])
+            result.changed[slot] = result.focus[slot];
+    refitBoxesOfBlocks(geometry, result.areaChanged);
+    refreshNormalsOfBlocks(geometry, result.areaChanged);
+}

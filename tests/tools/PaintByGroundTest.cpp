@@ -1,0 +1,204 @@
+// Painting chosen by the ground: the texture brush within paint limits, the rules brush, and
+// material rules over the whole landscape in the editor, on a fixture whose slopes are known.
+#include "ToolsFixture.h"
+#include "landscape/PaintRules.h"
+#include "landscape/RecordSplit.h"
+#include "support/LandscapeFixtures.h"
+#include "tools/MaterialRulesTool.h"
+#include "tools/TexturePaint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Level at 100 up to sample column 10, rising 17 units a sample (45 degrees) to 270 at column
+// 20, level again beyond; over squares (0, 0) and (1, 0), whose record (5, 5) names too.
+int groundHeight(int x) { return 100 + 17 * std::clamp(x - 10, 0, 10); }
+
+double groundSlope(int x)
+{
+    const double halfRise = std::atan(0.5) * 180.0 / std::numbers::pi;
+    if (x == 10 || x == 20)
+        return halfRise;
+    return x > 10 && x < 20 ? 45.0 : 0.0;
+}
+
+std::unique_ptr<Landscape> hillside()
+{
+    LandscapeBuilder builder =
+        fieldLandscape({{0, 0}, {1, 0}}, [](int x, int) { return uint16_t(groundHeight(x)); }, 7);
+    builder.setMapEntry(5, 5, 2);
+    return loadLandscape(builder);
+}
+
+int materialOf(Landscape& landscape, int block, int cell)
+{
+    return recordOfBlock(landscape.file, landscape.geometry, block).cells[cell].attributes & kMaterialMask;
+}
+
+int sampleX(const Landscape& landscape, int block, int cell)
+{
+    return 16 * landscape.geometry.blockInfo[block].mapColumn + cell % kCellsPerSide;
+}
+
+// Cells outside the limits never change; cells within them under the brush are painted.
+TEST(PaintByGround, PaintLimitsKeepThePaintToTheirGround)
+{
+    struct Case {
+        const char* what;
+        std::optional<double> lowest, highest, least, greatest;
+    };
+    const Case cases[] = {
+        {"no limit", {}, {}, {}, {}},
+        {"steep faces", {}, {}, 40.0, {}},
+        {"gentle ground", {}, {}, {}, 30.0},
+        {"the slope's foot and brow", {}, {}, 20.0, 30.0},
+        {"high ground", 150.0, {}, {}, {}},
+        {"low and steep", {}, 150.0, 40.0, {}},
+        {"one height, bounds included", 270.0, 270.0, {}, {}},
+        {"nothing", 3000.0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto landscape = hillside();
+        ASSERT_TRUE(landscape);
+        ToolSettings settings;
+        settings.tool = Tool::Paint;
+        settings.radius = 250.0f;
+        settings.material = 3;
+        settings.paintLimits = {c.lowest, c.highest, c.least, c.greatest};
+        const int left = blockAt(*landscape, 0, 0);
+        const int right = blockAt(*landscape, 1, 0);
+        auto result = std::make_unique<EditResult>();
+        applyTextureBrush(*landscape, settings, pickAtVertex(*landscape, left, cellIndex(16, 8)), BrushFrame{true, 0.0f},
+                          nullptr, *result);
+
+        std::vector<std::vector<bool>> reached(2, std::vector<bool>(kCellsPerBlock, false));
+        for (int n = 0; n < result->footprint.count; ++n)
+            reached[result->footprint.blocks[n] == left ? 0 : 1][std::size_t(result->footprint.cells[n])] = true;
+        bool leftPainted = false, rightPainted = false;
+        for (const int block : {left, right})
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                const int x = sampleX(*landscape, block, k);
+                const GroundCondition& limits = settings.paintLimits;
+                const bool within = limits.heightWithin(groundHeight(x)) && limits.slopeWithin(groundSlope(x));
+                const bool painted = reached[block == left ? 0 : 1][std::size_t(k)] && within;
+                ASSERT_EQ(materialOf(*landscape, block, k), painted ? 3 : 0) << "x " << x << ", cell " << k;
+                (block == left ? leftPainted : rightPainted) |= painted;
+            }
+        // The right square shares its record with (5, 5): it gets one of its own only when
+        // paint reaches it.
+        EXPECT_EQ(result->recordsSplit, rightPainted ? 1 : 0);
+        EXPECT_EQ(result->changed[0] == left, leftPainted);
+    }
+}
+
+TEST(PaintByGround, TheRulesBrushPaintsByTheFirstRuleMet)
+{
+    const auto landscape = hillside();
+    ASSERT_TRUE(landscape);
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules("4 slope 40 90\n5 height 260 300\n", "rules.txt", 7, rules, error)) << error;
+    const int left = blockAt(*landscape, 0, 0);
+    const int right = blockAt(*landscape, 1, 0);
+    auto result = std::make_unique<EditResult>();
+    applyRulesBrush(*landscape, rules, 120.0f, pickAtVertex(*landscape, left, cellIndex(16, 8)), BrushFrame{true, 0.0f},
+                    nullptr, *result);
+    std::vector<std::vector<bool>> reached(2, std::vector<bool>(kCellsPerBlock, false));
+    for (int n = 0; n < result->footprint.count; ++n)
+        reached[result->footprint.blocks[n] == left ? 0 : 1][std::size_t(result->footprint.cells[n])] = true;
+    for (const int block : {left, right})
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const int x = sampleX(*landscape, block, k);
+            const int ruled = groundSlope(x) >= 40.0 ? 4 : groundHeight(x) >= 260 ? 5 : 0;
+            ASSERT_EQ(materialOf(*landscape, block, k), reached[block == left ? 0 : 1][std::size_t(k)] ? ruled : 0)
+                << "x " << x;
+        }
+    EXPECT_EQ(result->kind, EditKind::Cells);
+}
+
+// In the editor the whole landscape takes the same materials the file would.
+TEST(PaintByGround, RulesOverTheLandscapeMatchTheFile)
+{
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    ASSERT_TRUE(landscape->file.load(std::string(TELLURIX_BINARY_DIR) + "/sample.lnd", error)) << error;
+    deriveLandscape(*landscape);
+    MaterialRules rules;
+    ASSERT_TRUE(parseMaterialRules("3 slope 35 90\n0 height 0 40\n2 height 300 600 slope 0 15\n", "rules.txt", 7,
+                                   rules, error))
+        << error;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(paintRulesImage(landscape->file, rules, false, "sample.lnd", image, error)) << error;
+    LandscapeFile expected;
+    ASSERT_TRUE(loadImage(expected, image, error)) << error;
+
+    auto result = std::make_unique<EditResult>();
+    EXPECT_EQ(applyRulesToLandscape(*landscape, rules, false, nullptr, *result).reason, GroupRefusal::Reason::None);
+    EXPECT_TRUE(result->applied);
+    EXPECT_GT(result->cellsChanged, 0);
+    for (int b = 0; b < landscape->geometry.blockCount; ++b) {
+        const BlockInfo& info = landscape->geometry.blockInfo[b];
+        const BlockRecord& want = expected.blockRecords[expected.header->blockMap[kMapSide * info.mapRow + info.mapColumn] - 1];
+        const BlockRecord& have = recordOfBlock(landscape->file, landscape->geometry, b);
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            ASSERT_EQ(have.cells[k].attributes, want.cells[k].attributes) << "block " << b << ", cell " << k;
+    }
+}
+
+// Squares sharing a record that the rules would paint differently: refused without a split,
+// one record each for the differing squares with one, refused without room; a refusal
+// changes nothing.
+TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
+{
+    LandscapeBuilder twins = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 5);
+    twins.setMapEntry(5, 5, 1);
+    twins.setMapEntry(6, 6, 1);
+    const LandscapeBuilder full = fullRecordsLandscape(5, 100, 1, 500);
+    struct Case {
+        const char* what;
+        const LandscapeBuilder& builder;
+        bool split;
+        GroupRefusal::Reason reason;
+        int records;
+    };
+    const Case cases[] = {
+        {"without a split", twins, false, GroupRefusal::Reason::Differ, 2},
+        {"with a split", twins, true, GroupRefusal::Reason::None, 3},
+        {"no room", full, true, GroupRefusal::Reason::TooManyRecords, kMaxBlockRecords},
+    };
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules("4 slope 30 90\n", "rules.txt", 5, rules, error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto landscape = loadLandscape(c.builder);
+        ASSERT_TRUE(landscape);
+        const std::vector<uint8_t> image(landscape->file.buffer.get(),
+                                         landscape->file.buffer.get() + landscape->file.bufferSize);
+        auto result = std::make_unique<EditResult>();
+        const GroupRefusal refusal = applyRulesToLandscape(*landscape, rules, c.split, nullptr, *result);
+        EXPECT_EQ(refusal.reason, c.reason);
+        EXPECT_EQ(landscape->file.blockRecordCount(), c.records);
+        if (c.reason != GroupRefusal::Reason::None) {
+            EXPECT_FALSE(result->applied);
+            EXPECT_TRUE(std::equal(image.begin(), image.end(), landscape->file.buffer.get()));
+            continue;
+        }
+        // The steep square left the record to the two flat ones, which still share it.
+        EXPECT_EQ(result->recordsSplit, 1);
+        EXPECT_EQ(blocksSharingRecord(landscape->geometry, blockAt(*landscape, 5, 5)), 1);
+        EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 0, 0), cellIndex(16, 8)), 4);
+        EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 5, 5), cellIndex(16, 8)), 0);
+    }
+    EXPECT_EQ(GroupRefusal{}.describe(), "");
+}
+
+}  // namespace
