@@ -1,8 +1,9 @@
 # The program's layers, each its own library: landscape (the file and its data; no GL, no
 # SDL), tools (landscape only; no GL), render (landscape, tools, GL), platform (SDL, GL
-# context) and app (everything). A layer compiles against an include root that holds links to
-# the folders it may see and no others, so an include that points up the layers fails to
-# build. tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
+# context), app (the editor: everything above) and cli (the subcommands, which draw with the
+# editor's own frame). A layer compiles against an include root that holds links to the
+# folders it may see and no others, so an include that points up the layers fails to build.
+# tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
 
 set(TELLURIX_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
 
@@ -19,6 +20,8 @@ tellurix_layer_root(landscape landscape)
 tellurix_layer_root(tools landscape tools)
 tellurix_layer_root(render landscape tools render)
 tellurix_layer_root(platform platform)
+tellurix_layer_root(app landscape tools render platform app)
+tellurix_layer_root(cli landscape tools render platform app cli)
 
 # tellurix_layer(<layer> <dependencies...>): the library of src/<layer>.
 function(tellurix_layer layer)
@@ -39,12 +42,9 @@ foreach(layer landscape tools)
     target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
 endforeach()
 
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-add_library(tellurix_app STATIC ${APP_SOURCES})
-target_include_directories(tellurix_app PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>)
-target_link_libraries(tellurix_app PUBLIC tellurix_render tellurix_platform OpenGL::GLU)
-target_compile_definitions(tellurix_app PUBLIC TELLURIX_VERSION="${PROJECT_VERSION}")
+tellurix_layer(app tellurix_render tellurix_platform OpenGL::GLU)
+tellurix_layer(cli tellurix_app)
+target_compile_definitions(tellurix_cli PRIVATE TELLURIX_VERSION="${PROJECT_VERSION}")
 
 add_library(tellurix_core INTERFACE)
-target_link_libraries(tellurix_core INTERFACE tellurix_app)
+target_link_libraries(tellurix_core INTERFACE tellurix_cli)

@@ -1,5 +1,5 @@
 // The editor's start-up and shut-down steps, each checked, for main() to run as two
-// mirrored lists; and the command line.
+// mirrored lists.
 #pragma once
 
 #include "app/Benchmark.h"
@@ -15,12 +15,6 @@ struct CommandLine {
     std::string file;         // empty: ask with the open dialog
     int benchmarkFrames = 0;  // above 0: measure that many frames per view instead of editing
 };
-
-constexpr int kGoOn = -1;
-
-// Reads the arguments. kGoOn to start the editor; otherwise the exit code, after --help or
-// --version was answered or a usage error was reported.
-int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine);
 
 class Application {
 public:

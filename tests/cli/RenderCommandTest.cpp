@@ -1,5 +1,5 @@
 // tellurix render draws without a display what the editor shows in its first frame.
-#include "EditorFixture.h"
+#include "app/EditorFixture.h"
 
 #include "landscape/Png.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // tellurix render: the editor's start-up and first frame, drawn into an off-screen GL
 // context with no display, read back and written as a PNG.
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -57,9 +57,7 @@ void lookFromAbove(EditorState& editor)
     camera.distance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
 }
 
-}  // namespace
-
-int runRender(const CommandArgs& args)
+int run(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
     const std::string& path = args.positionals[0];
@@ -121,3 +119,15 @@ int runRender(const CommandArgs& args)
         return failure(error);
     return kExitOk;
 }
+
+}  // namespace
+
+extern const CommandInfo kRenderCommand = {
+    "render", "FILE OUT.png [--size WxH] [--view default|top]", "draw a landscape into a PNG image",
+    "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
+    "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
+    "are found as the editor finds them.\n"
+    "\n"
+    "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
+    "  --view V    default: the editor's first view; top: straight down on the blocks\n",
+    {}, {"--size", "--view"}, 2, 2, run};
