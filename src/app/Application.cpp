@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DataFolders.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -51,9 +52,7 @@ Application::Application(EditorState& editor) : editor_(editor), host_(editor), 
 
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
-    editor_.startDirectory = platform::currentDirectory();
-    editor_.configDirectory = platform::userConfigDirectory();
-    editor_.programDirectory = platform::programDirectory();
+    editor_.dataDirectories = dataDirectoriesOfThisRun();
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     if (commandLine.file.empty()) {
         if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {

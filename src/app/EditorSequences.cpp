@@ -2,10 +2,10 @@
 // landscape), reload after another landscape was loaded, and unload.
 #include "app/EditorSequences.h"
 
-#include "app/DataFiles.h"
 #include "app/EditorState.h"
-#include "app/ResourceFile.h"
 #include "app/Strokes.h"
+#include "landscape/DataFiles.h"
+#include "landscape/ResourceFile.h"
 #include "render/Textures.h"
 
 #include <GL/gl.h>
@@ -33,7 +33,7 @@ void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
 bool startUp(EditorState& state, std::string& error)
 {
     // Both data files are read and checked before anything is built.
-    const DataDirectories directories{state.startDirectory, state.configDirectory, state.programDirectory};
+    const DataDirectories& directories = state.dataDirectories;
     const std::string brushPath = findDataFile("Brushes.txt", directories, error);
     if (brushPath.empty() || !state.brushes.readBrushFile(brushPath, error))
         return false;

@@ -2,6 +2,7 @@
 // context with no display, read back and written as a PNG.
 #include "cli/CommandSupport.h"
 
+#include "app/DataFolders.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -9,7 +10,6 @@
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
 #include "platform/HeadlessGl.h"
-#include "platform/Platform.h"
 
 #include <GL/gl.h>
 
@@ -75,8 +75,7 @@ int run(const CommandArgs& args)
 
     // The landscape is read and checked before any GL work.
     auto editor = std::make_unique<EditorState>();
-    editor->startDirectory = platform::currentDirectory();
-    editor->programDirectory = platform::programDirectory();
+    editor->dataDirectories = dataDirectoriesOfThisRun();
     std::string error;
     editor->fileName = path;
     if (!editor->landscape.file.load(path, error))

@@ -111,7 +111,7 @@ protected:
         editor = std::make_unique<EditorState>();
         editor->renderCache.window.resize(kWidth, kHeight);
         editor->renderCache.window.setupGlState();
-        editor->startDirectory = TELLURIX_BINARY_DIR;
+        editor->dataDirectories.start = TELLURIX_BINARY_DIR;
     }
 
     // One brush frame on block `block`, round the vertex nearest the given triangle.

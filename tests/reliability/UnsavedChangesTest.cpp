@@ -34,7 +34,7 @@ public:
         editor = std::make_unique<EditorState>();
         editor->renderCache.window.resize(kWidth, kHeight);
         editor->renderCache.window.setupGlState();
-        editor->startDirectory = TELLURIX_BINARY_DIR;
+        editor->dataDirectories.start = TELLURIX_BINARY_DIR;
         input = InputState();
         files = SessionFiles();
         original = fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}, 2, 1).bytes();
