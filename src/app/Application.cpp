@@ -4,41 +4,17 @@
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
+#include "app/MainLoop.h"
+#include "app/ProgramName.h"
 #include "platform/Platform.h"
 #include "platform/ProcessPaths.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
-
-// Why `path` cannot be read as a landscape, or empty when it can be opened. Opened without
-// waiting, so that a FIFO is refused at once instead of holding the start for ever.
-std::string openProblem(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat st {};
-    std::string problem;
-    if (::fstat(fd, &st) != 0)
-        problem = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        problem = std::strerror(EISDIR);
-    else if (!S_ISREG(st.st_mode))
-        problem = "not a regular file";
-    ::close(fd);
-    return problem;
-}
 
 std::string recoveryDirectory()
 {
@@ -48,59 +24,22 @@ std::string recoveryDirectory()
 
 }  // namespace
 
-Application::Application(EditorState& editor) : editor_(editor), host_(editor), recovery_(recoveryDirectory()) {}
+Application::Application(EditorState& editor)
+    : editor_(editor), host_(editor), recovery_(recoveryDirectory()), session_(editor, host_, &recovery_)
+{
+}
 
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
     editor_.dataDirectories = dataDirectoriesOfThisRun();
-    files_.dialogTitle = std::string(kProgramName) + " - Load";
-    if (commandLine.file.empty()) {
-        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
-            exitCode = 0;
-            return false;
-        }
-    } else {
-        files_.fileName = commandLine.file;
-    }
-    for (;;) {
-        // A file that cannot be opened is reported where the user sees it: on stderr and in a
-        // box, and then the open dialog offers another. Scripted runs without boxes, and runs
-        // where no box can be shown, stop at once.
-        for (std::string problem = openProblem(files_.fileName); !problem.empty();
-             problem = openProblem(files_.fileName)) {
-            const std::string message = files_.fileName + ": " + problem;
-            std::fprintf(stderr, "%s\n", message.c_str());
-            std::fflush(stderr);
-            if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
-                exitCode = 1;
-                return false;
-            }
-            if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
-                exitCode = 1;
-                return false;
-            }
-        }
-        // The benchmark measures the file itself and asks nothing.
-        if (commandLine.benchmarkFrames > 0)
-            break;
-        const OpenChoice choice = recovery_.chooseOnOpen(files_.fileName, host_, recoveredCopy_);
-        if (choice != OpenChoice::Nothing)
-            break;
-        recoveredCopy_.clear();
-        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
-            exitCode = 0;
-            return false;
-        }
-    }
-    editor_.fileName = files_.fileName;
-    return true;
+    return session_.chooseAtStart(commandLine.file, commandLine.benchmarkFrames == 0, exitCode);
 }
 
 bool Application::openWindow()
 {
     std::string error;
     // The file is known by now, so the window shows its name from the start.
-    const std::string title = windowTitle(kProgramName, files_.fileName, false);
+    const std::string title = windowTitle(kProgramName, session_.files().fileName, false);
     if (!platform::createWindow(title, kWindowWidth, kWindowHeight, error)) {
         platform::showMessage("Error", "Error Creating Window: " + error);
         return false;
@@ -125,15 +64,7 @@ bool Application::openWindow()
 bool Application::loadLandscape()
 {
     std::string error;
-    FileStamp opened;
-    const std::string& source = recoveredCopy_.empty() ? files_.fileName : recoveredCopy_;
-    if (editor_.landscape.file.load(source, error, &opened)) {
-        // Opened from a recovery copy, the file on disk stays as it was until a save, which
-        // checks it against its stamp now.
-        if (recoveredCopy_.empty())
-            files_.remember(files_.fileName, opened);
-        else if (const std::optional<FileStamp> stamp = currentStamp(files_.fileName))
-            files_.remember(files_.fileName, *stamp);
+    if (session_.loadAtStart(error)) {
         startup_.mark("landscape file read and checked");
         return true;
     }
@@ -145,11 +76,7 @@ bool Application::startEditor()
 {
     std::string error;
     if (startUp(editor_, error)) {
-        if (!recoveredCopy_.empty()) {
-            editor_.history.markUnsaved();
-            recovery_.adopt(recoveredCopy_, editor_.history.revision());
-            editor_.readouts.post(recoveredNotice(files_.fileName));
-        }
+        session_.adoptRecoveredCopy();
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;
     }
@@ -159,16 +86,16 @@ bool Application::startEditor()
 
 int Application::runLoop()
 {
-    MainLoop loop(editor_, input_, files_, host_, &recovery_);
+    MainLoop loop(editor_, input_, session_, host_);
     const int code = loop.run();
     // The loop ends only once the changes were saved or the user gave them up.
-    recovery_.discard();
+    session_.end();
     return code;
 }
 
 int Application::runBenchmark(int frames)
 {
-    return runFrameBenchmark(editor_, files_.fileName, frames, startup_);
+    return runFrameBenchmark(editor_, session_.files().fileName, frames, startup_);
 }
 
 void Application::stopEditor() { unload(editor_); }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/Benchmark.h"
-#include "app/MainLoop.h"
+#include "app/FileSession.h"
+#include "app/LoopHost.h"
 #include "app/Recovery.h"
 #include "app/WindowProc.h"
 
@@ -58,8 +59,7 @@ private:
     EditorState& editor_;
     StartupLog startup_;  // when each start-up step ended, for the benchmark mode
     InputState input_;
-    SessionFiles files_;
     DesktopHost host_;
     RecoveryKeeper recovery_;
-    std::string recoveredCopy_;  // the recovery copy opened instead of the file; empty for the file
+    FileSession session_;  // the open file, its recovery copies and the questions about them
 };

@@ -1,7 +1,9 @@
 #include "app/Recovery.h"
 
 #include "app/EditorState.h"
-#include "app/MainLoop.h"
+#include "app/FileNames.h"
+#include "app/LoopHost.h"
+#include "app/ProgramName.h"
 #include "landscape/Landscape.h"
 #include "landscape/SafeWrite.h"
 #include "platform/Platform.h"

@@ -1,6 +1,7 @@
 // The editor's options and its help, which lists the subcommands too.
 #include "cli/EditorCommandLine.h"
 
+#include "app/ProgramName.h"
 #include "cli/Commands.h"
 
 #include <cerrno>

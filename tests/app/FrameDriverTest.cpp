@@ -329,8 +329,8 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
 
     ScriptedHost host;
     InputState input;
-    SessionFiles files;
-    MainLoop loop(*editor, input, files, host);
+    FileSession session(*editor, host);
+    MainLoop loop(*editor, input, session, host);
     loop.runPass();
     loop.runPass();
     ASSERT_EQ(host.shownMessages.size(), 1u);

@@ -267,10 +267,11 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     editor->history.markSaved();
 
     InputState input;
-    SessionFiles files;
-    files.fileName = dir.file("first.lnd");
     ScriptedHost host;
-    MainLoop loop(*editor, input, files, host, &keeper);
+    FileSession session(*editor, host, &keeper);
+    SessionFiles& files = session.files();
+    files.fileName = dir.file("first.lnd");
+    MainLoop loop(*editor, input, session, host);
     editor->menu.level = MenuLevel::Top;
     editor->menu.loadRequested = true;
     host.dialogAnswers = {file};
@@ -306,10 +307,10 @@ TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
     RecoveryKeeper prompt(state.path() + "/prompt", 0s);
     InputState input;
     input.windowActive = false;
-    SessionFiles files;
-    files.fileName = file;
     ScriptedHost host;
-    MainLoop loop(*editor, input, files, host, &prompt);
+    FileSession session(*editor, host, &prompt);
+    session.files().fileName = file;
+    MainLoop loop(*editor, input, session, host);
     edit();
     ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
     EXPECT_EQ(host.frames, 0);

@@ -32,9 +32,10 @@ struct Session {
     std::vector<uint8_t> theirs = fixtureLandscape({{0, 0, 30}, {1, 0, 40}}).bytes();  // another program's
     std::unique_ptr<EditorState> editor = std::make_unique<EditorState>();
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
-    MainLoop loop{*editor, input, files, host};
+    FileSession session{*editor, host};
+    SessionFiles& files = session.files();
+    MainLoop loop{*editor, input, session, host};
 
     explicit Session(const std::string& name = "island.lnd") : path(dir.file(name))
     {

@@ -36,14 +36,14 @@ public:
         editor->renderCache.window.setupGlState();
         editor->dataDirectories.start = TELLURIX_BINARY_DIR;
         input = InputState();
-        files = SessionFiles();
         original = fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}, 2, 1).bytes();
         ASSERT_TRUE(writeFileBytes(path, original));
         std::string error;
         ASSERT_TRUE(editor->landscape.file.load(path, error)) << error;
         ASSERT_TRUE(startUp(*editor, error)) << error;
-        files.fileName = path;
-        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+        session = std::make_unique<FileSession>(*editor, host);
+        session->files().fileName = path;
+        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
     }
 
     // One frame of a tool on block 0, with the left button held or not.
@@ -84,8 +84,8 @@ public:
     std::vector<uint8_t> original;
     std::unique_ptr<EditorState> editor;
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
+    std::unique_ptr<FileSession> session;
     std::unique_ptr<MainLoop> loop;
 };
 
@@ -167,7 +167,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             case Answer::dontSave: host.saveAnswers = {SaveChangesAnswer::DontSave}; break;
             case Answer::saveCancelled:
                 // Only a landscape that was never named asks where to save.
-                files.fileName.clear();
+                session->files().fileName.clear();
                 host.saveAnswers = {SaveChangesAnswer::Save};
                 host.dialogAnswers = {std::nullopt};
                 break;
