@@ -33,18 +33,18 @@ endfunction()
 
 tellurix_layer(landscape PNG::PNG Threads::Threads)
 tellurix_layer(tools tellurix_landscape)
-tellurix_layer(render tellurix_tools OpenGL::GL)
+tellurix_layer(render tellurix_tools OpenGL::GL OpenGL::GLU)
 tellurix_layer(platform OpenGL::GL OpenGL::EGL ${SDL2_LIBRARIES})
 target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
-
-# Data layers must not draw: GL's headers declare nothing there, so a GL call fails to compile.
-foreach(layer landscape tools)
-    target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
-endforeach()
-
-tellurix_layer(app tellurix_render tellurix_platform OpenGL::GLU)
+tellurix_layer(app tellurix_render tellurix_platform)
 tellurix_layer(cli tellurix_app)
 target_compile_definitions(tellurix_cli PRIVATE TELLURIX_VERSION="${PROJECT_VERSION}")
+
+# Only render draws (and platform makes the context): GL's headers declare nothing in the data
+# layers, the editor's wiring and the subcommands, so a GL call there fails to compile.
+foreach(layer landscape tools app cli)
+    target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
+endforeach()
 
 add_library(tellurix_core INTERFACE)
 target_link_libraries(tellurix_core INTERFACE tellurix_cli)

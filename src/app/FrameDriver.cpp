@@ -4,6 +4,7 @@
 #include "app/Strokes.h"
 #include "app/ReadoutState.h"
 #include "render/BrushFocus.h"
+#include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
@@ -13,8 +14,6 @@
 #include "tools/HeightBrush.h"
 #include "tools/TexturePaint.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -23,20 +22,6 @@ namespace {
 
 // The highlight lists lie this far above the ground; one visibility test serves both families.
 constexpr float kHighlightLift = 2.0f;
-
-}  // namespace
-
-void followZoom(EditorState& state)
-{
-    GlWindow& window = state.renderCache.window;
-    if (state.camera.distance < 100.0f)
-        window.pointSize = 5.0f;
-    else if (state.camera.distance > 100.0f)
-        window.pointSize = state.camera.distance * 0.05f;
-    glPointSize(window.pointSize);
-}
-
-namespace {
 
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
 // The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
@@ -49,7 +34,7 @@ void moveCamera(EditorState& state)
     if (pointer.wheelNotches != 0) {
         zoomCameraByWheel(state.camera, pointer.wheelNotches);
         pointer.wheelNotches = 0;
-        followZoom(state);
+        state.renderCache.window.followZoom(state.camera.distance);
     }
     if (!pointer.ctrl)
         return;
@@ -59,7 +44,7 @@ void moveCamera(EditorState& state)
         orbitCamera(state.camera, dx, dy);
     if (pointer.rightButton && pointer.leftButton) {
         zoomCamera(state.camera, dy);
-        followZoom(state);
+        state.renderCache.window.followZoom(state.camera.distance);
     }
 }
 
@@ -124,13 +109,8 @@ void drawFrame(EditorState& state)
     const Landscape& landscape = state.landscape;
     const BlockGeometry& geometry = landscape.geometry;
 
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
     cache.terrainDrawnThisFrame = false;
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    beginFrame();
 
     // The time between frames, for animations; a stall (a dialog, a slow rebuild) counts as
     // one long frame at most, so nothing jumps.
@@ -143,10 +123,7 @@ void drawFrame(EditorState& state)
     moveCamera(state);
     applyViewTransform(state.camera);
 
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    // Given after the view transform: a directional light fixed to the landscape.
-    const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    placeLight();
 
     const bool onReadouts = pointerOnReadouts(state);
     if (!state.menu.open() && onReadouts) {
@@ -166,16 +143,12 @@ void drawFrame(EditorState& state)
     if (!state.pointer.leftButton)
         cache.refreshStaleTerrainLists(geometry);
 
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    beginUnlitPass();
     runTool(state);
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginTerrainPass();
 
     // Tested after the tools, which may have raised the ground and refitted the boxes. A block
     // whose box lies wholly outside the view would draw no pixel, so its lists are skipped.
@@ -193,17 +166,14 @@ void drawFrame(EditorState& state)
                 cache.drawTerrainBlock(geometry, block);
     }
     if (painting) {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
+        beginUnlitPass();
         for (int block = 0; block < count; ++block)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
 
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glLoadIdentity();
+    beginScreenPass();
     drawStrengthBar(state.tools.strength);
 
     if (state.menu.open())

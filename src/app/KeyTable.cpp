@@ -1,7 +1,6 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
-#include "app/FrameDriver.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
@@ -94,7 +93,7 @@ void frameLandscape(EditorState& s, CommandHost&)
                              ? static_cast<float>(window.viewportWidth) / static_cast<float>(window.viewportHeight)
                              : 1.0f;
     frameBox(s.camera, low, high, GlWindow::kVerticalFov, aspect);
-    followZoom(s);
+    s.renderCache.window.followZoom(s.camera.distance);
 }
 
 // Return takes the chooser's item, or the carousel's front entry.

@@ -10,8 +10,7 @@
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
 #include "platform/HeadlessGl.h"
-
-#include <GL/gl.h>
+#include "render/FrameSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,23 +91,16 @@ int run(const CommandArgs& args)
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     drawFrame(*editor);
-    glFinish();
+    finishFrame();
 
     PngImage image;
     image.width = int(width);
     image.height = int(height);
     image.channels = 3;
     image.bitDepth = 8;
-    std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, int(width), int(height), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> pixels = readFramePixels(int(width), int(height));
+    image.samples.assign(pixels.begin(), pixels.end());
     unload(*editor);
-    // GL gives the bottom row first; a PNG starts at the top.
-    image.samples.resize(pixels.size());
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    for (std::size_t y = 0; y < std::size_t(height); ++y)
-        std::copy_n(pixels.data() + (std::size_t(height) - 1 - y) * rowBytes, rowBytes,
-                    image.samples.data() + y * rowBytes);
 
     std::vector<uint8_t> png;
     if (!encodePng(image, png, error))
