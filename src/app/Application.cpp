@@ -6,6 +6,7 @@
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ProgramName.h"
+#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessPaths.h"
 

@@ -70,6 +70,9 @@ struct EditorState {
 // The menu's view of the state, for drawing it and for the chooser's selection.
 MenuContext menuContext(EditorState& state);
 
+// What the status line shows for the current state.
+StatusInput statusInput(const EditorState& state);
+
 // Makes brush profile `index` current for the tools and the footprint colours. An index
 // outside the table selects nothing.
 void selectProfile(EditorState& state, int index);

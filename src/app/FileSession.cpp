@@ -7,6 +7,7 @@
 #include "app/ProgramName.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
+#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "render/StatusModel.h"
 

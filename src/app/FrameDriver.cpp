@@ -1,8 +1,9 @@
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
-#include "app/Strokes.h"
+#include "app/HelpRows.h"
 #include "app/ReadoutState.h"
+#include "app/Strokes.h"
 #include "render/BrushFocus.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
@@ -125,7 +126,7 @@ void drawFrame(EditorState& state)
 
     placeLight();
 
-    const bool onReadouts = pointerOnReadouts(state);
+    const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open() && onReadouts) {
         // The status line and the help panel cover the view there: nothing is picked, so no
         // tool runs and no stroke starts.
@@ -178,7 +179,10 @@ void drawFrame(EditorState& state)
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
-    drawReadouts(state);
+    if (state.readouts.layer) {
+        static const std::vector<HelpRow> help = helpRows(keyCommands());
+        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
+    }
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

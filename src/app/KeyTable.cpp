@@ -188,7 +188,7 @@ void redo(EditorState& s, CommandHost&)
     else
         s.readouts.post("Nothing to redo");
 }
-void help(EditorState& s, CommandHost&) { toggleHelp(s); }
+void help(EditorState& s, CommandHost&) { toggleHelp(s.readouts); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -229,11 +229,6 @@ CommandHost::~CommandHost() = default;
 
 std::span<const KeyCommand> keyCommands() { return kCommands; }
 
-unsigned heldModifiers(const EditorState& state)
-{
-    return (state.pointer.ctrl ? kModCtrl : 0u) | (state.pointer.shift ? kModShift : 0u);
-}
-
 void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
 {
     const std::span<const KeyCommand> commands = keyCommands();
@@ -243,7 +238,7 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
         // Commands run in table order, so the modifiers are read as each key's turn comes. A
         // command run once per press also counts those held when its key went down.
         const unsigned held =
-            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
+            heldModifiers(state.pointer) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

@@ -58,7 +58,7 @@ MainLoop::Pass MainLoop::runPass()
     if (!quit)
         session_.keepRecoveryCopy();
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
-    updateWindowTitle(state_, kProgramName);
+    updateWindowTitle(state_.readouts, kProgramName, state_.fileName, state_.history.modified());
     host_.frameDone();
     return quit ? Pass::Quit : Pass::Continue;
 }

@@ -1,9 +1,10 @@
-// The height brush: the centre vertex, the rings, the height and attribute change, the box
-// refit and the local normal refresh, and the frame that runs them in order.
+// The height tools' frame: raise/lower's height change, the box refit and the local normal
+// refresh, and the frame that runs the current height tool and them in order.
 #include "tools/HeightBrush.h"
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/BrushRings.h"
 #include "tools/Sculpt.h"
 
 #include <cassert>
@@ -46,43 +47,6 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
 }
 
 }  // namespace
-
-int brushCentreVertex(const BlockTriangle& triangle, float u, float v)
-{
-    if (u > 0.5f)
-        return triangle.second;
-    if (v > 0.5f)
-        return triangle.third;
-    return triangle.first;
-}
-
-BrushRings brushRings(float radius)
-{
-    BrushRings rings;
-    const float step = radius * 0.1f;
-    // The inner bound of ring 0 lies below zero so that the centre itself (d = 0) is in it.
-    rings.lower[0] = -100.0f;
-    rings.upper[0] = step;
-    for (int k = 1; k < 10; ++k) {
-        rings.lower[k] = rings.upper[k - 1];
-        rings.upper[k] = rings.upper[k - 1] + step;
-    }
-    return rings;
-}
-
-int brushRing(const BrushRings& rings, float distance)
-{
-    for (int k = 0; k < 10; ++k)
-        if (rings.lower[k] < distance && distance < rings.upper[k])
-            return k;
-    return -1;
-}
-
-uint16_t lowHeightAttributes(uint16_t attributes, float height)
-{
-    // Heights are within 0..2048 here, so the truncation is safe.
-    return lowHeightBits(attributes, static_cast<int>(height));
-}
 
 void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                    const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
@@ -156,14 +120,6 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
             n = {n.x / length, n.y / length, n.z / length};
         }
     }
-}
-
-Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick)
-{
-    assert(pick.hitCount > 0);
-    const int block = pick.hitBlocks[0];
-    const BlockTriangle& triangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
-    return geometry.vertexPositions[block][brushCentreVertex(triangle, pick.pickU, pick.pickV)];
 }
 
 void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,

@@ -4,13 +4,11 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/BrushRings.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
 #include "tools/ToolSettings.h"
-
-#include <cassert>
-#include <cmath>
 
 class EditRecorder;
 class LandscapeFile;
@@ -25,34 +23,6 @@ struct Landscape;
 void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                       const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
-// The brush centre of a pick: the vertex of the chosen hit's triangle nearest the hit point
-// by brushCentreVertex, and its block.
-Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick);
-
-// Vertex of the triangle that holds more than half of the barycentric weight, else `first`.
-int brushCentreVertex(const BlockTriangle& triangle, float u, float v);
-
-// Ten rings round the brush centre: ring k holds the distances strictly between lower[k]
-// and upper[k]. The bounds are accumulated in steps of radius / 10 in single precision, so
-// the outer bound can fall just short of the radius (52.999996 for 53).
-struct BrushRings {
-    float lower[10];
-    float upper[10];
-};
-BrushRings brushRings(float radius);
-
-// Ring of a distance, or -1 when it lies in none (on a bound or beyond the last).
-int brushRing(const BrushRings& rings, float distance);
-
-// What one frame of the height brush does.
-struct HeightStroke {
-    Vec3 centre;             // brush centre, taken before any height changes
-    float radius = 53.0f;
-    float strength = 2.0f;   // height change per frame at profile value 1; negative lowers
-    const float* profile = nullptr;  // 10 samples, ring 0 innermost
-    bool apply = false;      // left button held: without it only the footprint is gathered
-};
-
 // The height change of one frame over the focus set of `block`: every vertex in a ring gets
 // strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of
 // its cell's attribute word in the file image. Slot i of `rebuild` receives the focus-set
@@ -61,62 +31,8 @@ struct HeightStroke {
 void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                    const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
 
-// The frame every height tool shares, over the focus set of `block`: each vertex within a ring
-// of `stroke.centre` is reached; when the stroke applies, it gets the height
-// `newHeight(block, vertex, ring, y)` gives for its height y, clamped to 0..2048, and the
-// low-height bits of its cell's attribute word in the file image. Slot i of `rebuild`
-// receives the focus-set block of slot i when one of its vertices changed, else -1. The
-// reached vertices, with their new heights and rings, go to `footprint`.
-template <typename NewHeight>
-void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
-                       int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight);
-
-// Low-height bits of an attribute word for a new height: bits 4, 6, 9 below 1, bits 4, 6
-// below 2, bits 5, 6 below 3, none from 3 on; other bits are kept.
-uint16_t lowHeightAttributes(uint16_t attributes, float height);
-
 // Refits the box heights of the block's focus set.
 void refitBlockBoxes(BlockGeometry& geometry, int block);
 
 // Refreshes the face and vertex normals of the block's focus set.
 void refreshBlockNormals(BlockGeometry& geometry, int block);
-
-template <typename NewHeight>
-void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
-                       int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight)
-{
-    constexpr float kLowestHeight = 0.0f;
-    constexpr float kHighestHeight = 2048.0f;
-    assert(block >= 0 && block < geometry.blockCount);
-    const BrushRings rings = brushRings(stroke.radius);
-    int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
-
-    footprint.count = 0;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        rebuild[slot] = -1;
-        const int c = slots[slot];
-        if (c < 0)
-            continue;
-        Vec3* positions = geometry.vertexPositions[c];
-        CellRecord* cells = stroke.apply ? recordOfBlock(file, geometry, c).cells : nullptr;
-        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
-            const Vec3 d = subtract(stroke.centre, positions[j]);
-            const int ring = brushRing(rings, std::sqrt(dot(d, d)));
-            if (ring < 0)
-                continue;
-            if (stroke.apply) {
-                float y = newHeight(c, j, ring, positions[j].y);
-                if (y > kHighestHeight)
-                    y = kHighestHeight;
-                // Written so that a NaN height also ends at the lowest height.
-                if (!(y >= kLowestHeight))
-                    y = kLowestHeight;
-                positions[j].y = y;
-                cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
-                rebuild[slot] = c;
-            }
-            footprint.add(positions[j], ring, c, j);
-        }
-    }
-}

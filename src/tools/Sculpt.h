@@ -4,8 +4,8 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/BrushRings.h"
 #include "tools/FocusSet.h"
-#include "tools/HeightBrush.h"
 
 class LandscapeFile;
 
