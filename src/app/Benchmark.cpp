@@ -5,6 +5,7 @@
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"
+#include "app/FileNames.h"
 #include "app/FrameDriver.h"
 #include "app/Recovery.h"
 #include "platform/Platform.h"
@@ -163,7 +164,7 @@ ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const 
         return figures;
     const auto savedClock = readouts.clock;
     readouts.clock = [] { return 0.0; };
-    readouts.post(savedNotice(file, editor.landscape.file.bufferSize));
+    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
     readouts.post("Nothing to undo");
     std::unique_ptr<Readouts> away;
     std::vector<double> with;

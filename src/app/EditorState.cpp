@@ -1,5 +1,7 @@
 #include "app/EditorState.h"
 
+#include "app/FileNames.h"
+
 CursorPoint EditorState::readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
 
 void EditorState::swapBuffers() const
@@ -21,7 +23,7 @@ StatusInput statusInput(const EditorState& state)
     // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.
     if (!state.menu.open())
         input.ground = groundUnderCursor(state.landscape.geometry, state.pick);
-    input.filePath = state.fileName;
+    input.fileName = fileDisplayName(state.fileName);
     // A stroke under way counts as a change before it becomes an entry.
     input.modified = state.history.modified() || state.history.strokeActive();
     input.historyKept = true;

@@ -21,12 +21,6 @@
 
 namespace {
 
-// A file's name as the editor's questions show it, in curly quotes.
-std::string quotedName(const std::string& path)
-{
-    return "\u201C" + platform::displayText(path.substr(path.find_last_of('/') + 1)) + "\u201D";
-}
-
 // Why `path` cannot be read as a landscape, or empty when it can be opened. Opened without
 // waiting, so that a FIFO is refused at once instead of holding the start for ever.
 std::string openProblem(const std::string& path)
@@ -214,18 +208,19 @@ void FileSession::writeTo(const std::string& path)
         recovery_->discard();
     std::error_code sizeError;
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
-    state_.readouts.post(sizeError ? "Saved " + fileNameOf(path) : savedNotice(path, bytes));
+    const std::string name = fileDisplayName(path);
+    state_.readouts.post(sizeError ? "Saved " + name : savedNotice(name, bytes));
 }
 
 FileSession::Target FileSession::confirmTarget(const std::string& path)
 {
     const std::string caption = kProgramName;
     if (isReadOnlyFile(path)) {
-        const int answer = host_.askChoice(caption, quotedName(path) + " is read-only", {"Save As\u2026", "Cancel"});
+        const int answer = host_.askChoice(caption, quotedFileName(path) + " is read-only", {"Save As\u2026", "Cancel"});
         return answer == 0 ? Target::ChooseAnother : Target::Cancel;
     }
     if (files_.changedOnDisk(path)) {
-        switch (host_.askChoice(caption, quotedName(path) + " was changed on disk since it was opened. Overwrite it?",
+        switch (host_.askChoice(caption, quotedFileName(path) + " was changed on disk since it was opened. Overwrite it?",
                                 {"Overwrite", "Save As\u2026", "Cancel"})) {
         case 0: return Target::Save;
         case 1: return Target::ChooseAnother;
@@ -240,9 +235,7 @@ bool FileSession::mayCloseLandscape()
     if (!landscapeModified(state_))
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
-    const std::string& current = openFile();
-    const std::string name = platform::displayText(current.substr(current.find_last_of('/') + 1));
-    switch (host_.askSaveChanges(kProgramName, "Save changes to \"" + name + "\" before closing?")) {
+    switch (host_.askSaveChanges(kProgramName, "Save changes to " + quotedFileName(openFile()) + " before closing?")) {
     case platform::SaveChangesAnswer::DontSave:
         // The changes are given up, their copy with them; if the landscape stays open after
         // all (a load that fails), the next frames write a new one.

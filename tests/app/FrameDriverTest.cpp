@@ -335,6 +335,6 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
     loop.runPass();
     ASSERT_EQ(host.shownMessages.size(), 1u);
     EXPECT_EQ(host.shownMessages[0],
-              "Tellurix 1.0b SE|crowded.lnd holds 255 block records, the most a map can name; this square shares "
+              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 block records, the most a map can name; this square shares "
               "its ground with 8 others and cannot be changed on its own");
 }

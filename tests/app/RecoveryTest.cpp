@@ -177,7 +177,7 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
         std::string opened;
         EXPECT_EQ(keeper.chooseOnOpen(file, host, opened), c.expected);
         ASSERT_EQ(host.questions.size(), 1u);
-        EXPECT_EQ(host.questions[0].rfind("Tellurix 1.0b SE|Unsaved changes to \"island.lnd\" from ", 0), 0u)
+        EXPECT_EQ(host.questions[0].rfind("Tellurix 1.0b SE|Unsaved changes to \u201Cisland.lnd\u201D from ", 0), 0u)
             << host.questions[0];
         EXPECT_NE(host.questions[0].find(" were recovered. Open them?|Open Recovered/Discard/Cancel"),
                   std::string::npos)

@@ -178,7 +178,7 @@ TEST(SaveTargets, AFailedSaveLeavesTheNamesAsTheyWere)
     s.input.quitPosted = true;
     s.host.saveAnswers = {platform::SaveChangesAnswer::Cancel};
     ASSERT_EQ(s.loop.runPass(), MainLoop::Pass::Continue);
-    EXPECT_EQ(s.host.questions.back(), kCaption + "|Save changes to \"island.lnd\" before closing?");
+    EXPECT_EQ(s.host.questions.back(), kCaption + "|Save changes to \u201Cisland.lnd\u201D before closing?");
 }
 
 TEST(SaveTargets, ANameThatIsNotUtf8IsShownWithItsStrayBytesReplaced)
@@ -188,7 +188,7 @@ TEST(SaveTargets, ANameThatIsNotUtf8IsShownWithItsStrayBytesReplaced)
     s.host.saveAnswers = {platform::SaveChangesAnswer::Cancel};
     ASSERT_EQ(s.loop.runPass(), MainLoop::Pass::Continue);
     ASSERT_EQ(s.host.questions.size(), 1u);
-    EXPECT_EQ(s.host.questions[0], kCaption + "|Save changes to \"\xC3\xA9t\uFFFD \uFFFD.lnd\" before closing?");
+    EXPECT_EQ(s.host.questions[0], kCaption + "|Save changes to \u201C\xC3\xA9t\uFFFD \uFFFD.lnd\u201D before closing?");
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
 
             ASSERT_EQ(host.questions.size(), 1u);
             if (answer != Answer::saveCancelled) {
-                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \u201Cisland.lnd\u201D before closing?");
             }
             const bool asked = std::find(host.dialogTitles.begin(), host.dialogTitles.end(),
                                          "Tellurix 1.0b SE - Save As") != host.dialogTitles.end();
