@@ -2,7 +2,8 @@
 # SDL), tools (landscape only; no GL), render (landscape, tools, GL), platform (SDL, GL
 # context), app (the editor: everything above) and cli (the subcommands, which draw with the
 # editor's own frame). A layer compiles against an include root that holds links to the
-# folders it may see and no others, so an include that points up the layers fails to build.
+# folders it may see and no others, so an include that points up the layers fails to build;
+# cmake/LayerRules.cmake, run by ctest, checks what a root cannot (SDL, GL variants, "../").
 # tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
 
 set(TELLURIX_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
@@ -34,7 +35,10 @@ endfunction()
 tellurix_layer(landscape PNG::PNG Threads::Threads)
 tellurix_layer(tools tellurix_landscape)
 tellurix_layer(render tellurix_tools OpenGL::GL OpenGL::GLU)
-tellurix_layer(platform OpenGL::GL OpenGL::EGL ${SDL2_LIBRARIES})
+tellurix_layer(platform OpenGL::GL OpenGL::EGL)
+# SDL is platform's alone: its headers and its library are private to the layer, so no other
+# layer finds <SDL.h>; programs that link platform get the library as a link dependency only.
+target_link_libraries(tellurix_platform PRIVATE ${SDL2_LIBRARIES})
 target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
 tellurix_layer(app tellurix_render tellurix_platform)
 tellurix_layer(cli tellurix_app)
