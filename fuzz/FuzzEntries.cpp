@@ -12,7 +12,7 @@
 #include "landscape/Normals.h"
 #include "render/TextureSynthesis.h"
 #include "support/TextureReference.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ std::string strokes(BlockGeometry& geometry, LandscapeFile& file, const LookupTa
 
     int rebuild[kFocusSlots];
     BrushFootprint& footprint = scratchFootprint();
-    changeHeights(geometry, file, block, stroke, rebuild, footprint);
+    raiseLowerHeights(geometry, file, block, stroke, rebuild, footprint);
     for (int i = 0; i < footprint.count; ++i) {
         const float y = footprint.positions[i].y;
         if (!(y >= 0.0f && y <= 2048.0f))

@@ -290,7 +290,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::vector<double> paintFrames;
     for (int i = 0; i < frames; ++i)
         paintFrames.push_back(timeFrame([&] { drawFrame(editor); }));
-    editor.tools.tool = Tool::HeightBrush;
+    editor.tools.tool = Tool::RaiseLower;
     const long editorPeakKiB = processStatusKiB("VmHWM");
 
     const ViewFigures defaultView = measureView(editor, start, frames);

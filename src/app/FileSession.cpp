@@ -232,7 +232,7 @@ FileSession::Target FileSession::confirmTarget(const std::string& path)
 
 bool FileSession::mayCloseLandscape()
 {
-    if (!landscapeModified(state_))
+    if (!endStrokeAndCheckUnsaved(state_))
         return true;
     // Named as the save dialog will offer it: the last file saved, else the one loaded.
     switch (host_.askSaveChanges(kProgramName, "Save changes to " + quotedFileName(openFile()) + " before closing?")) {
@@ -244,7 +244,7 @@ bool FileSession::mayCloseLandscape()
         return true;
     case platform::SaveChangesAnswer::Save:
         // A cancelled dialog or a failed save (already reported) keeps the landscape open.
-        return saveToOpenFile() && !landscapeModified(state_);
+        return saveToOpenFile() && !endStrokeAndCheckUnsaved(state_);
     case platform::SaveChangesAnswer::Cancel:
         break;
     }

@@ -12,7 +12,7 @@
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ void runTool(EditorState& state)
         if (!pointer.rightButton)
             applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
     } else if (!pointer.rightButton) {
-        applyHeightBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
+        applyHeightTool(state.landscape, state.tools, state.pick, frame, &state.history, result);
         state.camera.panAnchor = Vec3{};
     }
     if (result.refused && !state.stroke.refused) {

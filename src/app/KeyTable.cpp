@@ -164,7 +164,7 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
-void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
+void chooseRaiseLower(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::RaiseLower); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
 // Says what was undone or redone, or that there was nothing, above the status line.
@@ -207,7 +207,7 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
-    {'1', kModNone, false, "Raise or lower the ground", chooseRaise},
+    {'1', kModNone, false, "Raise or lower the ground", chooseRaiseLower},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
     {'Z', kModCtrl, false, "Undo the last stroke", undo},

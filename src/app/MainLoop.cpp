@@ -106,8 +106,9 @@ bool MainLoop::runCommands()
 
     if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
-        const bool confirmed = landscapeModified(s) ? session_.mayCloseLandscape()
-                                                    : host_.askYesNo("Quit?", "Are you sure you want to quit?");
+        const bool confirmed = endStrokeAndCheckUnsaved(s)
+                                   ? session_.mayCloseLandscape()
+                                   : host_.askYesNo("Quit?", "Are you sure you want to quit?");
         if (confirmed)
             quit = true;
         else

@@ -30,7 +30,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Paint: return paintStrokeLabel(tools.material, std::string());
     case Tool::Smooth: return "Smooth ground";
     case Tool::Flatten: return "Flatten ground";
-    case Tool::HeightBrush: break;
+    case Tool::RaiseLower: break;
     }
     return heightStrokeLabel(tools.strength);
 }
@@ -97,7 +97,7 @@ bool undoStroke(EditorState& state, int* blocks) { return stepHistory(state, blo
 
 bool redoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::redo); }
 
-bool landscapeModified(EditorState& state)
+bool endStrokeAndCheckUnsaved(EditorState& state)
 {
     endStroke(state);
     return state.history.modified();

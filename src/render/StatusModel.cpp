@@ -34,7 +34,7 @@ std::string strengthText(float strength)
 std::string toolText(const StatusInput& input)
 {
     switch (input.tool) {
-    case Tool::HeightBrush: break;
+    case Tool::RaiseLower: break;
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";

@@ -15,7 +15,7 @@ class LandscapeFile;
 
 // The parts of the editor's state that the status line shows.
 struct StatusInput {
-    Tool tool = Tool::HeightBrush;
+    Tool tool = Tool::RaiseLower;
     float radius = 53.0f;
     float strength = 2.0f;         // signed: negative lowers
     int profile = 0;

@@ -182,7 +182,7 @@ TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
         editor->pointer.leftButton = c.left;
         editor->pointer.rightButton = c.right;
         editor->pointer.middleButton = c.middle;
-        editor->tools.tool = c.paint ? Tool::Paint : Tool::HeightBrush;
+        editor->tools.tool = c.paint ? Tool::Paint : Tool::RaiseLower;
         editor->camera.distance = -2000.0f;
         editor->camera.pitch = 0.0f;
         editor->camera.panX = 408.0f;
@@ -204,7 +204,7 @@ TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
     editor->tools.tool = Tool::Paint;
     drawFrame(*editor);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 1.0f);
-    editor->tools.tool = Tool::HeightBrush;
+    editor->tools.tool = Tool::RaiseLower;
     drawFrame(*editor);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 0.0f);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.z, 0.0f);

@@ -157,9 +157,9 @@ TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
         Tool tool;
     } steps[] = {
         {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
-        {'C', Tool::Paint},  {'1', Tool::HeightBrush}, {'C', Tool::Paint}, {'C', Tool::HeightBrush},
+        {'C', Tool::Paint},  {'1', Tool::RaiseLower}, {'C', Tool::Paint}, {'C', Tool::RaiseLower},
     };
-    EXPECT_EQ(editor->tools.tool, Tool::HeightBrush);
+    EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
     for (const auto& step : steps) {
         press(step.code);
         EXPECT_EQ(editor->tools.tool, step.tool) << char(step.code);

@@ -283,7 +283,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_EQ(files.fileName, file);
     EXPECT_EQ(editor->fileName, file);
     EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[4][100].y, 612.0f);
-    EXPECT_TRUE(landscapeModified(*editor)) << "recovered changes are not on disk yet";
+    EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor)) << "recovered changes are not on disk yet";
     const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, "Recovered changes to island.lnd, not saved yet");
@@ -298,7 +298,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
     EXPECT_TRUE(host.dialogTitles.size() == 1u) << "no dialog for a save to the open file";
     EXPECT_EQ(readFileBytes(file), edited);
-    EXPECT_FALSE(landscapeModified(*editor));
+    EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
     EXPECT_FALSE(exists(copy));
 }
 

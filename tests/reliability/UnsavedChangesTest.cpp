@@ -10,7 +10,7 @@
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ public:
         if (paint)
             applyTextureBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         else
-            applyHeightBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
+            applyHeightTool(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         s.pointer.leftButton = false;
         endStroke(s);
     }

@@ -1,6 +1,6 @@
 // The height tools' frame: raise/lower's height change, the box refit and the local normal
-// refresh, and the frame that runs the current height tool and them in order.
-#include "tools/HeightBrush.h"
+// refresh, and the frame that runs the current height tool and then them.
+#include "tools/HeightTool.h"
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
@@ -40,16 +40,16 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
     switch (tool) {
     case Tool::Smooth: smoothHeights(geometry, file, block, stroke, rebuild, footprint); return;
     case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
-    case Tool::HeightBrush:
+    case Tool::RaiseLower:
     case Tool::Paint: break;
     }
-    changeHeights(geometry, file, block, stroke, rebuild, footprint);
+    raiseLowerHeights(geometry, file, block, stroke, rebuild, footprint);
 }
 
 }  // namespace
 
-void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
-                   const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
+void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
+                       const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
 {
     assert(stroke.profile != nullptr);
     changeRingHeights(geometry, file, block, stroke, rebuild, footprint,
@@ -122,8 +122,8 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
     }
 }
 
-void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
-                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
     const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
