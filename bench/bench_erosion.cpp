@@ -5,7 +5,7 @@
 #include "landscape/Landscape.h"
 #include "landscape/MapErosion.h"
 #include "tools/ErosionBrush.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/Picking.h"
 
 #include <benchmark/benchmark.h>
@@ -89,7 +89,7 @@ void BM_BrushFrame(benchmark::State& state)
     for (auto _ : state) {
         if (state.range(0) == 0) {
             tools.strength = -tools.strength;
-            applyHeightBrush(*landscape, tools, pick, frame, nullptr, result);
+            applyHeightTool(*landscape, tools, pick, frame, nullptr, result);
         } else {
             applyErosionBrush(*landscape, tools, pick, frame, nullptr, result);
         }

@@ -6,7 +6,7 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "tools/EditHistory.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +84,7 @@ void brushFrame(int block, float strength, EditHistory* history)
     BrushFrame frame;
     frame.apply = true;
     result.clear();
-    applyHeightBrush(*scene, settings, pick, frame, history, result);
+    applyHeightTool(*scene, settings, pick, frame, history, result);
 }
 
 // A stroke over 9 blocks (one frame in the middle of the map) or over 100 (frames on the

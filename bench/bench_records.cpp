@@ -7,7 +7,7 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/RecordSplit.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,11 +127,11 @@ void BM_SharedRecordFrame(benchmark::State& state)
     frame.apply = true;
     frame.linked = state.range(0) != 0;
     static EditResult result;
-    applyHeightBrush(*landscape, settings, pick, frame, nullptr, result);  // split mode splits here
+    applyHeightTool(*landscape, settings, pick, frame, nullptr, result);  // split mode splits here
     int twins = 0;
     for (auto _ : state) {
         settings.strength = -settings.strength;
-        applyHeightBrush(*landscape, settings, pick, frame, nullptr, result);
+        applyHeightTool(*landscape, settings, pick, frame, nullptr, result);
         twins = result.linkedCount;
     }
     state.counters["linked blocks"] = twins;

@@ -279,7 +279,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state) {
         auto editor = std::make_unique<EditorState>();
-        editor->startDirectory = TELLURIX_BINARY_DIR;
+        editor->dataDirectories.start = TELLURIX_BINARY_DIR;
         editor->swapSource = [] { platform::swapOffscreenGl(); };
         editor->renderCache.window.resize(640, 480);
         editor->renderCache.window.setupGlState();

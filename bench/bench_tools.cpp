@@ -15,7 +15,7 @@
 #include "render/TerrainLists.h"
 #include "render/ViewTransform.h"
 #include "render/Textures.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/Picking.h"
 
 #include <GL/gl.h>
@@ -223,7 +223,7 @@ void BM_BrushFrame(benchmark::State& state)
         BrushFrame frame;
         frame.apply = true;
         s.lastEdit.clear();
-        applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        applyHeightTool(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         drawOverlayPass(s.landscape.geometry, s.landscape.tables, s.lastEdit, false);
         drawEditedBlocks(s, block);
@@ -259,7 +259,7 @@ void BM_BrushPart(benchmark::State& state)
             stroke.profile = s.tools.profile.samples;
             stroke.apply = true;
             strength = -strength;
-            changeHeights(s.landscape.geometry, s.landscape.file, block, stroke, rebuild, footprint);
+            raiseLowerHeights(s.landscape.geometry, s.landscape.file, block, stroke, rebuild, footprint);
             refitBlockBoxes(s.landscape.geometry, block);
             refreshBlockNormals(s.landscape.geometry, block);
             break;
@@ -294,7 +294,7 @@ void BM_HeightTool(benchmark::State& state)
     EditorState& s = *editor;
     if (pickMapCentre(s, state) < 0)
         return;
-    const Tool tools[] = {Tool::HeightBrush, Tool::Smooth, Tool::Flatten};
+    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten};
     s.tools.tool = tools[state.range(0)];
     s.tools.radius = 100.0f;
     for (float& sample : s.tools.profile.samples)
@@ -304,15 +304,15 @@ void BM_HeightTool(benchmark::State& state)
     const float centre = brushCentre(s.landscape.geometry, s.pick).y;
     float sign = 1.0f;
     for (auto _ : state) {
-        s.tools.strength = s.tools.tool == Tool::HeightBrush ? 2.0f * sign : 2.0f;
+        s.tools.strength = s.tools.tool == Tool::RaiseLower ? 2.0f * sign : 2.0f;
         frame.flattenTarget = centre + 20.0f * sign;
         sign = -sign;
-        applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        applyHeightTool(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         benchmark::DoNotOptimize(s.lastEdit.footprint.count);
     }
     const char* names[] = {"raise", "smooth", "flatten"};
     state.SetLabel(names[state.range(0)]);
-    s.tools.tool = Tool::HeightBrush;
+    s.tools.tool = Tool::RaiseLower;
 }
 
 void BM_BuildAllTerrainLists(benchmark::State& state)

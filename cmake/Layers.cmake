@@ -1,8 +1,10 @@
 # The program's layers, each its own library: landscape (the file and its data; no GL, no
 # SDL), tools (landscape only; no GL), render (landscape, tools, GL), platform (SDL, GL
-# context) and app (everything). A layer compiles against an include root that holds links to
-# the folders it may see and no others, so an include that points up the layers fails to
-# build. tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
+# context), app (the editor: everything above) and cli (the subcommands, which draw with the
+# editor's own frame). A layer compiles against an include root that holds links to the
+# folders it may see and no others, so an include that points up the layers fails to build;
+# cmake/LayerRules.cmake, run by ctest, checks what a root cannot (SDL, GL variants, "../").
+# tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
 
 set(TELLURIX_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
 
@@ -19,6 +21,8 @@ tellurix_layer_root(landscape landscape)
 tellurix_layer_root(tools landscape tools)
 tellurix_layer_root(render landscape tools render)
 tellurix_layer_root(platform platform)
+tellurix_layer_root(app landscape tools render platform app)
+tellurix_layer_root(cli landscape tools render platform app cli)
 
 # tellurix_layer(<layer> <dependencies...>): the library of src/<layer>.
 function(tellurix_layer layer)
@@ -30,21 +34,21 @@ endfunction()
 
 tellurix_layer(landscape PNG::PNG Threads::Threads)
 tellurix_layer(tools tellurix_landscape)
-tellurix_layer(render tellurix_tools OpenGL::GL)
-tellurix_layer(platform OpenGL::GL OpenGL::EGL ${SDL2_LIBRARIES})
+tellurix_layer(render tellurix_tools OpenGL::GL OpenGL::GLU)
+tellurix_layer(platform OpenGL::GL OpenGL::EGL)
+# SDL is platform's alone: its headers and its library are private to the layer, so no other
+# layer finds <SDL.h>; programs that link platform get the library as a link dependency only.
+target_link_libraries(tellurix_platform PRIVATE ${SDL2_LIBRARIES})
 target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
+tellurix_layer(app tellurix_render tellurix_platform)
+tellurix_layer(cli tellurix_app)
+target_compile_definitions(tellurix_cli PRIVATE TELLURIX_VERSION="${PROJECT_VERSION}")
 
-# Data layers must not draw: GL's headers declare nothing there, so a GL call fails to compile.
-foreach(layer landscape tools)
+# Only render draws (and platform makes the context): GL's headers declare nothing in the data
+# layers, the editor's wiring and the subcommands, so a GL call there fails to compile.
+foreach(layer landscape tools app cli)
     target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
 endforeach()
 
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-add_library(tellurix_app STATIC ${APP_SOURCES})
-target_include_directories(tellurix_app PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>)
-target_link_libraries(tellurix_app PUBLIC tellurix_render tellurix_platform OpenGL::GLU)
-target_compile_definitions(tellurix_app PUBLIC TELLURIX_VERSION="${PROJECT_VERSION}")
-
 add_library(tellurix_core INTERFACE)
-target_link_libraries(tellurix_core INTERFACE tellurix_app)
+target_link_libraries(tellurix_core INTERFACE tellurix_cli)

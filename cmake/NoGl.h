@@ -1,5 +1,5 @@
-// Forced into the landscape and tools layers: GL's headers then declare nothing, so a GL call
-// there fails to compile instead of drawing from a layer that must only change data.
+// Forced into the landscape, tools, app and cli layers: GL's headers then declare nothing, so a
+// GL call there fails to compile instead of drawing outside render.
 #pragma once
 #define __gl_h_
 #define __GL_H__

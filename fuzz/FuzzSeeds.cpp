@@ -2,7 +2,7 @@
 // bit of the format, and brush texts for each tokenizer rule.
 #include "FuzzSeeds.h"
 
-#include "app/ResourceFile.h"
+#include "landscape/ResourceFile.h"
 #include "landscape/LandscapeBuilder.h"
 
 namespace fuzz {

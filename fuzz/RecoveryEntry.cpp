@@ -4,7 +4,7 @@
 #include "FuzzEntries.h"
 #include "FuzzScratch.h"
 
-#include "app/MainLoop.h"
+#include "app/LoopHost.h"
 #include "app/Recovery.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"

@@ -1,6 +1,6 @@
 // tellurix-sample DIR: writes the sample landscapes, Brushes.txt and Tellurix.dat into DIR.
 #include "SampleData.h"
-#include "app/ResourceFile.h"
+#include "landscape/ResourceFile.h"
 #include "landscape/NewLandscape.h"
 
 #include <cstdio>

@@ -1,9 +1,10 @@
 // The editor's start-up and shut-down steps, each checked, for main() to run as two
-// mirrored lists; and the command line.
+// mirrored lists.
 #pragma once
 
 #include "app/Benchmark.h"
-#include "app/MainLoop.h"
+#include "app/FileSession.h"
+#include "app/LoopHost.h"
 #include "app/Recovery.h"
 #include "app/WindowProc.h"
 
@@ -15,12 +16,6 @@ struct CommandLine {
     std::string file;         // empty: ask with the open dialog
     int benchmarkFrames = 0;  // above 0: measure that many frames per view instead of editing
 };
-
-constexpr int kGoOn = -1;
-
-// Reads the arguments. kGoOn to start the editor; otherwise the exit code, after --help or
-// --version was answered or a usage error was reported.
-int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine);
 
 class Application {
 public:
@@ -64,8 +59,7 @@ private:
     EditorState& editor_;
     StartupLog startup_;  // when each start-up step ended, for the benchmark mode
     InputState input_;
-    SessionFiles files_;
     DesktopHost host_;
     RecoveryKeeper recovery_;
-    std::string recoveredCopy_;  // the recovery copy opened instead of the file; empty for the file
+    FileSession session_;  // the open file, its recovery copies and the questions about them
 };

@@ -5,15 +5,14 @@
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"
+#include "app/FileNames.h"
 #include "app/FrameDriver.h"
 #include "app/Recovery.h"
 #include "platform/Platform.h"
+#include "render/BenchmarkDraws.h"
+#include "render/FrameSteps.h"
 #include "render/StatusModel.h"
-#include "render/TerrainLists.h"
 #include "render/TextureSynthesis.h"
-#include "render/ViewVolume.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,37 +97,15 @@ double timeFrame(Draw draw)
     drainMessages();
     const Clock::time_point start = Clock::now();
     draw();
-    glFinish();
+    finishFrame();
     return seconds(start, Clock::now());
 }
 
-// The floor of a frame: the same clear, matrices and state as the terrain step of a frame,
-// every terrain list, and the swap.
+// The floor of a frame, with the swap the editor's frame ends with.
 void bareFrame(const EditorState& editor)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    applyViewTransform(editor);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int block = 0; block < editor.landscape.geometry.blockCount; ++block)
-        glCallList(editor.renderCache.terrainListBase + static_cast<unsigned>(block));
+    drawBareFrame(editor.renderCache, editor.camera, editor.landscape.geometry.blockCount);
     editor.swapBuffers();
-}
-
-// Blocks whose lists a frame from the current camera draws.
-int blocksInView(const EditorState& editor)
-{
-    glLoadIdentity();
-    applyViewTransform(editor);
-    const ViewVolume volume = ViewVolume::fromGl();
-    int count = 0;
-    for (int block = 0; block < editor.landscape.geometry.blockCount; ++block)
-        count += volume.boxOutside(editor.landscape.geometry.blockBoxCorners[block], 2.0f) ? 0 : 1;
-    glLoadIdentity();
-    return count;
 }
 
 struct ViewFigures {
@@ -144,7 +121,7 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
 {
     setCamera(editor, camera);
     ViewFigures figures;
-    figures.drawn = blocksInView(editor);
+    figures.drawn = blocksInView(editor.landscape.geometry, editor.camera);
     std::vector<double> culled;
     std::vector<double> everyList;
     std::vector<double> bare;
@@ -187,7 +164,7 @@ ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const 
         return figures;
     const auto savedClock = readouts.clock;
     readouts.clock = [] { return 0.0; };
-    readouts.post(savedNotice(file, editor.landscape.file.bufferSize));
+    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
     readouts.post("Nothing to undo");
     std::unique_ptr<Readouts> away;
     std::vector<double> with;
@@ -275,62 +252,6 @@ void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
         timeFrame([&] { drawFrame(editor); });
 }
 
-struct StartupFloor {
-    double upload = 0.0;
-    double compile = 0.0;           // both list families
-    double compileHighlight = 0.0;  // of which the highlight lists
-    long textureKiB = 0;  // resident memory the second set of textures and lists took
-    long listKiB = 0;
-};
-
-// What start-up cannot do without: upload textures of the same size and format with the same
-// texels (read back from the editor's) and compile both list families once more.
-StartupFloor measureStartupFloor(EditorState& editor)
-{
-    const int count = editor.landscape.geometry.blockCount;
-    StartupFloor floor;
-    std::vector<uint8_t> texels(kBlockTextureBytes);
-    std::vector<unsigned> names(static_cast<std::size_t>(count));
-    glFinish();
-    const long before = processStatusKiB("VmRSS");
-    Clock::time_point start = Clock::now();
-    glGenTextures(count, names.data());
-    floor.upload += seconds(start, Clock::now());
-    for (int block = 0; block < count; ++block) {
-        glBindTexture(GL_TEXTURE_2D, editor.renderCache.blockTextures[block]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        start = Clock::now();
-        glBindTexture(GL_TEXTURE_2D, names[static_cast<std::size_t>(block)]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glFinish();
-        floor.upload += seconds(start, Clock::now());
-    }
-
-    const long uploaded = processStatusKiB("VmRSS");
-    floor.textureKiB = uploaded - before;
-    unsigned terrain = 0;
-    unsigned highlight = 0;
-    start = Clock::now();
-    buildTerrainLists(editor.landscape.geometry, editor.renderCache.blockTextures, editor.renderCache.smoothShading, terrain);
-    glFinish();
-    const Clock::time_point terrainDone = Clock::now();
-    buildHighlightLists(editor.landscape.geometry, editor.landscape.file, editor.tools.material, highlight);
-    glFinish();
-    floor.compile = seconds(start, Clock::now());
-    floor.compileHighlight = seconds(terrainDone, Clock::now());
-    floor.listKiB = processStatusKiB("VmRSS") - uploaded;
-
-    if (terrain != 0)
-        glDeleteLists(terrain, count);
-    if (highlight != 0)
-        glDeleteLists(highlight, count);
-    glDeleteTextures(count, names.data());
-    return floor;
-}
-
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 }  // namespace
@@ -369,7 +290,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::vector<double> paintFrames;
     for (int i = 0; i < frames; ++i)
         paintFrames.push_back(timeFrame([&] { drawFrame(editor); }));
-    editor.tools.tool = Tool::HeightBrush;
+    editor.tools.tool = Tool::RaiseLower;
     const long editorPeakKiB = processStatusKiB("VmHWM");
 
     const ViewFigures defaultView = measureView(editor, start, frames);
@@ -380,14 +301,15 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     const long peakKiB = processStatusKiB("VmHWM");
     const long residentKiB = processStatusKiB("VmRSS");
 
-    const StartupFloor floor = measureStartupFloor(editor);
+    const StartupFloor floor = measureStartupFloor(editor.landscape.geometry, editor.landscape.file, editor.tools.material,
+                                                   editor.renderCache, [] { return processStatusKiB("VmRSS"); });
     editor.cursorSource = savedCursor;
 
     const int blocks = editor.landscape.geometry.blockCount;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = rendererName();
     std::printf("Tellurix frame benchmark: %s, %d blocks, %d x %d, %d frames per view\n", file.c_str(), blocks,
                 width, height, frames);
-    std::printf("GL renderer: %s\n\n", renderer ? renderer : "unknown");
+    std::printf("GL renderer: %s\n\n", renderer.c_str());
 
     std::printf("Frames (median)                      ms   x bare replay   blocks drawn\n");
     const struct {

@@ -2,38 +2,22 @@
 // landscape), reload after another landscape was loaded, and unload.
 #include "app/EditorSequences.h"
 
-#include "app/DataFiles.h"
 #include "app/EditorState.h"
-#include "app/ResourceFile.h"
 #include "app/Strokes.h"
+#include "landscape/DataFiles.h"
+#include "landscape/ResourceFile.h"
+#include "render/FrameSteps.h"
+#include "render/MenuIcons.h"
 #include "render/Textures.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
-namespace {
-
-void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
-{
-    glGenTextures(count, names);
-    for (int i = 0; i < count; ++i) {
-        glBindTexture(GL_TEXTURE_2D, names[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kIconSide, kIconSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     icons[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
-}
-
-}  // namespace
-
 bool startUp(EditorState& state, std::string& error)
 {
     // Both data files are read and checked before anything is built.
-    const DataDirectories directories{state.startDirectory, state.configDirectory, state.programDirectory};
+    const DataDirectories& directories = state.dataDirectories;
     const std::string brushPath = findDataFile("Brushes.txt", directories, error);
     if (brushPath.empty() || !state.brushes.readBrushFile(brushPath, error))
         return false;
@@ -81,7 +65,7 @@ void unload(EditorState& state)
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     releaseLandscape(state.landscape);
     state.history.clear();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearFrame();
 }
 
 bool loadAnother(EditorState& state, const std::string& path, std::string& error, FileStamp* opened)
@@ -93,7 +77,7 @@ bool loadAnother(EditorState& state, const std::string& path, std::string& error
         return false;
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     state.landscape.geometry.blockCount = 0;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearFrame();
     reload(state);
     return true;
 }

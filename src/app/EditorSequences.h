@@ -8,7 +8,7 @@ struct EditorState;
 struct FileStamp;
 
 // Reads Brushes.txt and Tellurix.dat (each from the first of the state's data directories
-// that holds it), uploads the menu icons and builds everything that is drawn and edited from
+// that holds it, DataFiles.h), uploads the menu icons and builds everything that is drawn and edited from
 // the loaded landscape. False, with `error` naming the file and where it was looked for, when a
 // data file is missing or damaged; nothing has been built then.
 bool startUp(EditorState& state, std::string& error);

@@ -1,11 +1,36 @@
 #include "app/EditorState.h"
 
+#include "app/FileNames.h"
+
 CursorPoint EditorState::readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
 
 void EditorState::swapBuffers() const
 {
     if (swapSource)
         swapSource();
+}
+
+StatusInput statusInput(const EditorState& state)
+{
+    StatusInput input;
+    const ToolSettings& tools = state.tools;
+    input.tool = tools.tool;
+    input.radius = tools.radius;
+    input.strength = tools.strength;
+    input.profile = tools.profile.index;
+    input.material = tools.material;
+    input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
+    // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.
+    if (!state.menu.open())
+        input.ground = groundUnderCursor(state.landscape.geometry, state.pick);
+    input.fileName = fileDisplayName(state.fileName);
+    // A stroke under way counts as a change before it becomes an entry.
+    input.modified = state.history.modified() || state.history.strokeActive();
+    input.historyKept = true;
+    input.undoDepth = static_cast<int>(state.history.undoDepth());
+    input.redoDepth = static_cast<int>(state.history.redoDepth());
+    input.helpSeen = state.readouts.helpSeen;
+    return input;
 }
 
 MenuContext menuContext(EditorState& state)

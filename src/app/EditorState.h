@@ -4,8 +4,9 @@
 // frame (FrameDriver.h) take the whole.
 #pragma once
 
-#include "app/BrushReader.h"
 #include "app/ReadoutState.h"
+#include "landscape/BrushReader.h"
+#include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
@@ -52,12 +53,9 @@ struct EditorState {
     // A message for the user, left by a frame for the main loop to show once the button is up.
     std::string pendingNotice;
 
-    // Where Brushes.txt and Tellurix.dat are looked for, in this order: the directory that was
-    // current at start, the user's settings folder (empty: none), the directory of the
-    // executable, and the installed data beside it (DataFiles.h).
-    std::string startDirectory;
-    std::string configDirectory;
-    std::string programDirectory;
+    // Where Brushes.txt and Tellurix.dat are looked for (DataFiles.h); the program sets them
+    // from dataDirectoriesOfThisRun() (DataFolders.h), tests set their own.
+    DataDirectories dataDirectories;
     // The landscape's file name as the user knows it, for messages.
     std::string fileName;
 
@@ -71,6 +69,9 @@ struct EditorState {
 
 // The menu's view of the state, for drawing it and for the chooser's selection.
 MenuContext menuContext(EditorState& state);
+
+// What the status line shows for the current state.
+StatusInput statusInput(const EditorState& state);
 
 // Makes brush profile `index` current for the tools and the footprint colours. An index
 // outside the table selects nothing.

@@ -1,19 +1,19 @@
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
-#include "app/Strokes.h"
+#include "app/HelpRows.h"
 #include "app/ReadoutState.h"
+#include "app/Strokes.h"
 #include "render/BrushFocus.h"
+#include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,20 +23,6 @@ namespace {
 
 // The highlight lists lie this far above the ground; one visibility test serves both families.
 constexpr float kHighlightLift = 2.0f;
-
-}  // namespace
-
-void followZoom(EditorState& state)
-{
-    GlWindow& window = state.renderCache.window;
-    if (state.camera.distance < 100.0f)
-        window.pointSize = 5.0f;
-    else if (state.camera.distance > 100.0f)
-        window.pointSize = state.camera.distance * 0.05f;
-    glPointSize(window.pointSize);
-}
-
-namespace {
 
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
 // The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
@@ -49,7 +35,7 @@ void moveCamera(EditorState& state)
     if (pointer.wheelNotches != 0) {
         zoomCameraByWheel(state.camera, pointer.wheelNotches);
         pointer.wheelNotches = 0;
-        followZoom(state);
+        state.renderCache.window.followZoom(state.camera.distance);
     }
     if (!pointer.ctrl)
         return;
@@ -59,7 +45,7 @@ void moveCamera(EditorState& state)
         orbitCamera(state.camera, dx, dy);
     if (pointer.rightButton && pointer.leftButton) {
         zoomCamera(state.camera, dy);
-        followZoom(state);
+        state.renderCache.window.followZoom(state.camera.distance);
     }
 }
 
@@ -101,7 +87,7 @@ void runTool(EditorState& state)
         if (!pointer.rightButton)
             applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
     } else if (!pointer.rightButton) {
-        applyHeightBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
+        applyHeightTool(state.landscape, state.tools, state.pick, frame, &state.history, result);
         state.camera.panAnchor = Vec3{};
     }
     if (result.refused && !state.stroke.refused) {
@@ -124,13 +110,8 @@ void drawFrame(EditorState& state)
     const Landscape& landscape = state.landscape;
     const BlockGeometry& geometry = landscape.geometry;
 
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
     cache.terrainDrawnThisFrame = false;
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    beginFrame();
 
     // The time between frames, for animations; a stall (a dialog, a slow rebuild) counts as
     // one long frame at most, so nothing jumps.
@@ -143,12 +124,9 @@ void drawFrame(EditorState& state)
     moveCamera(state);
     applyViewTransform(state.camera);
 
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    // Given after the view transform: a directional light fixed to the landscape.
-    const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    placeLight();
 
-    const bool onReadouts = pointerOnReadouts(state);
+    const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open() && onReadouts) {
         // The status line and the help panel cover the view there: nothing is picked, so no
         // tool runs and no stroke starts.
@@ -166,16 +144,12 @@ void drawFrame(EditorState& state)
     if (!state.pointer.leftButton)
         cache.refreshStaleTerrainLists(geometry);
 
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    beginUnlitPass();
     runTool(state);
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginTerrainPass();
 
     // Tested after the tools, which may have raised the ground and refitted the boxes. A block
     // whose box lies wholly outside the view would draw no pixel, so its lists are skipped.
@@ -193,22 +167,22 @@ void drawFrame(EditorState& state)
                 cache.drawTerrainBlock(geometry, block);
     }
     if (painting) {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
+        beginUnlitPass();
         for (int block = 0; block < count; ++block)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
 
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glLoadIdentity();
+    beginScreenPass();
     drawStrengthBar(state.tools.strength);
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
-    drawReadouts(state);
+    if (state.readouts.layer) {
+        static const std::vector<HelpRow> help = helpRows(keyCommands());
+        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
+    }
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -9,6 +9,3 @@ void drawFrame(EditorState& state);
 // Composes the camera's view transform onto the current model-view matrix, as a frame does
 // after loading the identity.
 void applyViewTransform(const EditorState& state);
-
-// Sets the footprint's point size for the camera's distance (nearer, larger points).
-void followZoom(EditorState& state);

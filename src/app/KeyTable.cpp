@@ -1,7 +1,6 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
-#include "app/FrameDriver.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
@@ -94,7 +93,7 @@ void frameLandscape(EditorState& s, CommandHost&)
                              ? static_cast<float>(window.viewportWidth) / static_cast<float>(window.viewportHeight)
                              : 1.0f;
     frameBox(s.camera, low, high, GlWindow::kVerticalFov, aspect);
-    followZoom(s);
+    s.renderCache.window.followZoom(s.camera.distance);
 }
 
 // Return takes the chooser's item, or the carousel's front entry.
@@ -165,7 +164,7 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
-void chooseRaise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::HeightBrush); }
+void chooseRaiseLower(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::RaiseLower); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
 // Says what was undone or redone, or that there was nothing, above the status line.
@@ -189,7 +188,7 @@ void redo(EditorState& s, CommandHost&)
     else
         s.readouts.post("Nothing to redo");
 }
-void help(EditorState& s, CommandHost&) { toggleHelp(s); }
+void help(EditorState& s, CommandHost&) { toggleHelp(s.readouts); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -208,7 +207,7 @@ constexpr KeyCommand kCommands[] = {
     {kKeyF1, kModNone, false, "Brush chooser", toggleBrushChooser},
     {kKeyF2, kModNone, false, "Material chooser", toggleMaterialChooser},
     {'C', kModNone, false, "Painting on or off", togglePaint},
-    {'1', kModNone, false, "Raise or lower the ground", chooseRaise},
+    {'1', kModNone, false, "Raise or lower the ground", chooseRaiseLower},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
     {'Z', kModCtrl, false, "Undo the last stroke", undo},
@@ -230,11 +229,6 @@ CommandHost::~CommandHost() = default;
 
 std::span<const KeyCommand> keyCommands() { return kCommands; }
 
-unsigned heldModifiers(const EditorState& state)
-{
-    return (state.pointer.ctrl ? kModCtrl : 0u) | (state.pointer.shift ? kModShift : 0u);
-}
-
 void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
 {
     const std::span<const KeyCommand> commands = keyCommands();
@@ -244,7 +238,7 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
         // Commands run in table order, so the modifiers are read as each key's turn comes. A
         // command run once per press also counts those held when its key went down.
         const unsigned held =
-            heldModifiers(state) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
+            heldModifiers(state.pointer) | (command.whileHeld ? 0u : unsigned(keys.modifiersAtPress[command.key]));
         if ((held & command.modifiers) != command.modifiers)
             continue;
         const bool outranked = std::any_of(commands.begin(), commands.end(), [&](const KeyCommand& other) {

@@ -2,7 +2,7 @@
 // after each frame, in table order, and that a help overlay can list.
 #pragma once
 
-#include "app/WindowProc.h"
+#include "app/KeyState.h"
 
 #include <span>
 
@@ -16,12 +16,6 @@ public:
     virtual void save() = 0;    // to the open file; the save dialog only for a file never named
 };
 
-enum KeyModifier : unsigned {
-    kModNone = 0,
-    kModCtrl = 1,
-    kModShift = 2,
-};
-
 struct KeyCommand {
     int key;             // virtual-key code (letters and digits are their ASCII code)
     unsigned modifiers;  // KeyModifier bits that must be held
@@ -32,9 +26,6 @@ struct KeyCommand {
 
 // Every key command, in the order they run.
 std::span<const KeyCommand> keyCommands();
-
-// The modifiers held now, as KeyModifier bits.
-unsigned heldModifiers(const EditorState& state);
 
 // Runs the command of every key that is down, in table order. A command whose key is pressed
 // once is run once (the key is taken from `keys`). Of the commands on one key, only the one

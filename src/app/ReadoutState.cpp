@@ -1,8 +1,7 @@
 #include "app/ReadoutState.h"
 
-#include "app/EditorState.h"
-#include "app/HelpRows.h"
-#include "app/KeyTable.h"
+#include "render/GlWindow.h"
+#include "tools/PointerInput.h"
 
 #include <chrono>
 
@@ -13,35 +12,11 @@ double ReadoutState::now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-StatusInput statusInput(const EditorState& state)
+bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 {
-    StatusInput input;
-    const ToolSettings& tools = state.tools;
-    input.tool = tools.tool;
-    input.radius = tools.radius;
-    input.strength = tools.strength;
-    input.profile = tools.profile.index;
-    input.material = tools.material;
-    input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
-    // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.
-    if (!state.menu.open())
-        input.ground = groundUnderCursor(state.landscape.geometry, state.pick);
-    input.filePath = state.fileName;
-    // A stroke under way counts as a change before it becomes an entry.
-    input.modified = state.history.modified() || state.history.strokeActive();
-    input.historyKept = true;
-    input.undoDepth = static_cast<int>(state.history.undoDepth());
-    input.redoDepth = static_cast<int>(state.history.redoDepth());
-    input.helpSeen = state.readouts.helpSeen;
-    return input;
-}
-
-bool pointerOnReadouts(EditorState& state)
-{
-    ReadoutState& readouts = state.readouts;
-    const CursorPoint cursor = state.pointer.cursor;
+    const CursorPoint cursor = pointer.cursor;
     const bool covered = readouts.layer && readouts.layer->covers(cursor.x, cursor.y);
-    const bool left = state.pointer.leftButton;
+    const bool left = pointer.leftButton;
     if (left && !readouts.leftWasDown)
         readouts.pressOnReadouts = covered;
     if (!left)
@@ -50,31 +25,30 @@ bool pointerOnReadouts(EditorState& state)
     return covered || readouts.pressOnReadouts;
 }
 
-void drawReadouts(EditorState& state)
+void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
+                  const StatusInput& status, const std::vector<HelpRow>& help)
 {
-    ReadoutState& readouts = state.readouts;
     if (!readouts.layer)
         return;
-    const GlWindow& window = state.renderCache.window;
     ReadoutInput input;
     input.viewWidth = window.viewportWidth;
     input.viewHeight = window.viewportHeight;
-    input.cursorX = state.pointer.cursor.x;
-    input.cursorY = state.pointer.cursor.y;
-    input.leftButtonDown = state.pointer.leftButton;
+    input.cursorX = pointer.cursor.x;
+    input.cursorY = pointer.cursor.y;
+    input.leftButtonDown = pointer.leftButton;
     input.seconds = readouts.now();
-    static const std::vector<HelpRow> help = helpRows(keyCommands());
-    readouts.layer->draw(input, describeStatus(statusInput(state)), readouts.notices.shownAt(input.seconds),
+    readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
                          readouts.helpOpen ? &help : nullptr);
 }
 
-void toggleHelp(EditorState& state)
+void toggleHelp(ReadoutState& readouts)
 {
-    state.readouts.helpOpen = !state.readouts.helpOpen;
-    state.readouts.helpSeen = true;
+    readouts.helpOpen = !readouts.helpOpen;
+    readouts.helpSeen = true;
 }
 
-void updateWindowTitle(EditorState& state, const std::string& programName)
+void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,
+                       bool modified)
 {
-    state.readouts.title.show(windowTitle(programName, state.fileName, state.history.modified()));
+    readouts.title.show(windowTitle(programName, fileName, modified));
 }

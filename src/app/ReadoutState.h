@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-struct EditorState;
+class GlWindow;
+struct PointerInput;
 
 struct ReadoutState {
     std::unique_ptr<Readouts> layer;  // null until the window exists, and where nothing is drawn
@@ -30,20 +32,19 @@ struct ReadoutState {
     void post(const std::string& text) { notices.post(text, now()); }
 };
 
-// What the status line shows for the current state.
-StatusInput statusInput(const EditorState& state);
-
 // Whether the pointer belongs to the readouts in this frame: it lies on the status line or the
 // help panel, or the left button went down there and is still held. Such a frame neither picks
 // nor edits. Call once per frame, before the pick.
-bool pointerOnReadouts(EditorState& state);
+bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
-// Draws the status line, the messages and the open help panel over the finished frame, with
-// GL state of their own (nothing without a layer).
-void drawReadouts(EditorState& state);
+// Draws the status line (`status`), the messages and the open help panel (`help`'s rows) over
+// the finished frame in `window`, with GL state of their own (nothing without a layer).
+void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
+                  const StatusInput& status, const std::vector<HelpRow>& help);
 
 // H: shows or hides the help panel; the status line's hint goes for good.
-void toggleHelp(EditorState& state);
+void toggleHelp(ReadoutState& readouts);
 
-// Sets the window title for the current file and its unsaved changes, when it changed.
-void updateWindowTitle(EditorState& state, const std::string& programName);
+// Sets the window title for `fileName` and its unsaved changes, when it changed.
+void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,
+                       bool modified);

@@ -1,10 +1,11 @@
 #include "app/Recovery.h"
 
 #include "app/EditorState.h"
-#include "app/MainLoop.h"
+#include "app/FileNames.h"
+#include "app/LoopHost.h"
+#include "app/ProgramName.h"
 #include "landscape/Landscape.h"
 #include "landscape/SafeWrite.h"
-#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,8 +31,6 @@ uint64_t fnv1a(const std::string& text)
 }
 
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-std::string shownName(const std::string& path) { return "\"" + platform::displayText(baseName(path)) + "\""; }
 
 // A moment as the questions show it: "13 December 2026 14:05".
 std::string shownTime(std::time_t time)
@@ -117,12 +116,12 @@ std::string recoveryFileName(const std::string& absolutePath)
 
 std::string recoveryQuestion(const std::string& file, std::time_t copyTime)
 {
-    return "Unsaved changes to " + shownName(file) + " from " + shownTime(copyTime) + " were recovered. Open them?";
+    return "Unsaved changes to " + quotedFileName(file) + " from " + shownTime(copyTime) + " were recovered. Open them?";
 }
 
 std::string recoveredNotice(const std::string& file)
 {
-    return "Recovered changes to " + platform::displayText(baseName(file)) + ", not saved yet";
+    return "Recovered changes to " + fileDisplayName(file) + ", not saved yet";
 }
 
 RecoveryKeeper::RecoveryKeeper(std::string directory, Clock::duration delay)
@@ -222,7 +221,7 @@ RecoveryFound RecoveryKeeper::inspect(const std::string& file)
 
     std::string problem;
     if (!newer(copyStat, fileStat)) {
-        problem = "Unsaved changes to " + shownName(file) + " from " + shownTime(found.copyTime) +
+        problem = "Unsaved changes to " + quotedFileName(file) + " from " + shownTime(found.copyTime) +
                   " are older than the file and were not opened.";
     } else {
         LandscapeFile probe;
@@ -233,7 +232,7 @@ RecoveryFound RecoveryKeeper::inspect(const std::string& file)
         }
         if (error.empty())
             error = copy + ": not a regular file";
-        problem = "Unsaved changes to " + shownName(file) + " from " + shownTime(found.copyTime) +
+        problem = "Unsaved changes to " + quotedFileName(file) + " from " + shownTime(found.copyTime) +
                   " were recovered but cannot be opened: " + error + ".";
     }
     found.kind = RecoveryFound::Kind::SetAside;
@@ -258,7 +257,7 @@ OpenChoice RecoveryKeeper::chooseOnOpen(const std::string& file, LoopHost& host,
     }
     if (!host.canAsk()) {
         // Nobody to ask: the file opens as it is and the copy waits for a run that can ask.
-        host.showMessage(kProgramName, "Unsaved changes to " + shownName(file) + " from " +
+        host.showMessage(kProgramName, "Unsaved changes to " + quotedFileName(file) + " from " +
                                            shownTime(found.copyTime) + " were recovered and stay in " +
                                            found.copyPath + "; the file opens without them.");
         leftCopy_ = found.copyPath;

@@ -100,7 +100,7 @@ private:
     std::string lastWriteError_;
 };
 
-// "Unsaved changes to "NAME" from DATE were recovered. Open them?"
+// "Unsaved changes to “NAME” from DATE were recovered. Open them?"
 std::string recoveryQuestion(const std::string& file, std::time_t copyTime);
 
 // What the view says once recovered changes are open: "Recovered changes to NAME, not saved yet".

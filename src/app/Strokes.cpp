@@ -1,6 +1,7 @@
 #include "app/Strokes.h"
 
 #include "app/EditorState.h"
+#include "app/FileNames.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
 
@@ -29,7 +30,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Paint: return paintStrokeLabel(tools.material, std::string());
     case Tool::Smooth: return "Smooth ground";
     case Tool::Flatten: return "Flatten ground";
-    case Tool::HeightBrush: break;
+    case Tool::RaiseLower: break;
     }
     return heightStrokeLabel(tools.strength);
 }
@@ -44,7 +45,7 @@ void endStroke(EditorState& state)
     StrokeState& stroke = state.stroke;
     if (stroke.refused) {
         const std::string& path = state.fileName;
-        const std::string name = path.empty() ? std::string("The landscape") : path.substr(path.find_last_of('/') + 1);
+        const std::string name = path.empty() ? std::string("The landscape") : quotedFileName(path);
         state.pendingNotice = name + " holds 255 block records, the most a map can name; this square shares its "
                               "ground with " + std::to_string(stroke.refusedSharing) +
                               (stroke.refusedSharing == 1 ? " other" : " others") + " and cannot be changed on its own";
@@ -96,7 +97,7 @@ bool undoStroke(EditorState& state, int* blocks) { return stepHistory(state, blo
 
 bool redoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::redo); }
 
-bool landscapeModified(EditorState& state)
+bool endStrokeAndCheckUnsaved(EditorState& state)
 {
     endStroke(state);
     return state.history.modified();

@@ -30,5 +30,5 @@ void beforeLiveTextureRefresh(EditorState& state, int block);
 bool undoStroke(EditorState& state, int* blocks = nullptr);
 bool redoStroke(EditorState& state, int* blocks = nullptr);
 
-// The landscape differs from the last save or load; a stroke under way is ended first.
-bool landscapeModified(EditorState& state);
+// Ends a stroke under way, then tells whether the landscape differs from the last save or load.
+bool endStrokeAndCheckUnsaved(EditorState& state);

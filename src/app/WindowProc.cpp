@@ -1,7 +1,7 @@
 #include "app/WindowProc.h"
 
 #include "app/EditorState.h"
-#include "app/KeyTable.h"
+#include "app/KeyState.h"
 
 using platform::Message;
 using platform::MouseButton;
@@ -31,7 +31,7 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
         // A quick Ctrl+Z can reach the program with Ctrl let go before the frame that runs the
         // command; what was held at the press still counts.
         if (down && message.key >= 0 && message.key < 256)
-            input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state));
+            input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state.pointer));
         break;
     }
     case Message::Type::Wheel:

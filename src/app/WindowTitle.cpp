@@ -1,10 +1,10 @@
 #include "app/WindowTitle.h"
 
-#include "render/StatusModel.h"
+#include "app/FileNames.h"
 
 std::string windowTitle(const std::string& programName, const std::string& filePath, bool modified)
 {
-    const std::string name = fileNameOf(filePath);
+    const std::string name = fileDisplayName(filePath);
     if (name.empty())
         return programName;
     return programName + " \u2014 " + name + (modified ? " *" : "");

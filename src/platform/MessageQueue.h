@@ -2,7 +2,7 @@
 // and a release that follows its press too quickly waits for one frame.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/Message.h"
 
 #include <deque>
 

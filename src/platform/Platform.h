@@ -1,54 +1,15 @@
 // What the rest of the program may ask of the desktop: one window with a GL context, the
-// next input message, the cursor, buffer swapping, message boxes, the open and save file
-// dialogs and a few process paths. Only src/platform/ talks to SDL; everything else sees
-// the program's own message type below.
+// next input message, the cursor, buffer swapping and message boxes; the open and save file
+// dialogs (FileDialogs.h) and a few process paths (ProcessPaths.h) beside them. Only
+// src/platform/ talks to SDL; everything else sees the program's own message type (Message.h).
 #pragma once
+
+#include "platform/Message.h"
 
 #include <string>
 #include <vector>
 
 namespace platform {
-
-// Virtual-key codes of the keys the editor reads (letters are their capital ASCII code).
-enum VirtualKey : int {
-    kKeyReturn = 0x0D,
-    kKeyShift = 0x10,
-    kKeyControl = 0x11,
-    kKeyEscape = 0x1B,
-    kKeyHome = 0x24,
-    kKeyLeft = 0x25,
-    kKeyUp = 0x26,
-    kKeyRight = 0x27,
-    kKeyDown = 0x28,
-    kKeyF1 = 0x70,
-    kKeyF2 = 0x71,
-    kKeyOpenBracket = 0xDB,   // [
-    kKeyCloseBracket = 0xDD,  // ]
-};
-
-enum class MouseButton { Left, Right, Middle };
-
-// One input message, already translated from the desktop's events.
-struct Message {
-    enum class Type {
-        KeyDown,     // key: virtual-key code 0..255
-        KeyUp,       // key
-        ButtonDown,  // button
-        ButtonUp,    // button
-        Activate,    // minimised: true when the window was minimised, false when restored
-        FocusLost,   // another window has the keyboard; a button released there is not seen
-        Size,        // width, height: the new client size
-        Close,       // the close box (or the session asked the program to end)
-        Wheel,       // wheel: notches turned, positive away from the user
-    };
-    Type type = Type::KeyDown;
-    int key = 0;
-    MouseButton button = MouseButton::Left;
-    bool minimised = false;
-    int width = 0;
-    int height = 0;
-    int wheel = 0;
-};
 
 struct CursorPosition {
     int x = 0;
@@ -118,6 +79,3 @@ SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& 
 int askChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons);
 
 }  // namespace platform
-
-#include "platform/FileDialogs.h"
-#include "platform/ProcessPaths.h"

@@ -2,7 +2,7 @@
 // apart so that tests can feed it events).
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/Message.h"
 
 #include <SDL.h>
 

@@ -50,3 +50,12 @@ void GlWindow::setupGlState()
     glReady = true;
     glClear(GL_COLOR_BUFFER_BIT);
 }
+
+void GlWindow::followZoom(float cameraDistance)
+{
+    if (cameraDistance < 100.0f)
+        pointSize = 5.0f;
+    else if (cameraDistance > 100.0f)
+        pointSize = cameraDistance * 0.05f;
+    glPointSize(pointSize);
+}

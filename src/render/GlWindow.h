@@ -19,4 +19,7 @@ public:
 
     // The fixed GL state: shading, clear colour, depth, light 0, material, culling.
     void setupGlState();
+
+    // Sets the footprint's point size for the camera's distance (nearer, larger points).
+    void followZoom(float cameraDistance);
 };

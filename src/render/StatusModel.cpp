@@ -34,7 +34,7 @@ std::string strengthText(float strength)
 std::string toolText(const StatusInput& input)
 {
     switch (input.tool) {
-    case Tool::HeightBrush: break;
+    case Tool::RaiseLower: break;
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
@@ -69,7 +69,7 @@ StatusFields describeStatus(const StatusInput& input)
     fields.chip = input.swatch;
     fields.cursor = cursorText(input.ground, false);
     fields.cursorBrief = cursorText(input.ground, true);
-    fields.file = fileNameOf(input.filePath);
+    fields.file = input.fileName;
     if (input.modified)
         fields.file += " *";
     if (input.historyKept)
@@ -77,12 +77,6 @@ StatusFields describeStatus(const StatusInput& input)
     if (!input.helpSeen)
         fields.hint = "H: help";
     return fields;
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string fileSizeText(uint64_t bytes)
@@ -100,9 +94,9 @@ std::string fileSizeText(uint64_t bytes)
     return format("%.1f %s", value, units[unit]);
 }
 
-std::string savedNotice(const std::string& path, uint64_t bytes)
+std::string savedNotice(const std::string& fileName, uint64_t bytes)
 {
-    return "Saved " + fileNameOf(path) + " (" + fileSizeText(bytes) + ")";
+    return "Saved " + fileName + " (" + fileSizeText(bytes) + ")";
 }
 
 std::optional<Rgb8> swatchColour(const LandscapeFile& file, const uint8_t swatchIndexMap[65536], int material)

@@ -15,7 +15,7 @@ class LandscapeFile;
 
 // The parts of the editor's state that the status line shows.
 struct StatusInput {
-    Tool tool = Tool::HeightBrush;
+    Tool tool = Tool::RaiseLower;
     float radius = 53.0f;
     float strength = 2.0f;         // signed: negative lowers
     int profile = 0;
@@ -24,7 +24,7 @@ struct StatusInput {
     std::string materialName;      // empty: the material is shown by its number
     std::optional<Rgb8> swatch;    // colour of the material chip; none without a swatch
     GroundPoint ground;            // under the cursor
-    std::string filePath;          // the landscape being edited; only its name is shown
+    std::string fileName;          // the landscape being edited, as its name is shown
     bool modified = false;         // unsaved changes
     bool historyKept = false;      // false: no edit history to show
     int undoDepth = 0;
@@ -52,15 +52,12 @@ struct StatusFields {
 
 StatusFields describeStatus(const StatusInput& input);
 
-// The last part of a path: "sample.lnd" for "/home/user/maps/sample.lnd".
-std::string fileNameOf(const std::string& path);
-
 // A file size for people: "812 bytes", "12.3 kB", "1.1 MB" (powers of 1000, as desktop file
 // managers show them).
 std::string fileSizeText(uint64_t bytes);
 
-// "Saved sample.lnd (1.1 MB)".
-std::string savedNotice(const std::string& path, uint64_t bytes);
+// "Saved sample.lnd (1.1 MB)", for the file shown as `fileName`.
+std::string savedNotice(const std::string& fileName, uint64_t bytes);
 
 // The mean colour of material `material`'s swatch (the image the material chooser shows), for
 // the status line's chip; none when the landscape has no such material.

@@ -2,8 +2,8 @@
 
 #include "landscape/Landscape.h"
 #include "landscape/RecordSplit.h"
+#include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightBrush.h"
 
 #include <algorithm>
 #include <cassert>

@@ -5,7 +5,7 @@
 #include "landscape/Landscape.h"
 #include "landscape/SplitMix64.h"
 #include "tools/BlockEdit.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 
 #include <algorithm>
 #include <cassert>

@@ -27,7 +27,7 @@ struct ErosionBrushSettings {
 // the reached ground and put their sediment down there, so the frame conserves the material
 // it moves. Heights stay within 0..2048, the low-height bits follow as the height brush sets
 // them, and boxes, normals, record splits, the recorder and `result` are handled as by
-// applyHeightBrush (EditKind::Heights). The droplets are seeded from the copied heights, so
+// applyHeightTool (EditKind::Heights). The droplets are seeded from the copied heights, so
 // the same ground under the same brush erodes the same way.
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,

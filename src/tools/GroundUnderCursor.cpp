@@ -1,7 +1,7 @@
 #include "tools/GroundUnderCursor.h"
 
 #include "landscape/BlockGeometry.h"
-#include "tools/HeightBrush.h"
+#include "tools/BrushRings.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Neighbours.h"
 #include "tools/BlockRefresh.h"
+#include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightBrush.h"
 
 #include <algorithm>
 #include <bit>

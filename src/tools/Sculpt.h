@@ -4,8 +4,8 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/BrushRings.h"
 #include "tools/FocusSet.h"
-#include "tools/HeightBrush.h"
 
 class LandscapeFile;
 
@@ -18,12 +18,12 @@ float sculptFraction(float strength, float sample);
 // the mean of its 3 x 3 neighbourhood by sculptFraction of the way. Neighbourhoods reach into
 // the adjacent blocks, and every vertex reads the heights as they were when the frame began,
 // so the copies of a vertex on a shared edge move alike and the order of visits does not
-// matter. `rebuild` and `footprint` as for changeHeights.
+// matter. `rebuild` and `footprint` as for raiseLowerHeights.
 void smoothHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
                    int rebuild[kFocusSlots], BrushFootprint& footprint);
 
 // One frame of flattening over the focus set of `block`: every vertex in a ring moves toward
 // `target` by sculptFraction of the way, never past it. `rebuild` and `footprint` as for
-// changeHeights.
+// raiseLowerHeights.
 void flattenHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
                     float target, int rebuild[kFocusSlots], BrushFootprint& footprint);

@@ -3,7 +3,6 @@
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
-#include "tools/HeightBrush.h"
 #include "tools/LinkedEdit.h"
 
 #include <cassert>

@@ -17,7 +17,7 @@ void chooseHeightTool(ToolSettings& settings, Tool tool)
 const char* toolName(Tool tool)
 {
     switch (tool) {
-    case Tool::HeightBrush: return "Raise/lower";
+    case Tool::RaiseLower: return "Raise/lower";
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 enum class Tool {
-    HeightBrush,  // raises (or, with a negative strength, lowers) the ground
+    RaiseLower,   // raises (or, with a negative strength, lowers) the ground
     Smooth,       // moves heights toward the mean of their neighbourhood
     Flatten,      // moves heights toward the height under the brush at the stroke's start
     Paint,        // writes the material into the cells
@@ -21,8 +21,8 @@ struct BrushProfile {
 };
 
 struct ToolSettings {
-    Tool tool = Tool::HeightBrush;
-    Tool heightTool = Tool::HeightBrush;  // the tool painting gives way to when switched off
+    Tool tool = Tool::RaiseLower;
+    Tool heightTool = Tool::RaiseLower;  // the tool painting gives way to when switched off
     float radius = 53.0f;
     float strength = 2.0f;  // height change per frame at profile value 1; negative lowers
     BrushProfile profile;

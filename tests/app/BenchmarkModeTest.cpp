@@ -2,7 +2,7 @@
 // every figure and ends with 0.
 #include "EditorFixture.h"
 
-#include "app/Application.h"
+#include "cli/EditorCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ void EditorTest::SetUp()
     editor = std::make_unique<EditorState>();
     editor->renderCache.window.resize(kWidth, kHeight);
     editor->renderCache.window.setupGlState();
-    editor->startDirectory = binaryDir();
+    editor->dataDirectories.start = binaryDir();
 }
 
 void EditorTest::startOn(const LandscapeBuilder& builder)

@@ -92,7 +92,7 @@ TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAg
 {
     TempDir start;
     copyDataFiles(start.path());
-    editor->startDirectory = start.path();
+    editor->dataDirectories.start = start.path();
     startOn(threeByThree());
     std::filesystem::remove(start.file("Brushes.txt"));
     std::filesystem::remove(start.file("Tellurix.dat"));
@@ -164,8 +164,8 @@ TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhe
                 std::filesystem::copy_file(binaryDir() + "/Tellurix.dat", start.file("Tellurix.dat"));
         }
         auto state = std::make_unique<EditorState>();
-        state->startDirectory = start.path();
-        state->programDirectory = program.path();
+        state->dataDirectories.start = start.path();
+        state->dataDirectories.program = program.path();
         loadOrFail(state->landscape.file, threeByThree());
         std::string error;
         EXPECT_FALSE(startUp(*state, error)) << c.description;
@@ -185,8 +185,8 @@ TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhe
 TEST_F(EditorSequences, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDirectory)
 {
     TempDir start;
-    editor->startDirectory = start.path();
-    editor->programDirectory = binaryDir();
+    editor->dataDirectories.start = start.path();
+    editor->dataDirectories.program = binaryDir();
     startOn(threeByThree());
     EXPECT_GT(editor->brushes.brushCount, 0);
 }

@@ -182,7 +182,7 @@ TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
         editor->pointer.leftButton = c.left;
         editor->pointer.rightButton = c.right;
         editor->pointer.middleButton = c.middle;
-        editor->tools.tool = c.paint ? Tool::Paint : Tool::HeightBrush;
+        editor->tools.tool = c.paint ? Tool::Paint : Tool::RaiseLower;
         editor->camera.distance = -2000.0f;
         editor->camera.pitch = 0.0f;
         editor->camera.panX = 408.0f;
@@ -204,7 +204,7 @@ TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
     editor->tools.tool = Tool::Paint;
     drawFrame(*editor);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 1.0f);
-    editor->tools.tool = Tool::HeightBrush;
+    editor->tools.tool = Tool::RaiseLower;
     drawFrame(*editor);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 0.0f);
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.z, 0.0f);
@@ -329,12 +329,12 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
 
     ScriptedHost host;
     InputState input;
-    SessionFiles files;
-    MainLoop loop(*editor, input, files, host);
+    FileSession session(*editor, host);
+    MainLoop loop(*editor, input, session, host);
     loop.runPass();
     loop.runPass();
     ASSERT_EQ(host.shownMessages.size(), 1u);
     EXPECT_EQ(host.shownMessages[0],
-              "Tellurix 1.0b SE|crowded.lnd holds 255 block records, the most a map can name; this square shares "
+              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 block records, the most a map can name; this square shares "
               "its ground with 8 others and cannot be changed on its own");
 }

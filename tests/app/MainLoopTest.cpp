@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+        session = std::make_unique<FileSession>(*editor, host);
+        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
     }
 
     void passes(int count)
@@ -49,9 +50,11 @@ protected:
         return loop->runPass();
     }
 
+    SessionFiles& files() { return session->files(); }
+
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
+    std::unique_ptr<FileSession> session;
     std::unique_ptr<MainLoop> loop;
 };
 
@@ -154,9 +157,9 @@ TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
         Tool tool;
     } steps[] = {
         {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
-        {'C', Tool::Paint},  {'1', Tool::HeightBrush}, {'C', Tool::Paint}, {'C', Tool::HeightBrush},
+        {'C', Tool::Paint},  {'1', Tool::RaiseLower}, {'C', Tool::Paint}, {'C', Tool::RaiseLower},
     };
-    EXPECT_EQ(editor->tools.tool, Tool::HeightBrush);
+    EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
     for (const auto& step : steps) {
         press(step.code);
         EXPECT_EQ(editor->tools.tool, step.tool) << char(step.code);
@@ -297,9 +300,9 @@ TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        files = SessionFiles();
-        files.fileName = dir.file("open.lnd");
-        std::remove(files.fileName.c_str());
+        files() = SessionFiles();
+        files().fileName = dir.file("open.lnd");
+        std::remove(files().fileName.c_str());
         host = ScriptedHost();
         host.dialogAnswers = {dir.file("other.lnd")};
         editor->landscape.geometry.vertexPositions[4][100].y = 222.0f;
@@ -316,27 +319,27 @@ TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
 
         EXPECT_EQ(editor->renderCache.smoothShading != shading, c.shadingToggled);
         EXPECT_EQ(host.dialogTitles.size(), c.dialog ? 1u : 0u);
-        EXPECT_EQ(fileExists(files.fileName), c.openFileWritten);
+        EXPECT_EQ(fileExists(files().fileName), c.openFileWritten);
         EXPECT_TRUE(host.shownMessages.empty());
         if (c.openFileWritten) {
             LandscapeFile saved;
             std::string error;
-            ASSERT_TRUE(saved.load(files.fileName, error)) << error;
+            ASSERT_TRUE(saved.load(files().fileName, error)) << error;
             const int record = editor->landscape.geometry.blockInfo[4].recordNumber;
             EXPECT_EQ(saved.blockRecords[record - 1].cells[100].height, 222);
         }
     }
 
     // After a save as, Ctrl+S writes to the file saved as, not to the one loaded.
-    files = SessionFiles();
-    files.fileName = dir.file("loaded.lnd");
-    files.saveFileName = dir.file("saved as.lnd");
+    files() = SessionFiles();
+    files().fileName = dir.file("loaded.lnd");
+    files().saveFileName = dir.file("saved as.lnd");
     host = ScriptedHost();
     host.key(platform::kKeyControl);
     host.key('S');
     passes(3);
-    EXPECT_TRUE(fileExists(files.saveFileName));
-    EXPECT_FALSE(fileExists(files.fileName));
+    EXPECT_TRUE(fileExists(files().saveFileName));
+    EXPECT_FALSE(fileExists(files().fileName));
     EXPECT_TRUE(host.dialogTitles.empty());
 }
 
@@ -476,15 +479,15 @@ TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
 {
     startOn(threeByThree());
     TempDir dir;
-    files.fileName = dir.file("original.lnd");
+    files().fileName = dir.file("original.lnd");
     editor->landscape.geometry.vertexPositions[4][100].y = 321.75f;  // an edit not yet in the image
     const std::string target = dir.file("saved copy.lnd");
     host.dialogAnswers = {target};
     press('V');
     ASSERT_EQ(host.dialogTitles.size(), 1u);
     EXPECT_EQ(host.dialogTitles[0], kSaveAsTitle);
-    EXPECT_EQ(host.dialogInitialNames[0], files.fileName);
-    EXPECT_EQ(files.saveFileName, target);
+    EXPECT_EQ(host.dialogInitialNames[0], files().fileName);
+    EXPECT_EQ(files().saveFileName, target);
     EXPECT_TRUE(host.shownMessages.empty());
 
     LandscapeFile saved;
@@ -523,11 +526,11 @@ TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
     passes(1);
     ASSERT_EQ(host.dialogTitles.size(), 1u);
     EXPECT_EQ(host.dialogTitles[0], "Tellurix 1.0b SE - Save as");
-    EXPECT_EQ(files.dialogTitle, "Tellurix 1.0b SE - Save as");
+    EXPECT_EQ(files().dialogTitle, "Tellurix 1.0b SE - Save as");
     EXPECT_FALSE(editor->menu.saveAsRequested);
     EXPECT_FALSE(editor->pointer.leftButton);
     EXPECT_TRUE(editor->menu.open());
-    EXPECT_TRUE(files.saveFileName.empty());
+    EXPECT_TRUE(files().saveFileName.empty());
 
     TempDir dir;
     host.dialogAnswers = {dir.file("menu.lnd")};
@@ -543,7 +546,7 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
 {
     startOn(threeByThree());
     TempDir dir;
-    files.fileName = dir.file("first.lnd");
+    files().fileName = dir.file("first.lnd");
     editor->landscape.geometry.vertexPositions[0][0].y = 555.0f;  // unsaved edit
 
     // A damaged file: refused with a message, the current landscape stays with its edit.
@@ -561,7 +564,7 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     EXPECT_EQ(editor->renderCache.terrainListBase, lists);
     EXPECT_TRUE(glIsList(lists + 8));
     EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[0][0].y, 555.0f);
-    EXPECT_EQ(files.fileName, dir.file("first.lnd"));
+    EXPECT_EQ(files().fileName, dir.file("first.lnd"));
     EXPECT_FALSE(editor->menu.loadRequested);
     EXPECT_FALSE(editor->pointer.leftButton);
 
@@ -578,7 +581,7 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     EXPECT_TRUE(glIsList(editor->renderCache.terrainListBase + 1));
     EXPECT_FALSE(editor->menu.open());
     EXPECT_FALSE(editor->pointer.leftButton);
-    EXPECT_EQ(files.fileName, other);
+    EXPECT_EQ(files().fileName, other);
 
     // Cancelled: the menu stays open.
     editor->menu.level = MenuLevel::Top;

@@ -19,7 +19,8 @@ protected:
         EditorTest::SetUp();
         editor->cursorSource = [this] { return cursor; };
         editor->readouts.clock = [this] { return seconds; };
-        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+        session = std::make_unique<FileSession>(*editor, host);
+        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
     }
 
     void TearDown() override { editor->readouts.layer.reset(); }
@@ -54,8 +55,8 @@ protected:
     CursorPoint cursor;
     double seconds = 100.0;
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
+    std::unique_ptr<FileSession> session;
     std::unique_ptr<MainLoop> loop;
 };
 
@@ -139,8 +140,8 @@ TEST_F(ReadoutsWiring, TheTitleMarksUnsavedChangesAndASaveSaysSo)
 {
     startOn(threeByThree());
     TempDir dir;
-    files.fileName = dir.file("island.lnd");
-    editor->fileName = files.fileName;
+    session->files().fileName = dir.file("island.lnd");
+    editor->fileName = session->files().fileName;
     std::vector<std::string> titles;
     editor->readouts.title = WindowTitle([&titles](const std::string& title) { titles.push_back(title); });
 

@@ -177,7 +177,7 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
         std::string opened;
         EXPECT_EQ(keeper.chooseOnOpen(file, host, opened), c.expected);
         ASSERT_EQ(host.questions.size(), 1u);
-        EXPECT_EQ(host.questions[0].rfind("Tellurix 1.0b SE|Unsaved changes to \"island.lnd\" from ", 0), 0u)
+        EXPECT_EQ(host.questions[0].rfind("Tellurix 1.0b SE|Unsaved changes to \u201Cisland.lnd\u201D from ", 0), 0u)
             << host.questions[0];
         EXPECT_NE(host.questions[0].find(" were recovered. Open them?|Open Recovered/Discard/Cancel"),
                   std::string::npos)
@@ -267,10 +267,11 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     editor->history.markSaved();
 
     InputState input;
-    SessionFiles files;
-    files.fileName = dir.file("first.lnd");
     ScriptedHost host;
-    MainLoop loop(*editor, input, files, host, &keeper);
+    FileSession session(*editor, host, &keeper);
+    SessionFiles& files = session.files();
+    files.fileName = dir.file("first.lnd");
+    MainLoop loop(*editor, input, session, host);
     editor->menu.level = MenuLevel::Top;
     editor->menu.loadRequested = true;
     host.dialogAnswers = {file};
@@ -282,7 +283,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_EQ(files.fileName, file);
     EXPECT_EQ(editor->fileName, file);
     EXPECT_FLOAT_EQ(editor->landscape.geometry.vertexPositions[4][100].y, 612.0f);
-    EXPECT_TRUE(landscapeModified(*editor)) << "recovered changes are not on disk yet";
+    EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor)) << "recovered changes are not on disk yet";
     const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, "Recovered changes to island.lnd, not saved yet");
@@ -297,7 +298,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
     EXPECT_TRUE(host.dialogTitles.size() == 1u) << "no dialog for a save to the open file";
     EXPECT_EQ(readFileBytes(file), edited);
-    EXPECT_FALSE(landscapeModified(*editor));
+    EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
     EXPECT_FALSE(exists(copy));
 }
 
@@ -306,10 +307,10 @@ TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
     RecoveryKeeper prompt(state.path() + "/prompt", 0s);
     InputState input;
     input.windowActive = false;
-    SessionFiles files;
-    files.fileName = file;
     ScriptedHost host;
-    MainLoop loop(*editor, input, files, host, &prompt);
+    FileSession session(*editor, host, &prompt);
+    session.files().fileName = file;
+    MainLoop loop(*editor, input, session, host);
     edit();
     ASSERT_EQ(loop.runPass(), MainLoop::Pass::Continue);
     EXPECT_EQ(host.frames, 0);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "app/EditorState.h"
+#include "app/FileSession.h"
 #include "app/FrameDriver.h"
+#include "app/LoopHost.h"
 #include "app/MainLoop.h"
 
 #include <deque>

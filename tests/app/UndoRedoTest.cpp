@@ -227,9 +227,9 @@ TEST_F(UndoRedo, CtrlZUndoesCtrlYAndCtrlShiftZRedo)
     stroke(2);
     stroke(2);
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
-    MainLoop loop(*editor, input, files, host);
+    FileSession session(*editor, host);
+    MainLoop loop(*editor, input, session, host);
     const auto press = [&](std::initializer_list<int> modifiers, int key) {
         for (const int m : modifiers)
             host.key(m);

@@ -51,7 +51,7 @@ protected:
         editor->camera.yaw = camera.yaw;
         editor->camera.panX = camera.panX;
         editor->camera.panZ = camera.panZ;
-        editor->tools.tool = camera.paint ? Tool::Paint : Tool::HeightBrush;
+        editor->tools.tool = camera.paint ? Tool::Paint : Tool::RaiseLower;
         editor->renderCache.brushOverlay = camera.overlay;
         const std::vector<unsigned char> every = frame(false);
         const std::vector<unsigned char> skipping = frame(true);

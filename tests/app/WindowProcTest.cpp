@@ -33,13 +33,13 @@ TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifi
     EXPECT_TRUE(input.keyDown[platform::kKeyControl]);
     windowProcedure(*editor, input, key(Message::Type::KeyDown, platform::kKeyShift));
     EXPECT_TRUE(editor->pointer.shift);
-    EXPECT_EQ(heldModifiers(*editor), kModCtrl | kModShift);
+    EXPECT_EQ(heldModifiers(editor->pointer), kModCtrl | kModShift);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyControl));
     EXPECT_FALSE(editor->pointer.ctrl);
     EXPECT_FALSE(input.keyDown[platform::kKeyControl]);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, platform::kKeyShift));
     EXPECT_FALSE(editor->pointer.shift);
-    EXPECT_EQ(heldModifiers(*editor), kModNone);
+    EXPECT_EQ(heldModifiers(editor->pointer), kModNone);
     EXPECT_TRUE(input.keyDown['B']);
     windowProcedure(*editor, input, key(Message::Type::KeyUp, 'B'));
     EXPECT_FALSE(input.keyDown['B']);

@@ -81,7 +81,7 @@ TEST_F(RecoverySession, AfterAKillOpenRecoveredBringsTheEditBackAndCtrlSSavesIt)
 
     std::string error;
     ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {"Return"}, error)) << error;
-    EXPECT_NE(editor.log().find("Unsaved changes to \"sample.lnd\" from "), std::string::npos) << editor.log();
+    EXPECT_NE(editor.log().find("Unsaved changes to \u201Csample.lnd\u201D from "), std::string::npos) << editor.log();
     EXPECT_NE(editor.log().find(" were recovered. Open them?"), std::string::npos) << editor.log();
     EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original) << "opening the changes wrote the file";
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kQuestion = "Save changes to \"sample.lnd\" before closing?";
+const std::string kQuestion = "Save changes to \u201Csample.lnd\u201D before closing?";
 
 // One click of the height brush in the middle of the view, seen on screen.
 void strokeOnce(e2e::EditorOnDesktop& editor)

@@ -1,5 +1,6 @@
 // The file dialogs run an external chooser: arguments, answers, cancels and a chooser that
 // cannot be started. TELLURIX_FILE_CHOOSER points at a small script written per test.
+#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "support/TempDir.h"
 

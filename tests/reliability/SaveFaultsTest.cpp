@@ -303,9 +303,10 @@ struct LoopSetup {
     std::vector<uint8_t> before;
     std::unique_ptr<EditorState> editor = std::make_unique<EditorState>();
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
-    MainLoop loop{*editor, input, files, host};
+    FileSession session{*editor, host};
+    SessionFiles& files = session.files();
+    MainLoop loop{*editor, input, session, host};
 
     LoopSetup()
     {

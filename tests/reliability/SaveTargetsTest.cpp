@@ -32,9 +32,10 @@ struct Session {
     std::vector<uint8_t> theirs = fixtureLandscape({{0, 0, 30}, {1, 0, 40}}).bytes();  // another program's
     std::unique_ptr<EditorState> editor = std::make_unique<EditorState>();
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
-    MainLoop loop{*editor, input, files, host};
+    FileSession session{*editor, host};
+    SessionFiles& files = session.files();
+    MainLoop loop{*editor, input, session, host};
 
     explicit Session(const std::string& name = "island.lnd") : path(dir.file(name))
     {
@@ -177,7 +178,7 @@ TEST(SaveTargets, AFailedSaveLeavesTheNamesAsTheyWere)
     s.input.quitPosted = true;
     s.host.saveAnswers = {platform::SaveChangesAnswer::Cancel};
     ASSERT_EQ(s.loop.runPass(), MainLoop::Pass::Continue);
-    EXPECT_EQ(s.host.questions.back(), kCaption + "|Save changes to \"island.lnd\" before closing?");
+    EXPECT_EQ(s.host.questions.back(), kCaption + "|Save changes to \u201Cisland.lnd\u201D before closing?");
 }
 
 TEST(SaveTargets, ANameThatIsNotUtf8IsShownWithItsStrayBytesReplaced)
@@ -187,7 +188,7 @@ TEST(SaveTargets, ANameThatIsNotUtf8IsShownWithItsStrayBytesReplaced)
     s.host.saveAnswers = {platform::SaveChangesAnswer::Cancel};
     ASSERT_EQ(s.loop.runPass(), MainLoop::Pass::Continue);
     ASSERT_EQ(s.host.questions.size(), 1u);
-    EXPECT_EQ(s.host.questions[0], kCaption + "|Save changes to \"\xC3\xA9t\uFFFD \uFFFD.lnd\" before closing?");
+    EXPECT_EQ(s.host.questions[0], kCaption + "|Save changes to \u201C\xC3\xA9t\uFFFD \uFFFD.lnd\u201D before closing?");
 }
 
 }  // namespace

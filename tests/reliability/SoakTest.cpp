@@ -9,7 +9,7 @@
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ protected:
         editor = std::make_unique<EditorState>();
         editor->renderCache.window.resize(kWidth, kHeight);
         editor->renderCache.window.setupGlState();
-        editor->startDirectory = TELLURIX_BINARY_DIR;
+        editor->dataDirectories.start = TELLURIX_BINARY_DIR;
     }
 
     // One brush frame on block `block`, round the vertex nearest the given triangle.
@@ -132,7 +132,7 @@ protected:
         apply.apply = true;
         s.lastEdit.clear();
         if ((frame / 50) % 2 == 0)
-            applyHeightBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
+            applyHeightTool(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
         else
             applyTextureBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);

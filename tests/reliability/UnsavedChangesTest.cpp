@@ -10,7 +10,7 @@
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +34,16 @@ public:
         editor = std::make_unique<EditorState>();
         editor->renderCache.window.resize(kWidth, kHeight);
         editor->renderCache.window.setupGlState();
-        editor->startDirectory = TELLURIX_BINARY_DIR;
+        editor->dataDirectories.start = TELLURIX_BINARY_DIR;
         input = InputState();
-        files = SessionFiles();
         original = fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}, 2, 1).bytes();
         ASSERT_TRUE(writeFileBytes(path, original));
         std::string error;
         ASSERT_TRUE(editor->landscape.file.load(path, error)) << error;
         ASSERT_TRUE(startUp(*editor, error)) << error;
-        files.fileName = path;
-        loop = std::make_unique<MainLoop>(*editor, input, files, host);
+        session = std::make_unique<FileSession>(*editor, host);
+        session->files().fileName = path;
+        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
     }
 
     // One frame of a tool on block 0, with the left button held or not.
@@ -65,7 +65,7 @@ public:
         if (paint)
             applyTextureBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         else
-            applyHeightBrush(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
+            applyHeightTool(s.landscape, s.tools, s.pick, frame, &s.history, s.lastEdit);
         s.pointer.leftButton = false;
         endStroke(s);
     }
@@ -84,8 +84,8 @@ public:
     std::vector<uint8_t> original;
     std::unique_ptr<EditorState> editor;
     InputState input;
-    SessionFiles files;
     ScriptedHost host;
+    std::unique_ptr<FileSession> session;
     std::unique_ptr<MainLoop> loop;
 };
 
@@ -167,7 +167,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             case Answer::dontSave: host.saveAnswers = {SaveChangesAnswer::DontSave}; break;
             case Answer::saveCancelled:
                 // Only a landscape that was never named asks where to save.
-                files.fileName.clear();
+                session->files().fileName.clear();
                 host.saveAnswers = {SaveChangesAnswer::Save};
                 host.dialogAnswers = {std::nullopt};
                 break;
@@ -201,7 +201,7 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
 
             ASSERT_EQ(host.questions.size(), 1u);
             if (answer != Answer::saveCancelled) {
-                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \"island.lnd\" before closing?");
+                EXPECT_EQ(host.questions[0], "Tellurix 1.0b SE|Save changes to \u201Cisland.lnd\u201D before closing?");
             }
             const bool asked = std::find(host.dialogTitles.begin(), host.dialogTitles.end(),
                                          "Tellurix 1.0b SE - Save As") != host.dialogTitles.end();

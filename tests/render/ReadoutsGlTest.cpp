@@ -18,7 +18,7 @@ using Frame = std::vector<uint8_t>;
 StatusFields sampleStatus()
 {
     StatusInput input;
-    input.filePath = "/tmp/sample.lnd";
+    input.fileName = "sample.lnd";
     input.swatch = Rgb8{200, 160, 60};
     return describeStatus(input);
 }

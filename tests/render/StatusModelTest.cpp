@@ -76,11 +76,10 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          &StatusFields::cursor, "Block 12, 7 \u00b7 Cell 3, 15 \u00b7 Height 412.5"},
         {"cursor on a cell, brief", [](StatusInput& s) { s.ground = groundAt(31, 0, 16, 0, 2048.0f); },
          &StatusFields::cursorBrief, "31, 0 \u00b7 16, 0 \u00b7 2048.0"},
-        {"file name without its folders", [](StatusInput& s) { s.filePath = "/home/ana/maps/sample.lnd"; },
-         &StatusFields::file, "sample.lnd"},
+        {"file name", [](StatusInput& s) { s.fileName = "sample.lnd"; }, &StatusFields::file, "sample.lnd"},
         {"unsaved mark",
          [](StatusInput& s) {
-             s.filePath = "/home/ana/maps/sample.lnd";
+             s.fileName = "sample.lnd";
              s.modified = true;
          },
          &StatusFields::file, "sample.lnd *"},
@@ -132,7 +131,7 @@ TEST(StatusModel, FileSizesReadAsDesktopsShowThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fileSizeText(c.bytes), c.expected) << c.bytes;
-    EXPECT_EQ(savedNotice("work/sample.lnd", 1110000), "Saved sample.lnd (1.1 MB)");
+    EXPECT_EQ(savedNotice("sample.lnd", 1110000), "Saved sample.lnd (1.1 MB)");
     EXPECT_EQ(savedNotice("sample.lnd", 812), "Saved sample.lnd (812 bytes)");
 }
 

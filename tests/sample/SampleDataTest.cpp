@@ -1,7 +1,7 @@
 // Runs the sample generator into temporary directories and checks what it wrote.
-#include "app/BrushReader.h"
-#include "app/ResourceFile.h"
+#include "landscape/BrushReader.h"
 #include "landscape/LandscapeFile.h"
+#include "landscape/ResourceFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "render/TerrainLists.h"
 #include "render/Textures.h"
 #include "support/GlTest.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <GL/gl.h>
@@ -91,7 +91,7 @@ protected:
         if (s.tools.painting())
             applyTextureBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         else
-            applyHeightBrush(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+            applyHeightTool(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         if (!s.tools.painting() && s.renderCache.brushOverlay)
             drawBrushFocus(s.renderCache, s.landscape, s.pick);

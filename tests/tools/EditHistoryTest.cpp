@@ -3,7 +3,7 @@
 #include "landscape/Landscape.h"
 #include "support/LandscapeFixtures.h"
 #include "tools/EditHistory.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/MaterialRulesTool.h"
 #include "tools/Ramp.h"
 #include "tools/TexturePaint.h"
@@ -101,7 +101,7 @@ void heightFrame(Landscape& s, EditHistory& history, int block, int i, int j, fl
     BrushFrame frame;
     frame.apply = true;
     auto result = std::make_unique<EditResult>();
-    applyHeightBrush(s, settings, pickAt(s.geometry, block, i, j), frame, &history, *result);
+    applyHeightTool(s, settings, pickAt(s.geometry, block, i, j), frame, &history, *result);
 }
 
 // One held frame of the texture brush.

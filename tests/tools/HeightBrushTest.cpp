@@ -1,6 +1,6 @@
 #include "ToolsFixture.h"
 #include "landscape/Normals.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::unique_ptr<Frame> brushAt(Landscape& state, int block, int i, int j, float 
     stroke.profile = profile;
     stroke.apply = apply;
     auto frame = std::make_unique<Frame>();
-    changeHeights(state.geometry, state.file, block, stroke, frame->rebuild, frame->footprint);
+    raiseLowerHeights(state.geometry, state.file, block, stroke, frame->rebuild, frame->footprint);
     return frame;
 }
 

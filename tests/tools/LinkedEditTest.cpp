@@ -75,7 +75,7 @@ TEST(LinkedEditing, AStrokeChangesTheSharedRecordOnEverySquare)
     struct Case {
         Tool tool;
         int seams;  // squares where the change opened a seam; -1: not checked
-    } const cases[] = {{Tool::HeightBrush, 1}, {Tool::Smooth, -1}, {Tool::Flatten, 1}, {Tool::Paint, 0}};
+    } const cases[] = {{Tool::RaiseLower, 1}, {Tool::Smooth, -1}, {Tool::Flatten, 1}, {Tool::Paint, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(toolName(c.tool));
         const auto landscape = loadLandscape(sharedLandscape());
@@ -163,7 +163,7 @@ TEST(LinkedEditing, SplitModeStillSplits)
     const int edited = blockAt(*landscape, 0, 0), twin = blockAt(*landscape, 5, 5);
     const std::vector<uint32_t> twinBefore = groundOf(*landscape, twin);
     const EditResult result =
-        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAtVertex(*landscape, edited, cellIndex(16, 8)), false, nullptr);
+        runFrame(*landscape, settingsFor(Tool::RaiseLower), pickAtVertex(*landscape, edited, cellIndex(16, 8)), false, nullptr);
     EXPECT_EQ(result.recordsSplit, 1);
     EXPECT_EQ(result.linkedCount, 0);
     EXPECT_EQ(landscape->file.blockRecordCount(), 4);
@@ -200,7 +200,7 @@ TEST(LinkedEditing, TwinsUnderOneBrushShowTheChangesOfBoth)
     } recorder(*landscape);
 
     const EditResult result =
-        runFrame(*landscape, settingsFor(Tool::HeightBrush), pickAtVertex(*landscape, left, cellIndex(16, 8)), true, &recorder);
+        runFrame(*landscape, settingsFor(Tool::RaiseLower), pickAtVertex(*landscape, left, cellIndex(16, 8)), true, &recorder);
     EXPECT_EQ(recorder.told, (std::map<int, int>{{left, 1}, {right, 1}}));
     EXPECT_TRUE(recorder.unchangedWhenTold);
     EXPECT_EQ(recorder.splits, 0);

@@ -3,7 +3,7 @@
 // and that both keep the clamp and the low-height bits of the height brush.
 #include "ToolsFixture.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/Sculpt.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ EditResult sculptFrameAt(Landscape& landscape, const ToolSettings& settings, con
     BrushFrame frame;
     frame.apply = true;
     frame.flattenTarget = flattenTarget;
-    applyHeightBrush(landscape, settings, pick, frame, recorder, result);
+    applyHeightTool(landscape, settings, pick, frame, recorder, result);
     return result;
 }
 

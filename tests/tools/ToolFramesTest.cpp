@@ -5,7 +5,7 @@
 #include "landscape/RecordSplit.h"
 #include "support/TempDir.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +84,8 @@ TEST(ToolFrames, AFrameReturnsWhatItChangedAndTellsTheRecorderFirst)
         Tool tool;
         bool apply;
     } const cases[] = {
-        {"height brush", Tool::HeightBrush, true},
-        {"height brush, button up", Tool::HeightBrush, false},
+        {"height brush", Tool::RaiseLower, true},
+        {"height brush, button up", Tool::RaiseLower, false},
         {"paint", Tool::Paint, true},
         {"paint, button up", Tool::Paint, false},
     };
@@ -146,7 +146,7 @@ TEST(ToolFrames, AFrameReturnsWhatItChangedAndTellsTheRecorderFirst)
 // and the other two still hold the untouched ground.
 TEST(ToolFrames, AnEditGivesSquaresSharingARecordOneOfTheirOwn)
 {
-    for (const Tool tool : {Tool::HeightBrush, Tool::Paint}) {
+    for (const Tool tool : {Tool::RaiseLower, Tool::Paint}) {
         SCOPED_TRACE(toolName(tool));
         LandscapeBuilder builder = toolsLandscape({{0, 0, 100}});
         for (const auto& [a, c] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{5, 5}})
@@ -213,8 +213,8 @@ TEST(ToolFrames, WithTwoHundredFiftyFiveRecordsASharedSquareIsLeftAlone)
     const std::vector<uint8_t> imageBefore(landscape->file.buffer.get(),
                                            landscape->file.buffer.get() + landscape->file.bufferSize);
 
-    ToolSettings settings = brushSettings(Tool::HeightBrush, 40.0f, 2.0f, 2);
-    for (const Tool tool : {Tool::HeightBrush, Tool::Paint}) {
+    ToolSettings settings = brushSettings(Tool::RaiseLower, 40.0f, 2.0f, 2);
+    for (const Tool tool : {Tool::RaiseLower, Tool::Paint}) {
         SCOPED_TRACE(toolName(tool));
         settings.tool = tool;
         const int shared = blockAt(*landscape, 0, 0);
@@ -235,7 +235,7 @@ TEST(ToolFrames, WithTwoHundredFiftyFiveRecordsASharedSquareIsLeftAlone)
     }
 
     // A square with a record of its own is edited as before.
-    settings.tool = Tool::HeightBrush;
+    settings.tool = Tool::RaiseLower;
     const EditResult result =
         runTool(*landscape, settings, pickAtVertex(*landscape, blockAt(*landscape, 5, 2), cellIndex(8, 8)), true, nullptr);
     EXPECT_FALSE(result.refused);

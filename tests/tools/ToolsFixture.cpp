@@ -3,7 +3,7 @@
 #include "landscape/Neighbours.h"
 #include "landscape/Normals.h"
 #include "render/ViewTransform.h"
-#include "tools/HeightBrush.h"
+#include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
 #include <GL/gl.h>
@@ -141,6 +141,6 @@ EditResult runToolFrame(Landscape& landscape, const ToolSettings& settings, cons
     if (settings.painting())
         applyTextureBrush(landscape, settings, pick, frame, recorder, result);
     else
-        applyHeightBrush(landscape, settings, pick, frame, recorder, result);
+        applyHeightTool(landscape, settings, pick, frame, recorder, result);
     return result;
 }

@@ -1,6 +1,6 @@
 // The Brushes.txt tokenizer and parser. Everything is read into a new table first; the
 // reader's table changes only when the whole file has been accepted.
-#include "app/BrushReader.h"
+#include "landscape/BrushReader.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,8 +1,9 @@
 // tellurix [FILE] (or --benchmark-frames N FILE): start-up and shut-down of the editor, as two mirrored lists.
 // tellurix COMMAND ...: a subcommand, without the editor's window.
 #include "app/Application.h"
-#include "app/Commands.h"
 #include "app/EditorState.h"
+#include "cli/Commands.h"
+#include "cli/EditorCommandLine.h"
 
 int main(int argc, char** argv)
 {

@@ -1,31 +1,17 @@
-// The height brush: raises or lowers the vertices round the picked vertex by the selected
-// profile, and keeps the low-height bits, boxes and normals up to date. Data only: what it
-// changed goes back to the caller, which has the render cache follow.
+// The brush's ring loop, which every height tool shares: the brush centre of a pick, the ten
+// rings round it, and the walk over the focus set that reaches each vertex in a ring, gives it
+// the height the tool chooses and keeps the file's low-height bits with it.
 #pragma once
 
 #include "landscape/BlockGeometry.h"
-#include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
-#include "tools/ToolSettings.h"
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
-class EditRecorder;
 class LandscapeFile;
-struct Landscape;
-
-// One frame of the current height tool (raise/lower, smooth or flatten) at the chosen hit
-// of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
-// With it the reached heights change, and the boxes and normals of the focus set follow;
-// squares whose record others share get one of their own first, or, when the file has no
-// room for another record, nothing changes and `result.refused` says why. With
-// `frame.linked` no record is split: the shared records change, and every block naming one
-// of them follows (see LinkedFrame). `recorder` (may be null) is told before any block
-// changes.
-void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
-                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
 // The brush centre of a pick: the vertex of the chosen hit's triangle nearest the hit point
 // by brushCentreVertex, and its block.
@@ -46,7 +32,7 @@ BrushRings brushRings(float radius);
 // Ring of a distance, or -1 when it lies in none (on a bound or beyond the last).
 int brushRing(const BrushRings& rings, float distance);
 
-// What one frame of the height brush does.
+// What one frame of a height tool does.
 struct HeightStroke {
     Vec3 centre;             // brush centre, taken before any height changes
     float radius = 53.0f;
@@ -54,14 +40,6 @@ struct HeightStroke {
     const float* profile = nullptr;  // 10 samples, ring 0 innermost
     bool apply = false;      // left button held: without it only the footprint is gathered
 };
-
-// The height change of one frame over the focus set of `block`: every vertex in a ring gets
-// strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of
-// its cell's attribute word in the file image. Slot i of `rebuild` receives the focus-set
-// block of slot i when one of its vertices changed, else -1. The reached vertices, with
-// their new heights and rings, go to `footprint`.
-void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
-                   const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
 
 // The frame every height tool shares, over the focus set of `block`: each vertex within a ring
 // of `stroke.centre` is reached; when the stroke applies, it gets the height
@@ -76,18 +54,6 @@ void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, 
 // Low-height bits of an attribute word for a new height: bits 4, 6, 9 below 1, bits 4, 6
 // below 2, bits 5, 6 below 3, none from 3 on; other bits are kept.
 uint16_t lowHeightAttributes(uint16_t attributes, float height);
-
-// Refits the box heights of the block's focus set.
-void refitBlockBoxes(BlockGeometry& geometry, int block);
-
-// Refits the box heights of the `count` blocks of `blocks` (-1 entries are skipped): each top
-// to its highest vertex (at least -100), each bottom to the lowest vertex of it and of the
-// blocks before it in the list (at most 300).
-void refitBoxes(BlockGeometry& geometry, const int* blocks, int count);
-
-// Refreshes the face and vertex normals of the block's focus set.
-void refreshBlockNormals(BlockGeometry& geometry, int block);
-
 
 template <typename NewHeight>
 void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,

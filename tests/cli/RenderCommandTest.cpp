@@ -1,5 +1,6 @@
-// tellurix render draws without a display what the editor shows in its first frame.
-#include "EditorFixture.h"
+// tellurix render draws without a display what the editor shows in its first frame, with the
+// data files found where the editor finds them.
+#include "app/EditorFixture.h"
 
 #include "landscape/Png.h"
 #include "support/TempDir.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <sys/wait.h>
 
 namespace {
 
@@ -85,6 +88,41 @@ TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
         }
     const std::size_t corner = 0;
     EXPECT_EQ(image.samples[corner + 2], 153) << "the corner shows the clear colour";
+}
+
+TEST_F(RenderCommand, FindsTheDataFilesInTheSettingsFolderAlone)
+{
+    // A copy of the program with no data beside it or in ../share/tellurix, run from an empty
+    // folder: Brushes.txt and Tellurix.dat lie only in the user's settings folder.
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("bin"));
+    fs::create_directories(dir.file("work"));
+    fs::create_directories(dir.file("home"));
+    fs::create_directories(dir.file("config/tellurix"));
+    fs::copy_file(binaryDir() + "/tellurix", dir.file("bin/tellurix"));
+    for (const char* name : {"Brushes.txt", "Tellurix.dat"})
+        fs::copy_file(binaryDir() + "/" + name, dir.file("config/tellurix/") + name);
+    const auto run = [&](const std::string& environment) {
+        const std::string command = "cd '" + dir.file("work") + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u " +
+                                    "XDG_CONFIG_HOME HOME='" + dir.file("home") + "' " + environment + " ../bin/tellurix " +
+                                    "render '" + binaryDir() + "/tiny.lnd' out.png 2> ../err.txt";
+        const int status = std::system(command.c_str());
+        const std::vector<uint8_t> err = readFileBytes(dir.file("err.txt"));
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(err.begin(), err.end()));
+    };
+
+    const auto [missingCode, missing] = run("");
+    EXPECT_EQ(missingCode, 1) << missing;
+    EXPECT_NE(missing.find("home/.config/tellurix (your settings folder)"), std::string::npos) << missing;
+    EXPECT_FALSE(fs::exists(dir.file("work/out.png")));
+
+    const auto [code, err] = run("XDG_CONFIG_HOME='" + dir.file("config") + "'");
+    EXPECT_EQ(code, 0) << err;
+    const std::vector<uint8_t> bytes = readFileBytes(dir.file("work/out.png"));
+    PngImage image;
+    std::string error;
+    EXPECT_TRUE(decodePng(bytes.data(), bytes.size(), "out.png", image, error)) << error;
+    EXPECT_EQ(image.width, kWidth);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// tellurix info and tellurix check: reports on landscape files, writing nothing.
-#include "app/CommandSupport.h"
+// tellurix info: what a landscape file holds, as text or as one JSON object.
+#include "cli/CommandSupport.h"
 
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeSummary.h"
@@ -67,9 +67,7 @@ void printJson(const std::string& path, const LandscapeSummary& s)
                 jsonNumberOrNull(s.highestHeight, blocks).c_str());
 }
 
-}  // namespace
-
-int runInfo(const CommandArgs& args)
+int run(const CommandArgs& args)
 {
     const std::string& path = args.positionals[0];
     LandscapeFile file;
@@ -84,27 +82,14 @@ int runInfo(const CommandArgs& args)
     return kExitOk;
 }
 
-int runCheck(const CommandArgs& args)
-{
-    int code = kExitOk;
-    for (const std::string& path : args.positionals) {
-        LandscapeFile file;
-        std::string error;
-        if (!file.load(path, error)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s\n", error.c_str());
-            code = kExitFailed;
-            continue;
-        }
-        std::printf("%s: ok\n", path.c_str());
-        for (const SeamMismatch& seam : seamMismatches(file)) {
-            const int na = seam.alongRow ? seam.column + 1 : seam.column;
-            const int nc = seam.alongRow ? seam.row : seam.row + 1;
-            std::printf("%s: warning: the blocks at (column %d, row %d) and (column %d, row %d) differ in %d of "
-                        "the 17 heights of their shared edge, by up to %d\n",
-                        path.c_str(), seam.column, seam.row, na, nc, seam.differing, seam.largestStep);
-        }
-        std::fflush(stdout);
-    }
-    return code;
-}
+}  // namespace
+
+extern const CommandInfo kInfoCommand = {
+    "info", "FILE [--json]", "print what a landscape holds",
+    "Prints the number of block records, the map squares in use and how many of them share a\n"
+    "record with another square, the map extent (first and last column and row used), the\n"
+    "material, texture and large record counts, the lowest and highest height of the blocks in\n"
+    "use and the file size.\n"
+    "\n"
+    "  --json  print the same as one JSON object, for scripts\n",
+    {"--json"}, {}, 1, 1, run};

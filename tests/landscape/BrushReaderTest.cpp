@@ -1,4 +1,4 @@
-#include "app/BrushReader.h"
+#include "landscape/BrushReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

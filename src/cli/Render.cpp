@@ -1,7 +1,8 @@
 // tellurix render: the editor's start-up and first frame, drawn into an off-screen GL
 // context with no display, read back and written as a PNG.
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 
+#include "app/DataFolders.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -9,9 +10,7 @@
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
 #include "platform/HeadlessGl.h"
-#include "platform/Platform.h"
-
-#include <GL/gl.h>
+#include "render/FrameSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +56,7 @@ void lookFromAbove(EditorState& editor)
     camera.distance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
 }
 
-}  // namespace
-
-int runRender(const CommandArgs& args)
+int run(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
     const std::string& path = args.positionals[0];
@@ -77,8 +74,7 @@ int runRender(const CommandArgs& args)
 
     // The landscape is read and checked before any GL work.
     auto editor = std::make_unique<EditorState>();
-    editor->startDirectory = platform::currentDirectory();
-    editor->programDirectory = platform::programDirectory();
+    editor->dataDirectories = dataDirectoriesOfThisRun();
     std::string error;
     editor->fileName = path;
     if (!editor->landscape.file.load(path, error))
@@ -95,23 +91,16 @@ int runRender(const CommandArgs& args)
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     drawFrame(*editor);
-    glFinish();
+    finishFrame();
 
     PngImage image;
     image.width = int(width);
     image.height = int(height);
     image.channels = 3;
     image.bitDepth = 8;
-    std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, int(width), int(height), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> pixels = readFramePixels(int(width), int(height));
+    image.samples.assign(pixels.begin(), pixels.end());
     unload(*editor);
-    // GL gives the bottom row first; a PNG starts at the top.
-    image.samples.resize(pixels.size());
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    for (std::size_t y = 0; y < std::size_t(height); ++y)
-        std::copy_n(pixels.data() + (std::size_t(height) - 1 - y) * rowBytes, rowBytes,
-                    image.samples.data() + y * rowBytes);
 
     std::vector<uint8_t> png;
     if (!encodePng(image, png, error))
@@ -121,3 +110,15 @@ int runRender(const CommandArgs& args)
         return failure(error);
     return kExitOk;
 }
+
+}  // namespace
+
+extern const CommandInfo kRenderCommand = {
+    "render", "FILE OUT.png [--size WxH] [--view default|top]", "draw a landscape into a PNG image",
+    "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
+    "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
+    "are found as the editor finds them.\n"
+    "\n"
+    "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
+    "  --view V    default: the editor's first view; top: straight down on the blocks\n",
+    {}, {"--size", "--view"}, 2, 2, run};

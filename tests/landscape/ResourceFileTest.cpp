@@ -1,4 +1,4 @@
-#include "app/ResourceFile.h"
+#include "landscape/ResourceFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

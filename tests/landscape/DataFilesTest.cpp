@@ -1,6 +1,6 @@
 // The search for the data files: the user's copies win over the program's, and an installed
 // program finds its data in ../share/tellurix beside its own directory.
-#include "app/DataFiles.h"
+#include "landscape/DataFiles.h"
 
 #include "support/TempDir.h"
 

@@ -1,10 +1,11 @@
-// The height brush: the centre vertex, the rings, the height and attribute change, the box
-// refit and the local normal refresh, and the frame that runs them in order.
-#include "tools/HeightBrush.h"
+// The height tools' frame: raise/lower's height change, the box refit and the local normal
+// refresh, and the frame that runs the current height tool and then them.
+#include "tools/HeightTool.h"
 
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
 #include "tools/BlockRefresh.h"
+#include "tools/BrushRings.h"
 #include "tools/LinkedEdit.h"
 #include "tools/Sculpt.h"
 
@@ -42,53 +43,16 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
     switch (tool) {
     case Tool::Smooth: smoothHeights(geometry, file, block, stroke, rebuild, footprint); return;
     case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
-    case Tool::HeightBrush:
+    case Tool::RaiseLower:
     case Tool::Paint: break;
     }
-    changeHeights(geometry, file, block, stroke, rebuild, footprint);
+    raiseLowerHeights(geometry, file, block, stroke, rebuild, footprint);
 }
 
 }  // namespace
 
-int brushCentreVertex(const BlockTriangle& triangle, float u, float v)
-{
-    if (u > 0.5f)
-        return triangle.second;
-    if (v > 0.5f)
-        return triangle.third;
-    return triangle.first;
-}
-
-BrushRings brushRings(float radius)
-{
-    BrushRings rings;
-    const float step = radius * 0.1f;
-    // The inner bound of ring 0 lies below zero so that the centre itself (d = 0) is in it.
-    rings.lower[0] = -100.0f;
-    rings.upper[0] = step;
-    for (int k = 1; k < 10; ++k) {
-        rings.lower[k] = rings.upper[k - 1];
-        rings.upper[k] = rings.upper[k - 1] + step;
-    }
-    return rings;
-}
-
-int brushRing(const BrushRings& rings, float distance)
-{
-    for (int k = 0; k < 10; ++k)
-        if (rings.lower[k] < distance && distance < rings.upper[k])
-            return k;
-    return -1;
-}
-
-uint16_t lowHeightAttributes(uint16_t attributes, float height)
-{
-    // Heights are within 0..2048 here, so the truncation is safe.
-    return lowHeightBits(attributes, static_cast<int>(height));
-}
-
-void changeHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
-                   const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
+void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
+                       const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
 {
     assert(stroke.profile != nullptr);
     changeRingHeights(geometry, file, block, stroke, rebuild, footprint,
@@ -99,16 +63,11 @@ void refitBlockBoxes(BlockGeometry& geometry, int block)
 {
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
-    refitBoxes(geometry, slots, kFocusSlots);
-}
-
-void refitBoxes(BlockGeometry& geometry, const int* blocks, int count)
-{
-    // The bottom runs on across the blocks, so a later box can reach below its own lowest
-    // vertex. Picking never tests the bottom face, so this only widens the boxes.
+    // The bottom runs on across the focus set, so a later box can reach below its own
+    // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
     float bottom = 300.0f;
-    for (int n = 0; n < count; ++n) {
-        const int c = blocks[n];
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        const int c = slots[slot];
         if (c < 0)
             continue;
         float top = -100.0f;
@@ -134,16 +93,8 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
     refreshNormalsOfBlocks(geometry, slots);
 }
 
-Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick)
-{
-    assert(pick.hitCount > 0);
-    const int block = pick.hitBlocks[0];
-    const BlockTriangle& triangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
-    return geometry.vertexPositions[block][brushCentreVertex(triangle, pick.pickU, pick.pickV)];
-}
-
-void applyHeightBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
-                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
+void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
     const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);

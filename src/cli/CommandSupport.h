@@ -1,7 +1,10 @@
-// What the subcommands share: their arguments split into positionals and options, exit
-// codes, usage errors, and the checks every output goes through.
+// What the subcommands share: their entry in the command table, their arguments split into
+// positionals and options, exit codes, usage errors, and the checks every output goes through.
+// A subcommand is one file that defines its CommandInfo (`extern const CommandInfo kNameCommand
+// = {...}`) and one entry in the table of Commands.cpp.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,10 +53,10 @@ bool parsePair(const std::string& text, const char* separators, long min, long m
 // True when both paths name the same existing file (or are the same text).
 bool sameFile(const std::string& a, const std::string& b);
 
-// The commands, defined in their own files.
-int runInfo(const CommandArgs& args);
-int runCheck(const CommandArgs& args);
-int runExportHeights(const CommandArgs& args);
-int runImportHeights(const CommandArgs& args);
-int runRender(const CommandArgs& args);
-int runNew(const CommandArgs& args);
+// Writes `bytes` to `path` through the safe write; false with `error` naming the file.
+bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Reads a heightmap file and checks it against the squares of `blockMap` (32 x 32 entries,
+// non-zero where a block lies) that will take its heights.
+bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
+                 std::string& error);

@@ -1,4 +1,4 @@
-#include "app/DataFiles.h"
+#include "landscape/DataFiles.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,77 +1,16 @@
-// tellurix export-heights, import-heights and new: heightmaps in and out of landscapes, and
-// new landscapes. Every output goes through the safe write, after every check has passed.
-#include "app/CommandSupport.h"
+// tellurix new: a new landscape, flat or shaped by a heightmap. The output goes through the
+// safe write, after every check has passed.
+#include "cli/CommandSupport.h"
 
 #include "landscape/Heightmap.h"
-#include "landscape/HeightmapFile.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/NewLandscape.h"
-#include "landscape/SafeWrite.h"
 
 #include <algorithm>
 
 namespace {
 
-bool writeImage(const std::string& path, const std::vector<uint8_t>& image, std::string& error)
-{
-    const WritePart parts[] = {{image.data(), image.size()}};
-    return writeFileAtomically(path, parts, error);
-}
-
-// Reads a heightmap file and checks it against the squares that will take its heights.
-bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
-                 std::string& error)
-{
-    HeightImage image;
-    return readHeightImage(path, image, error) &&
-           heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
-}
-
-}  // namespace
-
-int runExportHeights(const CommandArgs& args)
-{
-    const std::string& path = args.positionals[0];
-    const std::string& out = args.positionals[1];
-    if (heightmapFormat(out) == HeightmapFormat::unknown)
-        return usageError(*args.command, out + ": the name must end in .png, .r16 or .raw");
-    if (sameFile(path, out))
-        return failure(out + ": this is the landscape being read; choose another name for the heightmap");
-    LandscapeFile file;
-    std::string error;
-    if (!file.load(path, error) || !writeHeightmap(out, exportHeights(file), error))
-        return failure(error);
-    return kExitOk;
-}
-
-int runImportHeights(const CommandArgs& args)
-{
-    const std::string& path = args.positionals[0];
-    const std::string& in = args.positionals[1];
-    const bool inPlace = args.has("--in-place");
-    if (args.positionals.size() < 3 && !inPlace)
-        return usageError(*args.command, "OUT is missing (or give --in-place to replace FILE)");
-    const std::string out = args.positionals.size() == 3 ? args.positionals[2] : path;
-    if (sameFile(out, path) && !inPlace)
-        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
-                             "another name");
-    if (sameFile(out, in))
-        return failure(out + ": this is the heightmap being read; choose another name for the landscape");
-
-    LandscapeFile file;
-    std::string error;
-    std::vector<uint16_t> heights;
-    std::vector<uint8_t> image;
-    HeightImportOptions options;
-    options.scale = args.has("--scale");
-    options.split = args.has("--split");
-    if (!file.load(path, error) || !readHeights(in, file.header->blockMap, options.scale, heights, error) ||
-        !importHeights(file, heights, in, options, image, error) || !writeImage(out, image, error))
-        return failure(error);
-    return kExitOk;
-}
-
-int runNew(const CommandArgs& args)
+int run(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
     const std::string& out = args.positionals[0];
@@ -132,7 +71,26 @@ int runNew(const CommandArgs& args)
             return failure(error);
         plan.heights = &heights;
     }
-    if (!writeImage(out, makeNewLandscape(plan), error))
+    if (!writeOutput(out, makeNewLandscape(plan), error))
         return failure(error);
     return kExitOk;
 }
+
+}  // namespace
+
+extern const CommandInfo kNewCommand = {
+    "new", "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE]",
+    "start a new landscape",
+    "Writes a new landscape of W x H blocks (at most 255, inside the 32 x 32 map), flat or\n"
+    "shaped by a heightmap. Ground materials, source images and band offsets are the built-in\n"
+    "ones (each cell's material follows its height and slope) or those of FILE (every cell\n"
+    "then takes the material FILE uses most).\n"
+    "\n"
+    "  --blocks WxH          blocks across and down\n"
+    "  --at COLUMN,ROW       map square of the first block (default: the blocks are centred\n"
+    "                        where the editor's camera looks first, column 16, row 15)\n"
+    "  --height H            height of every cell, 0 ... 2048 (default 64)\n"
+    "  --heights IN          heights from a 513 x 513 heightmap, as import-heights reads it\n"
+    "  --scale               with --heights: map the image's full range onto 0 ... 2048\n"
+    "  --materials-from FILE materials and source images of another landscape\n",
+    {"--scale"}, {"--blocks", "--at", "--height", "--heights", "--materials-from"}, 1, 1, run};

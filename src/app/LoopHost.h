@@ -1,0 +1,29 @@
+// What the editor's main loop and its file session ask of the desktop: the next message, the
+// frame, the questions and message boxes, and the file dialogs. The program's host passes them
+// on to the platform layer; tests script them.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <string>
+#include <vector>
+
+class LoopHost {
+public:
+    virtual ~LoopHost();
+    virtual bool nextMessage(platform::Message& message) = 0;  // without waiting
+    virtual void waitWhileInactive() = 0;  // no message and the window is minimised
+    virtual void drawFrame() = 0;
+    virtual void frameDone() = 0;  // one frame and its commands have run
+    virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) = 0;
+    // The index of the button chosen; Return the first, Escape (and no answer) the last.
+    virtual int askChoice(const std::string& caption, const std::string& text,
+                          const std::vector<std::string>& buttons) = 0;
+    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    // False where the questions above cannot reach the user (scripted runs): each then gives
+    // its safe answer without asking.
+    virtual bool canAsk() const { return true; }
+    virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+    virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+};

@@ -1,0 +1,62 @@
+// The subcommands' shared helpers: usage errors and failures, numbers on the command line,
+// and the checks and writes their files go through.
+#include "cli/CommandSupport.h"
+
+#include "landscape/Heightmap.h"
+#include "landscape/HeightmapFile.h"
+#include "landscape/SafeWrite.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+int usageError(const CommandInfo& command, const std::string& problem)
+{
+    std::fprintf(stderr, "tellurix %s: %s\nUsage: tellurix %s %s\n", command.name, problem.c_str(), command.name,
+                 command.synopsis);
+    return kExitUsage;
+}
+
+int failure(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitFailed;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool parseNumber(const std::string& text, long min, long max, long& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= min && value <= max;
+}
+
+bool parsePair(const std::string& text, const char* separators, long min, long max, long& first, long& second)
+{
+    const std::size_t at = text.find_first_of(separators);
+    return at != std::string::npos && parseNumber(text.substr(0, at), min, max, first) &&
+           parseNumber(text.substr(at + 1), min, max, second);
+}
+
+bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    const WritePart parts[] = {{bytes.data(), bytes.size()}};
+    return writeFileAtomically(path, parts, error);
+}
+
+bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
+                 std::string& error)
+{
+    HeightImage image;
+    return readHeightImage(path, image, error) &&
+           heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
+}

@@ -1,0 +1,46 @@
+#include "tools/BrushRings.h"
+
+Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick)
+{
+    assert(pick.hitCount > 0);
+    const int block = pick.hitBlocks[0];
+    const BlockTriangle& triangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
+    return geometry.vertexPositions[block][brushCentreVertex(triangle, pick.pickU, pick.pickV)];
+}
+
+int brushCentreVertex(const BlockTriangle& triangle, float u, float v)
+{
+    if (u > 0.5f)
+        return triangle.second;
+    if (v > 0.5f)
+        return triangle.third;
+    return triangle.first;
+}
+
+BrushRings brushRings(float radius)
+{
+    BrushRings rings;
+    const float step = radius * 0.1f;
+    // The inner bound of ring 0 lies below zero so that the centre itself (d = 0) is in it.
+    rings.lower[0] = -100.0f;
+    rings.upper[0] = step;
+    for (int k = 1; k < 10; ++k) {
+        rings.lower[k] = rings.upper[k - 1];
+        rings.upper[k] = rings.upper[k - 1] + step;
+    }
+    return rings;
+}
+
+int brushRing(const BrushRings& rings, float distance)
+{
+    for (int k = 0; k < 10; ++k)
+        if (rings.lower[k] < distance && distance < rings.upper[k])
+            return k;
+    return -1;
+}
+
+uint16_t lowHeightAttributes(uint16_t attributes, float height)
+{
+    // Heights are within 0..2048 here, so the truncation is safe.
+    return lowHeightBits(attributes, static_cast<int>(height));
+}

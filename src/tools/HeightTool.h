@@ -1,0 +1,41 @@
+// The height tools' frame: raise/lower, smooth or flatten round the picked vertex by the
+// selected profile, with the low-height bits, boxes and normals kept up to date; and
+// raise/lower's own height change. Data only: what a frame changed goes back to the caller,
+// which has the render cache follow.
+#pragma once
+
+#include "landscape/BlockGeometry.h"
+#include "tools/BrushRings.h"
+#include "tools/EditResult.h"
+#include "tools/FocusSet.h"
+#include "tools/Picking.h"
+#include "tools/ToolSettings.h"
+
+class EditRecorder;
+class LandscapeFile;
+struct Landscape;
+
+// One frame of the current height tool (raise/lower, smooth or flatten) at the chosen hit
+// of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
+// With it the reached heights change, and the boxes and normals of the focus set follow;
+// squares whose record others share get one of their own first, or, when the file has no
+// room for another record, nothing changes and `result.refused` says why. With
+// `frame.linked` no record is split: the shared records change, and every block naming one
+// of them follows (see LinkedFrame). `recorder` (may be null) is told before any block
+// changes.
+void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
+
+// The height change of one frame over the focus set of `block`: every vertex in a ring gets
+// strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of
+// its cell's attribute word in the file image. Slot i of `rebuild` receives the focus-set
+// block of slot i when one of its vertices changed, else -1. The reached vertices, with
+// their new heights and rings, go to `footprint`.
+void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
+                       const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
+
+// Refits the box heights of the block's focus set.
+void refitBlockBoxes(BlockGeometry& geometry, int block);
+
+// Refreshes the face and vertex normals of the block's focus set.
+void refreshBlockNormals(BlockGeometry& geometry, int block);

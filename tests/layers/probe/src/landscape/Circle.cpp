@@ -1,0 +1,3 @@
+#include "landscape/Circle.h"
+
+#include "landscape/Round.h"

@@ -1,0 +1,3 @@
+#include "landscape/Round.h"
+
+#include "landscape/Circle.h"

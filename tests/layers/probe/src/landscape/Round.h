@@ -1,0 +1,2 @@
+// The other half of the circle in Circle.h.
+#pragma once
