@@ -5,6 +5,7 @@
 #include "BenchReport.h"
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
+#include "landscape/InputFile.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/SafeWrite.h"
 

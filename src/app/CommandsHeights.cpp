@@ -9,6 +9,7 @@
 #include "landscape/SafeWrite.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -18,13 +19,17 @@ bool writeImage(const std::string& path, const std::vector<uint8_t>& image, std:
     return writeFileAtomically(path, parts, error);
 }
 
-// Reads a heightmap file and checks it against the squares that will take its heights.
+// Reads a heightmap file and checks it against the squares that will take its heights. What
+// the reader noticed about a file it read goes to stderr.
 bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
                  std::string& error)
 {
     HeightImage image;
-    return readHeightImage(path, image, error) &&
-           heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
+    if (!readHeightImage(path, image, error))
+        return false;
+    if (!image.notice.empty())
+        std::fprintf(stderr, "%s\n", image.notice.c_str());
+    return heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
 }
 
 }  // namespace
