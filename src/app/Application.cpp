@@ -239,8 +239,10 @@ int Application::runLoop()
 {
     MainLoop loop(editor_, input_, files_, host_, &recovery_);
     const int code = loop.run();
-    // The loop ends only once the changes were saved or the user gave them up.
-    recovery_.discard();
+    // The loop ends once the changes were saved or the user gave them up; after a termination
+    // signal their copy stays for the next start.
+    if (!input_.terminatePosted)
+        recovery_.discard();
     return code;
 }
 

@@ -72,6 +72,10 @@ MainLoop::Pass MainLoop::runPass()
         windowProcedure(state_, input_, message);
         return Pass::Continue;
     }
+    if (input_.terminatePosted) {
+        keepChangesForNextStart();
+        return Pass::Quit;
+    }
     if (input_.quitPosted) {
         if (mayCloseLandscape())
             return Pass::Quit;
@@ -255,6 +259,14 @@ void MainLoop::keepRecoveryCopy()
 {
     if (recovery_)
         recovery_->afterFrame(state_, openFile(), RecoveryKeeper::Clock::now());
+}
+
+void MainLoop::keepChangesForNextStart()
+{
+    if (recovery_ && recovery_->enabled() && landscapeModified(state_)) {
+        recovery_->writeCopy(state_, openFile());
+        recovery_->finishWrites();
+    }
 }
 
 const std::string& MainLoop::openFile() const

@@ -80,7 +80,8 @@ public:
     // either Escape is handled or a frame is drawn and the commands run.
     Pass runPass();
 
-    // Passes until the window is closed or a quit is confirmed; returns the exit code (0).
+    // Passes until the window is closed, a quit is confirmed or a termination signal came
+    // (unsaved changes then stay in the recovery copy); returns the exit code (0).
     int run();
 
 private:
@@ -107,6 +108,9 @@ private:
     const std::string& openFile() const;
     // Lets the recovery keeper write a copy of unsaved changes when one is due.
     void keepRecoveryCopy();
+    // The program is told to end (a logout, Ctrl+C): unsaved changes go to the recovery copy
+    // now, before this returns, so that the next start offers them. Nothing is asked.
+    void keepChangesForNextStart();
 
     EditorState& state_;
     InputState& input_;

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/EditorState.h"
+#include "platform/Platform.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     if (const int code = parseCommandLine(argc, argv, commandLine); code != kGoOn)
         return code;
 
+    // A logout, a closed terminal or Ctrl+C is the editor's to handle: it asks nothing then.
+    platform::catchTerminationSignals();
     static EditorState editor;  // the one state object, sized for the largest landscape
     Application app(editor);
     int code = 0;

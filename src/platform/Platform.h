@@ -38,8 +38,9 @@ struct Message {
         Activate,    // minimised: true when the window was minimised, false when restored
         FocusLost,   // another window has the keyboard; a button released there is not seen
         Size,        // width, height: the new client size
-        Close,       // the close box (or the session asked the program to end)
+        Close,       // the close box
         Wheel,       // wheel: notches turned, positive away from the user
+        Terminate,   // a termination signal came (see catchTerminationSignals): end soon, asking nothing
     };
     Type type = Type::KeyDown;
     int key = 0;
@@ -55,6 +56,17 @@ struct CursorPosition {
     int y = 0;
 };
 
+// From now on SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) are the
+// program's to handle (signals ignored at the start, as under nohup, stay ignored). The first
+// such signal is reported once by pollMessage as a Terminate message, before any other, and
+// from then on by terminationRequested(). A message box or file dialog open when it comes is
+// closed at once and gives its cancel answer (the last button; no file), and none is shown
+// afterwards. A second signal of the same kind ends the program the default way.
+void catchTerminationSignals();
+
+// True once one of the signals above came.
+bool terminationRequested();
+
 // Creates the window (resizable, client area width x height, shown and focused) with a
 // double-buffered RGBA compatibility-profile GL context and at least 16 depth bits, makes
 // the context current and keeps the screen saver off. On failure `error` says why.
@@ -63,7 +75,9 @@ bool createWindow(const std::string& title, int width, int height, std::string& 
 // Releases the context and the window; safe to call when none exists.
 void destroyWindow();
 
-// Takes the next message without waiting; false when none is ready. A key or button
+// Takes the next message without waiting; false when none is ready. While a message box or
+// file dialog is open the window is modal: its presses, clicks, wheel turns and close
+// requests are dropped, never handed out later; releases and window changes are kept. A key or button
 // release whose press arrived after the last frameDone() is held back (with everything
 // behind it) until the next frameDone(), so a quick tap is seen by one frame.
 bool pollMessage(Message& message);

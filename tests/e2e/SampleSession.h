@@ -8,12 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace e2e {
+
+// How often `what` occurs in `text` (a message in the editor's log, for one).
+inline std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
 
 struct SampleSession {
     // Fails the test when the X server did not start or the sample data cannot be copied.
