@@ -15,7 +15,9 @@ int main(int argc, char** argv)
         return code;
 
     // A logout, a closed terminal or Ctrl+C is the editor's to handle: it asks nothing then.
-    platform::catchTerminationSignals();
+    // A benchmark run just ends.
+    if (commandLine.benchmarkFrames == 0)
+        platform::catchTerminationSignals();
     static EditorState editor;  // the one state object, sized for the largest landscape
     Application app(editor);
     int code = 0;

@@ -28,9 +28,9 @@ bool terminationReported = false;
 // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
 // its offscreen driver when no display answers, and the editor would run on with no window
 // at all. Wayland is tried only in a Wayland session (elsewhere its library just prints a
-// complaint). SDL_VIDEODRIVER in the environment still decides when it is set.
-// SDL's own signal handlers stay off: termination signals are the platform's (see
-// catchTerminationSignals), and SDL would turn them into close requests the editor asks about.
+// complaint). SDL_VIDEODRIVER in the environment still decides when it is set. SDL's own
+// signal handlers stay off: termination signals are the platform's (catchTerminationSignals),
+// and SDL would turn them into close requests that the editor asks about.
 void chooseVideoDrivers()
 {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

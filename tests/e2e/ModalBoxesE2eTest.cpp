@@ -16,11 +16,9 @@ TEST(ModalBoxes, WhatTheWindowGetsWhileTheReadOnlyBoxIsOpenIsDroppedAndNothingFo
 {
     e2e::SampleSession session;
     ASSERT_NO_FATAL_FAILURE(session.prepare());
+    ASSERT_NO_FATAL_FAILURE(session.startEditedWithBoxes());
     auto& desktop = session.desktop;
     auto& editor = session.editor;
-    std::string error;
-    ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
-    ASSERT_TRUE(editor.clickStroke(error)) << error;
     ASSERT_EQ(::chmod(session.dir.file("sample.lnd").c_str(), 0444), 0);
     const std::vector<unsigned char> before = editor.settledScreenshot();
     ASSERT_FALSE(before.empty());

@@ -46,6 +46,15 @@ struct SampleSession {
         ASSERT_FALSE(view.empty()) << "the view did not settle";
     }
 
+    // Starts the editor on the sample with its message boxes shown and makes one stroke, so
+    // that closing it asks about unsaved changes.
+    void startEditedWithBoxes()
+    {
+        std::string error;
+        ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
+        ASSERT_TRUE(editor.clickStroke(error)) << error;
+    }
+
     // Holds the left button where the pointer is until a frame shows the stroke, and a tenth
     // of a second more. Not for long: as the ground rises under a still pointer the picked
     // point slides toward the camera, and a long hold moves the brush's centre on.

@@ -42,11 +42,9 @@ TEST(Termination, WithUnsavedChangesTheCopyIsWrittenAndTheEditorEndsWithinTwoSec
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.questionOpen ? " with the question open" : ""));
         e2e::SampleSession session;
         ASSERT_NO_FATAL_FAILURE(session.prepare());
+        ASSERT_NO_FATAL_FAILURE(session.startEditedWithBoxes());
         auto& desktop = session.desktop;
         auto& editor = session.editor;
-        std::string error;
-        ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
-        ASSERT_TRUE(editor.clickStroke(error)) << error;
         if (c.questionOpen) {
             ASSERT_TRUE(desktop.closeWindow(editor.window()));
             ASSERT_FALSE(editor.focusMessageBox().empty()) << "no question; the editor said: " << editor.log();
@@ -59,6 +57,7 @@ TEST(Termination, WithUnsavedChangesTheCopyIsWrittenAndTheEditorEndsWithinTwoSec
         ASSERT_NE(code, -1) << "the editor did not end; it said: " << editor.log();
         EXPECT_EQ(code, 0) << editor.log();
         EXPECT_LE(took.count(), 2.0 * e2e::slowdown());
+        RecordProperty(std::string("seconds to end after ") + strsignal(c.signal), std::to_string(took.count()));
 
         const std::string said = editor.log();
         EXPECT_EQ(e2e::occurrences(said, "Save changes"), c.questionOpen ? 1u : 0u) << said;
@@ -73,6 +72,7 @@ TEST(Termination, WithUnsavedChangesTheCopyIsWrittenAndTheEditorEndsWithinTwoSec
         EXPECT_EQ(readFileBytes(session.dir.file("sample.lnd")), session.original) << "the file was written";
 
         // The next start offers the changes (here they are discarded, and the editor closed).
+        std::string error;
         ASSERT_TRUE(editor.startAnsweringQuestion("sample.lnd", {"Tab", "Return"}, error)) << error;
         EXPECT_NE(editor.log().find("were recovered. Open them?"), std::string::npos) << editor.log();
         ASSERT_TRUE(desktop.closeWindow(editor.window()));

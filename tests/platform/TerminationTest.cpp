@@ -1,11 +1,13 @@
 // SIGTERM, SIGHUP and SIGINT as the platform catches them. Each case runs in a process of its
 // own (a death test), since a caught signal stays caught for the rest of the process.
 #include "platform/Platform.h"
+#include "platform/Termination.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
@@ -98,6 +100,25 @@ void dialogAbandoned()
     require(!exists(directory + "/started-again"), "no chooser started after the signal");
 }
 
+// SDL's own box (shown where zenity cannot run) is drawn by a child process SDL forks and
+// waits for: while a box is up, a signal ends the children of the thread that shows it.
+void sdlBoxChildEnded()
+{
+    platform::catchTerminationSignals();
+    const platform::ChildrenEndedOnTermination boxUp;
+    const pid_t box = ::fork();
+    if (box == 0) {
+        ::sleep(60);
+        std::_Exit(0);
+    }
+    require(box > 0, "fork");
+    ::kill(::getpid(), SIGTERM);
+    int status = 0;
+    while (::waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    }
+    require(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the box's process was ended");
+}
+
 }  // namespace
 
 // The test program has threads (GL tests), so each death test runs the program anew.
@@ -108,6 +129,17 @@ TEST(TerminationSignals, EachIsReportedOnceAndASecondEndsTheProcess)
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EXIT(reportOnceThenDefault(signal), ::testing::KilledBySignal(signal), "^$");
     }
+}
+
+TEST(TerminationSignals, TheProcessOfAnOpenBoxIsEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sdlBoxChildEnded();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST(TerminationSignals, AnOpenFileDialogIsEndedAtOnceAndNoneFollows)
