@@ -1,12 +1,15 @@
 // Heightmap export and import of the full 32 x 32 map (large.lnd from the build directory),
 // as tellurix export-heights and import-heights do them, against reading and writing the same
-// bytes raw (the same durable write, no conversion); and tellurix render of that map into a
+// bytes raw (the same durable write, no conversion); a heightmap PNG carrying 16 MiB of
+// extra compressed data against a plain one; and tellurix render of that map into a
 // 1280 x 1024 PNG, wall time from start to file. The ratios are printed after the table.
 #include "BenchReport.h"
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
+#include "landscape/InputFile.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/SafeWrite.h"
+#include "support/ExtraDataPng.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +137,24 @@ void BM_ImportRaw(benchmark::State& state)
     state.SetLabel(format);
 }
 
+// A heightmap PNG whose image data goes on after the last row with 16 MiB of compressed zeros
+// (16 GiB inflated), read as import-heights reads it, against the same image without them.
+void BM_ReadPng(benchmark::State& state)
+{
+    const bool padded = state.range(0) == 1;
+    const std::string path = fixture->output(padded ? "padded.png" : "plain.png");
+    writeOrStop(path, pngWithExtraData(777, padded ? (std::size_t(16) << 20) : 0), state);
+    std::string error;
+    for (auto _ : state) {
+        HeightImage image;
+        if (!readHeightImage(path, image, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetLabel(padded ? "16 MiB of extra data" : "plain");
+}
+
 // The real program, started as a script starts it, with no display.
 void BM_RenderLargeMap(benchmark::State& state)
 {
@@ -148,11 +169,18 @@ BENCHMARK(BM_Export)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_ExportRaw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportRaw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPng)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLargeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Printed after the table.
 void printRatios(const RatioReporter& times)
 {
+    const double plain = times.seconds("BM_ReadPng/0/real_time");
+    const double padded = times.seconds("BM_ReadPng/1/real_time");
+    if (plain > 0.0 && padded > 0.0)
+        std::printf("\nHeightmap PNG with 16 MiB of extra compressed data: %.2f ms, %.2f x the plain one "
+                    "(goal: well under a second)\n",
+                    padded * 1e3, padded / plain);
     std::printf("\nFull map (1,024 squares), time per run and ratio to the same bytes read and written raw "
                 "(goal <= 3x):\n");
     for (const char* step : {"Export", "Import"})

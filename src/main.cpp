@@ -4,6 +4,7 @@
 #include "app/EditorState.h"
 #include "cli/Commands.h"
 #include "cli/EditorCommandLine.h"
+#include "platform/Signals.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     if (const int code = parseCommandLine(argc, argv, commandLine); code != kGoOn)
         return code;
 
+    // A logout, a closed terminal or Ctrl+C is the editor's to handle: it asks nothing then.
+    // A benchmark run just ends.
+    if (commandLine.benchmarkFrames == 0)
+        platform::catchTerminationSignals();
     static EditorState editor;  // the one state object, sized for the largest landscape
     Application app(editor);
     int code = 0;

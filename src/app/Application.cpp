@@ -89,8 +89,10 @@ int Application::runLoop()
 {
     MainLoop loop(editor_, input_, session_, host_);
     const int code = loop.run();
-    // The loop ends only once the changes were saved or the user gave them up.
-    session_.end();
+    // The loop ends once the changes were saved or the user gave them up; after a termination
+    // signal their copy stays for the next start.
+    if (!input_.terminatePosted)
+        session_.end();
     return code;
 }
 

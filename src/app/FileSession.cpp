@@ -251,6 +251,14 @@ bool FileSession::mayCloseLandscape()
     return false;
 }
 
+void FileSession::keepChangesForNextStart()
+{
+    if (recovery_ && recovery_->enabled() && endStrokeAndCheckUnsaved(state_)) {
+        recovery_->writeCopy(state_, openFile());
+        recovery_->finishWrites();
+    }
+}
+
 void FileSession::keepRecoveryCopy()
 {
     if (recovery_)

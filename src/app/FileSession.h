@@ -80,6 +80,10 @@ public:
     // The editing has ended with the changes saved or given up: their recovery copy goes.
     void end();
 
+    // The program is told to end (a logout, Ctrl+C): unsaved changes go to the recovery copy
+    // now, before this returns, so that the next start offers them. Nothing is asked.
+    void keepChangesForNextStart();
+
     // The file saves go to: the last one saved, else the one loaded.
     const std::string& openFile() const;
 

@@ -37,6 +37,10 @@ MainLoop::Pass MainLoop::runPass()
         windowProcedure(state_, input_, message);
         return Pass::Continue;
     }
+    if (input_.terminatePosted) {
+        session_.keepChangesForNextStart();
+        return Pass::Quit;
+    }
     if (input_.quitPosted) {
         if (session_.mayCloseLandscape())
             return Pass::Quit;

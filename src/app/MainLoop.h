@@ -31,7 +31,8 @@ public:
     // either Escape is handled or a frame is drawn and the commands run.
     Pass runPass();
 
-    // Passes until the window is closed or a quit is confirmed; returns the exit code (0).
+    // Passes until the window is closed, a quit is confirmed or a termination signal came
+    // (unsaved changes then stay in the recovery copy); returns the exit code (0).
     int run();
 
 private:

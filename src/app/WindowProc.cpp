@@ -15,6 +15,9 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
     case Message::Type::Close:
         input.quitPosted = true;
         break;
+    case Message::Type::Terminate:
+        input.terminatePosted = true;
+        break;
     case Message::Type::FocusLost:
         // The window stays active and keeps drawing; only the left button is let go, since its
         // release may reach the other window, and a stroke under way ends with the next frame.

@@ -12,6 +12,7 @@ struct InputState {
     KeyState keyDown;
     bool windowActive = true;  // false while the window is minimised
     bool quitPosted = false;   // the window was closed; the loop ends at its next pass
+    bool terminatePosted = false;  // a termination signal came; the loop ends at once, asking nothing
 };
 
 void windowProcedure(EditorState& state, InputState& input, const platform::Message& message);

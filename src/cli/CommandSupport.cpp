@@ -57,6 +57,9 @@ bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, s
                  std::string& error)
 {
     HeightImage image;
-    return readHeightImage(path, image, error) &&
-           heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
+    if (!readHeightImage(path, image, error))
+        return false;
+    if (!image.notice.empty())
+        std::fprintf(stderr, "%s\n", image.notice.c_str());  // what the reader noticed, such as extra data
+    return heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
 }

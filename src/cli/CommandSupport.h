@@ -57,6 +57,7 @@ bool sameFile(const std::string& a, const std::string& b);
 bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // Reads a heightmap file and checks it against the squares of `blockMap` (32 x 32 entries,
-// non-zero where a block lies) that will take its heights.
+// non-zero where a block lies) that will take its heights. What the reader noticed about the
+// file, such as extra data it ignored, goes to standard error.
 bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
                  std::string& error);

@@ -2,6 +2,8 @@
 // reader's table changes only when the whole file has been accepted.
 #include "landscape/BrushReader.h"
 
+#include "landscape/InputFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -241,18 +243,12 @@ BrushReader::~BrushReader() = default;
 
 bool BrushReader::readBrushFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the brush file (" + std::strerror(errno) + ")";
+    // A brush file is a few kilobytes of text; anything near the limit is not one.
+    constexpr std::size_t kLargestBrushFile = std::size_t(16) << 20;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error, kLargestBrushFile))
         return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the brush file";
-        return false;
-    }
-    return readBrushText(contents.str(), path, error);
+    return readBrushText(std::string(bytes.begin(), bytes.end()), path, error);
 }
 
 bool BrushReader::readBrushText(const std::string& text, const std::string& name, std::string& error)

@@ -31,6 +31,9 @@ struct HeightImage {
     int height = 0;
     int bitDepth = 16;              // 16, or less for PNGs that store fewer bits
     std::vector<uint16_t> values;   // width x height, rows from the top
+    // Something the user should hear about a file that was read all the same, naming the
+    // file (a PNG whose image data goes on after its last row); empty for most files.
+    std::string notice;
 };
 
 struct HeightImportOptions {

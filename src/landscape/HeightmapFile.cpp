@@ -1,15 +1,12 @@
 #include "landscape/HeightmapFile.h"
 
+#include "landscape/InputFile.h"
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,43 +34,6 @@ HeightmapFormat heightmapFormat(const std::string& path)
     if (endsWith(path, ".r16") || endsWith(path, ".raw"))
         return HeightmapFormat::raw;
     return HeightmapFormat::unknown;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, std::size_t largest)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": the file cannot be opened: " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": this is not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (uint64_t(st.st_size) > largest) {
-        error = path + ": the file has " + std::to_string(st.st_size) + " bytes, more than the " +
-                std::to_string(largest) + " expected here";
-        ::close(fd);
-        return false;
-    }
-    std::vector<uint8_t> data(std::size_t(st.st_size));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = path + ": the file cannot be read: " + (n < 0 ? std::strerror(errno) : "it ended early");
-            ::close(fd);
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    ::close(fd);
-    bytes = std::move(data);
-    return true;
 }
 
 bool writeHeightmap(const std::string& path, const Heightmap& map, std::string& error)
@@ -120,9 +80,12 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
     }
     std::vector<uint8_t> bytes;
     if (format == HeightmapFormat::raw) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) != kRawBytes) {
-            error = path + ": the file has " + std::to_string(st.st_size) + " bytes, but a raw heightmap of " +
+        // The size is told apart from a damaged read, which readWholeFile reports.
+        InputFile file;
+        if (!file.open(path, error))
+            return false;
+        if (file.size() != kRawBytes) {
+            error = path + ": the file has " + std::to_string(file.size()) + " bytes, but a raw heightmap of " +
                     std::to_string(kHeightmapSide) + " x " + std::to_string(kHeightmapSide) +
                     " 16-bit samples has " + std::to_string(kRawBytes);
             return false;
@@ -158,6 +121,8 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
         error = path + ": the image is in colour; a heightmap must be a grey image";
         return false;
     }
+    if (png.extraData)
+        read.notice = path + ": the file carries extra compressed data after the image's last row; it was ignored";
     read.width = png.width;
     read.height = png.height;
     read.bitDepth = png.bitDepth;

@@ -16,11 +16,8 @@ HeightmapFormat heightmapFormat(const std::string& path);
 bool writeHeightmap(const std::string& path, const Heightmap& map, std::string& error);
 
 // Reads a PNG (grey or grey and alpha; alpha is ignored) or a raw file of 513 x 513 samples.
+// Anything but a regular file is refused at once, without waiting on it.
 // A PNG of another size is not decoded: only its width, height and depth are filled in, for
-// heightsFromImage to refuse.
+// heightsFromImage to refuse. A PNG whose image data goes on after its last row is read up
+// to that row, and `image.notice` says so.
 bool readHeightImage(const std::string& path, HeightImage& image, std::string& error);
-
-// Reads a whole file of at most `largest` bytes into `bytes`; on failure `error` names the
-// file and the reason.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
-                   std::size_t largest = std::size_t(1) << 30);

@@ -3,13 +3,13 @@
 // passed every check.
 #include "landscape/LandscapeFile.h"
 
+#include "landscape/InputFile.h"
 #include "landscape/SafeWrite.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,46 +171,23 @@ bool readExactly(int fd, uint8_t* into, std::size_t size, std::size_t fileSize, 
     return true;
 }
 
-// A file descriptor closed when it goes out of scope.
-struct OpenFile {
-    int fd = -1;
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 }  // namespace
 
 LandscapeFile::~LandscapeFile() = default;
 
 bool LandscapeFile::load(const std::string& path, std::string& error, FileStamp* opened)
 {
-    // Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever; the type
-    // check below then refuses it at once.
-    OpenFile file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file.fd < 0) {
-        error = path + ": the file cannot be opened: " + std::strerror(errno);
+    InputFile file;
+    if (!file.open(path, error))
         return false;
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) {
-        error = path + ": the file cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = path + ": this is not a regular file";
-        return false;
-    }
+    const struct stat& st = file.status();
     removeStaleTemporaries(path);
 
     // The header first: it says how large the file may be before any memory is taken.
     const std::size_t size = std::size_t(st.st_size);
     uint8_t head[kHeaderSize];
     const std::size_t headSize = std::min(size, kHeaderSize);
-    if (!readExactly(file.fd, head, headSize, size, 0, path, error))
+    if (!readExactly(file.descriptor(), head, headSize, size, 0, path, error))
         return false;
     Layout layout;
     if (!checkLayout(head, size, path, layout, error))
@@ -222,7 +199,7 @@ bool LandscapeFile::load(const std::string& path, std::string& error, FileStamp*
         return false;
     }
     std::memcpy(bytes.get(), head, headSize);
-    if (!readExactly(file.fd, bytes.get() + headSize, size - headSize, size, headSize, path, error))
+    if (!readExactly(file.descriptor(), bytes.get() + headSize, size - headSize, size, headSize, path, error))
         return false;
     if (!loadFromBytes(std::move(bytes), size, path, error))
         return false;

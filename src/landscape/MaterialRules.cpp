@@ -1,6 +1,7 @@
 // The rules text read into rules, and the first rule a sample meets.
 #include "landscape/MaterialRules.h"
 
+#include "landscape/InputFile.h"
 #include "landscape/Records.h"
 
 #include <algorithm>
@@ -142,24 +143,12 @@ bool parseMaterialRules(const std::string& text, const std::string& name, int ma
 
 bool readMaterialRules(const std::string& path, int materialCount, MaterialRules& rules, std::string& error)
 {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
-        error = path + ": " + (code ? code.message() : std::string("not a regular file")) + "; rules are read from a text file";
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error, kMaxRulesFileSize)) {
+        error += "; rules are read from a text file of at most 1 MiB";
         return false;
     }
-    const auto size = std::filesystem::file_size(path, code);
-    if (code || size > kMaxRulesFileSize) {
-        error = path + ": " + (code ? code.message() : "the file is larger than a rules file can be (1 MiB)");
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file || file.bad()) {
-        error = path + ": cannot read the rules file";
-        return false;
-    }
-    return parseMaterialRules(text.str(), path, materialCount, rules, error);
+    return parseMaterialRules(std::string(bytes.begin(), bytes.end()), path, materialCount, rules, error);
 }
 
 RuleMatcher::RuleMatcher(const MaterialRules& rules)

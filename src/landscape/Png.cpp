@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -22,21 +23,6 @@ void onError(png_structp png, png_const_charp message)
 
 void onWarning(png_structp, png_const_charp) {}
 
-struct ReadSource {
-    const uint8_t* bytes;
-    std::size_t size;
-    std::size_t offset;
-};
-
-void readFromMemory(png_structp png, png_bytep into, png_size_t length)
-{
-    auto* source = static_cast<ReadSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->offset)
-        png_error(png, "the file ends in the middle of the image");
-    std::memcpy(into, source->bytes + source->offset, length);
-    source->offset += length;
-}
-
 void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -47,36 +33,60 @@ void flushMemory(png_structp) {}
 
 constexpr png_uint_32 kLargestSide = 16384;
 
-}  // namespace
+// The file is handed to libpng's progressive reader in slices of this size, so that reading
+// can stop soon after the image's last row.
+constexpr std::size_t kSlice = 64 * 1024;
 
-bool decodePng(const uint8_t* bytes, std::size_t size, const std::string& name, PngImage& image,
-               std::string& error)
-{
-    if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
-        error = name + ": this is not a PNG file";
-        return false;
-    }
+// Chunks that only describe an image (text, colour profiles, suggested palettes). Some are
+// compressed and could take long to inflate; none changes a sample, so they are skipped.
+const png_byte kSkippedChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
+constexpr int kSkippedChunkCount = 6;
+
+// What the progressive reader's callbacks fill in.
+struct Decoding {
     ErrorSink sink;
-    ReadSource source{bytes, size, 0};
+    PngImage image;
     std::vector<uint8_t> raw;
     std::vector<png_bytep> rows;
-    PngImage decoded;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        error = name + ": there is not enough memory to read the image";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        error = name + ": the PNG image is damaged: " + sink.message;
-        return false;
-    }
-    png_set_read_fn(png, &source, readFromMemory);
-    png_set_user_limits(png, kLargestSide, kLargestSide);
-    png_read_info(png, info);
+    std::size_t rowBytes = 0;
+    int rowDepth = 0;
+    int lastPass = 0;         // the last interlace pass that holds pixels
+    bool rowsDone = false;    // the image's last row arrived
+    bool ended = false;       // the end of the file was reached
+    bool extraData = false;   // compressed data went on after the last row
+};
 
+// Warnings are ignored, except libpng's note that the image data goes on past the last row:
+// it then stops inflating, and this reader stops reading.
+void onDecodeWarning(png_structp png, png_const_charp message)
+{
+    auto* decoding = static_cast<Decoding*>(png_get_error_ptr(png));
+    if (decoding->rowsDone && std::strncmp(message, "Extra compress", 14) == 0)
+        decoding->extraData = true;
+}
+
+void onDecodeError(png_structp png, png_const_charp message)
+{
+    auto* decoding = static_cast<Decoding*>(png_get_error_ptr(png));
+    decoding->sink.message = message;
+    png_longjmp(png, 1);
+}
+
+// The last Adam7 pass with pixels in an image of this size (0 when it is not interlaced).
+int lastInterlacePass(png_uint_32 width, png_uint_32 height, bool interlaced)
+{
+    if (!interlaced)
+        return 0;
+    int last = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(width, pass) > 0 && PNG_PASS_ROWS(height, pass) > 0)
+            last = pass;
+    return last;
+}
+
+void onInfo(png_structp png, png_infop info)
+{
+    auto* decoding = static_cast<Decoding*>(png_get_progressive_ptr(png));
     const int colourType = png_get_color_type(png, info);
     const int fileDepth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
@@ -84,27 +94,50 @@ bool decodePng(const uint8_t* bytes, std::size_t size, const std::string& name, 
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    decoded.width = int(png_get_image_width(png, info));
-    decoded.height = int(png_get_image_height(png, info));
-    decoded.channels = png_get_channels(png, info);
-    const int rowDepth = png_get_bit_depth(png, info);
-    decoded.bitDepth = colourType == PNG_COLOR_TYPE_PALETTE ? 8 : fileDepth;
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    raw.resize(rowBytes * std::size_t(decoded.height));
-    rows.resize(std::size_t(decoded.height));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = raw.data() + y * rowBytes;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
+    PngImage& image = decoding->image;
+    image.width = int(png_get_image_width(png, info));
+    image.height = int(png_get_image_height(png, info));
+    image.channels = png_get_channels(png, info);
+    image.bitDepth = colourType == PNG_COLOR_TYPE_PALETTE ? 8 : fileDepth;
+    decoding->rowDepth = png_get_bit_depth(png, info);
+    decoding->lastPass = lastInterlacePass(png_get_image_width(png, info), png_get_image_height(png, info),
+                                           png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
+    decoding->rowBytes = png_get_rowbytes(png, info);
+    decoding->raw.assign(decoding->rowBytes * std::size_t(image.height), 0);
+    decoding->rows.resize(std::size_t(image.height));
+    for (std::size_t y = 0; y < decoding->rows.size(); ++y)
+        decoding->rows[y] = decoding->raw.data() + y * decoding->rowBytes;
+}
 
-    // Unpack the rows: 16-bit samples are big-endian, depths below 8 are packed from the
-    // high bits of each byte.
-    const std::size_t perRow = std::size_t(decoded.width) * std::size_t(decoded.channels);
-    decoded.samples.resize(perRow * std::size_t(decoded.height));
-    for (std::size_t y = 0; y < std::size_t(decoded.height); ++y) {
-        const uint8_t* row = raw.data() + y * rowBytes;
-        uint16_t* out = decoded.samples.data() + y * perRow;
+void onRow(png_structp png, png_bytep newRow, png_uint_32 rowNumber, int pass)
+{
+    auto* decoding = static_cast<Decoding*>(png_get_progressive_ptr(png));
+    if (rowNumber >= decoding->rows.size())
+        return;
+    // Rows of an interlaced image are combined with what earlier passes gave; a row the pass
+    // leaves unchanged comes as null.
+    if (newRow)
+        png_progressive_combine_row(png, decoding->rows[rowNumber], newRow);
+    if (rowNumber + 1 == decoding->rows.size() && pass == decoding->lastPass)
+        decoding->rowsDone = true;
+}
+
+void onEnd(png_structp png, png_infop)
+{
+    static_cast<Decoding*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Unpacks the rows: 16-bit samples are big-endian, depths below 8 are packed from the high
+// bits of each byte.
+void unpackRows(Decoding& decoding)
+{
+    PngImage& image = decoding.image;
+    const int rowDepth = decoding.rowDepth;
+    const std::size_t perRow = std::size_t(image.width) * std::size_t(image.channels);
+    image.samples.resize(perRow * std::size_t(image.height));
+    for (std::size_t y = 0; y < std::size_t(image.height); ++y) {
+        const uint8_t* row = decoding.raw.data() + y * decoding.rowBytes;
+        uint16_t* out = image.samples.data() + y * perRow;
         for (std::size_t s = 0; s < perRow; ++s) {
             if (rowDepth == 16) {
                 out[s] = uint16_t((row[2 * s] << 8) | row[2 * s + 1]);
@@ -117,7 +150,50 @@ bool decodePng(const uint8_t* bytes, std::size_t size, const std::string& name, 
             }
         }
     }
-    image = std::move(decoded);
+}
+
+}  // namespace
+
+bool decodePng(const uint8_t* bytes, std::size_t size, const std::string& name, PngImage& image,
+               std::string& error)
+{
+    if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
+        error = name + ": this is not a PNG file";
+        return false;
+    }
+    Decoding decoding;
+    std::size_t offset = 0;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, onDecodeError, onDecodeWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = name + ": there is not enough memory to read the image";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = name + ": the PNG image is damaged: " + decoding.sink.message;
+        return false;
+    }
+    png_set_user_limits(png, kLargestSide, kLargestSide);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
+    png_set_progressive_read_fn(png, &decoding, onInfo, onRow, onEnd);
+    // The image data ends at the last row: compressed data that goes on after it is not
+    // inflated (libpng stops and says so), and the rest of the file is not read.
+    while (offset < size && !decoding.ended && !(decoding.rowsDone && decoding.extraData)) {
+        const std::size_t slice = std::min(kSlice, size - offset);
+        png_process_data(png, info, const_cast<png_bytep>(bytes + offset), slice);
+        offset += slice;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!decoding.rowsDone || !(decoding.ended || decoding.extraData)) {
+        error = name + ": the PNG image is damaged: the file ends in the middle of the image";
+        return false;
+    }
+    unpackRows(decoding);
+    decoding.image.extraData = decoding.extraData;
+    decoding.image.bytesRead = offset;
+    image = std::move(decoding.image);
     return true;
 }
 

@@ -14,13 +14,20 @@ struct PngImage {
     int bitDepth = 0;   // 8 or 16 in `samples`; the file's own depth when decoded (1 .. 16)
     std::vector<uint16_t> samples;  // rows from the top, channels interleaved, as stored values
 
+    // Filled in by decodePng: the file's image data went on after the image's last row (it
+    // was not inflated), and how many of the file's bytes were read.
+    bool extraData = false;
+    std::size_t bytesRead = 0;
+
     bool isGrey() const { return channels == 1 || channels == 2; }
 };
 
 // Decodes a whole PNG file image. Grey images below 8 bits come out as 0 .. 2^depth - 1
 // with `bitDepth` the file's depth; palette images come out as RGB or RGBA. No gamma or
-// colour conversion is made: samples are the values the file stores. On failure `error`
-// names `name` and says what is wrong.
+// colour conversion is made: samples are the values the file stores. Reading stops at the
+// image's last row: compressed data after it is neither inflated nor read on, and
+// `extraData` says it was there. Text, colour profiles and other chunks that describe the
+// image are skipped unread. On failure `error` names `name` and says what is wrong.
 bool decodePng(const uint8_t* bytes, std::size_t size, const std::string& name, PngImage& image,
                std::string& error);
 

@@ -1,5 +1,7 @@
 #include "landscape/ResourceFile.h"
 
+#include "landscape/InputFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,19 +22,11 @@ bool readResourceBytes(const uint8_t* bytes, std::size_t size, const std::string
 
 bool readResourceFile(const std::string& path, ResourceData& out, std::string& error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": cannot open the resource file (" + std::strerror(errno) + ")";
+    // The length is judged by readResourceBytes, which says what a wrong one means; files far
+    // beyond it are not read at all.
+    constexpr std::size_t kLargestRead = std::size_t(16) << 20;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error, kLargestRead))
         return false;
-    }
-    // Read one byte more than needed, so that a longer file is recognised without a seek.
-    std::vector<uint8_t> bytes(kResourceFileSize + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = path + ": cannot read the resource file";
-        return false;
-    }
-    return readResourceBytes(bytes.data(), got, path, out, error);
+    return readResourceBytes(bytes.data(), bytes.size(), path, out, error);
 }

@@ -33,8 +33,9 @@ struct Message {
         Activate,    // minimised: true when the window was minimised, false when restored
         FocusLost,   // another window has the keyboard; a button released there is not seen
         Size,        // width, height: the new client size
-        Close,       // the close box (or the session asked the program to end)
+        Close,       // the close box
         Wheel,       // wheel: notches turned, positive away from the user
+        Terminate,   // a termination signal came (see catchTerminationSignals): end soon, asking nothing
     };
     Type type = Type::KeyDown;
     int key = 0;

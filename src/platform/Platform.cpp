@@ -1,8 +1,12 @@
 // The desktop through SDL2: the window and its GL context, the message queue, the cursor,
-// buffer swapping and message boxes.
+// buffer swapping and SDL's own message box.
 #include "platform/MessageQueue.h"
+#include "platform/ModalInput.h"
 #include "platform/Platform.h"
+#include "platform/SdlDesktop.h"
 #include "platform/SdlEvents.h"
+#include "platform/Signals.h"
+#include "platform/Termination.h"
 
 #include <SDL.h>
 
@@ -20,50 +24,35 @@ SDL_Window* mainWindow = nullptr;
 SDL_GLContext mainContext = nullptr;
 bool videoStarted = false;
 MessageQueue queue;
-
-void writeToStderr(const std::string& caption, const std::string& text)
-{
-    std::fprintf(stderr, "%s: %s\n", displayText(caption).c_str(), displayText(text).c_str());
-    std::fflush(stderr);
-}
-
-// A box with the given buttons (Return and Escape defaults among their flags); the id of the
-// button chosen, or `fallback` when the box cannot be shown or is closed without a button.
-int showBox(Uint32 kind, const std::string& caption, const std::string& text,
-            const std::vector<SDL_MessageBoxButtonData>& buttons, int fallback)
-{
-    const std::string shownCaption = displayText(caption);
-    const std::string shownText = displayText(text);
-    SDL_MessageBoxData box{};
-    box.flags = kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.title = shownCaption.c_str();
-    box.message = shownText.c_str();
-    box.numbuttons = static_cast<int>(buttons.size());
-    box.buttons = buttons.data();
-    int answer = fallback;
-    if (SDL_ShowMessageBox(&box, &answer) != 0)
-        return fallback;
-    return answer;
-}
+bool terminationReported = false;
 
 // Only drivers that put a window on the user's screen. Left to itself, SDL falls back to
 // its offscreen driver when no display answers, and the editor would run on with no window
 // at all. Wayland is tried only in a Wayland session (elsewhere its library just prints a
-// complaint). SDL_VIDEODRIVER in the environment still decides when it is set.
+// complaint). SDL_VIDEODRIVER in the environment still decides when it is set. SDL's own
+// signal handlers stay off: termination signals are the platform's (catchTerminationSignals),
+// and SDL would turn them into close requests that the editor asks about.
 void chooseVideoDrivers()
 {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+// Releases and window changes pass; presses, clicks, the wheel and close requests go.
+int keepOnlyWhatOutlivesABox(void*, SDL_Event* event) { return keptAfterModal(*event) ? 1 : 0; }
+
+SDL_MessageBoxFlags sdlKind(BoxKind kind)
+{
+    switch (kind) {
+    case BoxKind::Error: return SDL_MESSAGEBOX_ERROR;
+    case BoxKind::Warning: return SDL_MESSAGEBOX_WARNING;
+    case BoxKind::Information: break;
+    }
+    return SDL_MESSAGEBOX_INFORMATION;
 }
 
 }  // namespace
-
-// Scripted runs (tests, automation) can turn the boxes off; the texts still reach stderr.
-bool messageBoxesWanted()
-{
-    const char* off = std::getenv("TELLURIX_NO_MESSAGE_BOXES");
-    return !(off && *off);
-}
 
 bool createWindow(const std::string& title, int width, int height, std::string& error)
 {
@@ -133,6 +122,13 @@ void destroyWindow()
 
 bool pollMessage(Message& message)
 {
+    // A termination signal comes before everything the window still has to say.
+    if (terminationRequested() && !terminationReported) {
+        terminationReported = true;
+        message = Message{};
+        message.type = Message::Type::Terminate;
+        return true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         Message translated;
@@ -181,77 +177,66 @@ void setWindowTitle(const std::string& title)
         SDL_SetWindowTitle(mainWindow, title.c_str());
 }
 
-void showMessage(const std::string& caption, const std::string& text)
+void dropInputGivenWhileModal()
 {
-    writeToStderr(caption, text);
-    if (messageBoxesWanted())
-        showMessageBox(caption, text);
+    if (!mainWindow)
+        return;
+    SDL_PumpEvents();
+    SDL_FilterEvents(keepOnlyWhatOutlivesABox, nullptr);
 }
 
-bool showMessageBox(const std::string& caption, const std::string& text)
+bool displayAvailable()
 {
-    // Before the window exists, the display is tried first: without one there is nowhere to
-    // show a box, and SDL would still start its helper programs, which only add complaints to
-    // stderr.
+    if (videoStarted)
+        return true;
+    chooseVideoDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+int showSdlBox(BoxKind kind, const std::string& caption, const std::string& text,
+               const std::vector<std::string>& labels, int fallback, bool& shown)
+{
+    shown = false;
+    const int last = static_cast<int>(labels.size()) - 1;
+    if (last < 0)
+        return fallback;
+    // Before the window exists the display is started for the box alone.
     if (!videoStarted) {
         chooseVideoDrivers();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return false;
+            return fallback;
     }
-    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, displayText(caption).c_str(),
-                                                 displayText(text).c_str(), nullptr) == 0;
-    if (!videoStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return shown;
-}
-
-// The button that Return chooses comes first. On X SDL shows its boxes with zenity when it
-// is installed, and there Return presses the button holding the focus, which is the first;
-// listed in this order the buttons also read as on other desktops, the default on the left.
-bool askYesNo(const std::string& caption, const std::string& text)
-{
-    writeToStderr(caption, text);
-    if (!messageBoxesWanted())
-        return false;
-    return showBox(SDL_MESSAGEBOX_INFORMATION, caption, text,
-                   {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}},
-                   0) == 1;
-}
-
-SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text)
-{
-    writeToStderr(caption, text);
-    if (!messageBoxesWanted())
-        return SaveChangesAnswer::DontSave;
-    switch (showBox(SDL_MESSAGEBOX_WARNING, caption, text,
-                    {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(SaveChangesAnswer::Save), "Save"},
-                     {0, int(SaveChangesAnswer::DontSave), "Don't Save"},
-                     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(SaveChangesAnswer::Cancel), "Cancel"}},
-                    int(SaveChangesAnswer::Cancel))) {
-    case int(SaveChangesAnswer::Save): return SaveChangesAnswer::Save;
-    case int(SaveChangesAnswer::DontSave): return SaveChangesAnswer::DontSave;
-    default: return SaveChangesAnswer::Cancel;  // closed without a button
-    }
-}
-
-int askChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons)
-{
-    writeToStderr(caption, text);
-    const int last = static_cast<int>(buttons.size()) - 1;
-    if (!messageBoxesWanted() || last < 0)
-        return last;
-    std::vector<SDL_MessageBoxButtonData> data;
+    std::vector<SDL_MessageBoxButtonData> buttons;
     for (int i = 0; i <= last; ++i) {
         Uint32 flags = 0;
         if (i == 0)
             flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (i == last)
             flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        data.push_back({flags, i, buttons[std::size_t(i)].c_str()});
+        buttons.push_back({flags, i, labels[std::size_t(i)].c_str()});
     }
-    const int answer = showBox(SDL_MESSAGEBOX_WARNING, caption, text, data, last);
-    return answer >= 0 && answer <= last ? answer : last;
+    SDL_MessageBoxData box{};
+    box.flags = sdlKind(kind) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(buttons.size());
+    box.buttons = buttons.data();
+    int answer = fallback;
+    {
+        // SDL draws its box in a child process and waits for it; a termination signal ends
+        // that child, and the box returns.
+        const ChildrenEndedOnTermination endedOnTermination;
+        shown = SDL_ShowMessageBox(&box, &answer) == 0;
+    }
+    if (!videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    dropInputGivenWhileModal();
+    if (terminationRequested() || !shown || answer < 0 || answer > last)
+        return fallback;
+    return answer;
 }
 
 }  // namespace platform

@@ -123,4 +123,21 @@ bool translateEvent(const SDL_Event& event, Message& message)
     }
 }
 
+bool keptAfterModal(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_QUIT:
+        return false;
+    case SDL_WINDOWEVENT:
+        return event.window.event != SDL_WINDOWEVENT_CLOSE;
+    default:
+        return true;
+    }
+}
+
 }  // namespace platform

@@ -15,4 +15,9 @@ int virtualKeyOf(SDL_Keycode key);
 // pressed with Alt, unknown keys, motion, focus changes and the like).
 bool translateEvent(const SDL_Event& event, Message& message);
 
+// Whether an event that reached the main window while a box or dialog was open is kept once
+// it closes: releases and window changes (size, minimising, focus) are, but presses, clicks,
+// the wheel, text and close requests are dropped, so that none of them acts after the box.
+bool keptAfterModal(const SDL_Event& event);
+
 }  // namespace platform

@@ -8,12 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace e2e {
+
+// How often `what` occurs in `text` (a message in the editor's log, for one).
+inline std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
 
 struct SampleSession {
     // Fails the test when the X server did not start or the sample data cannot be copied.
@@ -34,6 +44,15 @@ struct SampleSession {
         ASSERT_TRUE(editor.start("sample.lnd", error)) << error;
         view = editor.settledScreenshot();
         ASSERT_FALSE(view.empty()) << "the view did not settle";
+    }
+
+    // Starts the editor on the sample with its message boxes shown and makes one stroke, so
+    // that closing it asks about unsaved changes.
+    void startEditedWithBoxes()
+    {
+        std::string error;
+        ASSERT_TRUE(editor.start("sample.lnd", error, true)) << error;
+        ASSERT_TRUE(editor.clickStroke(error)) << error;
     }
 
     // Holds the left button where the pointer is until a frame shows the stroke, and a tenth

@@ -2,6 +2,7 @@
 // devices named as the file, huge files, files nobody may write, links planted in shared
 // folders, and the leftovers of killed saves. Each case sets up the real thing in a folder
 // of its own.
+#include "landscape/HeightmapFile.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/SafeWrite.h"
 #include "support/LandscapeFixtures.h"
@@ -41,19 +42,24 @@ long peakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
-// A loader that blocked on the file would hang the test: the load runs on its own thread and
+// A reader that blocked on the file would hang the test: the read runs on its own thread and
 // a blocked open is released by opening the FIFO's other end.
-bool loadWithin(LandscapeFile& file, const std::string& path, std::string& error, std::chrono::seconds limit)
+bool readWithin(const std::function<bool()>& read, const std::string& path, std::chrono::seconds limit)
 {
-    auto loading = std::async(std::launch::async, [&] { return file.load(path, error); });
-    if (loading.wait_for(limit) == std::future_status::ready)
-        return loading.get();
-    ADD_FAILURE() << path << ": the load did not return within " << limit.count() << " s";
+    auto reading = std::async(std::launch::async, read);
+    if (reading.wait_for(limit) == std::future_status::ready)
+        return reading.get();
+    ADD_FAILURE() << path << ": the read did not return within " << limit.count() << " s";
     const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0)
         ::close(writer);
-    loading.wait();
+    reading.wait();
     return false;
+}
+
+bool loadWithin(LandscapeFile& file, const std::string& path, std::string& error, std::chrono::seconds limit)
+{
+    return readWithin([&] { return file.load(path, error); }, path, limit);
 }
 
 TEST(FileSystemCases, OpeningRefusesWhatIsNotALandscapeAtOnceWithoutTakingItsSizeInMemory)
@@ -116,6 +122,31 @@ TEST(FileSystemCases, OpeningRefusesWhatIsNotALandscapeAtOnceWithoutTakingItsSiz
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_LT(grownMegabytes, 64) << "a refused file took memory for its size";
+    }
+}
+
+// Heightmaps given to import-heights and new --heights are read the same way: a FIFO or a
+// device under a heightmap's name is refused at once.
+TEST(FileSystemCases, HeightmapReadersRefuseWhatIsNotARegularFileAtOnce)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& path)> setUp;
+    } cases[] = {
+        {"map.png", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"map.r16", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"map.raw", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"folder.png", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(c.setUp(path));
+        HeightImage image;
+        std::string error;
+        EXPECT_FALSE(readWithin([&] { return readHeightImage(path, image, error); }, path, std::chrono::seconds(20)));
+        EXPECT_EQ(error, path + ": this is not a regular file");
     }
 }
 

@@ -5,11 +5,13 @@
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
+#include "support/ExtraDataPng.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -166,6 +168,47 @@ TEST(HeightmapFile, UnreadableImagesAreRefusedWithTheirName)
         EXPECT_FALSE(readHeightImage(dir.file(c.name), image, error));
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A PNG whose image data goes on after the last row (here with 16 GiB of inflated zeros in a
+// 16 MiB file) is read up to that row: the rest is neither inflated nor read, and the
+// heightmap reader says, naming the file, that the extra data was ignored.
+TEST(HeightmapFile, ImageDataAfterThePngsLastRowIsNeitherInflatedNorReadAndIsNoted)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::size_t fileSize;
+        bool extra;
+    } cases[] = {
+        {"plain.png", 0, false},
+        {"padded.png", std::size_t(16) << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = pngWithExtraData(777, c.fileSize);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LE(bytes.size(), std::size_t(16) << 20);
+        PngImage png;
+        std::string error;
+        ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), c.name, png, error)) << error;
+        EXPECT_EQ(png.extraData, c.extra);
+        if (c.extra)
+            EXPECT_LT(png.bytesRead, std::size_t(1) << 20) << "the reader went on past the image's last row";
+        else
+            EXPECT_EQ(png.bytesRead, bytes.size());
+        EXPECT_EQ(std::count(png.samples.begin(), png.samples.end(), 777), std::ptrdiff_t(kHeightmapPixels));
+
+        ASSERT_TRUE(writeFileBytes(dir.file(c.name), bytes));
+        HeightImage image;
+        ASSERT_TRUE(readHeightImage(dir.file(c.name), image, error)) << error;
+        EXPECT_EQ(image.values, std::vector<uint16_t>(kHeightmapPixels, 777));
+        if (c.extra)
+            EXPECT_EQ(image.notice, dir.file(c.name) +
+                                        ": the file carries extra compressed data after the image's last row; it was ignored");
+        else
+            EXPECT_EQ(image.notice, "");
     }
 }
 

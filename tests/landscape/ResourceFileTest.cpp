@@ -66,7 +66,7 @@ TEST(ResourceFile, NamesAMissingFile)
     auto data = std::make_unique<ResourceData>();
     std::string error;
     EXPECT_FALSE(readResourceFile(dir.file("Tellurix.dat"), *data, error));
-    EXPECT_NE(error.find(dir.file("Tellurix.dat") + ": cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir.file("Tellurix.dat") + ": the file cannot be opened"), std::string::npos) << error;
 }
 
 TEST(ResourceFile, ReadsFromMemory)

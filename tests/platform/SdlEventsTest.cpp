@@ -143,3 +143,39 @@ TEST(SdlEvents, TheVerticalWheelBecomesNotchesAwayFromTheUser)
         }
     }
 }
+
+// What reached the main window while a box was open: presses and close requests must not act
+// after the box, but a key or button held before it must still be let go.
+TEST(SdlEvents, AfterABoxOnlyReleasesAndWindowChangesAreKept)
+{
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    SDL_Event release{};
+    release.type = SDL_MOUSEBUTTONUP;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool kept;
+    } cases[] = {
+        {"Escape pressed", keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), false},
+        {"Ctrl let go", keyEvent(SDL_KEYUP, SDLK_LCTRL), true},
+        {"a click", click, false},
+        {"a button let go", release, true},
+        {"the wheel", wheel, false},
+        {"the close box", windowEvent(SDL_WINDOWEVENT_CLOSE), false},
+        {"the session's quit", quit, false},
+        {"a new size", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), true},
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), true},
+        {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), true},
+        {"drawn again", windowEvent(SDL_WINDOWEVENT_EXPOSED), true},
+        {"pointer moved", motion, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::keptAfterModal(c.event), c.kept) << c.what;
+}
