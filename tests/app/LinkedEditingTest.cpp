@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "app/Strokes.h"
+#include "landscape/ShareGroups.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 

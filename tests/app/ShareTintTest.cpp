@@ -2,6 +2,7 @@
 // another square names and nowhere else, and squares that name one record get one tint.
 #include "EditorFixture.h"
 
+#include "landscape/ShareGroups.h"
 #include "render/GlMatrices.h"
 #include "render/ShareTint.h"
 #include "support/LandscapeFixtures.h"

@@ -429,8 +429,9 @@ TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
         const Outcome refused = tellurix(c.arguments);
         EXPECT_EQ(refused.code, c.code);
         EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
-        if (*c.output)
+        if (*c.output) {
             EXPECT_FALSE(exists(c.output));
+        }
     }
     EXPECT_TRUE(readFileBytes(dir.file("copies.lnd")) == builder.bytes()) << "a refusal leaves FILE alone";
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"after.r16", "before.r16", "copies.lnd", "cut.lnd", "out.lnd",
