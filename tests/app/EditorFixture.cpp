@@ -24,6 +24,23 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
+void EditorTest::centreViewOn(int column, int row)
+{
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    float ground = 0.0f;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (geometry.blockInfo[b].mapColumn == column && geometry.blockInfo[b].mapRow == row) {
+            for (const Vec3& p : geometry.vertexPositions[b])
+                ground += p.y;
+            ground /= float(kCellsPerBlock);
+        }
+    // The view tilts about a point 100 units behind the pan (see applyCameraTransform): a point
+    // lies on the axis when its z before the tilt equals its height.
+    constexpr float kTiltOffset = 100.0f;
+    editor->camera.panX = float(kBlockSpan) * (float(column) + 0.5f);
+    editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f) + ground + kTiltOffset;
+}
+
 double EditorTest::heightSum() const
 {
     double sum = 0.0;

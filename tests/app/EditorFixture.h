@@ -24,6 +24,10 @@ protected:
     double heightSum() const;
     long attributeSum() const;
 
+    // Pans the camera so that the middle of map square (column, row), at the mean height of
+    // its cells, lies on the view axis: under a cursor in the middle of the view.
+    void centreViewOn(int column, int row);
+
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();
 

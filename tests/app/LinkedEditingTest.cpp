@@ -26,8 +26,7 @@ protected:
     // Puts the middle of map square (column, row) under the cursor in the middle of the view.
     void lookAt(int column, int row)
     {
-        editor->camera.panX = float(kBlockSpan) * (float(column) + 0.5f);
-        editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f);
+        centreViewOn(column, row);
         cursor = {kWidth / 2, kHeight / 2};
         editor->pointer.lastCursor = cursor;
     }

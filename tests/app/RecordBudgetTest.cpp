@@ -14,14 +14,15 @@
 
 namespace {
 
-// A map that names all 255 records, each with a height of its own at its middle cell; square
+// A map that names all 255 records, each with a depth of its own at its middle cell; square
 // (31, 7) names record 1 again, like square (0, 0). With `copies`, records 2 and 3 (squares (1, 0)
 // and (2, 0), which have the same neighbours) are the same, so that compaction frees one.
 LandscapeBuilder fullMap(bool copies)
 {
-    LandscapeBuilder builder = fullRecordsLandscape(2, 100);
+    LandscapeBuilder builder = fullRecordsLandscape(2, 300);
+    // Dips rather than spikes, which would hide the square behind them from the cursor.
     for (int r = 0; r < 255; ++r)
-        builder.block(r).cells[8 + 17 * 8].height = uint16_t(200 + (copies && r == 2 ? 1 : r));
+        builder.block(r).cells[8 + 17 * 8].height = uint16_t(299 - (copies && r == 2 ? 1 : r));
     return builder;
 }
 
@@ -46,8 +47,7 @@ protected:
         }
         startOn(builder);
         editor->fileName = "/maps/full.lnd";
-        editor->camera.panX = float(kBlockSpan) * (float(column) + 0.5f);
-        editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f);
+        centreViewOn(column, row);
         cursor = {kWidth / 2, kHeight / 2};
         editor->pointer.lastCursor = cursor;
     }

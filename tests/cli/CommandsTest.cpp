@@ -391,7 +391,10 @@ TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
     builder.block(0).cells[144].attributes |= kDiagonalBit;
     builder.block(2).cells[145].attributes |= kDiagonalBit;
     write("copies.lnd", builder);
-    write("pair.lnd", sharedPair());
+    // Two records that differ, one of them named twice: nothing to free.
+    LandscapeBuilder distinct = sharedPair();
+    distinct.block(1).cells[7].height = 640;
+    write("pair.lnd", distinct);
     ASSERT_EQ(tellurix("export-heights copies.lnd before.r16").code, 0);
 
     const Outcome run = tellurix("compact copies.lnd out.lnd");
