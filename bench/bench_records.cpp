@@ -179,7 +179,15 @@ void BM_StrokeFrame(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    editor->camera.panX = editor->camera.panZ = float(kBlockSpan) * 12.5f;
+    // The middle of square (12, 12) on the view axis: the view tilts about a point 100 units
+    // behind the pan, so the pan's z is the point's height more than its distance along z.
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    float middleHeight = 0.0f;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (geometry.blockInfo[b].mapColumn == 12 && geometry.blockInfo[b].mapRow == 12)
+            middleHeight = geometry.vertexPositions[b][8 + 17 * 8].y;
+    editor->camera.panX = float(kBlockSpan) * 12.5f;
+    editor->camera.panZ = float(kBlockSpan) * 12.5f + middleHeight + 100.0f;
     editor->tools.radius = 100.0f;
     editor->tools.linkedEditing = state.range(0) != 0;
     drawFrame(*editor);
