@@ -24,6 +24,9 @@ protected:
     double heightSum() const;
     long attributeSum() const;
 
+    // The block drawn at map square (column, row); -1 where the map names no record.
+    int blockAt(int column, int row) const;
+
     // Pans the camera so that the middle of map square (column, row), at the mean height of
     // its cells, lies on the view axis: under a cursor in the middle of the view.
     void centreViewOn(int column, int row);

@@ -31,15 +31,6 @@ protected:
         editor->pointer.lastCursor = cursor;
     }
 
-    int blockAt(int column, int row) const
-    {
-        const BlockGeometry& geometry = editor->landscape.geometry;
-        for (int b = 0; b < geometry.blockCount; ++b)
-            if (geometry.blockInfo[b].mapColumn == column && geometry.blockInfo[b].mapRow == row)
-                return b;
-        return -1;
-    }
-
     std::vector<float> heightsOf(int block) const
     {
         std::vector<float> heights;

@@ -58,15 +58,6 @@ protected:
             ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
     }
 
-    int blockAt(int column, int row) const
-    {
-        const BlockGeometry& geometry = editor->landscape.geometry;
-        for (int b = 0; b < geometry.blockCount; ++b)
-            if (geometry.blockInfo[b].mapColumn == column && geometry.blockInfo[b].mapRow == row)
-                return b;
-        return -1;
-    }
-
     float middleHeight(int column, int row) const
     {
         return editor->landscape.geometry.vertexPositions[blockAt(column, row)][8 + 17 * 8].y;
