@@ -1,5 +1,6 @@
 // The desktop through SDL2: the window and its GL context, the message queue, the cursor,
 // buffer swapping and message boxes.
+#include "platform/FrameCounter.h"
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/SdlEvents.h"
@@ -171,8 +172,10 @@ CursorPosition cursorPosition()
 
 void swapBuffers()
 {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return;
+    SDL_GL_SwapWindow(mainWindow);
+    countPresentedFrame();
 }
 
 void setWindowTitle(const std::string& title)

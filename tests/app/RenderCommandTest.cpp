@@ -11,7 +11,7 @@
 
 namespace {
 
-class RenderCommand : public EditorTest {
+class RenderCommandGl : public EditorTest {
 protected:
     // Runs the command with no display in the environment; the decoded image, or a failure.
     PngImage render(const std::string& landscape, const std::string& options)
@@ -30,7 +30,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
+TEST_F(RenderCommandGl, DrawsTheEditorsFirstFrameWithoutADisplay)
 {
     const std::string sample = binaryDir() + "/sample.lnd";
     const PngImage image = render(sample, "");
@@ -68,7 +68,7 @@ TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
     EXPECT_LT(far, kWidth * kHeight / 200);
 }
 
-TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
+TEST_F(RenderCommandGl, TopViewShowsEveryBlockOfASmallLandscape)
 {
     // Three by three blocks at the map's corner, far from where the first view looks.
     ASSERT_TRUE(writeFileBytes(dir.file("hills.lnd"), hills(3).bytes()));

@@ -97,7 +97,8 @@ TEST(UnsavedChanges, InTheQuestionBoxEscapeCancelsTheCloseAndReturnSavesTheOpenF
         ASSERT_TRUE(desktop.closeWindow(editor.window()));
         ASSERT_FALSE(editor.focusMessageBox().empty()) << "no question; the editor said: " << editor.log();
         editor.key("Escape");
-        EXPECT_EQ(editor.process().wait(3.0 * e2e::slowdown()), -1) << "Escape closed the editor: " << editor.log();
+        // The box answered, the editor draws again, or it ended.
+        EXPECT_TRUE(editor.waitFrames(e2e::kInputFrames)) << "Escape closed the editor: " << editor.log();
         EXPECT_EQ(editor.chooserQuestions(), 0);
 
         ASSERT_TRUE(desktop.closeWindow(editor.window()));
