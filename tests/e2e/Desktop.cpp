@@ -1,9 +1,11 @@
 #include "Desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,8 +168,10 @@ VirtualDesktop::VirtualDesktop()
     if (pipe(pipeFds) != 0)
         return;
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    // -noreset: a server resets when its last client leaves, and drops the connections that
+    // come while it does; between two programs of a test there may be no client for a moment.
     const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                           size, "-nolisten", "tcp"};
+                                           size, "-nolisten", "tcp", "-noreset"};
     if (!server_.start(argv, {}, "", "/dev/null")) {
         close(pipeFds[0]);
         close(pipeFds[1]);
@@ -184,26 +188,65 @@ VirtualDesktop::VirtualDesktop()
         display_ = ":" + number;
 }
 
-VirtualDesktop::~VirtualDesktop() { server_.stop(); }
+// Xlib, loaded at run time, and one connection to the desktop's server.
+struct VirtualDesktop::Connection {
+    void* library = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+
+    ~Connection()
+    {
+        if (display)
+            closeDisplay(display);
+        if (library)
+            dlclose(library);
+    }
+
+    template <typename F>
+    bool find(F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    bool open(const std::string& name)
+    {
+        library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library || !find(openDisplay, "XOpenDisplay") || !find(closeDisplay, "XCloseDisplay") ||
+            !find(internAtom, "XInternAtom") || !find(sendEvent, "XSendEvent") || !find(flush, "XFlush") ||
+            !find(getImage, "XGetImage"))
+            return false;
+        display = openDisplay(name.c_str());
+        return display != nullptr;
+    }
+};
+
+VirtualDesktop::~VirtualDesktop()
+{
+    connection_.reset();
+    server_.stop();
+}
+
+VirtualDesktop::Connection* VirtualDesktop::connection() const
+{
+    if (!connection_ && ok()) {
+        auto made = std::make_unique<Connection>();
+        if (made->open(display_))
+            connection_ = std::move(made);
+    }
+    return connection_.get();
+}
 
 int VirtualDesktop::tool(const std::vector<std::string>& argv, std::string* output) const
 {
-    // Xvfb under load now and then drops a new connection at once; the tools then fail
-    // before they did anything, and a moment later the same command connects.
-    int code = -1;
     std::string out;
     std::string errors;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        out.clear();
-        errors.clear();
-        code = runCommand(argv, {{"DISPLAY", display_}}, out, errors);
-        const bool notConnected = code != 0 && (errors.find("open display") != std::string::npos ||
-                                                errors.find("open X server") != std::string::npos);
-        if (!notConnected)
-            break;
-    }
+    const int code = runCommand(argv, {{"DISPLAY", display_}}, out, errors);
     std::fputs(errors.c_str(), stderr);
     if (output)
         *output = std::move(out);
@@ -241,9 +284,32 @@ void VirtualDesktop::windowOrigin(const std::string& window, int& left, int& top
 
 std::vector<unsigned char> VirtualDesktop::screenshot() const
 {
-    std::string bytes;
-    tool({"import", "-window", "root", "-depth", "8", "rgb:-"}, &bytes);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    Connection* x = connection();
+    if (!x)
+        return {};
+    XImage* image = x->getImage(x->display, DefaultRootWindow(x->display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<unsigned char> rgb;
+    // The server's 24-bit screen: four bytes a pixel, the channels where the masks say.
+    if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+        image->blue_mask == 0xFF) {
+        rgb.reserve(std::size_t(kWidth) * kHeight * 3);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(image->data) + std::size_t(y) * image->bytes_per_line;
+            for (int column = 0; column < kWidth; ++column) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + std::size_t(column) * 4, 4);
+                if (image->byte_order == MSBFirst)
+                    pixel = __builtin_bswap32(pixel);
+                rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+                rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+                rgb.push_back(static_cast<unsigned char>(pixel));
+            }
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
 }
 
 bool VirtualDesktop::savePng(const std::string& path) const
@@ -253,31 +319,18 @@ bool VirtualDesktop::savePng(const std::string& path) const
 
 bool VirtualDesktop::closeWindow(const std::string& window) const
 {
-    // The test program does not link Xlib; it is loaded for this one message.
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!xlib)
+    Connection* x = connection();
+    if (!x)
         return false;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
-    bool sent = false;
-    if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
-        if (Display* x = openDisplay(display_.c_str())) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = std::stoul(window);
-            event.xclient.message_type = internAtom(x, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(internAtom(x, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = sendEvent(x, event.xclient.window, False, NoEventMask, &event) != 0;
-            flush(x);
-            closeDisplay(x);
-        }
-    }
-    dlclose(xlib);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = x->internAtom(x->display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x->internAtom(x->display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x->sendEvent(x->display, event.xclient.window, False, NoEventMask, &event) != 0;
+    x->flush(x->display);
     return sent;
 }
 
@@ -383,7 +436,7 @@ std::vector<unsigned char> settledScreenshot(const VirtualDesktop& desktop, cons
     // A turn of the menu or a fading message lasts well under a second; 200 looks are more
     // than any of them needs at any frame rate.
     for (int look = 0; look < 200; ++look) {
-        if (!frames.waitFrames(kInputFrames, process))
+        if (!frames.waitFrames(kStillFrames, process))
             return {};
         std::vector<unsigned char> next = desktop.screenshot();
         if (!next.empty() && difference(next, last) == 0)
@@ -647,6 +700,7 @@ bool EditorOnDesktop::holdLeftButton(int frames) const
 
 bool EditorOnDesktop::clickStroke(std::string& error) const
 {
+    moveTo(5, 5);  // over the sky, where no footprint shows
     const std::vector<unsigned char> parked = settledScreenshot();
     moveTo(kClientWidth / 2, kClientHeight / 2);
     const std::vector<unsigned char> pointed = settledChangeFrom(parked);

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,14 @@ public:
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
-    // Runs a desktop tool on this display; a run that could not connect is tried again.
+    // Runs a desktop tool (xdotool, import) on this display.
     int tool(const std::vector<std::string>& argv, std::string* output = nullptr) const;
     // The window of process `pid` with the given title, or empty after `seconds`.
     std::string findWindow(pid_t pid, const std::string& title, double seconds) const;
     // Where the window's client area lies on the screen (unchanged when it cannot be told).
     void windowOrigin(const std::string& window, int& left, int& top) const;
-    // The whole screen as RGB bytes.
+    // The whole screen as RGB bytes, read from the server directly (a few milliseconds, where
+    // a screenshot program takes a tenth of a second); empty when it cannot be read.
     std::vector<unsigned char> screenshot() const;
     bool savePng(const std::string& path) const;
     // Asks the window to close, as the close box does (WM_DELETE_WINDOW).
@@ -61,6 +63,11 @@ public:
 private:
     ChildProcess server_;
     std::string display_;
+    // The test's own connection to the server, through Xlib loaded at run time (the test
+    // programs do not link it): made at the first use.
+    struct Connection;
+    mutable std::unique_ptr<Connection> connection_;
+    Connection* connection() const;
 };
 
 // Number of bytes that differ between two screenshots.
@@ -114,8 +121,12 @@ private:
 // held back one more frame), and one more presents it.
 constexpr int kInputFrames = 4;
 
+// Frames between two screenshots that must be the same for the view to be at rest: an
+// animation changes the picture in every frame.
+constexpr int kStillFrames = 2;
+
 // A screenshot once at least kInputFrames frames have been presented since the call and the
-// screen is the same before and after kInputFrames more (animations that run on the clock,
+// screen is the same before and after kStillFrames more (animations that run on the clock,
 // such as a turning menu or a fading message, have ended). Empty when the program ended or
 // stalled past the failure limit.
 std::vector<unsigned char> settledScreenshot(const VirtualDesktop& desktop, const FrameClock& frames,

@@ -68,9 +68,10 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
             EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
         EXPECT_EQ(editor.chooserQuestions(), 0);
         EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), session.original);
-        // Nothing new besides the program's log.
+        // Nothing new besides the program's log and the count of its frames.
         std::vector<std::string> expected = entries;
         expected.push_back("editor.log");
+        expected.push_back("frames");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.entries(), expected);
     }
