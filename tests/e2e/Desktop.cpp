@@ -170,8 +170,10 @@ VirtualDesktop::VirtualDesktop()
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
     // -noreset: a server resets when its last client leaves, and drops the connections that
     // come while it does; between two programs of a test there may be no client for a moment.
+    // -r: no auto-repeat, which would turn one key sent by a tool that stalls for a moment
+    // between press and release into several presses.
     const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                           size, "-nolisten", "tcp", "-noreset"};
+                                           size, "-nolisten", "tcp", "-noreset", "-r"};
     if (!server_.start(argv, {}, "", "/dev/null")) {
         close(pipeFds[0]);
         close(pipeFds[1]);
