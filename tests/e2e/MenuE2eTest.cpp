@@ -197,17 +197,22 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
 
 TEST_F(MenuSession, ArrowsTurnTheMenuAndReturnTakesTheFrontEntry)
 {
-    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load.
+    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load. A
+    // Right while the carousel still turns is not another step (held, the key steps once a
+    // turn), so each waits for the turn before it to end.
     const std::string saved = dir.file("saved.lnd");
     ASSERT_NO_FATAL_FAILURE(start({"", saved}, false));
     key("Escape");
     key("Right");
+    carouselAtRest();
     key("Right");
+    carouselAtRest();
     key("Return");
     EXPECT_EQ(editor.chooserQuestions(), 1) << "Return did not take Load; the editor said: " << editor.log();
 
     // The cancelled dialog leaves the menu open at Load; Right brings Save as.
     key("Right");
+    carouselAtRest();
     key("Return");
     EXPECT_TRUE(editor.waitForFile(saved)) << "Return did not take Save as; the editor said: " << editor.log();
     EXPECT_EQ(editor.chooserQuestions(), 2);
