@@ -18,7 +18,7 @@ namespace {
 constexpr int kSide = 6;  // map squares along each side of the fixture
 constexpr float kMapCentre = kSide * kBlockSpan / 2.0f;
 
-class StrokeLists : public EditorTest {
+class StrokeListsGl : public EditorTest {
 protected:
     // A fresh editor on the fixture, the brush reaching the nine blocks round its centre.
     void startStroking(bool smoothShading, bool focusView)
@@ -112,7 +112,7 @@ struct StrokeCase {
 // A frame drawn while the changed blocks' lists are stale equals the next frame, which draws
 // them from the recompiled lists; and the list of each changed block sends what a full build
 // sends.
-TEST_F(StrokeLists, FramesWithStaleListsEqualFramesAfterTheRecompile)
+TEST_F(StrokeListsGl, FramesWithStaleListsEqualFramesAfterTheRecompile)
 {
     const StrokeCase cases[] = {
         {"smooth shading", true, false, {320, 250}, {320, 250}},

@@ -14,7 +14,7 @@
 
 namespace {
 
-class RenderCommand : public EditorTest {
+class RenderCommandGl : public EditorTest {
 protected:
     // Runs the command with no display in the environment; the decoded image, or a failure.
     PngImage render(const std::string& landscape, const std::string& options)
@@ -33,7 +33,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
+TEST_F(RenderCommandGl, DrawsTheEditorsFirstFrameWithoutADisplay)
 {
     const std::string sample = binaryDir() + "/sample.lnd";
     const PngImage image = render(sample, "");
@@ -71,7 +71,7 @@ TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplay)
     EXPECT_LT(far, kWidth * kHeight / 200);
 }
 
-TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
+TEST_F(RenderCommandGl, TopViewShowsEveryBlockOfASmallLandscape)
 {
     // Three by three blocks at the map's corner, far from where the first view looks.
     ASSERT_TRUE(writeFileBytes(dir.file("hills.lnd"), hills(3).bytes()));
@@ -90,7 +90,7 @@ TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
     EXPECT_EQ(image.samples[corner + 2], 153) << "the corner shows the clear colour";
 }
 
-TEST_F(RenderCommand, FindsTheDataFilesInTheSettingsFolderAlone)
+TEST_F(RenderCommandGl, FindsTheDataFilesInTheSettingsFolderAlone)
 {
     // A copy of the program with no data beside it or in ../share/tellurix, run from an empty
     // folder: Brushes.txt and Tellurix.dat lie only in the user's settings folder.
