@@ -7,6 +7,7 @@
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -145,8 +146,7 @@ void drawFrame(EditorState& state)
 
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     // Given after the view transform: a directional light fixed to the landscape.
-    const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glLightfv(GL_LIGHT0, GL_POSITION, kTerrainLightPosition);
 
     const bool onReadouts = pointerOnReadouts(state);
     if (!state.menu.open() && onReadouts) {
@@ -169,6 +169,7 @@ void drawFrame(EditorState& state)
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     runTool(state);
+    cache.chooseDetailLevels(geometry, state.pick);
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
