@@ -84,7 +84,7 @@ void TerrainDetail::clear()
         dropLists(block);
     std::fill(std::begin(measured_), std::end(measured_), false);
     std::fill(std::begin(chosenIn_), std::end(chosenIn_), 0u);
-    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{0});
+    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
 }
 
 void TerrainDetail::blockChanged(const BlockGeometry& geometry, int block)
@@ -114,7 +114,7 @@ void TerrainDetail::beginFrame(bool enabled, bool keepShading, const int* fullDe
         frame_ = 1;
     std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
     std::fill(std::begin(forcedFull_), std::end(forcedFull_), false);
-    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{0});
+    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
     for (int i = 0; i < count; ++i)
         if (fullDetail[i] >= 0 && fullDetail[i] < kMaxBlocks)
             forcedFull_[fullDetail[i]] = true;
@@ -144,10 +144,12 @@ void TerrainDetail::measure(const BlockGeometry& geometry, int block)
 int TerrainDetail::level(const BlockGeometry& geometry, int block)
 {
     assert(block >= 0 && block < geometry.blockCount);
-    if (!enabled_ || forcedFull_[block] || (fullStale_ && fullStale_[block]))
+    if (!enabled_ || (fullStale_ && fullStale_[block]))
         return 0;
     if (chosenIn_[block] == frame_)
         return chosen_[block];
+    if (forcedFull_[block])
+        return 0;
     if (!measured_[block])
         measure(geometry, block);
     const int chosen = chooseBlockLevel(nearestBoxDistance(eye_, geometry.blockBoxCorners[block]), levels_[block],
@@ -155,6 +157,17 @@ int TerrainDetail::level(const BlockGeometry& geometry, int block)
     chosen_[block] = int8_t(chosen);
     chosenIn_[block] = frame_;
     return chosen;
+}
+
+void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    assert(level >= 0 && level < kDetailLevels);
+    if (!measured_[block])
+        measure(geometry, block);
+    forcedFull_[block] = false;
+    chosen_[block] = int8_t(level);
+    chosenIn_[block] = frame_;
 }
 
 bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block)

@@ -43,6 +43,13 @@ public:
     void draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading, unsigned fullList,
               bool fullStale, int block);
 
+    // The level `block` was drawn at in this frame, -1 when it was not drawn by draw().
+    int drawnLevel(int block) const { return drawn_[block]; }
+
+    // Draws `block` at `level` in this frame whatever its distance: for tests and comparisons
+    // that need neighbours at given levels. Lasts until the next beginFrame.
+    void pinLevel(const BlockGeometry& geometry, int block, int level);
+
     // How far the surface `block` was drawn with in this frame may lie from the full surface
     // (0 at full detail or not drawn), so that what is drawn over the ground can be lifted
     // clear of it.
