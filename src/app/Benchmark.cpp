@@ -1,7 +1,7 @@
 // The benchmark mode: frame times of the real frame driver in two views, with and without
-// skipping the blocks outside the view, beside a bare replay of the same lists; start-up to
-// the first frame beside a bare upload of the block textures and compile of the lists; and
-// the peak resident memory beside the bytes the landscape needs.
+// level of detail and skipping the blocks outside the view, beside a bare replay of the
+// full-detail lists; start-up to the first frame beside a bare upload of the block textures
+// and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"

@@ -135,7 +135,7 @@ int edgeVertex(const Edge& edge, int fixed, int n)
 
 }  // namespace
 
-BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const Vec3& light)
+BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const Vec3& light, float shadingLimit)
 {
     assert(block >= 0 && block < geometry.blockCount);
     const FullSurface full(geometry, block, light);
@@ -151,12 +151,20 @@ BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const V
                 const int j0 = j * step;
                 const float risingError = squareError(full, i0, j0, step, true);
                 const float fallingError = squareError(full, i0, j0, step, false);
-                // On a tie (a flat square) the full square at the corner decides.
-                const bool rising = risingError < fallingError ||
-                                    (!(fallingError < risingError) && full.risingDiagonal(i0, j0));
+                const float risingShading = squareShadingError(full, i0, j0, step, true);
+                const float fallingShading = squareShadingError(full, i0, j0, step, false);
+                // A diagonal whose light stays within `shadingLimit` wins, for the other would
+                // keep the level out at any distance; then the one that strays less in height,
+                // and on a tie (a flat square) the full square at the corner decides.
+                const bool risingLit = risingShading <= shadingLimit;
+                const bool fallingLit = fallingShading <= shadingLimit;
+                const bool rising = risingLit != fallingLit
+                                        ? risingLit
+                                        : risingError < fallingError ||
+                                              (!(fallingError < risingError) && full.risingDiagonal(i0, j0));
                 levels.diagonals[std::size_t(squareOffset(level) + i + squares * j)] = rising;
                 keepLargest(largest, rising ? risingError : fallingError);
-                keepLargest(shading, squareShadingError(full, i0, j0, step, rising));
+                keepLargest(shading, rising ? risingShading : fallingShading);
             }
         }
         levels.error[level] = largest;

@@ -30,17 +30,17 @@ struct BlockLevels {
     float shadingError[kDetailLevels] = {};
     // For each coarse square (levels 1 .. 4 in turn, each row-major by grid row j), whether its
     // diagonal runs from its corner (i, j) to (i + step, j + step), as the full squares whose
-    // triangles carry diagonal flag 1, rather than from (i + step, j) to (i, j + step). Each
-    // square takes the diagonal that strays less from the full surface.
+    // triangles carry diagonal flag 1, rather than from (i + step, j) to (i, j + step).
     std::bitset<kCoarseSquares> diagonals;
 };
 
 // Measures every level of `block` lit from the unit direction `light`: the diagonal of each
-// coarse square and each level's errors. The height error is exact: both surfaces are flat
-// over the pieces that the full squares' edges and the coarse diagonals cut, so the largest
-// distance lies at a full sample or at a full square's centre, where a coarse diagonal
-// crosses its diagonal.
-BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const Vec3& light);
+// coarse square and each level's errors. A square takes the diagonal whose light differs by
+// at most `shadingLimit` (the most a drawn level may differ), else the one with the smaller
+// height error. The height error is exact: both surfaces are flat over the pieces that the
+// full squares' edges and the coarse diagonals cut, so the largest distance lies at a full
+// sample or at a full square's centre, where a coarse diagonal crosses its diagonal.
+BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const Vec3& light, float shadingLimit);
 
 // The triangles of coarse level `level` (1 .. 4) as corner indices into the block's 289
 // vertices, three per triangle, wound as the full triangles (front face up). Returns the

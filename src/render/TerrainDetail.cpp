@@ -136,7 +136,7 @@ void TerrainDetail::beginFrame(bool enabled, bool keepShading, const int* fullDe
 
 void TerrainDetail::measure(const BlockGeometry& geometry, int block)
 {
-    levels_[block] = measureBlockLevels(geometry, block, kTerrainLightDirection);
+    levels_[block] = measureBlockLevels(geometry, block, kTerrainLightDirection, kMaxShadingError);
     edgesDiffer_[block] = edgesDiffer(geometry, block);
     measured_[block] = true;
 }

@@ -147,7 +147,7 @@ TEST_F(DetailLevelsTest, ErrorsMatchAPlainReference)
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         makeBlock(shape.heights, shape.rising);
-        const BlockLevels levels = measureBlockLevels(*geometry, 0, kLight);
+        const BlockLevels levels = measureBlockLevels(*geometry, 0, kLight, 0.15f);
         EXPECT_EQ(levels.error[0], 0.0f);
         EXPECT_EQ(levels.shadingError[0], 0.0f);
         for (int level = 1; level < kDetailLevels; ++level) {
@@ -188,7 +188,7 @@ TEST(DetailLevels, SkirtsHangBelowBothEdgesAndFaceOut)
     for (int level = 0; level < kDetailLevels; ++level) {
         SCOPED_TRACE(level);
         auto mesh = std::make_unique<LevelMesh>();
-        const BlockLevels levels = measureBlockLevels(*geometry, 0, kLight);
+        const BlockLevels levels = measureBlockLevels(*geometry, 0, kLight, 0.15f);
         buildLevelMesh(*geometry, levels, 0, level, *mesh);
         EXPECT_EQ(mesh->surfaceCorners, level == 0 ? 0 : 3 * levelTriangleCount(level));
         EXPECT_EQ(mesh->skirtCorners, 6 * levelSquares(level)) << "one edge has a neighbour";
