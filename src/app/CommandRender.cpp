@@ -92,6 +92,7 @@ int runRender(const CommandArgs& args)
         return failure(error);
     if (view == "top")
         lookFromAbove(*editor);
+    editor->renderCache.levelOfDetail = !args.has("--full-detail");
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     drawFrame(*editor);

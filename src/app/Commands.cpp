@@ -53,14 +53,16 @@ const CommandInfo kCommands[] = {
      "              of their own (at most 255 records in all); without it they are refused\n"
      "  --in-place  allow OUT to be FILE\n",
      {"--scale", "--split", "--in-place"}, {}, 2, 3, runImportHeights},
-    {"render", "FILE OUT.png [--size WxH] [--view default|top]", "draw a landscape into a PNG image",
+    {"render", "FILE OUT.png [--size WxH] [--view default|top] [--full-detail]", "draw a landscape into a PNG image",
      "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
      "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
      "are found as the editor finds them.\n"
      "\n"
-     "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
-     "  --view V    default: the editor's first view; top: straight down on the blocks\n",
-     {}, {"--size", "--view"}, 2, 2, runRender},
+     "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
+     "  --view V       default: the editor's first view; top: straight down on the blocks\n"
+     "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
+     "                 with fewer, as the editor draws them, within a pixel of the full surface\n",
+     {"--full-detail"}, {"--size", "--view"}, 2, 2, runRender},
     {"new", "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE]",
      "start a new landscape",
      "Writes a new landscape of W x H blocks (at most 255, inside the 32 x 32 map), flat or\n"
