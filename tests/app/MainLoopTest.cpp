@@ -129,6 +129,7 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
     } toggles[] = {{'W', [](const EditorState& s) { return s.renderCache.brushOverlay; }},
                    {'Q', [](const EditorState& s) { return s.renderCache.liveTextureUpdate; }},
                    {'B', [](const EditorState& s) { return s.renderCache.boxOverlay; }},
+                   {'D', [](const EditorState& s) { return s.renderCache.levelOfDetail; }},
                    {'C', [](const EditorState& s) { return s.tools.painting(); }}};
     for (const auto& t : toggles) {
         const bool before = t.flag(*editor);
