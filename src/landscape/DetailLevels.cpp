@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -69,47 +70,49 @@ void keepLargest(float& largest, float distance)
         largest = distance;
 }
 
-// The largest distance between the full surface and the coarse square of side `step` at grid
-// corner (i0, j0) cut by the given diagonal, over the full samples and full square centres in it.
-float squareError(const FullSurface& full, int i0, int j0, int step, bool rising)
+// The largest distance between a quantity of the full surface, `atSample(i, j)`, and what the
+// coarse square of side `step` at grid corner (i0, j0), cut by the given diagonal, interpolates
+// from its corners' values: at the full samples in it and, where `atCentre(i, j)` gives a
+// value, at the full squares' centres.
+template <typename AtSample, typename AtCentre>
+float squareDeparture(int i0, int j0, int step, bool rising, AtSample atSample, AtCentre atCentre)
 {
-    const float h00 = full.height(i0, j0);
-    const float h10 = full.height(i0 + step, j0);
-    const float h01 = full.height(i0, j0 + step);
-    const float h11 = full.height(i0 + step, j0 + step);
-    const float across = 1.0f / float(step);
+    const float v00 = atSample(i0, j0);
+    const float v10 = atSample(i0 + step, j0);
+    const float v01 = atSample(i0, j0 + step);
+    const float v11 = atSample(i0 + step, j0 + step);
+    const auto coarse = [&](float a, float b) {
+        return squareHeight(v00, v10, v01, v11, rising, a / float(step), b / float(step));
+    };
     float largest = 0.0f;
     for (int a = 0; a <= step; ++a) {
         for (int b = 0; b <= step; ++b) {
-            const float coarse = squareHeight(h00, h10, h01, h11, rising, float(a) * across, float(b) * across);
-            keepLargest(largest, std::fabs(full.height(i0 + a, j0 + b) - coarse));
+            keepLargest(largest, std::fabs(atSample(i0 + a, j0 + b) - coarse(float(a), float(b))));
             if (a == step || b == step)
                 continue;
-            const float centre =
-                squareHeight(h00, h10, h01, h11, rising, (float(a) + 0.5f) * across, (float(b) + 0.5f) * across);
-            keepLargest(largest, std::fabs(full.centreHeight(i0 + a, j0 + b) - centre));
+            if (const std::optional<float> centre = atCentre(i0 + a, j0 + b))
+                keepLargest(largest, std::fabs(*centre - coarse(float(a) + 0.5f, float(b) + 0.5f)));
         }
     }
     return largest;
+}
+
+// The largest height distance between the full surface and the coarse square, over the full
+// samples and full square centres in it.
+float squareError(const FullSurface& full, int i0, int j0, int step, bool rising)
+{
+    return squareDeparture(
+        i0, j0, step, rising, [&](int i, int j) { return full.height(i, j); },
+        [&](int i, int j) { return std::optional<float>(full.centreHeight(i, j)); });
 }
 
 // The largest difference between the diffuse light at a full sample and what the coarse
 // square gives there, interpolated between its corners' light as GL shades a triangle.
 float squareShadingError(const FullSurface& full, int i0, int j0, int step, bool rising)
 {
-    const float l00 = full.diffuse(i0, j0);
-    const float l10 = full.diffuse(i0 + step, j0);
-    const float l01 = full.diffuse(i0, j0 + step);
-    const float l11 = full.diffuse(i0 + step, j0 + step);
-    const float across = 1.0f / float(step);
-    float largest = 0.0f;
-    for (int a = 0; a <= step; ++a) {
-        for (int b = 0; b <= step; ++b) {
-            const float coarse = squareHeight(l00, l10, l01, l11, rising, float(a) * across, float(b) * across);
-            keepLargest(largest, std::fabs(full.diffuse(i0 + a, j0 + b) - coarse));
-        }
-    }
-    return largest;
+    return squareDeparture(
+        i0, j0, step, rising, [&](int i, int j) { return full.diffuse(i, j); },
+        [](int, int) { return std::optional<float>(); });
 }
 
 // One block edge: where it runs on the grid, which neighbour lies across it and which of the
