@@ -26,11 +26,12 @@ public:
 
     // Starts a frame with GL's current projection, model-view matrix and viewport. With
     // `enabled` false (it needs smooth shading, whose normals the coarse levels share), or
-    // without a perspective projection, every block is drawn at full
-    // detail with no skirt, exactly as its full-detail list draws it. The `fullDetail` blocks
-    // (`count` of them, -1 entries ignored) and those marked in `fullStale` (kMaxBlocks flags
-    // that must outlive the frame: lists that no longer match their blocks) are drawn at full
-    // detail in any case. Resets the counts of blocks drawn at each level.
+    // without a perspective projection, every block is drawn at full detail with no skirt,
+    // exactly as its full-detail list draws it. `keepShading` leaves out the levels whose light
+    // and shade stray too far (chooseBlockLevel). The `fullDetail` blocks (`count` of them, -1
+    // entries ignored) and those marked in `fullStale` (kMaxBlocks flags that must outlive the
+    // frame: lists that no longer match their blocks) are drawn at full detail in any case.
+    // Resets the counts of blocks drawn at each level.
     void beginFrame(bool enabled, bool keepShading, const int* fullDetail, int count, const bool* fullStale);
 
     // The level `block` is drawn at in this frame, measuring the block first if it changed.
