@@ -169,7 +169,7 @@ void drawFrame(EditorState& state)
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     runTool(state);
-    cache.chooseDetailLevels(geometry, state.pick);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -200,7 +200,7 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);

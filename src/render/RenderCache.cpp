@@ -3,8 +3,6 @@
 #include "landscape/Landscape.h"
 #include "render/TerrainLists.h"
 #include "render/Textures.h"
-#include "tools/FocusSet.h"
-#include "tools/Picking.h"
 
 #include <GL/gl.h>
 
@@ -32,13 +30,9 @@ void RenderCache::refreshStaleTerrainLists(const BlockGeometry& geometry)
             rebuildTerrainList(geometry, block);
 }
 
-void RenderCache::chooseDetailLevels(const BlockGeometry& geometry, const PickResult& pick)
+void RenderCache::chooseDetailLevels()
 {
-    int reach[kFocusSlots];
-    std::fill(std::begin(reach), std::end(reach), -1);
-    if (pick.hitCount > 0 && pick.hitBlocks[0] >= 0 && pick.hitBlocks[0] < geometry.blockCount)
-        focusSet(geometry, pick.hitBlocks[0], reach);
-    detail.beginFrame(levelOfDetail && smoothShading, detailKeepsShading, reach, kFocusSlots, terrainStale);
+    detail.beginFrame(levelOfDetail && smoothShading, detailKeepsShading, terrainStale);
 }
 
 void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)

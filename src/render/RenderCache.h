@@ -14,7 +14,6 @@
 class LandscapeFile;
 struct BlockGeometry;
 struct Landscape;
-struct PickResult;
 
 class RenderCache {
 public:
@@ -67,12 +66,12 @@ public:
     void rebuildTerrainList(const BlockGeometry& geometry, int block);
     // Recompiles the terrain lists marked stale.
     void refreshStaleTerrainLists(const BlockGeometry& geometry);
-    // Chooses, with GL's current matrices and viewport, the level each block's terrain is drawn
-    // at in this frame. Where the user works stays at full detail: the blocks the brush can
-    // reach from the chosen hit of `pick`, and blocks whose list is stale (a stroke's changed
-    // blocks). With levelOfDetail off, or before the first call, every block is drawn at
-    // full detail.
-    void chooseDetailLevels(const BlockGeometry& geometry, const PickResult& pick);
+    // Starts choosing, with GL's current matrices and viewport, the level each block's terrain
+    // is drawn at in this frame. A stroke's changed blocks (those whose list is stale) stay at
+    // full detail. Nothing else follows the pointer: the ground round the brush keeps the
+    // levels of its distance, within a pixel, so hovering changes no pixel of it. With
+    // levelOfDetail off, or before the first call, every block is drawn at full detail.
+    void chooseDetailLevels();
     // Draws one block's terrain at its level in this frame: at full detail its list, or the
     // same GL calls sent directly while the list is stale.
     void drawTerrainBlock(const BlockGeometry& geometry, int block);

@@ -105,19 +105,14 @@ void TerrainDetail::blockChanged(const BlockGeometry& geometry, int block)
     }
 }
 
-void TerrainDetail::beginFrame(bool enabled, bool keepShading, const int* fullDetail, int count,
-                               const bool* fullStale)
+void TerrainDetail::beginFrame(bool enabled, bool keepShading, const bool* fullStale)
 {
     keepShading_ = keepShading;
     // Frame 0 would match the blocks whose choice was forgotten.
     if (++frame_ == 0)
         frame_ = 1;
     std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
-    std::fill(std::begin(forcedFull_), std::end(forcedFull_), false);
     std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
-    for (int i = 0; i < count; ++i)
-        if (fullDetail[i] >= 0 && fullDetail[i] < kMaxBlocks)
-            forcedFull_[fullDetail[i]] = true;
     fullStale_ = fullStale;
 
     const Matrix4 projection = currentGlMatrix(GL_PROJECTION_MATRIX);
@@ -148,8 +143,6 @@ int TerrainDetail::level(const BlockGeometry& geometry, int block)
         return 0;
     if (chosenIn_[block] == frame_)
         return chosen_[block];
-    if (forcedFull_[block])
-        return 0;
     if (!measured_[block])
         measure(geometry, block);
     const int chosen = chooseBlockLevel(nearestBoxDistance(eye_, geometry.blockBoxCorners[block]), levels_[block],
@@ -165,7 +158,6 @@ void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level
     assert(level >= 0 && level < kDetailLevels);
     if (!measured_[block])
         measure(geometry, block);
-    forcedFull_[block] = false;
     chosen_[block] = int8_t(level);
     chosenIn_[block] = frame_;
 }

@@ -28,11 +28,10 @@ public:
     // `enabled` false (it needs smooth shading, whose normals the coarse levels share), or
     // without a perspective projection, every block is drawn at full detail with no skirt,
     // exactly as its full-detail list draws it. `keepShading` leaves out the levels whose light
-    // and shade stray too far (chooseBlockLevel). The `fullDetail` blocks (`count` of them, -1
-    // entries ignored) and those marked in `fullStale` (kMaxBlocks flags that must outlive the
-    // frame: lists that no longer match their blocks) are drawn at full detail in any case.
-    // Resets the counts of blocks drawn at each level.
-    void beginFrame(bool enabled, bool keepShading, const int* fullDetail, int count, const bool* fullStale);
+    // and shade stray too far (chooseBlockLevel). The blocks marked in `fullStale` (kMaxBlocks
+    // flags that must outlive the frame: lists that no longer match their blocks) are drawn at
+    // full detail in any case. Resets the counts of blocks drawn at each level.
+    void beginFrame(bool enabled, bool keepShading, const bool* fullStale);
 
     // The level `block` is drawn at in this frame, measuring the block first if it changed.
     int level(const BlockGeometry& geometry, int block);
@@ -81,7 +80,6 @@ private:
     bool measured_[kMaxBlocks] = {};
     // Set with the measure: an edge's heights differ from its neighbour's facing edge.
     bool edgesDiffer_[kMaxBlocks] = {};
-    bool forcedFull_[kMaxBlocks] = {};
     const bool* fullStale_ = nullptr;
     uint32_t chosenIn_[kMaxBlocks] = {};  // the frame `chosen_` was set in
     int8_t chosen_[kMaxBlocks] = {};

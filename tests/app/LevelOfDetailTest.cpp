@@ -1,11 +1,10 @@
-// The editor's frames choose levels of detail: far blocks coarser, and full detail where the
-// user works (the blocks the brush reaches and a stroke's changed blocks), with flat shading
-// and with level of detail switched off.
+// The editor's frames choose levels of detail: far blocks coarser, a stroke's changed blocks at
+// full detail while it lasts, levels that do not follow the pointer, and full detail with flat
+// shading and with level of detail switched off.
 #include "EditorFixture.h"
 
-#include "tools/FocusSet.h"
-
-#include <GL/gl.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -41,16 +40,12 @@ protected:
         return coarse;
     }
 
-    void expectReachAtFullDetail() const
+    std::vector<int> drawnLevels() const
     {
-        ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
-        int reach[kFocusSlots];
-        focusSet(editor->landscape.geometry, editor->pick.hitBlocks[0], reach);
-        for (const int b : reach) {
-            if (b >= 0) {
-                EXPECT_EQ(drawnLevel(b), 0) << "block " << b << " lies in the brush's reach";
-            }
-        }
+        std::vector<int> levels;
+        for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
+            levels.push_back(drawnLevel(b));
+        return levels;
     }
 
     CursorPoint cursor{320, 240};
@@ -58,11 +53,14 @@ protected:
 
 }  // namespace
 
-TEST_F(LevelOfDetail, WhereTheUserWorksStaysAtFullDetail)
+TEST_F(LevelOfDetail, AStrokesBlocksStayAtFullDetailAndThePointerMovesNoLevel)
 {
     frameAt({320, 290});
-    expectReachAtFullDetail();
+    ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+    const std::vector<int> before = drawnLevels();
     ASSERT_GT(coarseBlocks(), 0) << "the far blocks should be drawn coarser";
+    frameAt({320, 165});
+    EXPECT_EQ(drawnLevels(), before) << "hovering elsewhere should change no block's level";
 
     // A stroke, then the cursor moves away while the button is still held: the changed
     // blocks stay at full detail until the stroke ends.
@@ -72,18 +70,20 @@ TEST_F(LevelOfDetail, WhereTheUserWorksStaysAtFullDetail)
         frameAt({320, 290});
     editor->tools.strength = 0.0f;
     frameAt({320, 165});
-    expectReachAtFullDetail();
     int changed = 0;
+    int coarseBefore = 0;
     for (int b = 0; b < editor->landscape.geometry.blockCount; ++b) {
         if (!editor->renderCache.terrainStale[b])
             continue;
         ++changed;
+        coarseBefore += before[std::size_t(b)] > 0 ? 1 : 0;
         EXPECT_EQ(drawnLevel(b), 0) << "block " << b << " changed in this stroke";
     }
     EXPECT_GE(changed, 1);
+    EXPECT_GE(coarseBefore, 1) << "some changed block should have been drawn coarser before";
     editor->pointer.leftButton = false;
     frameAt({320, 165});
-    expectReachAtFullDetail();
+    EXPECT_EQ(std::count(editor->renderCache.terrainStale, editor->renderCache.terrainStale + kMaxBlocks, true), 0);
 }
 
 TEST_F(LevelOfDetail, FlatShadingAndTheSwitchDrawEveryBlockAtFullDetail)

@@ -3,6 +3,8 @@
 // full-detail light and texture coordinates, and lists are compiled when first drawn and
 // dropped when a block or its neighbour changes.
 #include "landscape/LandscapeBuilder.h"
+#include "landscape/LookupTables.h"
+#include "render/Overlay.h"
 #include "render/TerrainDetail.h"
 #include "render/TerrainLists.h"
 #include "support/GlTest.h"
@@ -99,7 +101,7 @@ protected:
         glDisable(GL_TEXTURE_2D);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         const bool stale[kMaxBlocks] = {};
-        detail.beginFrame(enabled, true, nullptr, 0, stale);
+        detail.beginFrame(enabled, true, stale);
         for (int b = 0; b < geometry->blockCount; ++b)
             if (enabled)
                 detail.pinLevel(*geometry, b, levelOf(b));
@@ -157,7 +159,8 @@ TEST_F(TerrainDetailGl, SkirtsCloseTheSeamsOfSharedRecords)
 }
 
 // A coarse level draws its triangles over the kept samples with the light and texture
-// coordinates the full-detail list gives those samples.
+// coordinates the full-detail list gives those samples; the brush's footprint over it is
+// lifted clear of it.
 TEST_F(TerrainDetailGl, CoarseLevelsKeepTheFullDetailLightAndTextureAtTheirSamples)
 {
     makeLandscape(3, false);
@@ -179,7 +182,7 @@ TEST_F(TerrainDetailGl, CoarseLevelsKeepTheFullDetailLightAndTextureAtTheirSampl
     const bool stale[kMaxBlocks] = {};
     for (int level = 1; level < kDetailLevels; ++level) {
         SCOPED_TRACE(level);
-        detail.beginFrame(true, true, nullptr, 0, stale);
+        detail.beginFrame(true, true, stale);
         detail.pinLevel(*geometry, block, level);
         const auto primitives = captureFeedback(
             [&] { detail.draw(*geometry, textures, true, fullLists + unsigned(block), false, block); }, 1 << 20,
@@ -199,6 +202,21 @@ TEST_F(TerrainDetailGl, CoarseLevelsKeepTheFullDetailLightAndTextureAtTheirSampl
         }
         EXPECT_EQ(surface, levelTriangleCount(level));
         EXPECT_EQ(detail.drawnLevel(block), level);
+
+        // A footprint point at a sample the level leaves out is lifted by the level's error.
+        auto edit = std::make_unique<EditResult>();
+        edit->kind = EditKind::Cells;
+        const int cell = 1 + kCellsPerSide * 1;
+        edit->footprint.add(geometry->vertexPositions[block][cell], 0, block, cell);
+        LookupTables tables;
+        const auto pointAt = [&](const TerrainDetail* lift) {
+            const auto points = captureFeedback([&] { drawOverlayPass(*geometry, tables, *edit, false, lift); });
+            return points.size() == 1 ? points[0].vertices[0] : FeedbackVertex{};
+        };
+        const float nearer = pointAt(nullptr).z - pointAt(&detail).z;
+        glEnable(GL_LIGHTING);  // which the overlay pass leaves off
+        EXPECT_GT(detail.drawnError(block), 0.0f);
+        EXPECT_GT(nearer, 0.0f) << "lifted towards the eye";
     }
     glDisable(GL_LIGHTING);
 }
@@ -215,7 +233,7 @@ TEST_F(TerrainDetailGl, ListsAreCompiledWhenFirstDrawnAndDroppedWithChanges)
     const int beside = geometry->blockInfo[middle].neighbours[1];
     ASSERT_GE(beside, 0);
     const auto frame = [&](int middleLevel, int besideLevel) {
-        detail.beginFrame(true, true, nullptr, 0, stale);
+        detail.beginFrame(true, true, stale);
         for (int b = 0; b < geometry->blockCount; ++b)
             detail.pinLevel(*geometry, b, 0);
         detail.pinLevel(*geometry, middle, middleLevel);
