@@ -132,6 +132,7 @@ TEST_F(MainLoopGl, ToggleKeysActOncePerPressAndAreConsumed)
     } toggles[] = {{'W', [](const EditorState& s) { return s.renderCache.brushOverlay; }},
                    {'Q', [](const EditorState& s) { return s.renderCache.liveTextureUpdate; }},
                    {'B', [](const EditorState& s) { return s.renderCache.boxOverlay; }},
+                   {'D', [](const EditorState& s) { return s.renderCache.levelOfDetail; }},
                    {'C', [](const EditorState& s) { return s.tools.painting(); }}};
     for (const auto& t : toggles) {
         const bool before = t.flag(*editor);

@@ -33,6 +33,9 @@ protected:
         editor->camera.panX = kMapCentre;
         editor->camera.panZ = kMapCentre;
         editor->renderCache.brushOverlay = focusView;
+        // Frames compared exactly: with level of detail the coarse lists of the changed blocks'
+        // neighbours are compiled again when the stroke ends, from normals the stroke refreshed.
+        editor->renderCache.levelOfDetail = false;
         if (!smoothShading) {
             editor->renderCache.smoothShading = false;  // as key S does
             editor->renderCache.buildTerrainLists(editor->landscape.geometry);

@@ -125,4 +125,34 @@ TEST_F(RenderCommandGl, FindsTheDataFilesInTheSettingsFolderAlone)
     EXPECT_EQ(image.width, kWidth);
 }
 
+// Distant blocks drawn at coarser levels change little against every block at full detail:
+// the whole large map from above at 1280 x 1024, and the sample's first view.
+TEST_F(RenderCommandGl, LevelOfDetailChangesFewPixels)
+{
+    const struct {
+        const char* landscape;
+        const char* options;
+    } cases[] = {{"large.lnd", "--view top --size 1280x1024"}, {"sample.lnd", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landscape);
+        const std::string path = binaryDir() + "/" + c.landscape;
+        const PngImage coarse = render(path, c.options);
+        const PngImage full = render(path, std::string(c.options) + " --full-detail");
+        ASSERT_EQ(coarse.samples.size(), full.samples.size());
+        ASSERT_FALSE(coarse.samples.empty());
+        long far = 0, changed = 0;
+        for (std::size_t p = 0; p < coarse.samples.size(); p += 3) {
+            int worst = 0;
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                worst = std::max(worst, std::abs(int(coarse.samples[p + ch]) - int(full.samples[p + ch])));
+            far += worst > 24;
+            changed += worst > 0;
+        }
+        const long pixels = long(coarse.samples.size() / 3);
+        RecordProperty(std::string(c.landscape) + "_pixels_off_by_more_than_24", std::to_string(far));
+        EXPECT_LE(far * 200, pixels) << far << " of " << pixels << " pixels differ by more than 24";
+        EXPECT_GT(changed, 0) << "coarser levels should be drawn at all";
+    }
+}
+
 }  // namespace
