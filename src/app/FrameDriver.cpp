@@ -11,6 +11,7 @@
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
 #include "render/ShareTint.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -148,6 +149,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -178,7 +180,7 @@ void drawFrame(EditorState& state)
     }
     if (tint)
         drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     beginScreenPass();
     drawStrengthBar(state.tools.strength);

@@ -111,6 +111,7 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
                    {briefSettings ? status.sharedBrief : status.shared, kDimColour}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
     layout.right = {{status.hint, kDimColour},
+                    {status.detail, kDimColour},
                     {status.history},
                     {briefSettings ? status.recordsBrief : status.records,
                      status.recordsWarning ? kWarningColour : kTextColour},

@@ -28,7 +28,7 @@ TintColour shareTintColour(int group)
     return {hueChannel(hue, 5.0f), hueChannel(hue, 3.0f), hueChannel(hue, 1.0f)};
 }
 
-void drawShareTint(const RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
+void drawShareTint(RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
                    const bool inView[kMaxBlocks])
 {
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);

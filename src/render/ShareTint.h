@@ -24,5 +24,5 @@ inline constexpr float kShareTintAlpha = 0.45f;
 // `inView` entry is set: the block's terrain triangles again, untextured and unlit, where their
 // depth equals what the terrain left. Changes no depth, and leaves GL's enables, depth function
 // and current colour as it found them.
-void drawShareTint(const RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
+void drawShareTint(RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
                    const bool inView[kMaxBlocks]);

@@ -87,6 +87,8 @@ StatusFields describeStatus(const StatusInput& input)
         fields.recordsBrief = format("Rec %d/%d", input.recordsHeld, kMaxBlockRecords);
         fields.recordsWarning = input.recordsHeld >= kRecordsWarnedFrom;
     }
+    if (input.fullDetail)
+        fields.detail = "Full detail";
     return fields;
 }
 

@@ -34,6 +34,7 @@ struct StatusInput {
     int recordsHeld = -1;          // block records the file holds; -1: not shown
     int sharedBy = 0;              // squares naming the record of the square under the cursor
     bool linked = false;           // linked editing is on
+    bool fullDetail = false;       // level of detail switched off
 };
 
 // From how many block records on the status line warns: the last ten a map can name.
@@ -61,6 +62,7 @@ struct StatusFields {
     std::string records;           // "Records 225/255"
     std::string recordsBrief;      // "Rec 225/255"
     bool recordsWarning = false;   // in the last ten records the map can name
+    std::string detail;            // "Full detail" while level of detail is off
 };
 
 StatusFields describeStatus(const StatusInput& input);

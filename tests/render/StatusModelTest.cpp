@@ -119,6 +119,8 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
         {"nothing shared off the landscape", [](StatusInput& s) { s.sharedBy = 4; }, &StatusFields::shared, ""},
         {"linked editing", [](StatusInput& s) { s.linked = true; }, &StatusFields::linked, "Linked"},
         {"split editing says nothing", [](StatusInput&) {}, &StatusFields::linked, ""},
+        {"level of detail on: nothing said", [](StatusInput&) {}, &StatusFields::detail, ""},
+        {"level of detail off", [](StatusInput& s) { s.fullDetail = true; }, &StatusFields::detail, "Full detail"},
     };
     for (const Case& c : cases) {
         StatusInput input;
