@@ -131,7 +131,7 @@ TEST_F(RecordBudgetSession, KeyKMakesALinkedStrokeThatOneUndoTakesBack)
     const std::vector<uint8_t> opened = saveWithV("opened.lnd");
     editor.key("k");
     ASSERT_NO_FATAL_FAILURE(pointAtTheMiddle());
-    ASSERT_TRUE(editor.holdLeftButton(200, 3)) << "the stroke did not show";
+    ASSERT_TRUE(editor.holdLeftButton(4)) << "the editor drew no frames; it said: " << editor.log();
     view = editor.settledScreenshot();
 
     const std::vector<uint8_t> stroked = saveWithV("stroked.lnd");
