@@ -38,6 +38,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
+    case Tool::Erode: return "Erode";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
@@ -59,6 +60,8 @@ StatusFields describeStatus(const StatusInput& input)
     StatusFields fields;
     fields.tool = toolText(input);
     fields.strength = strengthText(input.strength);
+    if (input.mirror != MirrorMode::Off)
+        fields.mirror = std::string("Mirror: ") + mirrorModeName(input.mirror);
     fields.radius = format("Radius %.0f", double(input.radius));
     fields.radiusBrief = format("r %.0f", double(input.radius));
     fields.brush = format("Brush %d", input.profile);

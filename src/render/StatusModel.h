@@ -5,6 +5,7 @@
 
 #include "render/TextureSynthesis.h"
 #include "tools/GroundUnderCursor.h"
+#include "tools/Mirror.h"
 #include "tools/ToolSettings.h"
 
 #include <cstdint>
@@ -30,13 +31,15 @@ struct StatusInput {
     int undoDepth = 0;
     int redoDepth = 0;
     bool helpSeen = false;         // H was pressed at least once
+    MirrorMode mirror = MirrorMode::Off;  // strokes are copied to the mirrored places
 };
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
-    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint"
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Erode"
     std::string strength;          // "+2.00"
+    std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"
     std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name

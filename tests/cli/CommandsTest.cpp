@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,8 +36,13 @@ protected:
     // Runs `tellurix ARGUMENTS` (a shell word list) in the test's directory.
     Outcome tellurix(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir.path() + "' && " + environment + " '" TELLURIX_BINARY_DIR
-                                    "/tellurix' " + arguments + " > .out 2> .err";
+        return shell(environment + " '" TELLURIX_BINARY_DIR "/tellurix' " + arguments);
+    }
+
+    // Runs a shell command line in the test's directory.
+    Outcome shell(const std::string& line)
+    {
+        const std::string command = "cd '" + dir.path() + "' && " + line + " > .out 2> .err";
         const int status = std::system(command.c_str());
         Outcome run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -82,7 +88,7 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
 {
     const Outcome list = tellurix("help");
     EXPECT_EQ(list.code, 0);
-    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new"})
+    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "erode"})
         EXPECT_NE(list.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     const Outcome help = tellurix("help export-heights");
     EXPECT_EQ(help.code, 0);
@@ -338,6 +344,98 @@ TEST_F(Commands, NewRefusesAWrongCommandLineAndWritesNothing)
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
         EXPECT_FALSE(exists("out.lnd"));
     }
+}
+
+// The shared pair with a cone in record 1, which squares (4, 4) and (9, 9) both name: beside
+// (5, 4) and alone at the map's edge, its two squares weather differently.
+LandscapeBuilder sharedCone()
+{
+    LandscapeBuilder builder = sharedPair();
+    for (int j = 0; j < kCellsPerSide; ++j)
+        for (int i = 0; i < kCellsPerSide; ++i)
+            builder.block(0).cells[i + kCellsPerSide * j].height =
+                uint16_t(100 + std::max(0, 60 - 8 * (std::abs(i - 10) + std::abs(j - 8))));
+    return builder;
+}
+
+TEST_F(Commands, ErodeOptionsAndRefusalsAsATable)
+{
+    write("cone.lnd", sharedCone());
+    const std::vector<uint8_t> original = readFileBytes(dir.file("cone.lnd"));
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* message;  // on standard output for a success, else on standard error
+    };
+    for (const Case& c : {
+             Case{"erode", 2, "arguments are missing"},
+             Case{"erode cone.lnd", 2, "OUT is missing (or give --in-place"},
+             Case{"erode cone.lnd out.lnd --iterations 0", 2, "--iterations takes a whole number from 1 to 10000"},
+             Case{"erode cone.lnd out.lnd --iterations many", 2, "--iterations takes"},
+             Case{"erode cone.lnd out.lnd --droplets -5", 2, "--droplets takes a whole number from 0"},
+             Case{"erode cone.lnd out.lnd --talus 0", 2, "--talus takes an angle in degrees above 0 and below 90"},
+             Case{"erode cone.lnd out.lnd --talus 90", 2, "--talus takes"},
+             Case{"erode cone.lnd out.lnd --talus 1e1", 2, "--talus takes"},
+             Case{"erode cone.lnd out.lnd --seed 18446744073709551616", 2, "--seed takes a whole number"},
+             Case{"erode cone.lnd out.lnd --seed", 2, "--seed needs a value"},
+             Case{"erode missing.lnd out.lnd", 1, "missing.lnd: the file cannot be opened"},
+             Case{"erode cone.lnd ./cone.lnd", 1, "give --in-place to replace it"},
+             Case{"erode cone.lnd out.lnd --droplets 20000 --iterations 4", 1,
+                  "squares (column 4, row 4) and (column 9, row 9) share block record 1"},
+             Case{"erode cone.lnd out.lnd --droplets 20000 --iterations 4 --split", 0,
+                  "out.lnd: 20000 droplets, largest change "},
+             Case{"erode cone.lnd same.lnd --droplets 20000 --iterations 4 --split", 0, ", 1 square given a record of its own"},
+             Case{"erode cone.lnd seeded.lnd --droplets 20000 --iterations 4 --split --seed 18446744073709551615", 0,
+                  "material moved "},
+             Case{"erode cone.lnd dry.lnd --droplets 0 --talus 12.5 --split", 0, "dry.lnd: 0 droplets"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.message), std::string::npos) << run.out << run.err;
+        if (c.code != 0) {
+            EXPECT_FALSE(exists("out.lnd"));
+        }
+    }
+    EXPECT_TRUE(readFileBytes(dir.file("cone.lnd")) == original);
+    // The same settings give the same bytes; another seed other droplets.
+    EXPECT_TRUE(readFileBytes(dir.file("out.lnd")) == readFileBytes(dir.file("same.lnd")));
+    EXPECT_FALSE(readFileBytes(dir.file("out.lnd")) == readFileBytes(dir.file("seeded.lnd")));
+    for (const char* name : {"out.lnd", "seeded.lnd", "dry.lnd"}) {
+        const Outcome check = tellurix(std::string("check ") + name);
+        EXPECT_EQ(check.out, std::string(name) + ": ok\n") << check.err;
+    }
+
+    ASSERT_EQ(tellurix("erode cone.lnd --in-place --droplets 20000 --iterations 4 --split").code, 0);
+    EXPECT_TRUE(readFileBytes(dir.file("cone.lnd")) == readFileBytes(dir.file("out.lnd")));
+}
+
+// The sample eroded with the defaults weathers visibly and stays sound. On a terminal a run
+// longer than a second shows a bar; without one, nothing but the summary is written.
+TEST_F(Commands, ErodeWeathersTheSampleAndShowsProgressOnATerminal)
+{
+    ASSERT_TRUE(writeFileBytes(dir.file("sample.lnd"), readFileBytes(TELLURIX_BINARY_DIR "/sample.lnd")));
+    const Outcome run = tellurix("erode sample.lnd eroded.lnd");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("eroded.lnd: 150000 droplets, largest change "), std::string::npos) << run.out;
+    EXPECT_EQ(tellurix("check eroded.lnd").out, "eroded.lnd: ok\n");
+    LandscapeFile before, after;
+    std::string error;
+    ASSERT_TRUE(before.load(dir.file("sample.lnd"), error) && after.load(dir.file("eroded.lnd"), error)) << error;
+    int changed = 0;
+    for (int r = 0; r < before.blockRecordCount(); ++r)
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            changed += before.blockRecords[r].cells[k].height != after.blockRecords[r].cells[k].height;
+    EXPECT_GT(changed, 1000) << "the sample did not weather visibly";
+
+    // Ten times the droplets take several seconds; `script` gives the run a terminal.
+    const Outcome terminal =
+        shell("script -qec \"'" TELLURIX_BINARY_DIR "/tellurix' erode sample.lnd long.lnd --droplets 1500000\" /dev/null");
+    EXPECT_EQ(terminal.code, 0) << terminal.out << terminal.err;
+    EXPECT_NE(terminal.out.find("Eroding ["), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("100%"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("long.lnd: 1500000 droplets"), std::string::npos) << terminal.out;
 }
 
 }  // namespace

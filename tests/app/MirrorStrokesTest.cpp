@@ -1,0 +1,207 @@
+// Mirrored strokes through the real frame driver: every tool in every mirror mode changes the
+// mirrored places of ground that mirrors onto itself by the same amounts, one undo takes the
+// stroke and all its copies back, and a copy whose place lies off the landscape does nothing.
+#include "EditorFixture.h"
+
+#include "app/Strokes.h"
+#include "support/LandscapeFixtures.h"
+#include "tools/Mirror.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr CursorPoint kCentre{320, 240};  // the middle of the 640 x 480 test window
+
+// What a stroke may change at one sample: its height (every block's copy alike) and the
+// material of its cell.
+struct SampleState {
+    float height = 0.0f;
+    int material = 0;
+};
+struct SampleOrder {
+    bool operator()(const GridSample& a, const GridSample& b) const { return a.x != b.x ? a.x < b.x : a.z < b.z; }
+};
+using GroundState = std::map<GridSample, SampleState, SampleOrder>;
+
+// A bowl over map squares 0 .. 2 each way (samples 0 .. 48), the same seen from every side of
+// its centre (24, 24), with a bump on each side so that smoothing and erosion have work.
+uint16_t bowlHeight(int x, int z)
+{
+    const int dx = std::abs(x - 24);
+    const int dz = std::abs(z - 24);
+    const int bump = (dx == 12 && dz == 10) ? 30 : (std::abs(dx - 12) + std::abs(dz - 10) == 1 ? 12 : 0);
+    return uint16_t(60 + (dx * dx + 2 * dz * dz) / 8 + bump);
+}
+
+class MirrorStrokes : public EditorTest {
+protected:
+    // A fresh editor on `builder`, the camera looking down at sample (x, z).
+    void startLookingAt(const LandscapeBuilder& builder, int x, int z)
+    {
+        startOn(builder);
+        editor->cursorSource = [] { return kCentre; };
+        editor->pointer.lastCursor = kCentre;
+        editor->camera.distance = -1200.0f;
+        editor->camera.panX = float(kCellSpacing * x);
+        editor->camera.panZ = float(kCellSpacing * z);
+        for (float& sample : editor->tools.profile.samples)
+            sample = 1.0f;
+        editor->tools.radius = 53.0f;
+    }
+
+    GroundState ground() const
+    {
+        GroundState state;
+        const Landscape& landscape = editor->landscape;
+        for (int b = 0; b < landscape.geometry.blockCount; ++b) {
+            const BlockInfo& info = landscape.geometry.blockInfo[b];
+            const BlockRecord& record = landscape.file.blockRecords[info.recordNumber - 1];
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                const GridSample sample{16 * info.mapColumn + k % kCellsPerSide, 16 * info.mapRow + k / kCellsPerSide};
+                state[sample] = {landscape.geometry.vertexPositions[b][k].y, record.cells[k].attributes & kMaterialMask};
+            }
+        }
+        return state;
+    }
+
+    // The button held for `frames` frames, then one frame with it up, which ends the stroke.
+    void stroke(int frames)
+    {
+        editor->pointer.leftButton = true;
+        for (int f = 0; f < frames; ++f)
+            drawFrame(*editor);
+        editor->pointer.leftButton = false;
+        drawFrame(*editor);
+    }
+};
+
+struct Change {
+    float height = 0.0f;
+    bool painted = false;
+};
+
+Change changeAt(const GroundState& before, const GroundState& after, const GridSample& sample)
+{
+    const SampleState& was = before.at(sample);
+    const SampleState& now = after.at(sample);
+    return {now.height - was.height, now.material != was.material};
+}
+
+TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBack)
+{
+    const struct {
+        const char* name;
+        std::function<void(ToolSettings&)> choose;
+    } tools[] = {
+        {"raise", [](ToolSettings& t) { t.tool = Tool::RaiseLower; }},
+        {"smooth", [](ToolSettings& t) { t.tool = Tool::Smooth; }},
+        {"flatten", [](ToolSettings& t) { t.tool = Tool::Flatten; }},
+        {"erode", [](ToolSettings& t) { t.tool = Tool::Erode; }},
+        {"paint", [](ToolSettings& t) { t.tool = Tool::Paint; }},
+    };
+    const struct {
+        MirrorMode mode;
+        bool acrossX, acrossZ, halfTurn;  // the images under which the change must look the same
+    } modes[] = {
+        {MirrorMode::Vertical, true, false, false},
+        {MirrorMode::Horizontal, false, true, false},
+        {MirrorMode::Both, true, true, true},
+        {MirrorMode::Point, false, false, true},
+    };
+    const MirrorExtent extent{0, 48, 0, 48, false};
+    for (const auto& tool : tools) {
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode));
+            if (editor->landscape.geometry.blockCount > 0) {
+                unload(*editor);
+                EditorTest::SetUp();
+            }
+            // Near the bump west of the centre, far enough from both lines that no copy
+            // reaches the stroke.
+            startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+                                          bowlHeight, 3),
+                           12, 14);
+            tool.choose(editor->tools);
+            editor->mirror.mode = mode.mode;
+            const GroundState before = ground();
+            stroke(6);
+            const GroundState after = ground();
+            EXPECT_EQ(editor->history.undoDepth(), 1u);
+
+            int changed = 0;
+            int halves[2][2] = {};  // changed samples by side of each line
+            for (const auto& [sample, state] : before) {
+                const Change change = changeAt(before, after, sample);
+                if (change.height == 0.0f && !change.painted)
+                    continue;
+                ++changed;
+                ++halves[0][sample.x < 24];
+                ++halves[1][sample.z < 24];
+                const struct {
+                    bool applies;
+                    MirrorTransform transform;
+                } images[] = {{mode.acrossX, {true, false}}, {mode.acrossZ, {false, true}}, {mode.halfTurn, {true, true}}};
+                for (const auto& image : images) {
+                    if (!image.applies)
+                        continue;
+                    const GridSample mirrored = mirrorSample(image.transform, extent, sample);
+                    const Change there = changeAt(before, after, mirrored);
+                    // Smoothing adds neighbours in another order at the mirrored place.
+                    EXPECT_NEAR(there.height, change.height, 1e-3f)
+                        << "sample " << sample.x << ", " << sample.z << " against " << mirrored.x << ", " << mirrored.z;
+                    EXPECT_EQ(there.painted, change.painted) << "sample " << sample.x << ", " << sample.z;
+                }
+            }
+            ASSERT_GT(changed, 8) << "the stroke changed too little to judge";
+            // Each line the mode mirrors across has changes on both sides of it; a line it does
+            // not mirror across has them on one side only (the stroke is away from it).
+            const bool acrossX = mode.acrossX || mode.halfTurn;
+            const bool acrossZ = mode.acrossZ || mode.halfTurn;
+            EXPECT_EQ(halves[0][0] > 0 && halves[0][1] > 0, acrossX);
+            EXPECT_EQ(halves[1][0] > 0 && halves[1][1] > 0, acrossZ);
+
+            ASSERT_TRUE(undoStroke(*editor));
+            const GroundState undone = ground();
+            for (const auto& [sample, state] : before) {
+                ASSERT_EQ(undone.at(sample).height, state.height) << "sample " << sample.x << ", " << sample.z;
+                ASSERT_EQ(undone.at(sample).material, state.material) << "sample " << sample.x << ", " << sample.z;
+            }
+        }
+    }
+}
+
+// An L of three squares: the square the vertical line mirrors (0, 1) onto, (1, 1), holds no
+// block. A stroke there changes its own ground and nothing else; the horizontal line mirrors it
+// onto (0, 0), which changes alike.
+TEST_F(MirrorStrokes, ACopyWhosePlaceIsOffTheLandscapeDoesNothing)
+{
+    const auto flat = [](int, int) { return uint16_t(100); };
+    for (const MirrorMode mode : {MirrorMode::Vertical, MirrorMode::Horizontal}) {
+        SCOPED_TRACE(mirrorModeName(mode));
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
+            EditorTest::SetUp();
+        }
+        startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {0, 1}}, flat), 8, 24);
+        editor->mirror.mode = mode;
+        const GroundState before = ground();
+        stroke(3);
+        const GroundState after = ground();
+        int bySquare[2][2] = {};
+        for (const auto& [sample, state] : before)
+            if (changeAt(before, after, sample).height != 0.0f)
+                ++bySquare[sample.x / 16 >= 1][sample.z / 16 >= 1];
+        EXPECT_GT(bySquare[0][1], 8);
+        EXPECT_EQ(bySquare[1][0], 0);
+        EXPECT_EQ(bySquare[0][0], mode == MirrorMode::Horizontal ? bySquare[0][1] : 0);
+        EXPECT_EQ(editor->history.undoDepth(), 1u);
+    }
+}
+
+}  // namespace
