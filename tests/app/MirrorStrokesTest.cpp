@@ -41,7 +41,8 @@ uint16_t bowlHeight(int x, int z)
 
 class MirrorStrokes : public EditorTest {
 protected:
-    // A fresh editor on `builder`, the camera looking down at sample (x, z).
+    // A fresh editor on `builder`, the camera moved until the brush under the cursor in the
+    // middle of the view centres on sample (x, z).
     void startLookingAt(const LandscapeBuilder& builder, int x, int z)
     {
         startOn(builder);
@@ -53,6 +54,21 @@ protected:
         for (float& sample : editor->tools.profile.samples)
             sample = 1.0f;
         editor->tools.radius = 53.0f;
+        // The view looks down at an angle from the near side, so the ground's height moves the
+        // picked place toward the camera, and the middle of the view may look past the ground.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            drawFrame(*editor);
+            if (editor->pick.hitCount == 0) {
+                editor->camera.panZ += float(kCellSpacing * 8);
+                continue;
+            }
+            const GridSample centre = brushCentreSample(editor->landscape.geometry, editor->pick);
+            if (centre == GridSample{x, z})
+                return;
+            editor->camera.panX += float(kCellSpacing * (x - centre.x));
+            editor->camera.panZ += float(kCellSpacing * (z - centre.z));
+        }
+        FAIL() << "the brush did not come to sample " << x << ", " << z;
     }
 
     GroundState ground() const
@@ -124,9 +140,9 @@ TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBa
             }
             // Near the bump west of the centre, far enough from both lines that no copy
             // reaches the stroke.
-            startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+            ASSERT_NO_FATAL_FAILURE(startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
                                           bowlHeight, 3),
-                           12, 14);
+                           12, 14));
             tool.choose(editor->tools);
             editor->mirror.mode = mode.mode;
             const GroundState before = ground();
@@ -188,7 +204,7 @@ TEST_F(MirrorStrokes, ACopyWhosePlaceIsOffTheLandscapeDoesNothing)
             unload(*editor);
             EditorTest::SetUp();
         }
-        startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {0, 1}}, flat), 8, 24);
+        ASSERT_NO_FATAL_FAILURE(startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {0, 1}}, flat), 8, 24));
         editor->mirror.mode = mode;
         const GroundState before = ground();
         stroke(3);
