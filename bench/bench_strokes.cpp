@@ -124,7 +124,7 @@ void BM_ToolFrame(benchmark::State& state)
     state.SetLabel(strokeName(int(state.range(0))));
 }
 
-BENCHMARK(BM_EditorFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_EditorFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void printRatios(const RatioReporter& times)
