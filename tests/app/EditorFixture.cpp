@@ -24,6 +24,15 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
+void EditorTest::stroke(int frames)
+{
+    editor->pointer.leftButton = true;
+    for (int f = 0; f < frames; ++f)
+        drawFrame(*editor);
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+}
+
 double EditorTest::heightSum() const
 {
     double sum = 0.0;

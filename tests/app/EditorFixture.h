@@ -27,6 +27,9 @@ protected:
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();
 
+    // The left button held for `frames` frames, then one frame with it up, which ends the stroke.
+    void stroke(int frames);
+
     std::unique_ptr<EditorState> editor;
 };
 

@@ -85,16 +85,6 @@ protected:
         }
         return state;
     }
-
-    // The button held for `frames` frames, then one frame with it up, which ends the stroke.
-    void stroke(int frames)
-    {
-        editor->pointer.leftButton = true;
-        for (int f = 0; f < frames; ++f)
-            drawFrame(*editor);
-        editor->pointer.leftButton = false;
-        drawFrame(*editor);
-    }
 };
 
 struct Change {

@@ -47,16 +47,6 @@ protected:
         return readFileBytes(dir.file(name));
     }
 
-    // The button held for `frames` frames, then one frame with it up, which ends the stroke.
-    void stroke(int frames)
-    {
-        editor->pointer.leftButton = true;
-        for (int f = 0; f < frames; ++f)
-            drawFrame(*editor);
-        editor->pointer.leftButton = false;
-        drawFrame(*editor);
-    }
-
     TempDir dir;
 };
 

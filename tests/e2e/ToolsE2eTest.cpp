@@ -129,6 +129,18 @@ protected:
         ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
     }
 
+    // On the sample: presses `key`, holds a stroke for `milliseconds` at (200, 300) and saves
+    // to `name` in the test's directory; `before` is the sample, `after` the saved file.
+    void keyThenStroke(const std::string& key, const std::string& name, int milliseconds, LandscapeFile& before,
+                       LandscapeFile& after)
+    {
+        const std::string path = dir.file(name);
+        ASSERT_NO_FATAL_FAILURE(startOnSample({path}));
+        ASSERT_NO_FATAL_FAILURE(pressAndSee(key));
+        ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, milliseconds, path, after));
+        ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    }
+
     std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
 
@@ -515,13 +527,8 @@ TEST_F(ToolSession, AnOrbitGoesOnWhileThePointerIsOutsideTheWindow)
 // nothing beyond the brush changes.
 TEST_F(ToolSession, KeyFiveWeathersTheGroundUnderAHeldStroke)
 {
-    const std::string eroded = dir.file("eroded.lnd");
-    ASSERT_NO_FATAL_FAILURE(startOnSample({eroded}));
-    ASSERT_NO_FATAL_FAILURE(pressAndSee("5"));
-    LandscapeFile after;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, 1500, eroded, after));
-    LandscapeFile before;
-    ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    LandscapeFile before, after;
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("5", "eroded.lnd", 1500, before, after));
 
     const std::vector<Change> changes = changedVertices(before, after);
     ASSERT_GE(changes.size(), 5u) << "the stroke weathered too little";
@@ -549,13 +556,8 @@ TEST_F(ToolSession, KeyFiveWeathersTheGroundUnderAHeldStroke)
 // the ground where it is and at its mirror image, and both patches are alike.
 TEST_F(ToolSession, KeyXThenAStrokeChangesBothHalves)
 {
-    const std::string mirrored = dir.file("mirrored.lnd");
-    ASSERT_NO_FATAL_FAILURE(startOnSample({mirrored}));
-    ASSERT_NO_FATAL_FAILURE(pressAndSee("x"));
-    LandscapeFile after;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, 600, mirrored, after));
-    LandscapeFile before;
-    ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    LandscapeFile before, after;
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("x", "mirrored.lnd", 600, before, after));
 
     // The vertical centre line of the blocks' extent, in world x (sample column times -17).
     int first = kMapSide, last = -1;
