@@ -39,12 +39,22 @@ uint16_t bowlHeight(int x, int z)
     return uint16_t(60 + (dx * dx + 2 * dz * dz) / 8 + bump);
 }
 
+// The bowl over the nine squares 0 .. 2 each way: it mirrors onto itself across both lines.
+LandscapeBuilder bowl()
+{
+    return fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, bowlHeight, 3);
+}
+
 class MirrorStrokes : public EditorTest {
 protected:
     // A fresh editor on `builder`, the camera moved until the brush under the cursor in the
     // middle of the view centres on sample (x, z).
     void startLookingAt(const LandscapeBuilder& builder, int x, int z)
     {
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
+            EditorTest::SetUp();
+        }
         startOn(builder);
         editor->cursorSource = [] { return kCentre; };
         editor->pointer.lastCursor = kCentre;
@@ -124,15 +134,9 @@ TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBa
     for (const auto& tool : tools) {
         for (const auto& mode : modes) {
             SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode));
-            if (editor->landscape.geometry.blockCount > 0) {
-                unload(*editor);
-                EditorTest::SetUp();
-            }
             // Near the bump west of the centre, far enough from both lines that no copy
             // reaches the stroke.
-            ASSERT_NO_FATAL_FAILURE(startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
-                                          bowlHeight, 3),
-                           12, 14));
+            ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), 12, 14));
             tool.choose(editor->tools);
             editor->mirror.mode = mode.mode;
             const GroundState before = ground();
@@ -182,6 +186,44 @@ TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBa
     }
 }
 
+// A stroke whose centre lies on a mirror line is its own image across that line: the copy is
+// left out, so the ground there is raised once, as by the stroke the remaining copies make.
+TEST_F(MirrorStrokes, AStrokeCentredOnAMirrorLineIsNotMadeTwice)
+{
+    const struct {
+        GridSample centre;
+        MirrorMode mode;
+        MirrorMode alike;  // the mode whose stroke changes the same ground
+    } cases[] = {
+        {{24, 14}, MirrorMode::Vertical, MirrorMode::Off},
+        {{24, 14}, MirrorMode::Both, MirrorMode::Horizontal},
+        {{12, 24}, MirrorMode::Horizontal, MirrorMode::Off},
+        {{12, 24}, MirrorMode::Both, MirrorMode::Vertical},
+        {{24, 24}, MirrorMode::Both, MirrorMode::Off},
+        {{24, 24}, MirrorMode::Point, MirrorMode::Off},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.centre.x) + ", " + std::to_string(c.centre.z) + ", mirror " +
+                     mirrorModeName(c.mode));
+        GroundState before;
+        GroundState after[2];
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), c.centre.x, c.centre.z));
+            editor->mirror.mode = run == 0 ? c.mode : c.alike;
+            before = ground();
+            // One frame: the ground it raises cannot move the brush off the line.
+            stroke(1);
+            after[run] = ground();
+        }
+        int changed = 0;
+        for (const auto& [sample, state] : before) {
+            changed += after[1].at(sample).height != state.height;
+            ASSERT_EQ(after[0].at(sample).height, after[1].at(sample).height) << "sample " << sample.x << ", " << sample.z;
+        }
+        EXPECT_GT(changed, 8);
+    }
+}
+
 // An L of three squares: the square the vertical line mirrors (0, 1) onto, (1, 1), holds no
 // block. A stroke there changes its own ground and nothing else; the horizontal line mirrors it
 // onto (0, 0), which changes alike.
@@ -190,10 +232,6 @@ TEST_F(MirrorStrokes, ACopyWhosePlaceIsOffTheLandscapeDoesNothing)
     const auto flat = [](int, int) { return uint16_t(100); };
     for (const MirrorMode mode : {MirrorMode::Vertical, MirrorMode::Horizontal}) {
         SCOPED_TRACE(mirrorModeName(mode));
-        if (editor->landscape.geometry.blockCount > 0) {
-            unload(*editor);
-            EditorTest::SetUp();
-        }
         ASSERT_NO_FATAL_FAILURE(startLookingAt(fieldLandscape({{0, 0}, {1, 0}, {0, 1}}, flat), 8, 24));
         editor->mirror.mode = mode;
         const GroundState before = ground();
