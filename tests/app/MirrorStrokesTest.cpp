@@ -1,12 +1,15 @@
 // Mirrored strokes through the real frame driver: every tool in every mirror mode changes the
 // mirrored places of ground that mirrors onto itself by the same amounts, one undo takes the
-// stroke and all its copies back, and a copy whose place lies off the landscape does nothing.
+// stroke and all its copies back, a stroke on a line is not made twice there, the overlay
+// shows the lines and every image's footprint, and a copy whose place lies off the landscape
+// does nothing.
 #include "EditorFixture.h"
 
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
 #include "tools/Mirror.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -222,6 +225,61 @@ TEST_F(MirrorStrokes, AStrokeCentredOnAMirrorLineIsNotMadeTwice)
         }
         EXPECT_GT(changed, 8);
     }
+}
+
+// Pixels of the mirror guide's colour in a frame read back as RGBA.
+int guidePixels(const std::vector<unsigned char>& rgba)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        count += rgba[i] < 90 && rgba[i + 1] > 200 && rgba[i + 2] > 230;
+    return count;
+}
+
+// With the button up, the overlay already shows where a stroke would go: the mirror lines (or
+// the centre of the half turn) and the brush's footprint at every image, each the image of the
+// brush's own footprint.
+TEST_F(MirrorStrokes, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
+{
+    ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), 12, 14));
+    const MirrorExtent extent{0, 48, 0, 48, false};
+    const struct {
+        MirrorMode mode;
+        int images;
+        int leastGuidePixels;
+    } cases[] = {
+        {MirrorMode::Off, 0, 0},
+        {MirrorMode::Vertical, 1, 100},
+        {MirrorMode::Horizontal, 1, 100},
+        {MirrorMode::Both, 3, 200},
+        {MirrorMode::Point, 1, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(mirrorModeName(c.mode));
+        editor->mirror.mode = c.mode;
+        const int pixels = guidePixels(drawnFrame());
+        if (c.leastGuidePixels == 0)
+            EXPECT_LT(pixels, 5);
+        else
+            EXPECT_GE(pixels, c.leastGuidePixels);
+        ASSERT_EQ(editor->mirror.copyCount, c.images);
+        const BrushFootprint& own = editor->lastEdit.footprint;
+        const MirrorTransforms transforms = mirrorTransforms(c.mode);
+        for (int image = 0; image < c.images; ++image) {
+            const BrushFootprint& copy = editor->mirror.copies[image].footprint;
+            ASSERT_EQ(copy.count, own.count);
+            std::vector<GridSample> expected, shown;
+            for (int k = 0; k < own.count; ++k) {
+                expected.push_back(mirrorSample(transforms.copies[image], extent, sampleAt(own.positions[k])));
+                shown.push_back(sampleAt(copy.positions[k]));
+            }
+            const SampleOrder order;
+            std::sort(expected.begin(), expected.end(), order);
+            std::sort(shown.begin(), shown.end(), order);
+            EXPECT_TRUE(shown == expected) << "image " << image;
+        }
+    }
+    EXPECT_EQ(editor->history.undoDepth(), 0u);
 }
 
 // An L of three squares: the square the vertical line mirrors (0, 1) onto, (1, 1), holds no
