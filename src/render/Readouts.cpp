@@ -101,7 +101,7 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
     StatusLayout layout;
     layout.left = {{status.tool, toolColour(status.tool)},
                    {status.strength},
-                   {status.mirror},
+                   {briefSettings ? status.mirrorBrief : status.mirror},
                    {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush},
                    {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},

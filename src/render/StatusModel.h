@@ -40,6 +40,7 @@ struct StatusFields {
     std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Erode"
     std::string strength;          // "+2.00"
     std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
+    std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"
     std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name
