@@ -24,6 +24,22 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
+void EditorTest::restartLookingDown(const LandscapeBuilder& builder, CursorPoint cursor, float panX, float panZ)
+{
+    if (editor->landscape.geometry.blockCount > 0) {
+        unload(*editor);
+        EditorTest::SetUp();
+    }
+    startOn(builder);
+    editor->cursorSource = [cursor] { return cursor; };
+    editor->pointer.lastCursor = cursor;
+    editor->camera.distance = -1200.0f;
+    editor->camera.panX = panX;
+    editor->camera.panZ = panZ;
+    for (float& sample : editor->tools.profile.samples)
+        sample = 1.0f;
+}
+
 void EditorTest::stroke(int frames)
 {
     editor->pointer.leftButton = true;

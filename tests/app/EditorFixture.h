@@ -19,6 +19,11 @@ protected:
     // come from the build directory.
     void startOn(const LandscapeBuilder& builder);
 
+    // A fresh editor (the one before unloaded) on `builder`, the cursor held at `cursor`, the
+    // camera at distance 1200 panned by (panX, panZ) and a brush profile of full weight in
+    // every ring, so that a stroke moves every vertex it reaches alike.
+    void restartLookingDown(const LandscapeBuilder& builder, CursorPoint cursor, float panX, float panZ);
+
     // Sum of every built vertex height and of every attribute word of the loaded image:
     // cheap fingerprints that show whether a tool changed anything.
     double heightSum() const;

@@ -54,18 +54,7 @@ protected:
     // middle of the view centres on sample (x, z).
     void startLookingAt(const LandscapeBuilder& builder, int x, int z)
     {
-        if (editor->landscape.geometry.blockCount > 0) {
-            unload(*editor);
-            EditorTest::SetUp();
-        }
-        startOn(builder);
-        editor->cursorSource = [] { return kCentre; };
-        editor->pointer.lastCursor = kCentre;
-        editor->camera.distance = -1200.0f;
-        editor->camera.panX = float(kCellSpacing * x);
-        editor->camera.panZ = float(kCellSpacing * z);
-        for (float& sample : editor->tools.profile.samples)
-            sample = 1.0f;
+        restartLookingDown(builder, kCentre, float(kCellSpacing * x), float(kCellSpacing * z));
         editor->tools.radius = 53.0f;
         // The view looks down at an angle from the near side, so the ground's height moves the
         // picked place toward the camera, and the middle of the view may look past the ground.
