@@ -139,6 +139,29 @@ Vec3 mirrorPoint(const MirrorTransform& transform, const MirrorExtent& extent, c
     return image;
 }
 
+MirroredSegments mirrorSegment(MirrorMode mode, const MirrorExtent& extent, const Vec3& from, const Vec3& to)
+{
+    struct Ends {
+        GridSample from, to;
+        bool sameAs(const Ends& other) const
+        {
+            return (from == other.from && to == other.to) || (from == other.to && to == other.from);
+        }
+    };
+    Ends taken[1 + kMaxMirrorCopies] = {{sampleAt(from), sampleAt(to)}};
+    int takenCount = 1;
+    MirroredSegments segments;
+    for (const MirrorTransform& transform : mirrorTransforms(mode)) {
+        const MirroredSegment image{mirrorPoint(transform, extent, from), mirrorPoint(transform, extent, to)};
+        const Ends ends{sampleAt(image.from), sampleAt(image.to)};
+        if (std::any_of(taken, taken + takenCount, [&ends](const Ends& other) { return ends.sameAs(other); }))
+            continue;
+        taken[takenCount++] = ends;
+        segments.images[segments.count++] = image;
+    }
+    return segments;
+}
+
 GridSample sampleAt(const Vec3& point)
 {
     return {int(std::lround(-point.x / float(kCellSpacing))), int(std::lround(-point.z / float(kCellSpacing)))};

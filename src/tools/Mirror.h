@@ -70,6 +70,22 @@ GridSample mirrorSample(const MirrorTransform& transform, const MirrorExtent& ex
 // height is kept. For strokes given by points, such as a ramp's foot and head.
 Vec3 mirrorPoint(const MirrorTransform& transform, const MirrorExtent& extent, const Vec3& point);
 
+// The images of a stroke given by two world points, such as a ramp's foot and head, under the
+// copies of `mode` in mirrorTransforms order. An image whose points fall on the samples of the
+// stroke's points, or of an earlier image's, in either order, is left out: a stroke along a
+// mirror line or mirrored onto itself is made once there.
+struct MirroredSegment {
+    Vec3 from;
+    Vec3 to;
+};
+struct MirroredSegments {
+    int count = 0;
+    MirroredSegment images[kMaxMirrorCopies];
+    const MirroredSegment* begin() const { return images; }
+    const MirroredSegment* end() const { return images + count; }
+};
+MirroredSegments mirrorSegment(MirrorMode mode, const MirrorExtent& extent, const Vec3& from, const Vec3& to);
+
 // The sample nearest a world point's ground position.
 GridSample sampleAt(const Vec3& point);
 

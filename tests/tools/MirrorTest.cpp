@@ -56,6 +56,40 @@ TEST(Mirror, ImagesLieAcrossTheCentreLinesOfTheLandscapesOwnExtent)
     EXPECT_TRUE(mirrorExtent(*makeGeometry()).empty);
 }
 
+// A stroke given by two points, such as a ramp: its images in order, and none that would make
+// it twice at one place.
+TEST(Mirror, ASegmentsImagesLeaveOutThoseThatLieOnTheStrokeOrOnEachOther)
+{
+    const MirrorExtent extent{0, 48, 0, 32, false};  // centre lines at samples 24 and 16
+    const struct {
+        const char* what;
+        MirrorMode mode;
+        GridSample from, to;
+        std::vector<std::pair<GridSample, GridSample>> images;
+    } cases[] = {
+        {"off", MirrorMode::Off, {3, 4}, {10, 6}, {}},
+        {"across the vertical line", MirrorMode::Vertical, {3, 4}, {10, 6}, {{{45, 4}, {38, 6}}}},
+        {"both lines: three images", MirrorMode::Both, {3, 4}, {10, 6},
+         {{{45, 4}, {38, 6}}, {{3, 28}, {10, 26}}, {{45, 28}, {38, 26}}}},
+        {"along the vertical line", MirrorMode::Vertical, {24, 2}, {24, 12}, {}},
+        {"across the vertical line, mirrored onto itself", MirrorMode::Vertical, {20, 5}, {28, 5}, {}},
+        {"through the centre, turned onto itself", MirrorMode::Point, {20, 12}, {28, 20}, {}},
+        {"along the vertical line, both lines: the horizontal image alone", MirrorMode::Both, {24, 2}, {24, 12},
+         {{{24, 30}, {24, 20}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MirroredSegments segments = mirrorSegment(c.mode, extent, worldOf(c.from, 7.0f), worldOf(c.to, 9.0f));
+        ASSERT_EQ(segments.count, int(c.images.size()));
+        for (int k = 0; k < segments.count; ++k) {
+            EXPECT_EQ(sampleAt(segments.images[k].from), c.images[k].first);
+            EXPECT_EQ(sampleAt(segments.images[k].to), c.images[k].second);
+            EXPECT_EQ(segments.images[k].from.y, 7.0f);
+            EXPECT_EQ(segments.images[k].to.y, 9.0f);
+        }
+    }
+}
+
 TEST(Mirror, APickAtASampleCentresTheBrushThereOrFindsNoBlock)
 {
     // An L: squares (0, 0), (1, 0) and (0, 1); (1, 1) holds no block.
