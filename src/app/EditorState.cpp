@@ -31,6 +31,7 @@ StatusInput statusInput(const EditorState& state)
     input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
     input.mirror = state.mirror.mode;
+    input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }
 

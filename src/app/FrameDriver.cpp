@@ -10,6 +10,7 @@
 #include "render/MenuPanel.h"
 #include "render/MirrorOverlay.h"
 #include "render/Overlay.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -200,6 +201,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -226,11 +228,11 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
-        drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false);
+        drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);
     if (state.mirror.mode != MirrorMode::Off)
-        drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode));
+        drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
 
     beginScreenPass();
     drawStrengthBar(state.tools.strength);

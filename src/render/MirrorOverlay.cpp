@@ -1,6 +1,7 @@
 #include "render/MirrorOverlay.h"
 
 #include "landscape/Records.h"
+#include "render/TerrainDetail.h"
 
 #include <GL/gl.h>
 
@@ -13,7 +14,7 @@ constexpr float kCrossArm = 34.0f;
 
 }  // namespace
 
-void drawMirrorGuide(const MirrorGuide& guide)
+void drawMirrorGuide(const MirrorGuide& guide, const TerrainDetail* detail)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -21,10 +22,13 @@ void drawMirrorGuide(const MirrorGuide& guide)
     glColor3f(0.2f, 0.9f, 1.0f);
     const std::size_t pieceLength = kCellsPerSide;
     for (std::size_t first = 0; first + pieceLength <= guide.linePoints.size(); first += pieceLength) {
+        const std::size_t piece = first / pieceLength;
+        const int block = piece < guide.pieceBlocks.size() ? guide.pieceBlocks[piece] : -1;
+        const float lift = kLift + (detail && block >= 0 && block < kMaxBlocks ? detail->drawnError(block) : 0.0f);
         glBegin(GL_LINE_STRIP);
         for (std::size_t k = first; k < first + pieceLength; ++k) {
             const Vec3& p = guide.linePoints[k];
-            glVertex3f(p.x, p.y + kLift, p.z);
+            glVertex3f(p.x, p.y + lift, p.z);
         }
         glEnd();
     }

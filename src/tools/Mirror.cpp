@@ -204,12 +204,16 @@ MirrorGuide mirrorGuide(const BlockGeometry& geometry, MirrorMode mode)
         const int i = middleX - kSamplesPerBlock * info.mapColumn;
         const int j = middleZ - kSamplesPerBlock * info.mapRow;
         const Vec3* positions = geometry.vertexPositions[block];
-        if (vertical && i >= 0 && i < kCellsPerSide)
+        if (vertical && i >= 0 && i < kCellsPerSide) {
             for (int k = 0; k < kCellsPerSide; ++k)
                 guide.linePoints.push_back(positions[i + kCellsPerSide * k]);
-        if (horizontal && j >= 0 && j < kCellsPerSide)
+            guide.pieceBlocks.push_back(block);
+        }
+        if (horizontal && j >= 0 && j < kCellsPerSide) {
             for (int k = 0; k < kCellsPerSide; ++k)
                 guide.linePoints.push_back(positions[k + kCellsPerSide * j]);
+            guide.pieceBlocks.push_back(block);
+        }
     }
     if (mode == MirrorMode::Point) {
         guide.showCentre = true;

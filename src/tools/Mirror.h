@@ -98,10 +98,11 @@ GridSample brushCentreSample(const BlockGeometry& geometry, const PickResult& pi
 bool pickAtSample(const BlockGeometry& geometry, GridSample sample, PickResult& pick);
 
 // What the overlay shows of a mirror mode: the mirror lines along the ground, as pieces of
-// kCellsPerSide points (one per block the line crosses, each on that block's vertices), and
-// for the half turn the centre point.
+// kCellsPerSide points (one per block the line crosses, each on that block's vertices, the
+// block in `pieceBlocks`), and for the half turn the centre point.
 struct MirrorGuide {
     std::vector<Vec3> linePoints;
+    std::vector<int> pieceBlocks;
     bool showCentre = false;
     Vec3 centre;  // on the ground when a block holds the centre sample, else at height 0
 };

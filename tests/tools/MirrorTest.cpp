@@ -136,6 +136,7 @@ TEST(Mirror, TheGuideRunsAlongTheCentreLinesOnTheGround)
         SCOPED_TRACE(mirrorModeName(c.mode));
         const MirrorGuide guide = mirrorGuide(landscape->geometry, c.mode);
         EXPECT_EQ(guide.linePoints.size(), c.pieces * kCellsPerSide);
+        EXPECT_EQ(guide.pieceBlocks.size(), c.pieces);
         EXPECT_EQ(guide.showCentre, c.mode == MirrorMode::Point);
         for (const Vec3& p : guide.linePoints) {
             const GridSample sample = sampleAt(p);
