@@ -48,7 +48,7 @@ LandscapeBuilder bowl()
     return fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, bowlHeight, 3);
 }
 
-class MirrorStrokes : public EditorTest {
+class MirrorStrokesGl : public EditorTest {
 protected:
     // A fresh editor on `builder`, the camera moved until the brush under the cursor in the
     // middle of the view centres on sample (x, z).
@@ -101,7 +101,7 @@ Change changeAt(const GroundState& before, const GroundState& after, const GridS
     return {now.height - was.height, now.material != was.material};
 }
 
-TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBack)
+TEST_F(MirrorStrokesGl, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBack)
 {
     const struct {
         const char* name;
@@ -180,7 +180,7 @@ TEST_F(MirrorStrokes, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAllBa
 
 // A stroke whose centre lies on a mirror line is its own image across that line: the copy is
 // left out, so the ground there is raised once, as by the stroke the remaining copies make.
-TEST_F(MirrorStrokes, AStrokeCentredOnAMirrorLineIsNotMadeTwice)
+TEST_F(MirrorStrokesGl, AStrokeCentredOnAMirrorLineIsNotMadeTwice)
 {
     const struct {
         GridSample centre;
@@ -228,7 +228,7 @@ int guidePixels(const std::vector<unsigned char>& rgba)
 // With the button up, the overlay already shows where a stroke would go: the mirror lines (or
 // the centre of the half turn) and the brush's footprint at every image, each the image of the
 // brush's own footprint.
-TEST_F(MirrorStrokes, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
+TEST_F(MirrorStrokesGl, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
 {
     ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), 12, 14));
     const MirrorExtent extent{0, 48, 0, 48, false};
@@ -274,7 +274,7 @@ TEST_F(MirrorStrokes, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
 // An L of three squares: the square the vertical line mirrors (0, 1) onto, (1, 1), holds no
 // block. A stroke there changes its own ground and nothing else; the horizontal line mirrors it
 // onto (0, 0), which changes alike.
-TEST_F(MirrorStrokes, ACopyWhosePlaceIsOffTheLandscapeDoesNothing)
+TEST_F(MirrorStrokesGl, ACopyWhosePlaceIsOffTheLandscapeDoesNothing)
 {
     const auto flat = [](int, int) { return uint16_t(100); };
     for (const MirrorMode mode : {MirrorMode::Vertical, MirrorMode::Horizontal}) {

@@ -124,15 +124,15 @@ protected:
         ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
     }
 
-    // On the sample: presses `key`, holds a stroke for `milliseconds` at (200, 300) and saves
+    // On the sample: presses `key`, holds a stroke of `frames` frames at (200, 300) and saves
     // to `name` in the test's directory; `before` is the sample, `after` the saved file.
-    void keyThenStroke(const std::string& key, const std::string& name, int milliseconds, LandscapeFile& before,
+    void keyThenStroke(const std::string& key, const std::string& name, int frames, LandscapeFile& before,
                        LandscapeFile& after)
     {
         const std::string path = dir.file(name);
         ASSERT_NO_FATAL_FAILURE(startOnSample({path}));
         ASSERT_NO_FATAL_FAILURE(pressAndSee(key));
-        ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, milliseconds, path, after));
+        ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, frames, path, after));
         ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
     }
 
@@ -523,7 +523,7 @@ TEST_F(ToolSession, AnOrbitGoesOnWhileThePointerIsOutsideTheWindow)
 TEST_F(ToolSession, KeyFiveWeathersTheGroundUnderAHeldStroke)
 {
     LandscapeFile before, after;
-    ASSERT_NO_FATAL_FAILURE(keyThenStroke("5", "eroded.lnd", 1500, before, after));
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("5", "eroded.lnd", 30, before, after));
 
     const std::vector<Change> changes = changedVertices(before, after);
     ASSERT_GE(changes.size(), 5u) << "the stroke weathered too little";
@@ -552,7 +552,7 @@ TEST_F(ToolSession, KeyFiveWeathersTheGroundUnderAHeldStroke)
 TEST_F(ToolSession, KeyXThenAStrokeChangesBothHalves)
 {
     LandscapeFile before, after;
-    ASSERT_NO_FATAL_FAILURE(keyThenStroke("x", "mirrored.lnd", 600, before, after));
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("x", "mirrored.lnd", 15, before, after));
 
     // The vertical centre line of the blocks' extent, in world x (sample column times -17).
     int first = kMapSide, last = -1;
