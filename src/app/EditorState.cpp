@@ -44,6 +44,7 @@ StatusInput statusInput(const EditorState& state)
             input.sharedBy = int(std::count(map, map + kMaxBlocks, record));
         }
     }
+    input.mirror = state.mirror.mode;
     input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }

@@ -15,6 +15,7 @@
 #include "tools/EditHistory.h"
 #include "tools/EditResult.h"
 #include "tools/LinkedEdit.h"
+#include "tools/Mirror.h"
 #include "tools/Picking.h"
 #include "tools/PointerInput.h"
 #include "tools/ToolSettings.h"
@@ -40,6 +41,14 @@ struct StrokeState {
     StrokeSeams seams;
 };
 
+// Mirrored editing: the mode key X cycles, and what this frame's tool did at each mirrored
+// place of the pick (the frame driver's copies of the stroke, see FrameDriver.cpp).
+struct MirrorState {
+    MirrorMode mode = MirrorMode::Off;
+    EditResult copies[kMaxMirrorCopies];
+    int copyCount = 0;
+};
+
 struct EditorState {
     Landscape landscape;       // file image, geometry, tables; no GL
     RenderCache renderCache;   // GL names, lists, textures, stale flags, display choices
@@ -53,6 +62,7 @@ struct EditorState {
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
     EditResult lastEdit;  // what this frame's tool reached and changed
+    MirrorState mirror;
     StrokeState stroke;
     // When the last frame began and how long after the one before, for the menu's animations.
     std::chrono::steady_clock::time_point frameStart{};

@@ -9,13 +9,16 @@
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
+#include "render/MirrorOverlay.h"
 #include "render/Overlay.h"
 #include "render/ShareTint.h"
 #include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
+#include "tools/ErosionBrush.h"
 #include "tools/HeightTool.h"
+#include "tools/Mirror.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -68,12 +71,73 @@ void followStroke(EditorState& state, bool editing)
     }
 }
 
+// The current tool (painting, erosion or a height tool) as one frame of the stroke at `pick`.
+// `mirrored` is the transform of a mirrored copy, null for the pick itself: an erosion copy
+// lays its ground out mirrored, so that mirrored ground weathers alike.
+void applyCurrentTool(EditorState& state, const PickResult& pick, const BrushFrame& frame,
+                      const MirrorTransform* mirrored, EditResult& result)
+{
+    if (state.tools.painting()) {
+        applyTextureBrush(state.landscape, state.tools, pick, frame, &state.history, result);
+    } else if (state.tools.tool == Tool::Erode) {
+        ErosionBrushSettings erosion;
+        if (mirrored) {
+            erosion.flipX = mirrored->flipX;
+            erosion.flipZ = mirrored->flipZ;
+        }
+        applyErosionBrush(state.landscape, state.tools, pick, frame, &state.history, result, erosion);
+    } else {
+        applyHeightTool(state.landscape, state.tools, pick, frame, &state.history, result);
+    }
+}
+
+// Mirrored editing: the frame's tool again at each mirrored place of the brush centre, with
+// the same frame (so linked editing and the flatten height carry over) and the same history,
+// so every copy belongs to the stroke. A place no block holds, or one a copy before it took
+// (a centre on a mirror line), gets no copy.
+void applyMirroredCopies(EditorState& state, const BrushFrame& frame)
+{
+    MirrorState& mirror = state.mirror;
+    const BlockGeometry& geometry = state.landscape.geometry;
+    const MirrorExtent extent = mirrorExtent(geometry);
+    const GridSample centre = brushCentreSample(geometry, state.pick);
+    GridSample taken[1 + kMaxMirrorCopies] = {centre};
+    int takenCount = 1;
+    for (const MirrorTransform& transform : mirrorTransforms(mirror.mode)) {
+        const GridSample place = mirrorSample(transform, extent, centre);
+        PickResult pick;
+        if (std::find(taken, taken + takenCount, place) != taken + takenCount || !pickAtSample(geometry, place, pick))
+            continue;
+        taken[takenCount++] = place;
+        applyCurrentTool(state, pick, frame, &transform, mirror.copies[mirror.copyCount++]);
+    }
+}
+
+// What every tool frame's result asks of the stroke and the render cache: a refusal is told
+// once per stroke, and the lists and textures follow the change.
+void followResult(EditorState& state, const EditResult& result)
+{
+    if (result.refused && !state.stroke.refused) {
+        state.stroke.refused = true;
+        state.stroke.refusedSharing = result.refusedSharing;
+    }
+    state.stroke.seams.add(result);
+    if (result.applied && state.renderCache.liveTextureUpdate &&
+        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
+        beforeLiveTextureRefresh(state, result.block);
+    state.renderCache.followEdit(state.landscape, state.tools.material, result);
+}
+
 }  // namespace
 
+// At most one tool a frame: drag panning with Ctrl and the right button alone, else the
+// current tool unless the right button is down, with its mirrored copies. The left button
+// edits only without Ctrl, which belongs to the camera.
 void runTool(EditorState& state)
 {
     EditResult& result = state.lastEdit;
     result.clear();
+    state.mirror.copyCount = 0;
     const PointerInput& pointer = state.pointer;
     const bool overLandscape = !state.menu.open() && state.pick.hitCount != 0;
     const bool editing = overLandscape && pointer.leftButton && !pointer.ctrl && !pointer.rightButton;
@@ -87,22 +151,15 @@ void runTool(EditorState& state)
     frame.linked = state.stroke.linked;
     if (pointer.ctrl && pointer.rightButton && !pointer.leftButton) {
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
-    } else if (state.tools.painting()) {
-        if (!pointer.rightButton)
-            applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
     } else if (!pointer.rightButton) {
-        applyHeightTool(state.landscape, state.tools, state.pick, frame, &state.history, result);
-        state.camera.panAnchor = Vec3{};
+        applyCurrentTool(state, state.pick, frame, nullptr, result);
+        if (!state.tools.painting())
+            state.camera.panAnchor = Vec3{};
+        applyMirroredCopies(state, frame);
     }
-    if (result.refused && !state.stroke.refused) {
-        state.stroke.refused = true;
-        state.stroke.refusedSharing = result.refusedSharing;
-    }
-    state.stroke.seams.add(result);
-    if (result.applied && state.renderCache.liveTextureUpdate &&
-        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
-        beforeLiveTextureRefresh(state, result.block);
-    state.renderCache.followEdit(state.landscape, state.tools.material, result);
+    followResult(state, result);
+    for (int copy = 0; copy < state.mirror.copyCount; ++copy)
+        followResult(state, state.mirror.copies[copy]);
 }
 
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
@@ -181,6 +238,10 @@ void drawFrame(EditorState& state)
     if (tint)
         drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
+    for (int copy = 0; copy < state.mirror.copyCount; ++copy)
+        drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);
+    if (state.mirror.mode != MirrorMode::Off)
+        drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
 
     beginScreenPass();
     drawStrengthBar(state.tools.strength);

@@ -168,6 +168,13 @@ void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
 void chooseRaiseLower(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::RaiseLower); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+void chooseErode(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Erode); }
+// The status line shows a mode while it is on; the message also tells when it went off.
+void cycleMirror(EditorState& s, CommandHost&)
+{
+    s.mirror.mode = nextMirrorMode(s.mirror.mode);
+    s.readouts.post(std::string("Mirror: ") + mirrorModeName(s.mirror.mode));
+}
 // Says what was undone or redone, or that there was nothing, above the status line.
 void undo(EditorState& s, CommandHost&)
 {
@@ -220,6 +227,8 @@ constexpr KeyCommand kCommands[] = {
     {'1', kModNone, false, "Raise or lower the ground", chooseRaiseLower},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'5', kModNone, false, "Erode: weather the ground under the brush", chooseErode},
+    {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'Z', kModCtrl, false, "Undo the last stroke", undo},
     {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
     {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},

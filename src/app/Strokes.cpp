@@ -29,6 +29,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Paint: return paintStrokeLabel(tools.material, std::string());
     case Tool::Smooth: return "Smooth ground";
     case Tool::Flatten: return "Flatten ground";
+    case Tool::Erode: return "Erode ground";
     case Tool::RaiseLower: break;
     }
     return heightStrokeLabel(tools.strength);

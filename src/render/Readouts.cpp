@@ -104,6 +104,7 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
     layout.left = {{status.tool, toolColour(status.tool)},
                    {status.linked, kLinkedColour},
                    {status.strength},
+                   {briefSettings ? status.mirrorBrief : status.mirror},
                    {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush},
                    {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},

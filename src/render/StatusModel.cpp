@@ -38,6 +38,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
+    case Tool::Erode: return "Erode";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
@@ -52,6 +53,19 @@ std::string cursorText(const GroundPoint& ground, bool brief)
                   double(ground.height));
 }
 
+// The mirror mode in a few letters: the lines mirrored across, or the half turn.
+const char* mirrorBrief(MirrorMode mode)
+{
+    switch (mode) {
+    case MirrorMode::Off: break;
+    case MirrorMode::Vertical: return "Mirror |";
+    case MirrorMode::Horizontal: return "Mirror -";
+    case MirrorMode::Both: return "Mirror +";
+    case MirrorMode::Point: return "Mirror turn";
+    }
+    return "";
+}
+
 }  // namespace
 
 StatusFields describeStatus(const StatusInput& input)
@@ -59,6 +73,10 @@ StatusFields describeStatus(const StatusInput& input)
     StatusFields fields;
     fields.tool = toolText(input);
     fields.strength = strengthText(input.strength);
+    if (input.mirror != MirrorMode::Off) {
+        fields.mirror = std::string("Mirror: ") + mirrorModeName(input.mirror);
+        fields.mirrorBrief = mirrorBrief(input.mirror);
+    }
     fields.radius = format("Radius %.0f", double(input.radius));
     fields.radiusBrief = format("r %.0f", double(input.radius));
     fields.brush = format("Brush %d", input.profile);

@@ -6,6 +6,7 @@
 #include "landscape/Records.h"
 #include "render/TextureSynthesis.h"
 #include "tools/GroundUnderCursor.h"
+#include "tools/Mirror.h"
 #include "tools/ToolSettings.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct StatusInput {
     int recordsHeld = -1;          // block records the file holds; -1: not shown
     int sharedBy = 0;              // squares naming the record of the square under the cursor
     bool linked = false;           // linked editing is on
+    MirrorMode mirror = MirrorMode::Off;  // strokes are copied to the mirrored places
     bool fullDetail = false;       // level of detail switched off
 };
 
@@ -43,8 +45,10 @@ inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
-    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint"
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Erode"
     std::string strength;          // "+2.00"
+    std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
+    std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"
     std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name

@@ -17,6 +17,24 @@ int brushCentreVertex(const BlockTriangle& triangle, float u, float v)
     return triangle.first;
 }
 
+PickResult centredPick(const BlockGeometry& geometry, int block, int vertex)
+{
+    PickResult pick;
+    for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+        const BlockTriangle& triangle = geometry.blockTriangles[block][t];
+        if (triangle.first != vertex && triangle.second != vertex && triangle.third != vertex)
+            continue;
+        pick.hitCount = 1;
+        pick.hitBlocks[0] = block;
+        pick.hitTriangles[0] = t;
+        pick.pickU = triangle.second == vertex ? 1.0f : 0.0f;
+        pick.pickV = triangle.third == vertex ? 1.0f : 0.0f;
+        break;
+    }
+    assert(pick.hitCount == 1);
+    return pick;
+}
+
 BrushRings brushRings(float radius)
 {
     BrushRings rings;

@@ -20,6 +20,10 @@ Vec3 brushCentre(const BlockGeometry& geometry, const PickResult& pick);
 // Vertex of the triangle that holds more than half of the barycentric weight, else `first`.
 int brushCentreVertex(const BlockTriangle& triangle, float u, float v);
 
+// A pick whose brush centre is vertex `vertex` of `block`: a hit on the block's first
+// triangle with that corner, weighted toward it.
+PickResult centredPick(const BlockGeometry& geometry, int block, int vertex);
+
 // Ten rings round the brush centre: ring k holds the distances strictly between lower[k]
 // and upper[k]. The bounds are accumulated in steps of radius / 10 in single precision, so
 // the outer bound can fall just short of the radius (52.999996 for 53).

@@ -6,11 +6,13 @@
 #include "landscape/SplitMix64.h"
 #include "tools/BlockEdit.h"
 #include "tools/HeightTool.h"
+#include "tools/LinkedEdit.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -28,24 +30,26 @@ HydraulicSettings brushDroplets()
 }
 
 // The reached vertices on the landscape's grid: grid point (16 a + i, 16 c + j) for cell
-// (i, j) of the block at map square (a, c), within the smallest rectangle that holds them.
+// (i, j) of the block at map square (a, c), within the smallest rectangle that holds them,
+// laid out mirrored along the axes `erosion` flips.
 class BrushWindow {
 public:
-    BrushWindow(const BlockGeometry& geometry, const BrushFootprint& footprint, const float* profile, float strength)
+    BrushWindow(const BlockGeometry& geometry, const BrushFootprint& footprint, const float* profile, float strength,
+                const ErosionBrushSettings& erosion)
+        : flipX_(erosion.flipX), flipZ_(erosion.flipZ)
     {
-        int minX = INT_MAX, minZ = INT_MAX, maxX = INT_MIN, maxZ = INT_MIN;
-        for (int k = 0; k < footprint.count; ++k) {
-            const GridPoint point = gridPoint(geometry, footprint.blocks[k], footprint.cells[k]);
-            minX = std::min(minX, point.x);
-            maxX = std::max(maxX, point.x);
-            minZ = std::min(minZ, point.z);
-            maxZ = std::max(maxZ, point.z);
-        }
         if (footprint.count == 0)
             return;
-        originX_ = minX;
-        originZ_ = minZ;
-        field = HeightField(maxX - minX + 1, maxZ - minZ + 1);
+        minX_ = minZ_ = INT_MAX;
+        maxX_ = maxZ_ = INT_MIN;
+        for (int k = 0; k < footprint.count; ++k) {
+            const GridPoint point = gridPoint(geometry, footprint.blocks[k], footprint.cells[k]);
+            minX_ = std::min(minX_, point.x);
+            maxX_ = std::max(maxX_, point.x);
+            minZ_ = std::min(minZ_, point.z);
+            maxZ_ = std::max(maxZ_, point.z);
+        }
+        field = HeightField(maxX_ - minX_ + 1, maxZ_ - minZ_ + 1);
         const float scale = std::min(1.0f, std::fabs(strength) / 2.0f);
         for (int k = 0; k < footprint.count; ++k) {
             const std::size_t p = fieldIndex(geometry, footprint.blocks[k], footprint.cells[k]);
@@ -59,14 +63,16 @@ public:
     std::size_t fieldIndex(const BlockGeometry& geometry, int block, int cell) const
     {
         const GridPoint point = gridPoint(geometry, block, cell);
-        assert(field.inside(point.x - originX_, point.z - originZ_));
-        return field.index(point.x - originX_, point.z - originZ_);
+        const int x = flipX_ ? maxX_ - point.x : point.x - minX_;
+        const int z = flipZ_ ? maxZ_ - point.z : point.z - minZ_;
+        assert(field.inside(x, z));
+        return field.index(x, z);
     }
 
-    // A seed that follows the copied ground and where it lies.
+    // A seed that follows the copied ground.
     uint64_t seed() const
     {
-        uint64_t hash = mixBits(uint64_t(originX_) << 32 | uint32_t(originZ_));
+        uint64_t hash = mixBits(uint64_t(uint32_t(field.width)) << 32 | uint32_t(field.depth));
         for (std::size_t p = 0; p < field.heights.size(); ++p)
             hash = mixBits(hash ^ (uint64_t(uint32_t(field.heights[p])) << 16 | field.weights[p]));
         return hash;
@@ -86,8 +92,12 @@ private:
         return {16 * info.mapColumn + cell % kCellsPerSide, 16 * info.mapRow + cell / kCellsPerSide};
     }
 
-    int originX_ = 0;
-    int originZ_ = 0;
+    bool flipX_ = false;
+    bool flipZ_ = false;
+    int minX_ = 0;
+    int minZ_ = 0;
+    int maxX_ = 0;
+    int maxZ_ = 0;
 };
 
 }  // namespace
@@ -111,7 +121,7 @@ void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const
     if (!frame.apply)
         return;
 
-    BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength);
+    BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength, erosion);
     HydraulicTally tally;
     hydraulicErosion(window.field, brushDroplets(), window.seed(), 0, erosion.droplets, tally);
     thermalErosion(window.field, talusLimits(erosion.talusDegrees), erosion.thermalPasses);
@@ -124,7 +134,11 @@ void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const
             if (result.footprint.blocks[k] == result.focus[slot])
                 reached[slot] = result.focus[slot];
     }
-    if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
+    const auto linked = frame.linked ? std::make_unique<LinkedFrame>(geometry, result.focus, reached) : nullptr;
+    if (linked) {
+        if (recorder)
+            linked->announce(result.focus, *recorder);
+    } else if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
         result.applied = false;
         return;
     }
@@ -135,6 +149,10 @@ void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const
                           const std::size_t p = window.fieldIndex(geometry, c, vertex);
                           return window.field.heights[p] == window.start[p] ? y : toWorldHeight(window.field.heights[p]);
                       });
+    if (linked)
+        linked->shareHeights(geometry, landscape.file, result);
     refitBlockBoxes(geometry, block);
     refreshBlockNormals(geometry, block);
+    if (linked)
+        linked->finishHeights(geometry, result);
 }

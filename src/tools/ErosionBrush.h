@@ -15,6 +15,11 @@ struct ErosionBrushSettings {
     int droplets = 12;      // droplets a frame
     int thermalPasses = 1;  // thermal passes a frame, after the droplets
     double talusDegrees = kDefaultTalusDegrees;
+    // Lays the copied ground out mirrored across x (map columns) and/or z (rows) before it
+    // erodes. A mirrored copy of a stroke (Mirror.h) run with its transform's flips erodes
+    // ground that mirrors the stroke's ground exactly as the stroke erodes it.
+    bool flipX = false;
+    bool flipZ = false;
 };
 
 // One frame of the erosion brush at the chosen hit of `pick` (which must have one), over the
@@ -26,9 +31,10 @@ struct ErosionBrushSettings {
 // so the ground outside the rings and in rings of sample 0 stays; droplets stop at the edge of
 // the reached ground and put their sediment down there, so the frame conserves the material
 // it moves. Heights stay within 0..2048, the low-height bits follow as the height brush sets
-// them, and boxes, normals, record splits, the recorder and `result` are handled as by
-// applyHeightTool (EditKind::Heights). The droplets are seeded from the copied heights, so
-// the same ground under the same brush erodes the same way.
+// them, and boxes, normals, record splits, linked editing, the recorder and `result` are
+// handled as by applyHeightTool (EditKind::Heights). The droplets are seeded from the copied
+// heights and weights alone, so the same ground under the same brush erodes the same way
+// wherever it lies.
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion = {});

@@ -21,6 +21,7 @@ const char* toolName(Tool tool)
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
+    case Tool::Erode: return "Erode";
     }
     return "";
 }

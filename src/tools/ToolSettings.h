@@ -11,6 +11,7 @@ enum class Tool {
     Smooth,       // moves heights toward the mean of their neighbourhood
     Flatten,      // moves heights toward the height under the brush at the stroke's start
     Paint,        // writes the material into the cells
+    Erode,        // weathers the ground with droplets and thermal passes (ErosionBrush.h)
 };
 
 // The selected brush profile: its index in the brush table and its ten samples, ring 0
@@ -40,8 +41,8 @@ struct ToolSettings {
 // Switches painting on, or off again to the height tool chosen last.
 void togglePainting(ToolSettings& settings);
 
-// Makes `tool` (a height tool) the current tool and the one painting gives way to.
+// Makes `tool` (any tool but Paint) the current tool and the one painting gives way to.
 void chooseHeightTool(ToolSettings& settings, Tool tool);
 
-// The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint").
+// The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint", "Erode").
 const char* toolName(Tool tool);

@@ -48,6 +48,31 @@ void EditorTest::centreViewOn(int column, int row)
     editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f) + ground + kTiltOffset;
 }
 
+void EditorTest::restartLookingDown(const LandscapeBuilder& builder, CursorPoint cursor, float panX, float panZ)
+{
+    if (editor->landscape.geometry.blockCount > 0) {
+        unload(*editor);
+        EditorTest::SetUp();
+    }
+    startOn(builder);
+    editor->cursorSource = [cursor] { return cursor; };
+    editor->pointer.lastCursor = cursor;
+    editor->camera.distance = -1200.0f;
+    editor->camera.panX = panX;
+    editor->camera.panZ = panZ;
+    for (float& sample : editor->tools.profile.samples)
+        sample = 1.0f;
+}
+
+void EditorTest::stroke(int frames)
+{
+    editor->pointer.leftButton = true;
+    for (int f = 0; f < frames; ++f)
+        drawFrame(*editor);
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+}
+
 std::vector<float> EditorTest::vertexHeights() const
 {
     std::vector<float> heights;

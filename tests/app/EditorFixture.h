@@ -20,6 +20,11 @@ protected:
     // come from the build directory.
     void startOn(const LandscapeBuilder& builder);
 
+    // A fresh editor (the one before unloaded) on `builder`, the cursor held at `cursor`, the
+    // camera at distance 1200 panned by (panX, panZ) and a brush profile of full weight in
+    // every ring, so that a stroke moves every vertex it reaches alike.
+    void restartLookingDown(const LandscapeBuilder& builder, CursorPoint cursor, float panX, float panZ);
+
     // Every built vertex height, block by block, and every attribute word of the loaded
     // image, record by record: compared whole, they show whether a tool changed anything,
     // also where it raised and lowered by the same amount.
@@ -35,6 +40,9 @@ protected:
 
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();
+
+    // The left button held for `frames` frames, then one frame with it up, which ends the stroke.
+    void stroke(int frames);
 
     std::unique_ptr<EditorState> editor;
 };

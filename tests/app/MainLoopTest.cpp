@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
 #include "app/MainLoop.h"
+#include "render/StatusModel.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
@@ -149,8 +150,8 @@ TEST_F(MainLoopGl, ToggleKeysActOncePerPressAndAreConsumed)
     EXPECT_FLOAT_EQ(editor->tools.strength, -2.0f);
 }
 
-// Keys 1, 2 and 3 choose the height tool; C switches painting on and off again to the height
-// tool chosen last, and a height key chosen while painting ends painting.
+// Keys 1, 2, 3 and 5 choose the height tool; C switches painting on and off again to the
+// height tool chosen last, and a height key chosen while painting ends painting.
 TEST_F(MainLoopGl, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
 {
     const struct {
@@ -159,12 +160,32 @@ TEST_F(MainLoopGl, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
     } steps[] = {
         {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
         {'C', Tool::Paint},  {'1', Tool::RaiseLower}, {'C', Tool::Paint}, {'C', Tool::RaiseLower},
+        {'5', Tool::Erode},  {'C', Tool::Paint},      {'C', Tool::Erode},
     };
     EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
     for (const auto& step : steps) {
         press(step.code);
         EXPECT_EQ(editor->tools.tool, step.tool) << char(step.code);
         EXPECT_FALSE(input.keyDown[step.code]);
+    }
+}
+
+// X cycles the mirror modes round to off; the status line names the mode while one is on.
+TEST_F(MainLoopGl, KeyXCyclesTheMirrorModes)
+{
+    const struct {
+        MirrorMode mode;
+        const char* status;
+    } steps[] = {
+        {MirrorMode::Vertical, "Mirror: vertical line"}, {MirrorMode::Horizontal, "Mirror: horizontal line"},
+        {MirrorMode::Both, "Mirror: both lines"},        {MirrorMode::Point, "Mirror: half turn"},
+        {MirrorMode::Off, ""},
+    };
+    for (const auto& step : steps) {
+        press('X');
+        EXPECT_EQ(editor->mirror.mode, step.mode);
+        EXPECT_EQ(describeStatus(statusInput(*editor)).mirror, step.status);
+        EXPECT_FALSE(input.keyDown['X']);
     }
 }
 

@@ -26,18 +26,7 @@ protected:
     // A fresh editor on `builder`, the camera looking down at world point (x, z).
     void startLookingAt(const LandscapeBuilder& builder, float x, float z)
     {
-        if (editor->landscape.geometry.blockCount > 0) {
-            unload(*editor);
-            EditorTest::SetUp();
-        }
-        startOn(builder);
-        editor->cursorSource = [] { return kCentre; };
-        editor->pointer.lastCursor = kCentre;
-        editor->camera.distance = -1200.0f;
-        editor->camera.panX = -x;
-        editor->camera.panZ = -z;
-        for (float& sample : editor->tools.profile.samples)
-            sample = 1.0f;
+        restartLookingDown(builder, kCentre, -x, -z);
     }
 
     std::vector<uint8_t> saved(const std::string& name)
@@ -45,16 +34,6 @@ protected:
         std::string error;
         EXPECT_TRUE(saveLandscape(*editor, dir.file(name), error)) << error;
         return readFileBytes(dir.file(name));
-    }
-
-    // The button held for `frames` frames, then one frame with it up, which ends the stroke.
-    void stroke(int frames)
-    {
-        editor->pointer.leftButton = true;
-        for (int f = 0; f < frames; ++f)
-            drawFrame(*editor);
-        editor->pointer.leftButton = false;
-        drawFrame(*editor);
     }
 
     TempDir dir;

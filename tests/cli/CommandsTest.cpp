@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,8 +36,13 @@ protected:
     // Runs `tellurix ARGUMENTS` (a shell word list) in the test's directory.
     Outcome tellurix(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir.path() + "' && " + environment + " '" TELLURIX_BINARY_DIR
-                                    "/tellurix' " + arguments + " > .out 2> .err";
+        return shell(environment + " '" TELLURIX_BINARY_DIR "/tellurix' " + arguments);
+    }
+
+    // Runs a shell command line in the test's directory.
+    Outcome shell(const std::string& line)
+    {
+        const std::string command = "cd '" + dir.path() + "' && " + line + " > .out 2> .err";
         const int status = std::system(command.c_str());
         Outcome run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -82,7 +88,7 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
 {
     const Outcome list = tellurix("help");
     EXPECT_EQ(list.code, 0);
-    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "compact"})
+    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "compact", "erode"})
         EXPECT_NE(list.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     const Outcome help = tellurix("help export-heights");
     EXPECT_EQ(help.code, 0);

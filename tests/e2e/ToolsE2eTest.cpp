@@ -124,6 +124,18 @@ protected:
         ASSERT_TRUE(file.load(dir.file("sample.lnd"), error)) << error;
     }
 
+    // On the sample: presses `key`, holds a stroke of `frames` frames at (200, 300) and saves
+    // to `name` in the test's directory; `before` is the sample, `after` the saved file.
+    void keyThenStroke(const std::string& key, const std::string& name, int frames, LandscapeFile& before,
+                       LandscapeFile& after)
+    {
+        const std::string path = dir.file(name);
+        ASSERT_NO_FATAL_FAILURE(startOnSample({path}));
+        ASSERT_NO_FATAL_FAILURE(pressAndSee(key));
+        ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, frames, path, after));
+        ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    }
+
     std::pair<int, int> pointedAt{-1, -1};  // where strokeAndSave last moved the pointer
 };
 
@@ -502,4 +514,83 @@ TEST_F(ToolSession, AnOrbitGoesOnWhileThePointerIsOutsideTheWindow)
     editor.keyUp("ctrl");
     EXPECT_FALSE(outside.empty()) << "the camera stopped at the window's edge";
     EXPECT_TRUE(editor.process().running()) << editor.log();
+}
+
+// Key 5 and a held stroke on a hillside weather the ground under the brush: some of it wears
+// down and the worn material settles lower down, so heights go both ways, the patch keeps its
+// material (each saved height is cut to a whole unit, so to within one unit a vertex), and
+// nothing beyond the brush changes.
+TEST_F(ToolSession, KeyFiveWeathersTheGroundUnderAHeldStroke)
+{
+    LandscapeFile before, after;
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("5", "eroded.lnd", 30, before, after));
+
+    const std::vector<Change> changes = changedVertices(before, after);
+    ASSERT_GE(changes.size(), 5u) << "the stroke weathered too little";
+    int down = 0;
+    int up = 0;
+    double sum = 0.0;
+    float cx = 0.0f;
+    float cz = 0.0f;
+    for (const Change& c : changes) {
+        down += c.after < c.before;
+        up += c.after > c.before;
+        sum += c.after - c.before;
+        cx += c.x / float(changes.size());
+        cz += c.z / float(changes.size());
+    }
+    EXPECT_GT(down, 0);
+    EXPECT_GT(up, 0);
+    EXPECT_LE(std::fabs(sum), double(changes.size())) << "material appeared or went";
+    // The brush may slide as the ground under the pointer changes, by a little.
+    for (const Change& c : changes)
+        EXPECT_LT(std::hypot(c.x - cx, c.z - cz), 2.0f * kDefaultRadius) << c.x << ", " << c.z;
+}
+
+// Key X turns mirroring on across the landscape's vertical centre line: a held stroke raises
+// the ground where it is and at its mirror image, and both patches are alike.
+TEST_F(ToolSession, KeyXThenAStrokeChangesBothHalves)
+{
+    LandscapeFile before, after;
+    ASSERT_NO_FATAL_FAILURE(keyThenStroke("x", "mirrored.lnd", 15, before, after));
+
+    // The vertical centre line of the blocks' extent, in world x (sample column times -17).
+    int first = kMapSide, last = -1;
+    for (int entry = 0; entry < kMaxBlocks; ++entry) {
+        if (before.header->blockMap[entry] != 0) {
+            first = std::min(first, entry % kMapSide);
+            last = std::max(last, entry % kMapSide);
+        }
+    }
+    const float line = -float(kBlockSpan) * float(first + last + 1) / 2.0f;
+
+    struct Patch {
+        int count = 0;
+        float x = 0.0f;
+        float z = 0.0f;
+        float change = 0.0f;
+    } sides[2];
+    const std::vector<Change> changes = changedVertices(before, after);
+    for (const Change& c : changes) {
+        Patch& side = sides[c.x < line];
+        ++side.count;
+        side.x += c.x;
+        side.z += c.z;
+        side.change += c.after - c.before;
+    }
+    ASSERT_GT(sides[0].count, 3) << "nothing changed on one side of the line";
+    ASSERT_GT(sides[1].count, 3) << "nothing changed on one side of the line";
+    for (Patch& side : sides) {
+        side.x /= float(side.count);
+        side.z /= float(side.count);
+    }
+    // Each patch is the other's mirror image: mirrored centres within a cell's spacing, and
+    // about as much ground raised (the brush measures in three dimensions, and the ground
+    // under the two differs).
+    EXPECT_NEAR(sides[0].x - line, line - sides[1].x, float(kCellSpacing));
+    EXPECT_NEAR(sides[0].z, sides[1].z, float(kCellSpacing));
+    EXPECT_GT(std::fabs(sides[0].x - sides[1].x), 2.0f * kDefaultRadius) << "the stroke lay on the line";
+    EXPECT_GT(sides[0].change, 0.0f);
+    EXPECT_GT(sides[1].change, 0.0f);
+    EXPECT_NEAR(sides[0].change / sides[1].change, 1.0f, 0.5f);
 }

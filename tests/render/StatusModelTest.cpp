@@ -47,6 +47,12 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
              s.strength = -1.0f;
          },
          &StatusFields::tool, "Flatten"},
+        {"eroding", [](StatusInput& s) { s.tool = Tool::Erode; }, &StatusFields::tool, "Erode"},
+        {"mirroring off says nothing", [](StatusInput&) {}, &StatusFields::mirror, ""},
+        {"mirroring by a half turn", [](StatusInput& s) { s.mirror = MirrorMode::Point; }, &StatusFields::mirror,
+         "Mirror: half turn"},
+        {"mirroring across both lines, brief", [](StatusInput& s) { s.mirror = MirrorMode::Both; },
+         &StatusFields::mirrorBrief, "Mirror +"},
         {"radius", [](StatusInput& s) { s.radius = 250.0f; }, &StatusFields::radius, "Radius 250"},
         {"radius, brief", [](StatusInput& s) { s.radius = 17.0f; }, &StatusFields::radiusBrief, "r 17"},
         {"positive strength has its sign", [](StatusInput&) {}, &StatusFields::strength, "+2.00"},

@@ -130,4 +130,32 @@ TEST(ErosionBrush, AcrossEdgesAndCornersCopiesChangeAlikeWhicheverBlockIsPicked)
         EXPECT_EQ(results[picked], results[0]) << "picked in block " << picked;
 }
 
+// Linked editing: the brush on a square whose record another square names wears that record,
+// and the other square shows the same ground; no record is split off.
+TEST(ErosionBrush, ALinkedStrokeWearsTheSharedRecordOnEverySquare)
+{
+    LandscapeBuilder builder = toolsLandscape({{0, 0, 100}});
+    builder.block(0).cells[cellIndex(8, 8)].height = 160;
+    builder.setMapEntry(5, 5, 1);
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    const int edited = blockAt(*landscape, 0, 0), twin = blockAt(*landscape, 5, 5);
+    const PickResult pick = pickAt(*landscape, edited, cellIndex(8, 8));
+    BrushFrame frame;
+    frame.apply = true;
+    frame.linked = true;
+    EditResult result;
+    for (int i = 0; i < 5; ++i)
+        applyErosionBrush(*landscape, erodeSettings(90.0f), pick, frame, nullptr, result);
+
+    EXPECT_EQ(landscape->file.blockRecordCount(), 1);
+    EXPECT_EQ(result.recordsSplit, 0);
+    ASSERT_EQ(result.linkedCount, 1);
+    EXPECT_EQ(result.linked[0], twin);
+    EXPECT_LT(landscape->geometry.vertexPositions[edited][cellIndex(8, 8)].y, 160.0f);
+    for (int k = 0; k < kCellsPerBlock; ++k)
+        ASSERT_EQ(landscape->geometry.vertexPositions[twin][k].y, landscape->geometry.vertexPositions[edited][k].y)
+            << "cell " << k;
+}
+
 }  // namespace

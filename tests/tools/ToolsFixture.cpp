@@ -3,6 +3,7 @@
 #include "landscape/Neighbours.h"
 #include "landscape/Normals.h"
 #include "render/ViewTransform.h"
+#include "tools/BrushRings.h"
 #include "tools/HeightTool.h"
 #include "tools/TexturePaint.h"
 
@@ -80,21 +81,7 @@ void setFrameCamera(float distance, float pitch, float yaw, float panX, float pa
 
 PickResult pickAt(const Landscape& landscape, int block, int cell)
 {
-    PickResult pick;
-    for (int t = 0; t < kTrianglesPerBlock && pick.hitCount == 0; ++t) {
-        const BlockTriangle& triangle = landscape.geometry.blockTriangles[block][t];
-        const float u = triangle.second == cell ? 0.6f : 0.0f;
-        const float v = triangle.third == cell ? 0.6f : 0.0f;
-        if (triangle.first == cell || u > 0.0f || v > 0.0f) {
-            pick.hitCount = 1;
-            pick.hitBlocks[0] = block;
-            pick.hitTriangles[0] = t;
-            pick.pickU = u;
-            pick.pickV = v;
-        }
-    }
-    EXPECT_EQ(pick.hitCount, 1) << "no triangle of block " << block << " has vertex " << cell;
-    return pick;
+    return centredPick(landscape.geometry, block, cell);
 }
 
 std::map<GridPoint, std::vector<float>> gridHeights(const Landscape& landscape)

@@ -1,0 +1,161 @@
+// Stroke frames on sample.lnd: whole editor frames (pick, tool, terrain, overlay, readouts) in
+// an off-screen GL context with the left button held, and the tool's part alone without GL.
+// Each measures the erosion brush and a stroke mirrored by a half turn against a raise frame at
+// the default radius in the same run; ratios follow the table.
+#include "BenchReport.h"
+#include "app/EditorSequences.h"
+#include "app/EditorState.h"
+#include "app/FrameDriver.h"
+#include "app/Strokes.h"
+#include "landscape/Landscape.h"
+#include "platform/OffscreenGl.h"
+#include "tools/ErosionBrush.h"
+#include "tools/HeightTool.h"
+#include "tools/Mirror.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string kSamplePath = std::string(TELLURIX_BINARY_DIR) + "/sample.lnd";
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+enum Stroke { kRaise, kErode, kRaiseMirrored };
+
+const char* strokeName(int stroke)
+{
+    return stroke == kRaise ? "raise" : stroke == kErode ? "erode" : "raise, mirrored by a half turn";
+}
+
+std::unique_ptr<EditorState> editor;
+
+// The editor on the sample after its start-up, the cursor in the middle of the view, over the
+// island's hills; null after a failure, which is printed.
+bool startEditor()
+{
+    std::string error;
+    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+        return false;
+    }
+    editor = std::make_unique<EditorState>();
+    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
+    editor->swapSource = [] { platform::swapOffscreenGl(); };
+    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
+    editor->renderCache.window.resize(kWidth, kHeight);
+    editor->renderCache.window.setupGlState();
+    if (!editor->landscape.file.load(kSamplePath, error) || !startUp(*editor, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        editor.reset();
+        return false;
+    }
+    editor->pointer.lastCursor = editor->readCursor();
+    drawFrame(*editor);
+    return true;
+}
+
+void chooseStroke(EditorState& state, int stroke)
+{
+    state.tools.tool = stroke == kErode ? Tool::Erode : Tool::RaiseLower;
+    state.mirror.mode = stroke == kRaiseMirrored ? MirrorMode::Point : MirrorMode::Off;
+}
+
+// range 0: the stroke. Whole frames with the left button held, one stroke per run; the raise
+// turns round each frame, so the ground stays. glFinish makes the frame's drawing count.
+void BM_EditorFrame(benchmark::State& state)
+{
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    chooseStroke(*editor, int(state.range(0)));
+    editor->pointer.leftButton = true;
+    for (auto _ : state) {
+        editor->tools.strength = -editor->tools.strength;
+        drawFrame(*editor);
+        glFinish();
+    }
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+    undoStroke(*editor);
+    state.SetLabel(strokeName(int(state.range(0))));
+}
+
+// range 0: the stroke. The tool's part of a frame alone, at the pick the editor made: the
+// brush, and for the mirrored stroke its copy at the mirrored place, found as the frame does.
+void BM_ToolFrame(benchmark::State& state)
+{
+    if (!editor || editor->pick.hitCount == 0) {
+        state.SkipWithError("no pick");
+        return;
+    }
+    Landscape& landscape = editor->landscape;
+    ToolSettings tools = editor->tools;
+    tools.tool = state.range(0) == kErode ? Tool::Erode : Tool::RaiseLower;
+    const PickResult pick = editor->pick;
+    BrushFrame frame;
+    frame.apply = true;
+    static EditResult result, copy;
+    for (auto _ : state) {
+        tools.strength = -tools.strength;
+        if (tools.tool == Tool::Erode) {
+            applyErosionBrush(landscape, tools, pick, frame, nullptr, result);
+            continue;
+        }
+        applyHeightTool(landscape, tools, pick, frame, nullptr, result);
+        if (state.range(0) == kRaiseMirrored) {
+            const MirrorExtent extent = mirrorExtent(landscape.geometry);
+            const GridSample centre = brushCentreSample(landscape.geometry, pick);
+            for (const MirrorTransform& transform : mirrorTransforms(MirrorMode::Point)) {
+                PickResult mirrored;
+                if (pickAtSample(landscape.geometry, mirrorSample(transform, extent, centre), mirrored))
+                    applyHeightTool(landscape, tools, mirrored, frame, nullptr, copy);
+            }
+        }
+    }
+    state.SetLabel(strokeName(int(state.range(0))));
+}
+
+BENCHMARK(BM_EditorFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void printRatios(const RatioReporter& times)
+{
+    std::printf("\n");
+    for (const char* part : {"BM_EditorFrame", "BM_ToolFrame"}) {
+        const std::string name = part;
+        const double raise = times.seconds(name + "/0");
+        const double erode = times.seconds(name + "/1");
+        const double mirrored = times.seconds(name + "/2");
+        if (raise <= 0.0)
+            continue;
+        const char* what = name == "BM_EditorFrame" ? "whole frame" : "tool alone";
+        std::printf("  %-12s raise %8.1f us; erosion brush %5.2f x (goal 3); half-turn mirrored raise %5.2f x (goal 2.2)\n",
+                    what, raise * 1e6, erode / raise, mirrored / raise);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!startEditor())
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    unload(*editor);
+    return 0;
+}
