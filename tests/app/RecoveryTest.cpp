@@ -225,7 +225,11 @@ TEST_F(RecoveryTest, AFileOpenedByARelativeNameKeepsItsCopyWhenTheFileIsDeleted)
     ASSERT_TRUE(exists(copy));
 
     ASSERT_TRUE(std::filesystem::remove(file));
+    // A stroke as the brush records it, so that the landscape's revision moves on.
+    editor->history.beginStroke(editor->landscape.file, editor->landscape.geometry, "Raise ground");
+    editor->history.beforeBlockChange(4);
     edit(330.0f);
+    editor->history.endStroke();
     keeper.afterFrame(*editor, relative, start + 3s);
     keeper.afterFrame(*editor, relative, start + 5s);
     keeper.finishWrites();
