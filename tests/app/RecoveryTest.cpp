@@ -36,7 +36,7 @@ void shiftTime(const std::string& path, int seconds)
     ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
-class RecoveryTest : public EditorTest {
+class RecoveryGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -112,7 +112,7 @@ TEST(RecoveryNames, EveryPathGetsItsOwnNameThatFitsAFileName)
     EXPECT_EQ(recoveryFileName("/maps/island.lnd"), "%2Fmaps%2Fisland.lnd");
 }
 
-TEST_F(RecoveryTest, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveWouldWrite)
+TEST_F(RecoveryGl, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveWouldWrite)
 {
     const Clock::time_point start = Clock::now();
     keeper.afterFrame(*editor, file, start);
@@ -150,7 +150,7 @@ TEST_F(RecoveryTest, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveW
     EXPECT_FALSE(exists(copy));
 }
 
-TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidReasonFirstInTheViewAndOnStderr)
+TEST_F(RecoveryGl, ACopyThatCannotBeWrittenIsSaidReasonFirstInTheViewAndOnStderr)
 {
     // The notice shows above the status line, where a narrow view cuts a long line short: the
     // reason comes right after the first words, and the long name of the copy is left out.
@@ -210,7 +210,7 @@ TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidReasonFirstInTheViewAndOnStde
     }
 }
 
-TEST_F(RecoveryTest, AFileOpenedByARelativeNameKeepsItsCopyWhenTheFileIsDeleted)
+TEST_F(RecoveryGl, AFileOpenedByARelativeNameKeepsItsCopyWhenTheFileIsDeleted)
 {
     // Another program deletes the open file (a checkout of another branch, say): its unsaved
     // changes stay in the same copy, which the next start on the file finds.
@@ -239,7 +239,7 @@ TEST_F(RecoveryTest, AFileOpenedByARelativeNameKeepsItsCopyWhenTheFileIsDeleted)
     EXPECT_EQ(std::distance(begin(copies), end(copies)), 1) << "one copy";
 }
 
-TEST_F(RecoveryTest, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
+TEST_F(RecoveryGl, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
 {
     edit();
     const Clock::time_point start = Clock::now();
@@ -251,7 +251,7 @@ TEST_F(RecoveryTest, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
     EXPECT_TRUE(state.entries().empty() || std::filesystem::is_empty(keeper.directory()));
 }
 
-TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
+TEST_F(RecoveryGl, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
 {
     const struct Case {
         int answer;
@@ -284,7 +284,7 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
     }
 }
 
-TEST_F(RecoveryTest, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
+TEST_F(RecoveryGl, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
 {
     const struct Case {
         const char* name;
@@ -321,7 +321,7 @@ TEST_F(RecoveryTest, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
     }
 }
 
-TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSessionWritesItsOwn)
+TEST_F(RecoveryGl, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSessionWritesItsOwn)
 {
     edit(400.0f);
     const std::vector<uint8_t> earlier = saved();
@@ -354,7 +354,7 @@ TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSession
     EXPECT_EQ(kept().size(), 1u);
 }
 
-TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCopy)
+TEST_F(RecoveryGl, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCopy)
 {
     edit(612.0f);
     const std::vector<uint8_t> edited = saved();
@@ -397,7 +397,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_FALSE(exists(copy));
 }
 
-TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
+TEST_F(RecoveryGl, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
 {
     RecoveryKeeper prompt(state.path() + "/prompt", 0s);
     InputState input;

@@ -22,8 +22,7 @@ TEST(FileDialogsE2e, SaveAsAfterARelativeOpenOffersTheFilesOwnFolder)
     ASSERT_TRUE(editor.startNaming("maps/sample.lnd", error)) << error;
 
     editor.key("v");
-    for (int i = 0; i < 300 * e2e::slowdown() && editor.chooserQuestions() < 1; ++i)
-        e2e::settle(100);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames)) << "the editor stopped: " << editor.log();
     ASSERT_EQ(editor.chooserQuestions(), 1) << "V did not open Save As; the editor said: " << editor.log();
     const std::vector<std::string> given = editor.chooserArguments(1);
     std::string shown;
