@@ -13,6 +13,7 @@ std::string fileDisplayName(const std::string& path);
 // "“sample.lnd”".
 std::string quotedFileName(const std::string& path);
 
-// The same file under every name it is given (relative, through links); the name itself when
-// the file does not exist.
+// The same file under every name it is given (relative, through links). A file that does not
+// exist gets its folder's full path and its own name (the name made absolute when the folder
+// is missing too), so that a file deleted while open keeps the name it had.
 std::string fullPath(const std::string& path);

@@ -50,12 +50,14 @@ bool newer(const struct stat& a, const struct stat& b)
 }
 
 // Makes `directory` and the folders above it that are missing, readable by the user alone.
-bool makeDirectories(const std::string& directory, std::string& error)
+// On failure `failed` is the folder that could not be made and `reason` the system's reason.
+bool makeDirectories(const std::string& directory, std::string& failed, std::string& reason)
 {
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string part = directory.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = part + ": " + std::strerror(errno);
+            failed = part;
+            reason = std::strerror(errno);
             return false;
         }
         if (slash == std::string::npos)
@@ -68,8 +70,11 @@ bool makeDirectories(const std::string& directory, std::string& error)
 std::string moveAside(const std::string& copyPath, const std::string& directory, std::string& error)
 {
     const std::string kept = directory + "/kept";
-    if (!makeDirectories(kept, error))
+    std::string failed;
+    if (!makeDirectories(kept, failed, error)) {
+        error = failed + ": " + error;
         return {};
+    }
     char stamp[32] = "";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -92,6 +97,18 @@ std::string moveAside(const std::string& copyPath, const std::string& directory,
     }
     error = "too many copies kept already";
     return {};
+}
+
+// The safe write's message about `path` ("PATH: cannot save, REASON") reduced to its reason;
+// a message about another file stays whole.
+std::string reasonOf(const std::string& error, const std::string& path)
+{
+    const std::string named = path + ": ";
+    if (path.empty() || error.compare(0, named.size(), named) != 0)
+        return error;
+    const std::string reason = error.substr(named.size());
+    const std::string cannotSave = "cannot save, ";
+    return reason.compare(0, cannotSave.size(), cannotSave) == 0 ? reason.substr(cannotSave.size()) : reason;
 }
 
 }  // namespace
@@ -138,10 +155,8 @@ void RecoveryKeeper::afterFrame(EditorState& state, const std::string& openFile,
 {
     if (!enabled())
         return;
-    if (std::string error = writer_.takeError(); !error.empty() && error != lastWriteError_) {
-        state.readouts.post("Recovery copy not written: " + error);
-        lastWriteError_ = std::move(error);
-    }
+    if (const std::string error = writer_.takeError(); !error.empty())
+        reportNotWritten(state, reasonOf(error, ownCopy_), "in " + directory_, ownCopy_);
     if (state.stroke.active)
         return;
     if (!state.history.modified()) {
@@ -167,11 +182,9 @@ void RecoveryKeeper::writeCopy(EditorState& state, const std::string& openFile)
 {
     due_.reset();
     const std::string copy = copyPathFor(openFile);
-    std::string error;
-    if (!makeDirectories(directory_, error)) {
-        if (error != lastWriteError_)
-            state.readouts.post("Recovery copy not written: " + error);
-        lastWriteError_ = error;
+    std::string failed, reason;
+    if (!makeDirectories(directory_, failed, reason)) {
+        reportNotWritten(state, reason, failed, failed);
         return;
     }
     if (!ownCopy_.empty() && ownCopy_ != copy)
@@ -183,6 +196,18 @@ void RecoveryKeeper::writeCopy(EditorState& state, const std::string& openFile)
     writer_.write(copy, std::move(bytes));
     ownCopy_ = copy;
     copiedRevision_ = state.history.revision();
+}
+
+void RecoveryKeeper::reportNotWritten(EditorState& state, const std::string& reason, const std::string& shownPlace,
+                                      const std::string& fullPlace)
+{
+    const std::string said = "Recovery copy not written: " + reason;
+    const std::string full = fullPlace.empty() ? said : said + " (" + fullPlace + ")";
+    if (full == lastWriteError_)
+        return;
+    lastWriteError_ = full;
+    state.readouts.post(said + " (" + shownPlace + ")");
+    std::fprintf(stderr, "%s: %s\n", kProgramName, full.c_str());
 }
 
 void RecoveryKeeper::discard()

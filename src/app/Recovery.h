@@ -57,7 +57,9 @@ public:
     // After every frame of the editing loop. With unsaved changes that no copy holds and no
     // stroke under way, takes the copy once it is due (on this thread: heights written back,
     // the image copied) and hands it to the background writer. Without unsaved changes, the
-    // copy this session wrote goes. A failed write is said once in the view.
+    // copy this session wrote goes. A copy that cannot be written is said once, reason first:
+    // in the view, naming the recovery folder (the copy's own name is the landscape's whole
+    // path, too long for a narrow view), and on standard error with the copy's full path.
     void afterFrame(EditorState& state, const std::string& openFile, Clock::time_point now);
 
     // Takes the copy now and hands it to the background writer, whatever is due (afterFrame
@@ -89,6 +91,10 @@ public:
 
 private:
     void setAsideLeftCopy(const std::string& copyPath);
+    // "Recovery copy not written: REASON (PLACE)": in the view with `shownPlace`, on standard
+    // error with `fullPlace`; the same failure again is not repeated.
+    void reportNotWritten(EditorState& state, const std::string& reason, const std::string& shownPlace,
+                          const std::string& fullPlace);
 
     std::string directory_;
     Clock::duration delay_;
@@ -97,7 +103,7 @@ private:
     std::string leftCopy_;      // a copy of an earlier session left in place at open
     uint64_t copiedRevision_ = 0;  // the revision ownCopy_ holds
     std::optional<Clock::time_point> due_;
-    std::string lastWriteError_;
+    std::string lastWriteError_;  // the failure said last, so that it is said once
 };
 
 // "Unsaved changes to “NAME” from DATE were recovered. Open them?"

@@ -7,6 +7,7 @@
 #include "landscape/NewLandscape.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +51,10 @@ int run(const CommandArgs& args)
     for (const std::string& input : {heightsPath, materialsPath})
         if (!input.empty() && sameFile(out, input))
             return failure(out + ": this is a file being read; choose another name for the new landscape");
+    // Anything already at OUT (a landscape, a link, a folder) stays unless the user says so.
+    struct stat existing {};
+    if (!args.has("--force") && ::lstat(out.c_str(), &existing) == 0)
+        return failure(out + ": the file exists; give --force to replace it");
 
     std::string error;
     LandscapeFile materials;
@@ -81,14 +86,16 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kNewCommand = {
-    "new", "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE]",
+    "new",
+    "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE] "
+    "[--force]",
     "start a new landscape",
     "Writes a new landscape of W x H blocks (up to the whole 32 x 32 map), flat or shaped by a\n"
     "heightmap. Squares that come out the same share one block record; a landscape whose\n"
     "squares need more than 255 different records is refused with the number it needs. Ground\n"
     "materials, source images and band offsets are the built-in ones (each cell's material\n"
     "follows its height and slope) or those of FILE (every cell then takes the material FILE\n"
-    "uses most).\n"
+    "uses most). An existing OUT is replaced only with --force.\n"
     "\n"
     "  --blocks WxH          blocks across and down\n"
     "  --at COLUMN,ROW       map square of the first block (default: the blocks are centred\n"
@@ -96,5 +103,6 @@ extern const CommandInfo kNewCommand = {
     "  --height H            height of every cell, 0 ... 2048 (default 64)\n"
     "  --heights IN          heights from a 513 x 513 heightmap, as import-heights reads it\n"
     "  --scale               with --heights: map the image's full range onto 0 ... 2048\n"
-    "  --materials-from FILE materials and source images of another landscape\n",
-    {"--scale"}, {"--blocks", "--at", "--height", "--heights", "--materials-from"}, 1, 1, run};
+    "  --materials-from FILE materials and source images of another landscape\n"
+    "  --force               replace OUT when it exists\n",
+    {"--scale", "--force"}, {"--blocks", "--at", "--height", "--heights", "--materials-from"}, 1, 1, run};

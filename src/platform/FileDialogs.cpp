@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -22,8 +24,13 @@ bool fileDialog(const std::string& title, const std::string& initial, bool save,
     const std::string program = custom && *custom ? custom : "zenity";
     std::vector<std::string> arguments = {program, "--file-selection", "--title=" + title,
                                           std::string("--file-filter=") + kFilter};
-    if (!initial.empty())
-        arguments.push_back("--filename=" + initial);
+    if (!initial.empty()) {
+        // The chooser takes a relative name from the folder it starts in, not from the file's
+        // own folder: an absolute name opens it where the file is.
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(initial, failed);
+        arguments.push_back("--filename=" + (failed ? initial : absolute.string()));
+    }
     if (save) {
         arguments.push_back("--save");
         arguments.push_back("--confirm-overwrite");

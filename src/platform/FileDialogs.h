@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the name
-// shown at first. True and `chosen` set when the user picked a file; false on cancel (or
-// when no file chooser can be run, which is also reported in a message box). The save
-// dialog accepts new names and asks before overwriting.
+// The file dialogs, with the filter "Moonvale Landscape (*.lnd)". `initial` is the file
+// shown at first, in its own folder (a relative name is taken from the current folder and
+// given to the chooser as an absolute one). True and `chosen` set when the user picked a
+// file; false on cancel (or when no file chooser can be run, which is also reported in a
+// message box). The save dialog accepts new names and asks before overwriting.
 bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
 bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen);
 

@@ -265,18 +265,21 @@ PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float bar
     return {int(left), int(top), int(std::ceil(panelWidth)), int(std::ceil(panelHeight))};
 }
 
-// The messages above the status line, newest nearest it, each fading on its own.
-void drawNotices(ImDrawList& list, const std::vector<Notices::Shown>& notices, float barTop)
+// The messages above the status line, newest nearest it, each fading on its own. A message
+// wider than the view wraps onto more lines (a long path is cut anywhere) so that none of it
+// runs off the view's edge.
+void drawNotices(ImDrawList& list, const std::vector<Notices::Shown>& notices, float barTop, float width)
 {
-    const float lineHeight = ImGui::GetFontSize();
+    const float wrapWidth = std::max(1.0f, width - 2.0f * (kMargin + kPadding));
     float bottom = barTop - 4.0f;
     for (auto shown = notices.rbegin(); shown != notices.rend(); ++shown) {
-        const float top = bottom - lineHeight - 2.0f * kPadding;
-        const float right = kMargin + textWidth(shown->text) + 2.0f * kPadding;
+        const ImVec2 size = ImGui::CalcTextSize(shown->text.c_str(), nullptr, false, wrapWidth);
+        const float top = bottom - size.y - 2.0f * kPadding;
+        const float right = kMargin + std::min(size.x, wrapWidth) + 2.0f * kPadding;
         list.AddRectFilled(ImVec2(kMargin, top), ImVec2(right, bottom), withOpacity(kPanelColour, shown->opacity),
                            kRounding);
-        list.AddText(ImVec2(kMargin + kPadding, top + kPadding), withOpacity(kTextColour, shown->opacity),
-                     shown->text.c_str());
+        list.AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(kMargin + kPadding, top + kPadding),
+                     withOpacity(kTextColour, shown->opacity), shown->text.c_str(), nullptr, wrapWidth);
         bottom = top - 3.0f;
     }
 }
@@ -353,7 +356,7 @@ void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     statusRect_ = drawStatusLine(*list, status, barTop, float(input.viewWidth), float(input.viewHeight));
     if (help)
         helpRect_ = drawHelp(*list, *help, barTop, float(input.viewWidth));
-    drawNotices(*list, notices, barTop);
+    drawNotices(*list, notices, barTop, float(input.viewWidth));
 
     ImGui::Render();
     // The backend keeps most of what it changes; the current colour and the client arrays it

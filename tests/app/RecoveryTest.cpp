@@ -2,15 +2,21 @@
 // copy asks and does, and the menu's Load of a file with a copy.
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
+#include "app/FileNames.h"
+#include "app/ProgramName.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
 #include "landscape/Landscape.h"
+#include "landscape/SafeWrite.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <utime.h>
@@ -142,6 +148,95 @@ TEST_F(RecoveryGl, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveWou
     editor->history.markSaved();
     keeper.afterFrame(*editor, file, start + 21s);
     EXPECT_FALSE(exists(copy));
+}
+
+TEST_F(RecoveryGl, ACopyThatCannotBeWrittenIsSaidReasonFirstInTheViewAndOnStderr)
+{
+    // The notice shows above the status line, where a narrow view cuts a long line short: the
+    // reason comes right after the first words, and the long name of the copy is left out.
+    struct Case {
+        const char* what;
+        std::string folder;  // for the keeper
+        std::function<void(const std::string& copy)> prepare;
+        std::string notice;
+        std::string onStderr;  // after the program's name
+        bool refuseCreate = false;  // the system refuses to make the temporary file
+    };
+    const std::string blocked = state.file("blocked/recovery");
+    const std::string folder = state.file("recovery");
+    const std::string copy = folder + "/" + recoveryFileName(fullPath(file));
+    const std::vector<Case> cases = {
+        {"a file where the folder goes", blocked,
+         [&](const std::string&) { ASSERT_TRUE(writeFileBytes(state.file("blocked"), {1})); },
+         "Recovery copy not written: Not a directory (" + blocked + ")",
+         "Recovery copy not written: Not a directory (" + blocked + ")"},
+        {"a folder where the copy goes", folder,
+         [&](const std::string& path) { std::filesystem::create_directories(path); },
+         "Recovery copy not written: cannot be replaced, it is not a regular file (in " + folder + ")",
+         "Recovery copy not written: cannot be replaced, it is not a regular file (" + copy + ")"},
+        {"no file can be made in the folder", folder, [](const std::string&) {},
+         "Recovery copy not written: a temporary file cannot be created in its folder: Permission denied (in " +
+             folder + ")",
+         "Recovery copy not written: a temporary file cannot be created in its folder: Permission denied (" + copy +
+             ")",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(state.path() + "/blocked");
+        std::filesystem::remove_all(folder);
+        std::optional<ScopedWriteFault> fault;
+        if (c.refuseCreate)
+            fault.emplace(WriteStep::create, EACCES);
+        RecoveryKeeper failing(c.folder, 2s);
+        ASSERT_NO_FATAL_FAILURE(c.prepare(failing.copyPathFor(file)));
+        editor->readouts.notices = Notices();
+        edit();
+        const Clock::time_point start = Clock::now();
+        ::testing::internal::CaptureStderr();
+        failing.afterFrame(*editor, file, start);
+        failing.afterFrame(*editor, file, start + 2s);
+        failing.finishWrites();
+        failing.afterFrame(*editor, file, start + 3s);  // takes the writer's failure, if any
+        failing.afterFrame(*editor, file, start + 6s);  // the same failure again: said once
+        failing.finishWrites();
+        failing.afterFrame(*editor, file, start + 7s);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.notice);
+        EXPECT_EQ(err, std::string(kProgramName) + ": " + c.onStderr + "\n");
+    }
+}
+
+TEST_F(RecoveryGl, AFileOpenedByARelativeNameKeepsItsCopyWhenTheFileIsDeleted)
+{
+    // Another program deletes the open file (a checkout of another branch, say): its unsaved
+    // changes stay in the same copy, which the next start on the file finds.
+    const std::string relative = std::filesystem::relative(file).string();
+    ASSERT_NE(relative.front(), '/');
+    edit();
+    const Clock::time_point start = Clock::now();
+    keeper.afterFrame(*editor, relative, start);
+    keeper.afterFrame(*editor, relative, start + 2s);
+    keeper.finishWrites();
+    const std::string copy = keeper.copyPathFor(file);
+    ASSERT_TRUE(exists(copy));
+
+    ASSERT_TRUE(std::filesystem::remove(file));
+    // A stroke as the brush records it, so that the landscape's revision moves on.
+    editor->history.beginStroke(editor->landscape.file, editor->landscape.geometry, "Raise ground");
+    editor->history.beforeBlockChange(4);
+    edit(330.0f);
+    editor->history.endStroke();
+    keeper.afterFrame(*editor, relative, start + 3s);
+    keeper.afterFrame(*editor, relative, start + 5s);
+    keeper.finishWrites();
+    EXPECT_EQ(keeper.copyPathFor(relative), copy);
+    EXPECT_EQ(readFileBytes(copy), saved());
+    const std::filesystem::directory_iterator copies(keeper.directory());
+    EXPECT_EQ(std::distance(begin(copies), end(copies)), 1) << "one copy";
 }
 
 TEST_F(RecoveryGl, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)

@@ -5,6 +5,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
 #include "support/LandscapeFixtures.h"
+#include "support/StrictJson.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,22 @@ TEST_F(Commands, InfoReportsTheMapAndFailsOnADamagedFile)
     const Outcome damaged = tellurix("info cut.lnd");
     EXPECT_EQ(damaged.code, 1);
     EXPECT_NE(damaged.err.find("cut.lnd: the file has"), std::string::npos) << damaged.err;
+}
+
+TEST_F(Commands, InfoJsonIsValidJsonForAnyFileName)
+{
+    // Linux file names are bytes: this one is not UTF-8 and holds control characters, a quote
+    // and a backslash. Written raw into a JSON string it is not JSON, which the checker sees.
+    const std::string name = "ma\xff\xfe" "p\x01\n\t\"\\.lnd";
+    ASSERT_FALSE(jsonProblem("\"" + name + "\"").empty());
+    write(name, sharedPair());
+
+    const Outcome json = tellurix("info --json '" + name + "'");
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(jsonProblem(json.out), "") << json.out;
+    EXPECT_NE(json.out.find("\"file\": \"ma\xEF\xBF\xBD\xEF\xBF\xBDp\\u0001\\u000a\\u0009\\\"\\\\.lnd\""),
+              std::string::npos)
+        << json.out;
 }
 
 TEST_F(Commands, CheckExitCodeFollowsTheWorstFileAndSeamsAreWarnings)
@@ -328,6 +345,23 @@ TEST_F(Commands, NewLandscapesLoadAndPassCheck)
         EXPECT_NE(info.out.find("\"lowestHeight\": " + std::to_string(c.lowest)), std::string::npos) << info.out;
         EXPECT_NE(info.out.find("\"highestHeight\": " + std::to_string(c.highest)), std::string::npos) << info.out;
     }
+}
+
+TEST_F(Commands, NewReplacesAnExistingFileOnlyWithForce)
+{
+    write("taken.lnd", sharedPair());
+    const std::vector<uint8_t> before = readFileBytes(dir.file("taken.lnd"));
+
+    const Outcome refused = tellurix("new taken.lnd --blocks 1x1");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("taken.lnd: the file exists; give --force to replace it"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFileBytes(dir.file("taken.lnd")), before);
+
+    const Outcome forced = tellurix("new taken.lnd --blocks 1x1 --force");
+    ASSERT_EQ(forced.code, 0) << forced.err;
+    const Outcome info = tellurix("info --json taken.lnd");
+    EXPECT_NE(info.out.find("\"squaresInUse\": 1,"), std::string::npos) << info.out;
 }
 
 TEST_F(Commands, NewRefusesAWrongCommandLineAndWritesNothing)

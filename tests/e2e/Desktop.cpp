@@ -548,6 +548,7 @@ void EditorOnDesktop::answerChooser(const std::vector<std::string>& answers)
     script << "#!/bin/sh\n"
            << "cd '" << directory_ << "' || exit 1\n"
            << "n=$(( $(cat asked.txt 2>/dev/null || echo 0) + 1 ))\n"
+           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"arguments-$n.txt\"\n"
            << "echo $n > asked.txt\n"
            << "answer=$(sed -n \"${n}p\" answers.txt)\n"
            << "[ -n \"$answer\" ] || exit 1\n"
@@ -560,6 +561,15 @@ int EditorOnDesktop::chooserQuestions() const
 {
     const std::string asked = readText(file("asked.txt"));
     return asked.empty() ? 0 : std::stoi(asked);
+}
+
+std::vector<std::string> EditorOnDesktop::chooserArguments(int question) const
+{
+    std::ifstream in(file("arguments-" + std::to_string(question) + ".txt"));
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);)
+        arguments.push_back(line);
+    return arguments;
 }
 
 std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxes) const
@@ -576,8 +586,13 @@ std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxe
 
 bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bool messageBoxes)
 {
+    return startNaming(file(landscape), error, messageBoxes);
+}
+
+bool EditorOnDesktop::startNaming(const std::string& landscape, std::string& error, bool messageBoxes)
+{
     frames_.reset();
-    window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)},
+    window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", landscape},
                               environment(messageBoxes), directory_, logPath(), kWindowTitle, error);
     return !window_.empty() && prepareWindow(error);
 }

@@ -168,11 +168,16 @@ public:
     void answerChooser(const std::vector<std::string>& answers);
     // How many questions the chooser was asked.
     int chooserQuestions() const;
+    // The arguments the chooser was given for its n-th question (counted from 1).
+    std::vector<std::string> chooserArguments(int question) const;
 
     // Starts the editor on `landscape` (a name in the directory), waits for its window,
     // gives it the keyboard focus, parks the pointer over the sky at the window's top left
     // and waits until the view stands still. False with `error` when any of it fails.
     bool start(const std::string& landscape, std::string& error, bool messageBoxes = false);
+    // The same with `landscape` given to the editor as it is written (a relative name is
+    // taken from the directory, where the editor runs).
+    bool startNaming(const std::string& landscape, std::string& error, bool messageBoxes = false);
     // Starts the editor on `landscape` with message boxes, waits for the question it asks
     // before its window shows, answers it with the xdotool keys `answer` ("Return", "Tab
     // Return"), then goes on as start() does. Empty `answer`: the question is left open and

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -76,6 +77,22 @@ TEST_F(FileDialogs, SaveDialogAcceptsNewNamesAndAsksBeforeOverwriting)
         "--file-selection", "--title=Tellurix 1.0b SE - Save As",
         "--file-filter=Moonvale Landscape (*.lnd) | *.lnd", "--save", "--confirm-overwrite"};
     EXPECT_EQ(arguments(), expected);
+}
+
+TEST_F(FileDialogs, ARelativeInitialNameIsGivenAsAbsoluteSoTheChooserOpensInItsFolder)
+{
+    const std::string here = std::filesystem::current_path().string();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::string chosen;
+        if (save)
+            platform::saveFileDialog("t", "maps/island.lnd", chosen);
+        else
+            platform::openFileDialog("t", "maps/island.lnd", chosen);
+        const std::vector<std::string> given = arguments();
+        ASSERT_GE(given.size(), 4u);
+        EXPECT_EQ(given[3], "--filename=" + here + "/maps/island.lnd");
+    }
 }
 
 TEST_F(FileDialogs, NonZeroExitOrNoPathIsACancel)

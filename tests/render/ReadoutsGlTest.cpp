@@ -205,6 +205,30 @@ TEST_F(ReadoutsGl, MessagesShowAboveTheStatusLineAndFadeAway)
     EXPECT_TRUE(differingRows(plain, drawn(readouts, status, notices.shownAt(13.0), nullptr, 13.0)).empty());
 }
 
+TEST_F(ReadoutsGl, AMessageWiderThanTheViewWrapsInsteadOfRunningOffIt)
+{
+    Readouts readouts;
+    const StatusFields status = sampleStatus();
+    const Frame plain = drawn(readouts, status);
+    // Words, then a path too long for one line by itself.
+    Notices notices;
+    notices.post("Recovery copy not written: a temporary file cannot be created in its folder: Permission denied (in "
+                 "/home/someone/.local/state/tellurix/" + std::string(120, 'x') + ")",
+                 0.0);
+    const Frame shown = drawn(readouts, status, notices.shownAt(0.0));
+
+    const std::vector<int> rows = differingRows(plain, shown);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(rows.back() - rows.front(), 3 * 13) << "three lines of text or more";
+    int rightEdgeChanges = 0;  // the margin at the view's right edge stays clear
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = kWidth - 8; x < kWidth; ++x) {
+            const std::size_t i = (std::size_t(y) * kWidth + x) * 4;
+            rightEdgeChanges += plain[i] != shown[i] || plain[i + 1] != shown[i + 1] || plain[i + 2] != shown[i + 2];
+        }
+    EXPECT_EQ(rightEdgeChanges, 0);
+}
+
 TEST_F(ReadoutsGl, TheHelpPanelListsItsRowsAndLeavesNoTrace)
 {
     Readouts readouts;
