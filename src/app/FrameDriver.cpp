@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/HelpRows.h"
+#include "app/RampTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "render/BrushFocus.h"
@@ -13,6 +14,7 @@
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
 #include "tools/HeightTool.h"
+#include "tools/MaterialRulesTool.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -74,30 +76,34 @@ void runTool(EditorState& state)
     const PointerInput& pointer = state.pointer;
     const bool overLandscape = !state.menu.open() && state.pick.hitCount != 0;
     const bool editing = overLandscape && pointer.leftButton && !pointer.ctrl && !pointer.rightButton;
-    followStroke(state, editing);
+    const bool panning = pointer.ctrl && pointer.rightButton && !pointer.leftButton;
+    const Tool tool = state.tools.tool;
+    // The ramp makes its stroke on release, wherever the pointer is then.
+    followStroke(state, editing && tool != Tool::Ramp);
+    if (tool == Tool::Ramp && !panning) {
+        runRampTool(state, overLandscape, editing);
+        return;
+    }
     if (!overLandscape)
         return;
 
     BrushFrame frame;
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
-    if (pointer.ctrl && pointer.rightButton && !pointer.leftButton) {
+    if (panning) {
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
+    } else if (pointer.rightButton) {
+        // The right button without Ctrl does nothing here.
     } else if (state.tools.painting()) {
-        if (!pointer.rightButton)
-            applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
-    } else if (!pointer.rightButton) {
+        applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
+    } else if (tool == Tool::Rules) {
+        applyRulesBrush(state.landscape, state.rules.rules, state.tools.radius, state.pick, frame, &state.history,
+                        result);
+    } else {
         applyHeightTool(state.landscape, state.tools, state.pick, frame, &state.history, result);
         state.camera.panAnchor = Vec3{};
     }
-    if (result.refused && !state.stroke.refused) {
-        state.stroke.refused = true;
-        state.stroke.refusedSharing = result.refusedSharing;
-    }
-    if (result.applied && state.renderCache.liveTextureUpdate &&
-        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
-        beforeLiveTextureRefresh(state, result.block);
-    state.renderCache.followEdit(state.landscape, state.tools.material, result);
+    followToolFrame(state);
 }
 
 }  // namespace
@@ -146,7 +152,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
-    if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
+    if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay && state.pick.hitCount > 0)
         drawBrushFocus(cache, landscape, state.pick);
 
     beginTerrainPass();
@@ -181,7 +187,7 @@ void drawFrame(EditorState& state)
         drawMenuPanel(menuContext(state), state.readCursor());
     if (state.readouts.layer) {
         static const std::vector<HelpRow> help = helpRows(keyCommands());
-        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
+        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits);
     }
 
     state.pointer.lastCursor = state.pointer.cursor;

@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/ReadoutState.h"
+#include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
@@ -167,6 +168,11 @@ void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
 void chooseRaiseLower(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::RaiseLower); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
 void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
+void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools.paintLimits); }
+void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
+void rulesOverLandscape(EditorState& s, CommandHost& host) { applyRulesToWholeLandscape(s, host.desktop()); }
+void rulesFile(EditorState& s, CommandHost& host) { chooseRulesFile(s, host.desktop()); }
 // Says what was undone or redone, or that there was nothing, above the status line.
 void undo(EditorState& s, CommandHost&)
 {
@@ -210,6 +216,11 @@ constexpr KeyCommand kCommands[] = {
     {'1', kModNone, false, "Raise or lower the ground", chooseRaiseLower},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
+    {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},
+    {'R', kModNone, false, "Material rules brush on or off", rulesBrush},
+    {'R', kModShift, false, "Apply the material rules to the whole landscape", rulesOverLandscape},
+    {'R', kModCtrl, false, "Choose the material rules file", rulesFile},
     {'Z', kModCtrl, false, "Undo the last stroke", undo},
     {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
     {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},

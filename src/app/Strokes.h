@@ -23,6 +23,11 @@ void endStroke(EditorState& state);
 // Before the live texture refresh of a stroke frame replaces the picked block's texels.
 void beforeLiveTextureRefresh(EditorState& state, int block);
 
+// After a tool frame (its result in `state.lastEdit`): a refusal is kept for the message at
+// the stroke's end, the picked block's texture follows live when that is on, and the render
+// cache follows what changed.
+void followToolFrame(EditorState& state);
+
 // End the stroke under way, then restore the state before the last stroke (or after the
 // next one): heights, attribute words, normals, boxes, record splits and the textures the
 // stroke replaced, with the lists of those blocks compiled again. False when there is

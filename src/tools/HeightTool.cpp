@@ -44,7 +44,9 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
     case Tool::Smooth: smoothHeights(geometry, file, block, stroke, rebuild, footprint); return;
     case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
     case Tool::RaiseLower:
-    case Tool::Paint: break;
+    case Tool::Paint:
+    case Tool::Ramp:
+    case Tool::Rules: break;
     }
     raiseLowerHeights(geometry, file, block, stroke, rebuild, footprint);
 }
