@@ -27,6 +27,14 @@ constexpr LimitRow kRows[LimitsPanelFields::kLimitCount] = {
 
 constexpr float kMargin = 8.0f;
 
+// The rectangle of the item ImGui drew last.
+PixelRect lastItem()
+{
+    const ImVec2 low = ImGui::GetItemRectMin();
+    const ImVec2 high = ImGui::GetItemRectMax();
+    return {int(low.x), int(low.y), int(high.x - low.x), int(high.y - low.y)};
+}
+
 }  // namespace
 
 GroundCondition LimitsPanelFields::condition() const
@@ -40,7 +48,7 @@ GroundCondition LimitsPanelFields::condition() const
     return condition;
 }
 
-bool drawLimitsPanel(LimitsPanelFields& fields, PixelRect& place)
+bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
 {
     ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
@@ -53,8 +61,14 @@ bool drawLimitsPanel(LimitsPanelFields& fields, PixelRect& place)
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
         const LimitRow& row = kRows[limit];
         changed |= ImGui::Checkbox(row.label, &fields.set[limit]);
+        places.boxes[limit] = lastItem();
         ImGui::SameLine(fieldLeft);
-        ImGui::SetNextItemWidth(ImGui::CalcTextSize("2048.0").x + 2.0f * ImGui::GetFrameHeight() + 24.0f);
+        // The text field, then its two step buttons.
+        const float buttons = 2.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+        const float fieldWidth = ImGui::CalcTextSize("2048.0").x + 16.0f;
+        ImGui::SetNextItemWidth(fieldWidth + buttons);
+        const ImVec2 fieldTop = ImGui::GetCursorScreenPos();
+        places.fields[limit] = {int(fieldTop.x), int(fieldTop.y), int(fieldWidth), int(ImGui::GetFrameHeight())};
         double& value = fields.value[limit];
         if (ImGui::InputDouble(row.id, &value, row.step, row.fastStep, row.format)) {
             // A value that does not parse leaves the field as it was; one out of range is kept
@@ -63,11 +77,12 @@ bool drawLimitsPanel(LimitsPanelFields& fields, PixelRect& place)
             fields.set[limit] = true;
             changed = true;
         }
+        places.typing = places.typing || ImGui::IsItemActive();
     }
     ImGui::TextDisabled("Painting (C) changes only the cells\nwithin the limits that are ticked.");
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();
-    place = {int(position.x), int(position.y), int(std::ceil(size.x)), int(std::ceil(size.y))};
+    places.panel = {int(position.x), int(position.y), int(std::ceil(size.x)), int(std::ceil(size.y))};
     return changed;
 }

@@ -16,7 +16,15 @@ struct LimitsPanelFields {
     GroundCondition condition() const;
 };
 
+// Where the panel and its parts were drawn.
+struct LimitsPanelPlaces {
+    PixelRect panel;
+    PixelRect boxes[LimitsPanelFields::kLimitCount];   // each limit's check box
+    PixelRect fields[LimitsPanelFields::kLimitCount];  // each value's text field
+    bool typing = false;  // a text field is being edited and takes the keyboard
+};
+
 // Draws the panel near the top left of the view in the current ImGui frame. A value typed or
 // stepped sets its limit; heights stay within 0 ... 2048 and slopes within 0 ... 90 degrees.
-// `place` receives where the panel lies. True when the user changed a field.
-bool drawLimitsPanel(LimitsPanelFields& fields, PixelRect& place);
+// `places` receives where the panel lies. True when the user changed a field.
+bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places);

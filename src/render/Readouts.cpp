@@ -341,7 +341,8 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
 {
     statusRect_ = {};
     helpRect_ = {};
-    limitsRect_ = {};
+    limits_ = {};
+    takesKeyboard_ = false;
     if (input.viewWidth <= 0 || input.viewHeight <= 0)
         return false;
     ImGui::SetCurrentContext(context_->imgui);
@@ -370,10 +371,10 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     drawNotices(*list, notices, barTop);
     bool changed = false;
     if (limits)
-        changed = drawLimitsPanel(*limits, limitsRect_);
+        changed = drawLimitsPanel(*limits, limits_);
 
     ImGui::Render();
-    takesKeyboard_ = io.WantTextInput;
+    takesKeyboard_ = limits_.typing;
     // The backend keeps most of what it changes; the current colour and the client arrays it
     // leaves behind are kept here as well, so the scene's next frame starts as it ended.
     glPushAttrib(GL_CURRENT_BIT);

@@ -73,13 +73,15 @@ public:
     // that was not drawn.
     PixelRect statusRect() const { return statusRect_; }
     PixelRect helpRect() const { return helpRect_; }
-    PixelRect limitsRect() const { return limitsRect_; }
+    PixelRect limitsRect() const { return limits_.panel; }
+    // Where the limits panel's parts were last drawn.
+    const LimitsPanelPlaces& limitsPlaces() const { return limits_; }
 
     // True when client pixel (x, y) lies on the status line, the help panel or the limits
     // panel as last drawn: the pointer there belongs to the readouts and neither picks nor edits.
     bool covers(int x, int y) const
     {
-        return statusRect_.contains(x, y) || helpRect_.contains(x, y) || limitsRect_.contains(x, y);
+        return statusRect_.contains(x, y) || helpRect_.contains(x, y) || limits_.panel.contains(x, y);
     }
 
     // True while a text field of the last frame takes the keyboard: keys go to it, not to the
@@ -92,7 +94,7 @@ private:
     std::string fontProblem_;
     PixelRect statusRect_;
     PixelRect helpRect_;
-    PixelRect limitsRect_;
+    LimitsPanelPlaces limits_;
     bool takesKeyboard_ = false;
     double lastSeconds_ = -1.0;
 };
