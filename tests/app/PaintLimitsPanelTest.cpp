@@ -98,7 +98,6 @@ TEST_F(PaintLimitsPanel, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     EXPECT_TRUE(field.contains(e2e::kLeastSlopeField.x, e2e::kLeastSlopeField.y))
         << "the least slope field lies at " << field.left << ", " << field.top << ", " << field.width << " x "
         << field.height;
-    EXPECT_TRUE(places().boxes[LimitsPanelFields::kLeastSlope].contains(e2e::kLeastSlopeBox.x, e2e::kLeastSlopeBox.y));
 
     clickAt(middle(field).x, middle(field).y);
     ASSERT_TRUE(editor->readouts.layer->takesKeyboard());

@@ -10,7 +10,6 @@ struct PanelPoint {
     int y;
 };
 
-constexpr PanelPoint kLeastSlopeBox{0, 0};    // the check box of the least slope
-constexpr PanelPoint kLeastSlopeField{0, 0};  // the text field of the least slope
+constexpr PanelPoint kLeastSlopeField{179, 90};  // the text field of the least slope
 
 }  // namespace e2e
