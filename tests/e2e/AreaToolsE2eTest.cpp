@@ -3,6 +3,7 @@
 // file chooser.
 #include "SampleSession.h"
 #include "landscape/HeightGrid.h"
+#include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
 #include "support/LandscapeFixtures.h"
 #include "support/LimitsPanelLayout.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-// A hillside of the sample where steep and gentle ground meet under the brush, away from
-// the paint material (2).
+// A place on the sample's hills (map sample 271, 248) where ground steeper than 15 degrees
+// and gentler ground meet within a few samples.
 constexpr int kPaintX = 320;
 constexpr int kPaintY = 240;
 constexpr int kPaintMaterial = 2;
@@ -138,7 +139,7 @@ TEST_F(AreaToolSession, KeyFourAndADragMakeARampThatOneUndoTakesBack)
 // over a hillside to the cells at least that steep.
 TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
 {
-    constexpr double kLeastSlope = 20.0;
+    constexpr double kLeastSlope = 15.0;
     const std::string painted = dir.file("painted.lnd");
     ASSERT_NO_FATAL_FAILURE(startOnSample({painted}));
     ASSERT_NO_FATAL_FAILURE(pressAndSee("p"));
@@ -148,8 +149,8 @@ TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
     view = editor.settledChangeFrom(view);
     ASSERT_FALSE(view.empty()) << "the field did not take the click";
     editor.key("ctrl+a");
-    editor.key("2");
-    editor.key("0");
+    editor.key("1");
+    editor.key("5");
     editor.key("Return");
     view = editor.settledChangeFrom(view);
     ASSERT_FALSE(view.empty()) << "the typed value did not show";
@@ -157,6 +158,8 @@ TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
     view = editor.settledChangeFrom(view);
     ASSERT_FALSE(view.empty()) << "Escape did not close the panel";
     ASSERT_NO_FATAL_FAILURE(pressAndSee("c"));
+    for (int larger = 0; larger < 3; ++larger)  // a radius of about six samples
+        ASSERT_NO_FATAL_FAILURE(pressAndSee("bracketright"));
     ASSERT_NO_FATAL_FAILURE(pointAt(kPaintX, kPaintY));
     holdUntilTheViewChanges();
     LandscapeFile after;
