@@ -14,15 +14,9 @@ int run(const CommandArgs& args)
 {
     const std::string& path = args.positionals[0];
     const std::string& rulesPath = args.positionals[1];
-    const bool inPlace = args.has("--in-place");
-    if (args.positionals.size() < 3 && !inPlace)
-        return usageError(*args.command, "OUT is missing (or give --in-place to replace FILE)");
-    const std::string out = args.positionals.size() == 3 ? args.positionals[2] : path;
-    if (sameFile(out, path) && !inPlace)
-        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
-                             "another name");
-    if (sameFile(out, rulesPath))
-        return failure(out + ": this is the rules file being read; choose another name for the landscape");
+    std::string out;
+    if (const int refused = copyOutput(args, rulesPath, "rules file", out); refused != kExitOk)
+        return refused;
 
     LandscapeFile file;
     MaterialRules rules;

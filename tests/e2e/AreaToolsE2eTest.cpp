@@ -28,32 +28,6 @@ constexpr int kPaintMaterial = 2;
 class AreaToolSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
     void SetUp() override { prepare(); }
-
-    // Presses `key` and waits until the view shows it.
-    void pressAndSee(const std::string& key)
-    {
-        editor.key(key);
-        view = editor.settledChangeFrom(view);
-        ASSERT_FALSE(view.empty()) << "key " << key << " changed nothing on screen";
-    }
-
-    void pointAt(int x, int y)
-    {
-        editor.moveTo(x, y);
-        view = editor.settledChangeFrom(view);
-        ASSERT_FALSE(view.empty()) << "the view did not follow the pointer to " << x << ", " << y;
-    }
-
-    // Saves with key V to `path` (the chooser's next answer) and loads the saved file.
-    void saveAndLoad(const std::string& path, LandscapeFile& saved)
-    {
-        editor.key("v");
-        ASSERT_TRUE(editor.waitForFile(path)) << "no save to " << path << "; the editor said: " << editor.log();
-        std::string error;
-        ASSERT_TRUE(saved.load(path, error)) << error;
-        view = editor.settledScreenshot();
-        ASSERT_FALSE(view.empty()) << "the view did not settle after the save";
-    }
 };
 
 // The map sample each cell of each record stands for (in the sample every square has a
