@@ -7,7 +7,9 @@
 #include "app/Strokes.h"
 #include "tools/MaterialRulesTool.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,4 +108,18 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
                              ? std::string("no cell changed")
                              : std::to_string(result.cellsChanged) + (result.cellsChanged == 1 ? " cell" : " cells") +
                                    " changed in " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks")));
+}
+
+void checkRulesAgainstLandscape(EditorState& state)
+{
+    const std::vector<MaterialRule>& rules = state.rules.rules.rules;
+    const int count = materialCount(state);
+    if (std::none_of(rules.begin(), rules.end(), [count](const MaterialRule& rule) { return rule.material >= count; }))
+        return;
+    state.rules.rules = MaterialRules{};
+    if (state.tools.tool != Tool::Rules)
+        return;
+    toggleRulesBrush(state.tools);
+    state.readouts.post("Rules brush off: " + fileDisplayName(state.rules.path) +
+                        " names materials this landscape does not have");
 }

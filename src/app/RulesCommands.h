@@ -21,3 +21,8 @@ void toggleRulesBrushWithFile(EditorState& state, LoopHost& host);
 // whether to give them records of their own; "Cancel" changes nothing. Says above the status
 // line how many cells changed.
 void applyRulesToWholeLandscape(EditorState& state, LoopHost& host);
+
+// After another landscape was loaded: rules read for the one before that name a material the
+// new landscape does not have are dropped (the file is read again at the next use), and the
+// rules brush, when on, is turned off with a message, so no cell is given such a material.
+void checkRulesAgainstLandscape(EditorState& state);

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
+#include "app/EditorSequences.h"
 #include "app/KeyTable.h"
 #include "app/Strokes.h"
 #include "landscape/HeightGrid.h"
@@ -190,6 +191,42 @@ TEST_F(RulesCommands, RTurnsTheRulesBrushOnAndItPaintsByTheRules)
     press('R');
     EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
     EXPECT_EQ(host.dialogTitles.size(), 2u);
+}
+
+// Rules read for one landscape may name materials the next one loaded does not have: the
+// brush goes off rather than write such a material, and the file is judged again at its
+// next use.
+TEST_F(RulesCommands, ALandscapeWithFewerMaterialsTurnsTheRulesBrushOff)
+{
+    startOn(hills(3));
+    host.dialogAnswers.push_back(dir.file("rules.txt"));
+    press('R');
+    ASSERT_EQ(editor->tools.tool, Tool::Rules);
+
+    struct Case {
+        const char* what;
+        int materials;
+        bool brushStays;
+    };
+    for (const Case& c : {Case{"all materials", 4, true}, Case{"no material 3", 3, false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string other = dir.file(std::string("other") + std::to_string(c.materials) + ".lnd");
+        ASSERT_TRUE(fixtureLandscape({{0, 0, 50}, {1, 0, 500}}, c.materials).writeTo(other));
+        std::string error;
+        ASSERT_TRUE(loadAnother(*editor, other, error)) << error;
+        EXPECT_EQ(editor->tools.tool == Tool::Rules, c.brushStays);
+        EXPECT_EQ(editor->rules.rules.rules.empty(), !c.brushStays);
+        EXPECT_EQ(editor->rules.path, dir.file("rules.txt"));
+    }
+    const std::vector<Notices::Shown> shown = editor->readouts.notices.shownAt(editor->readouts.now());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Rules brush off: rules.txt names materials this landscape does not have");
+
+    press('R');
+    EXPECT_NE(editor->tools.tool, Tool::Rules);
+    ASSERT_EQ(host.shownMessages.size(), 1u);
+    EXPECT_NE(host.shownMessages[0].find("rules.txt line 3: material 3 is not in the landscape"), std::string::npos)
+        << host.shownMessages[0];
 }
 
 }  // namespace
