@@ -1,13 +1,14 @@
 // The benchmark mode: frame times of the real frame driver in two views, with and without
-// skipping the blocks outside the view, beside a bare replay of the same lists; start-up to
-// the first frame beside a bare upload of the block textures and compile of the lists; and
-// the peak resident memory beside the bytes the landscape needs.
+// level of detail and skipping the blocks outside the view, beside a bare replay of the
+// full-detail lists; start-up to the first frame beside a bare upload of the block textures
+// and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/FrameDriver.h"
 #include "app/Recovery.h"
+#include "landscape/ShareGroups.h"
 #include "platform/Platform.h"
 #include "render/BenchmarkDraws.h"
 #include "render/FrameSteps.h"
@@ -110,9 +111,13 @@ void bareFrame(const EditorState& editor)
 
 struct ViewFigures {
     double culled = 0.0;  // the frame as the editor draws it
+    double fullDetail = 0.0;  // the same with level of detail off
+    double heightOnly = 0.0;  // the same with levels chosen by their height error alone
     double everyList = 0.0;
     double bare = 0.0;
     int drawn = 0;
+    int atLevel[kDetailLevels] = {};  // blocks the editor's frame drew at each level
+    int heightOnlyAtLevel[kDetailLevels] = {};
     long residentKiB = 0;  // after the frames
     long peakKiB = 0;
 };
@@ -123,13 +128,25 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     ViewFigures figures;
     figures.drawn = blocksInView(editor.landscape.geometry, editor.camera);
     std::vector<double> culled;
+    std::vector<double> fullDetail;
+    std::vector<double> heightOnly;
     std::vector<double> everyList;
     std::vector<double> bare;
     const int warmUp = std::min(frames, 3);
-    // Interleaved, so that a change of load on the machine touches all three alike.
+    RenderCache& cache = editor.renderCache;
+    // Interleaved, so that a change of load on the machine touches all five alike.
     for (int i = -warmUp; i < frames; ++i) {
         editor.renderCache.viewCulling = true;
         const double a = timeFrame([&] { drawFrame(editor); });
+        std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel), figures.atLevel);
+        cache.levelOfDetail = false;
+        const double d = timeFrame([&] { drawFrame(editor); });
+        cache.levelOfDetail = true;
+        cache.detailKeepsShading = false;
+        const double h = timeFrame([&] { drawFrame(editor); });
+        std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel),
+                  figures.heightOnlyAtLevel);
+        cache.detailKeepsShading = true;
         editor.renderCache.viewCulling = false;
         const double b = timeFrame([&] { drawFrame(editor); });
         editor.renderCache.viewCulling = true;
@@ -137,10 +154,14 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
         if (i < 0)
             continue;
         culled.push_back(a);
+        fullDetail.push_back(d);
+        heightOnly.push_back(h);
         everyList.push_back(b);
         bare.push_back(c);
     }
     figures.culled = median(culled);
+    figures.fullDetail = median(fullDetail);
+    figures.heightOnly = median(heightOnly);
     figures.everyList = median(everyList);
     figures.bare = median(bare);
     figures.residentKiB = processStatusKiB("VmRSS");
@@ -148,42 +169,60 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     return figures;
 }
 
-struct ReadoutFigures {
-    double with = 0.0;     // the frame as the editor draws it, status line and messages included
-    double without = 0.0;  // the same frame without the readouts
+// Frames drawn two ways, interleaved so that a change of load on the machine touches both alike:
+// medians of the frame as the editor draws it (`with`) and after `swap` took something away
+// (`without`); `swap` is called again to put it back.
+struct PairFigures {
+    double with = 0.0;
+    double without = 0.0;
 };
 
-// The editor's frame with the status line and two messages over it, against the same frame
-// without the readouts, interleaved. The messages' clock stands still so that they stay shown.
-ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+template <typename Swap>
+PairFigures measurePair(EditorState& editor, const Camera& camera, int frames, Swap swap)
 {
     setCamera(editor, camera);
-    ReadoutFigures figures;
-    ReadoutState& readouts = editor.readouts;
-    if (!readouts.layer)
-        return figures;
-    const auto savedClock = readouts.clock;
-    readouts.clock = [] { return 0.0; };
-    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
-    readouts.post("Nothing to undo");
-    std::unique_ptr<Readouts> away;
     std::vector<double> with;
     std::vector<double> without;
     const int warmUp = std::min(frames, 3);
     for (int i = -warmUp; i < frames; ++i) {
         const double a = timeFrame([&] { drawFrame(editor); });
-        std::swap(away, readouts.layer);
+        swap();
         const double b = timeFrame([&] { drawFrame(editor); });
-        std::swap(away, readouts.layer);
+        swap();
         if (i < 0)
             continue;
         with.push_back(a);
         without.push_back(b);
     }
+    return {median(with), median(without)};
+}
+
+// The editor's frame with the status line and two messages over it, against the same frame
+// without the readouts. The messages' clock stands still so that they stay shown.
+PairFigures measureReadouts(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+{
+    ReadoutState& readouts = editor.readouts;
+    if (!readouts.layer)
+        return {};
+    const auto savedClock = readouts.clock;
+    readouts.clock = [] { return 0.0; };
+    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
+    readouts.post("Nothing to undo");
+    std::unique_ptr<Readouts> away;
+    const PairFigures figures = measurePair(editor, camera, frames, [&] { std::swap(away, readouts.layer); });
     readouts.notices = Notices();
     readouts.clock = savedClock;
-    figures.with = median(with);
-    figures.without = median(without);
+    return figures;
+}
+
+// The editor's frame with the share tint (key G) against the same frame without it.
+PairFigures measureShareTint(EditorState& editor, const Camera& camera, int frames)
+{
+    bool& tint = editor.renderCache.shareTint;
+    const bool saved = tint;
+    tint = true;
+    const PairFigures figures = measurePair(editor, camera, frames, [&] { tint = !tint; });
+    tint = saved;
     return figures;
 }
 
@@ -295,7 +334,9 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
 
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
-    const ReadoutFigures readoutFigures = measureReadouts(editor, start, file, frames);
+    const PairFigures readoutFigures = measureReadouts(editor, start, file, frames);
+    const PairFigures tintFigures = measureShareTint(editor, start, frames);
+    const ShareGroups groups = shareGroups(editor.landscape.file);
     const RecoveryFigures recovery = measureRecoveryWrites(editor, start, file, frames);
     setCamera(editor, start);
     const long peakKiB = processStatusKiB("VmHWM");
@@ -321,9 +362,17 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
         const double bare = f.bare > 0.0 ? f.bare : 1.0;
         std::printf("  %-18s editor frame   %7.2f   %6.3f        %4d\n", view.name, f.culled * 1e3,
                     f.culled / bare, f.drawn);
+        std::printf("  %-18s full detail    %7.2f   %6.3f        %4d\n", "", f.fullDetail * 1e3,
+                    f.fullDetail / bare, f.drawn);
+        std::printf("  %-18s height only    %7.2f   %6.3f        %4d\n", "", f.heightOnly * 1e3,
+                    f.heightOnly / bare, f.drawn);
         std::printf("  %-18s every list     %7.2f   %6.3f        %4d\n", "", f.everyList * 1e3,
                     f.everyList / bare, blocks);
         std::printf("  %-18s bare replay    %7.2f   %6.3f        %4d\n", "", f.bare * 1e3, 1.0, blocks);
+        std::printf("  %-18s blocks at 17, 9, 5, 3, 2 samples a side: editor frame %d, %d, %d, %d, %d; "
+                    "height only %d, %d, %d, %d, %d\n",
+                    "", f.atLevel[0], f.atLevel[1], f.atLevel[2], f.atLevel[3], f.atLevel[4], f.heightOnlyAtLevel[0],
+                    f.heightOnlyAtLevel[1], f.heightOnlyAtLevel[2], f.heightOnlyAtLevel[3], f.heightOnlyAtLevel[4]);
     }
     std::printf("  paint mode, default view: first frame (compiles %d highlight lists) %.2f, later frames %.2f\n",
                 compiledHighlights, firstPaintFrame * 1e3, median(paintFrames) * 1e3);
@@ -333,6 +382,12 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
                     readoutFigures.with * 1e3, readoutFigures.without * 1e3);
         std::printf("    added %.3f ms, with / without %.3f\n", (readoutFigures.with - readoutFigures.without) * 1e3,
                     readoutFigures.with / readoutFigures.without);
+    }
+
+    if (tintFigures.without > 0.0) {
+        std::printf("  share tint (G), default view, %d of %d squares shared: frame with the tint %.2f, without %.2f\n",
+                    groups.sharingSquares, blocks, tintFigures.with * 1e3, tintFigures.without * 1e3);
+        std::printf("    added %.3f ms (goal 1 ms)\n", (tintFigures.with - tintFigures.without) * 1e3);
     }
 
     if (!recovery.writing.empty()) {

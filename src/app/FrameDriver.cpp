@@ -5,11 +5,14 @@
 #include "app/RampTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
+#include "landscape/ShareGroups.h"
 #include "render/BrushFocus.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
+#include "render/ShareTint.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -59,6 +62,7 @@ void followStroke(EditorState& state, bool editing)
     if (editing && !stroke.active) {
         stroke = StrokeState{};
         stroke.active = true;
+        stroke.linked = state.tools.linkedEditing;
         stroke.flattenTarget = brushCentre(state.landscape.geometry, state.pick).y;
         beginStroke(state);
     } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
@@ -66,9 +70,8 @@ void followStroke(EditorState& state, bool editing)
     }
 }
 
-// At most one tool a frame: drag panning with Ctrl and the right button alone, else the
-// current tool unless the right button is down. The left button edits only without Ctrl,
-// which belongs to the camera.
+}  // namespace
+
 void runTool(EditorState& state)
 {
     EditResult& result = state.lastEdit;
@@ -90,6 +93,7 @@ void runTool(EditorState& state)
     BrushFrame frame;
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
+    frame.linked = state.stroke.linked;
     if (panning) {
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (pointer.rightButton) {
@@ -105,8 +109,6 @@ void runTool(EditorState& state)
     }
     followToolFrame(state);
 }
-
-}  // namespace
 
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
 
@@ -152,6 +154,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay && state.pick.hitCount > 0)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -162,6 +165,8 @@ void drawFrame(EditorState& state)
     bool inView[kMaxBlocks];
     const int count = geometry.blockCount;
     const bool painting = state.tools.painting();
+    // The share tint lies over the terrain the frame drew itself, not over the focus view.
+    const bool tint = cache.shareTint && !cache.terrainDrawnThisFrame;
     if (!cache.terrainDrawnThisFrame || painting) {
         const ViewVolume volume = ViewVolume::fromGl();
         for (int block = 0; block < count; ++block)
@@ -178,7 +183,9 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    if (tint)
+        drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     beginScreenPass();
     drawStrengthBar(state.tools.strength);

@@ -132,6 +132,7 @@ void toggleSmoothShading(EditorState& s, CommandHost&)
 }
 
 void toggleFocusView(EditorState& s, CommandHost&) { s.renderCache.brushOverlay = !s.renderCache.brushOverlay; }
+void toggleLevelOfDetail(EditorState& s, CommandHost&) { s.renderCache.levelOfDetail = !s.renderCache.levelOfDetail; }
 
 void rebuildTextures(EditorState& s, CommandHost&)
 {
@@ -195,6 +196,14 @@ void redo(EditorState& s, CommandHost&)
         s.readouts.post("Nothing to redo");
 }
 void help(EditorState& s, CommandHost&) { toggleHelp(s.readouts); }
+void toggleShareTint(EditorState& s, CommandHost&) { s.renderCache.shareTint = !s.renderCache.shareTint; }
+void toggleLinkedEditing(EditorState& s, CommandHost&)
+{
+    s.tools.linkedEditing = !s.tools.linkedEditing;
+    s.readouts.post(s.tools.linkedEditing ? "Linked editing: a stroke changes every square that shares the record"
+                                          : "Linked editing off: an edited square gets a record of its own");
+}
+void compact(EditorState&, CommandHost& host) { host.compact(); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -205,6 +214,7 @@ constexpr KeyCommand kCommands[] = {
     {'M', kModNone, false, "Recompute the normals", recomputeNormals},
     {'S', kModNone, false, "Smooth or flat shading", toggleSmoothShading},
     {'W', kModNone, false, "Focus view round the brush", toggleFocusView},
+    {'D', kModNone, false, "Distant blocks with fewer triangles, or every block at full detail", toggleLevelOfDetail},
     {'T', kModNone, false, "Rebuild the block textures", rebuildTextures},
     {'Q', kModNone, false, "Live texture refresh on or off", toggleLiveTextures},
     {'I', kModNone, false, "Invert the brush (raise or lower)", invertStrength},
@@ -232,6 +242,9 @@ constexpr KeyCommand kCommands[] = {
     {kKeyOpenBracket, kModShift, false, "Brush a quarter weaker", scaleStrengthDown},
     {kKeyCloseBracket, kModShift, false, "Brush a quarter stronger", scaleStrengthUp},
     {kKeyHome, kModNone, false, "Frame the whole landscape", frameLandscape},
+    {'G', kModNone, false, "Share tint: squares naming one record", toggleShareTint},
+    {'K', kModNone, false, "Linked editing on or off", toggleLinkedEditing},
+    {'K', kModShift, false, "Compact: merge identical records", compact},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ public:
     virtual void saveAs() = 0;  // the save dialog, then the save
     virtual void save() = 0;    // to the open file; the save dialog only for a file never named
     virtual LoopHost& desktop() = 0;  // the questions, messages and dialogs
+    virtual void compact() = 0; // merges identical block records, asking first when undo steps would go
 };
 
 struct KeyCommand {

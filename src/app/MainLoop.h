@@ -41,6 +41,7 @@ private:
     void saveAs() override;
     void save() override;
     LoopHost& desktop() override { return host_; }
+    void compact() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool consume(int key);

@@ -9,6 +9,7 @@
 extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kImportHeightsCommand, kRenderCommand,
     kNewCommand;
 extern const CommandInfo kPaintRulesCommand;
+extern const CommandInfo kCompactCommand;
 
 namespace {
 
@@ -20,6 +21,7 @@ const CommandInfo kHelpCommand = {"help", "[COMMAND]", "show the help of a comma
 const CommandInfo* const kCommands[] = {
     &kInfoCommand, &kCheckCommand, &kExportHeightsCommand, &kImportHeightsCommand, &kRenderCommand, &kNewCommand,
     &kPaintRulesCommand,
+    &kCompactCommand,
     &kHelpCommand,
 };
 

@@ -24,22 +24,46 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
-double EditorTest::heightSum() const
+int EditorTest::blockAt(int column, int row) const
 {
-    double sum = 0.0;
-    for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
-        for (int v = 0; v < kCellsPerBlock; ++v)
-            sum += editor->landscape.geometry.vertexPositions[b][v].y;
-    return sum;
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (geometry.blockInfo[b].mapColumn == column && geometry.blockInfo[b].mapRow == row)
+            return b;
+    return -1;
 }
 
-long EditorTest::attributeSum() const
+void EditorTest::centreViewOn(int column, int row)
 {
-    long sum = 0;
+    float ground = 0.0f;
+    if (const int block = blockAt(column, row); block >= 0) {
+        for (const Vec3& p : editor->landscape.geometry.vertexPositions[block])
+            ground += p.y;
+        ground /= float(kCellsPerBlock);
+    }
+    // The view tilts about a point 100 units behind the pan (see applyCameraTransform): a point
+    // lies on the axis when its z before the tilt equals its height.
+    constexpr float kTiltOffset = 100.0f;
+    editor->camera.panX = float(kBlockSpan) * (float(column) + 0.5f);
+    editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f) + ground + kTiltOffset;
+}
+
+std::vector<float> EditorTest::vertexHeights() const
+{
+    std::vector<float> heights;
+    for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
+        for (int v = 0; v < kCellsPerBlock; ++v)
+            heights.push_back(editor->landscape.geometry.vertexPositions[b][v].y);
+    return heights;
+}
+
+std::vector<uint16_t> EditorTest::attributeWords() const
+{
+    std::vector<uint16_t> words;
     for (int r = 0; r < editor->landscape.file.blockRecordCount(); ++r)
         for (const CellRecord& cell : editor->landscape.file.blockRecords[r].cells)
-            sum += cell.attributes;
-    return sum;
+            words.push_back(cell.attributes);
+    return words;
 }
 
 LandscapeBuilder threeByThree()

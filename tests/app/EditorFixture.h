@@ -8,6 +8,7 @@
 #include "landscape/LandscapeBuilder.h"
 #include "support/GlTest.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,18 @@ protected:
     // come from the build directory.
     void startOn(const LandscapeBuilder& builder);
 
-    // Sum of every built vertex height and of every attribute word of the loaded image:
-    // cheap fingerprints that show whether a tool changed anything.
-    double heightSum() const;
-    long attributeSum() const;
+    // Every built vertex height, block by block, and every attribute word of the loaded
+    // image, record by record: compared whole, they show whether a tool changed anything,
+    // also where it raised and lowered by the same amount.
+    std::vector<float> vertexHeights() const;
+    std::vector<uint16_t> attributeWords() const;
+
+    // The block drawn at map square (column, row); -1 where the map names no record.
+    int blockAt(int column, int row) const;
+
+    // Pans the camera so that the middle of map square (column, row), at the mean height of
+    // its cells, lies on the view axis: under a cursor in the middle of the view.
+    void centreViewOn(int column, int row);
 
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();

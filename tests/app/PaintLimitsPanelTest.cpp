@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(PaintLimitsPanel, ThePointerOverThePanelNeitherPicksNorEdits)
     frame();
     EXPECT_EQ(editor->pick.hitCount, 0);
 
-    const double untouched = heightSum();
+    const std::vector<float> untouched = vertexHeights();
     button(true);
     frame();
     // Pressed on the panel and dragged on to the landscape: still no stroke.
@@ -152,7 +153,7 @@ TEST_F(PaintLimitsPanel, ThePointerOverThePanelNeitherPicksNorEdits)
     frame();
     frame();
     button(false);
-    EXPECT_EQ(heightSum(), untouched);
+    EXPECT_TRUE(vertexHeights() == untouched);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
 }
 

@@ -30,6 +30,7 @@ public:
     explicit Commands(LoopHost& host) : host_(host) {}
     void saveAs() override {}
     void save() override {}
+    void compact() override {}
     LoopHost& desktop() override { return host_; }
 
 private:
@@ -83,7 +84,7 @@ protected:
 TEST_F(RulesCommands, ShiftRAppliesTheRulesToTheLandscapeAsOneStroke)
 {
     startOn(hills(3));
-    const long before = attributeSum();
+    const std::vector<uint16_t> before = attributeWords();
     ASSERT_GT(cellsAgainstTheRules(), 0);
     // No file named yet: the dialog asks for one, and the rules are read from it.
     host.dialogAnswers.push_back(dir.file("rules.txt"));
@@ -102,7 +103,7 @@ TEST_F(RulesCommands, ShiftRAppliesTheRulesToTheLandscapeAsOneStroke)
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_EQ(cellsAgainstTheRules(), 0);
     ASSERT_TRUE(undoStroke(*editor));
-    EXPECT_EQ(attributeSum(), before);
+    EXPECT_TRUE(attributeWords() == before);
 }
 
 TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
@@ -112,7 +113,7 @@ TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
         shared.setMapEntry(1, c, 4);
     startOn(shared);
     editor->rules.path = dir.file("rules.txt");
-    const long before = attributeSum();
+    const std::vector<uint16_t> before = attributeWords();
     const int records = editor->landscape.file.blockRecordCount();
 
     host.choiceAnswers.push_back(1);  // Cancel
@@ -121,7 +122,7 @@ TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
     EXPECT_NE(host.questions[0].find("share block record 4, but the rules give them different materials"),
               std::string::npos)
         << host.questions[0];
-    EXPECT_EQ(attributeSum(), before);
+    EXPECT_TRUE(attributeWords() == before);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
 
     host.choiceAnswers.push_back(0);  // Give Records
@@ -130,7 +131,7 @@ TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
     EXPECT_GT(editor->landscape.file.blockRecordCount(), records);
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), records);
-    EXPECT_EQ(attributeSum(), before);
+    EXPECT_TRUE(attributeWords() == before);
 }
 
 TEST_F(RulesCommands, AWrongRulesFileIsReportedAndTheRulesInUseStay)

@@ -135,7 +135,7 @@ TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
     for (int larger = 0; larger < 3; ++larger)  // a radius of about six samples
         ASSERT_NO_FATAL_FAILURE(pressAndSee("bracketright"));
     ASSERT_NO_FATAL_FAILURE(pointAt(kPaintX, kPaintY));
-    holdUntilTheViewChanges();
+    ASSERT_NO_FATAL_FAILURE(shortStroke());
     LandscapeFile after;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(painted, after));
 
