@@ -16,7 +16,7 @@
 
 namespace {
 
-class PaintLimitsPanel : public EditorTest {
+class PaintLimitsPanelGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<MainLoop> loop;
 };
 
-TEST_F(PaintLimitsPanel, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
+TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
 {
     tap('P');
     frame();  // a panel that sizes itself shows from its second frame
@@ -133,7 +133,7 @@ TEST_F(PaintLimitsPanel, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     EXPECT_TRUE(editor->tools.paintLimits.leastSlope.has_value()) << "closing the panel keeps the limits";
 }
 
-TEST_F(PaintLimitsPanel, ThePointerOverThePanelNeitherPicksNorEdits)
+TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)
 {
     frame();
     ASSERT_GT(editor->pick.hitCount, 0);

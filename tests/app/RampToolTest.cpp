@@ -15,7 +15,7 @@
 
 namespace {
 
-class RampTool : public EditorTest {
+class RampToolGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -108,7 +108,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RampTool, ADragMakesOneRampThatOneUndoTakesBack)
+TEST_F(RampToolGl, ADragMakesOneRampThatOneUndoTakesBack)
 {
     ASSERT_GT(editor->pick.hitCount, 0);
     const std::vector<uint8_t> before = saved("before.lnd");
@@ -130,7 +130,7 @@ TEST_F(RampTool, ADragMakesOneRampThatOneUndoTakesBack)
     EXPECT_TRUE(drawnFrame() == frameBefore);
 }
 
-TEST_F(RampTool, ShiftOnReleaseCutsARoadAndAClickMakesNothing)
+TEST_F(RampToolGl, ShiftOnReleaseCutsARoadAndAClickMakesNothing)
 {
     const auto heightsBefore = heights();
     // A click, and a press that moves less than the drag's few pixels.
@@ -156,7 +156,7 @@ TEST_F(RampTool, ShiftOnReleaseCutsARoadAndAClickMakesNothing)
 }
 
 // Without a button the band shows where the ramp would reach; the menu drops a drag under way.
-TEST_F(RampTool, TheMenuDropsADrag)
+TEST_F(RampToolGl, TheMenuDropsADrag)
 {
     EXPECT_TRUE(editor->lastEdit.band.shown);
     editor->pointer.leftButton = true;

@@ -37,7 +37,7 @@ private:
     LoopHost& host_;
 };
 
-class RulesCommands : public EditorTest {
+class RulesCommandsGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ protected:
     Commands commands{host};
 };
 
-TEST_F(RulesCommands, ShiftRAppliesTheRulesToTheLandscapeAsOneStroke)
+TEST_F(RulesCommandsGl, ShiftRAppliesTheRulesToTheLandscapeAsOneStroke)
 {
     startOn(hills(3));
     const std::vector<uint16_t> before = attributeWords();
@@ -106,7 +106,7 @@ TEST_F(RulesCommands, ShiftRAppliesTheRulesToTheLandscapeAsOneStroke)
     EXPECT_TRUE(attributeWords() == before);
 }
 
-TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
+TEST_F(RulesCommandsGl, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
 {
     LandscapeBuilder shared = hills(3);
     for (int c = 0; c < 3; ++c)
@@ -134,7 +134,7 @@ TEST_F(RulesCommands, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(attributeWords() == before);
 }
 
-TEST_F(RulesCommands, AWrongRulesFileIsReportedAndTheRulesInUseStay)
+TEST_F(RulesCommandsGl, AWrongRulesFileIsReportedAndTheRulesInUseStay)
 {
     startOn(hills(3));
     std::ofstream(dir.file("wrong.txt")) << "1 height 0 100\n9 slope 10 20\n";
@@ -165,7 +165,7 @@ TEST_F(RulesCommands, AWrongRulesFileIsReportedAndTheRulesInUseStay)
 
 // R turns the rules brush on (asking for a file only when none was named) and off again; a
 // stroke of the brush paints the cells under it by the rules.
-TEST_F(RulesCommands, RTurnsTheRulesBrushOnAndItPaintsByTheRules)
+TEST_F(RulesCommandsGl, RTurnsTheRulesBrushOnAndItPaintsByTheRules)
 {
     startOn(hills(3));
     host.dialogAnswers.push_back(std::nullopt);
@@ -197,7 +197,7 @@ TEST_F(RulesCommands, RTurnsTheRulesBrushOnAndItPaintsByTheRules)
 // Rules read for one landscape may name materials the next one loaded does not have: the
 // brush goes off rather than write such a material, and the file is judged again at its
 // next use.
-TEST_F(RulesCommands, ALandscapeWithFewerMaterialsTurnsTheRulesBrushOff)
+TEST_F(RulesCommandsGl, ALandscapeWithFewerMaterialsTurnsTheRulesBrushOff)
 {
     startOn(hills(3));
     host.dialogAnswers.push_back(dir.file("rules.txt"));
