@@ -47,6 +47,7 @@ public:
     void showMessage(const std::string&, const std::string& text) override { messages.push_back(text); }
     bool openDialog(const std::string&, const std::string&, std::string&) override { return false; }
     bool saveDialog(const std::string&, const std::string&, std::string&) override { return false; }
+    bool openRulesDialog(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
 // The landscape the copies belong to, an hour older than every copy written now, and the

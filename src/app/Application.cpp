@@ -158,3 +158,9 @@ bool Application::DesktopHost::saveDialog(const std::string& title, const std::s
 {
     return platform::saveFileDialog(title, initial, chosen);
 }
+
+bool Application::DesktopHost::openRulesDialog(const std::string& title, const std::string& initial,
+                                               std::string& chosen)
+{
+    return platform::openFileDialog(title, initial, chosen, platform::FileKind::MaterialRules);
+}

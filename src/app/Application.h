@@ -51,6 +51,7 @@ private:
         bool canAsk() const override;
         bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
         bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
+        bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
 
     private:
         EditorState& editor_;

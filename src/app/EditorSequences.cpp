@@ -3,6 +3,7 @@
 #include "app/EditorSequences.h"
 
 #include "app/EditorState.h"
+#include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/DataFiles.h"
 #include "landscape/ResourceFile.h"
@@ -79,6 +80,7 @@ bool loadAnother(EditorState& state, const std::string& path, std::string& error
     state.landscape.geometry.blockCount = 0;
     clearFrame();
     reload(state);
+    checkRulesAgainstLandscape(state);
     return true;
 }
 

@@ -26,6 +26,7 @@ void unload(EditorState& state);
 // completely first: on failure the current landscape stays as it was (edits included)
 // and `error` names the file and the problem. On success the old GL objects go and
 // the reload sequence builds the new landscape's.
+// Material rules read for the old landscape are checked against the new one.
 bool loadAnother(EditorState& state, const std::string& path, std::string& error, FileStamp* opened = nullptr);
 
 // Ends a stroke under way and writes the edited heights into the image and the image to

@@ -23,6 +23,9 @@ StatusInput statusInput(const EditorState& state)
     input.profile = tools.profile.index;
     input.material = tools.material;
     input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
+    input.paintLimits = tools.paintLimits;
+    if (!state.rules.path.empty())
+        input.rulesName = fileDisplayName(state.rules.path);
     // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.
     if (!state.menu.open())
         input.ground = groundUnderCursor(state.landscape.geometry, state.pick);

@@ -8,6 +8,7 @@
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
+#include "landscape/MaterialRules.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
 #include "render/RenderCache.h"
@@ -18,6 +19,7 @@
 #include "tools/Mirror.h"
 #include "tools/Picking.h"
 #include "tools/PointerInput.h"
+#include "tools/RampDrag.h"
 #include "tools/ToolSettings.h"
 
 #include <chrono>
@@ -49,6 +51,13 @@ struct MirrorState {
     int copyCount = 0;
 };
 
+// The material rules of the rules brush and of "apply to the landscape": the file the user
+// named last in this session and the rules last read from it (see RulesCommands.h).
+struct RulesChoice {
+    std::string path;  // empty until a file was named
+    MaterialRules rules;
+};
+
 struct EditorState {
     Landscape landscape;       // file image, geometry, tables; no GL
     RenderCache renderCache;   // GL names, lists, textures, stale flags, display choices
@@ -64,6 +73,8 @@ struct EditorState {
     EditResult lastEdit;  // what this frame's tool reached and changed
     MirrorState mirror;
     StrokeState stroke;
+    RampDrag rampDrag;    // the ramp tool's drag while the left button is held
+    RulesChoice rules;
     // When the last frame began and how long after the one before, for the menu's animations.
     std::chrono::steady_clock::time_point frameStart{};
     float frameSeconds = 1.0f / 60.0f;

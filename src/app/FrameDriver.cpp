@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/HelpRows.h"
+#include "app/RampTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
@@ -19,6 +20,7 @@
 #include "tools/ErosionBrush.h"
 #include "tools/HeightTool.h"
 #include "tools/Mirror.h"
+#include "tools/MaterialRulesTool.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -71,7 +73,7 @@ void followStroke(EditorState& state, bool editing)
     }
 }
 
-// The current tool (painting, erosion or a height tool) as one frame of the stroke at `pick`.
+// The current tool (painting, the rules brush, erosion or a height tool) as one frame of the stroke at `pick`.
 // `mirrored` is the transform of a mirrored copy, null for the pick itself: an erosion copy
 // lays its ground out mirrored, so that mirrored ground weathers alike.
 void applyCurrentTool(EditorState& state, const PickResult& pick, const BrushFrame& frame,
@@ -79,6 +81,8 @@ void applyCurrentTool(EditorState& state, const PickResult& pick, const BrushFra
 {
     if (state.tools.painting()) {
         applyTextureBrush(state.landscape, state.tools, pick, frame, &state.history, result);
+    } else if (state.tools.tool == Tool::Rules) {
+        applyRulesBrush(state.landscape, state.rules.rules, state.tools.radius, pick, frame, &state.history, result);
     } else if (state.tools.tool == Tool::Erode) {
         ErosionBrushSettings erosion;
         if (mirrored) {
@@ -113,21 +117,6 @@ void applyMirroredCopies(EditorState& state, const BrushFrame& frame)
     }
 }
 
-// What every tool frame's result asks of the stroke and the render cache: a refusal is told
-// once per stroke, and the lists and textures follow the change.
-void followResult(EditorState& state, const EditResult& result)
-{
-    if (result.refused && !state.stroke.refused) {
-        state.stroke.refused = true;
-        state.stroke.refusedSharing = result.refusedSharing;
-    }
-    state.stroke.seams.add(result);
-    if (result.applied && state.renderCache.liveTextureUpdate &&
-        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
-        beforeLiveTextureRefresh(state, result.block);
-    state.renderCache.followEdit(state.landscape, state.tools.material, result);
-}
-
 }  // namespace
 
 // At most one tool a frame: drag panning with Ctrl and the right button alone, else the
@@ -141,7 +130,14 @@ void runTool(EditorState& state)
     const PointerInput& pointer = state.pointer;
     const bool overLandscape = !state.menu.open() && state.pick.hitCount != 0;
     const bool editing = overLandscape && pointer.leftButton && !pointer.ctrl && !pointer.rightButton;
-    followStroke(state, editing);
+    const bool panning = pointer.ctrl && pointer.rightButton && !pointer.leftButton;
+    const Tool tool = state.tools.tool;
+    // The ramp makes its stroke on release, wherever the pointer is then.
+    followStroke(state, editing && tool != Tool::Ramp);
+    if (tool == Tool::Ramp && !panning) {
+        runRampTool(state, overLandscape, editing);
+        return;
+    }
     if (!overLandscape)
         return;
 
@@ -149,7 +145,7 @@ void runTool(EditorState& state)
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
     frame.linked = state.stroke.linked;
-    if (pointer.ctrl && pointer.rightButton && !pointer.leftButton) {
+    if (panning) {
         dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (!pointer.rightButton) {
         applyCurrentTool(state, state.pick, frame, nullptr, result);
@@ -157,9 +153,9 @@ void runTool(EditorState& state)
             state.camera.panAnchor = Vec3{};
         applyMirroredCopies(state, frame);
     }
-    followResult(state, result);
+    followToolFrame(state, result);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
-        followResult(state, state.mirror.copies[copy]);
+        followToolFrame(state, state.mirror.copies[copy]);
 }
 
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
@@ -207,7 +203,7 @@ void drawFrame(EditorState& state)
     beginUnlitPass();
     runTool(state);
     cache.chooseDetailLevels();
-    if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
+    if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay && state.pick.hitCount > 0)
         drawBrushFocus(cache, landscape, state.pick);
 
     beginTerrainPass();
@@ -250,7 +246,7 @@ void drawFrame(EditorState& state)
         drawMenuPanel(menuContext(state), state.readCursor());
     if (state.readouts.layer) {
         static const std::vector<HelpRow> help = helpRows(keyCommands());
-        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
+        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits);
     }
 
     state.pointer.lastCursor = state.pointer.cursor;

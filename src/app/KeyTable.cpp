@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/ReadoutState.h"
+#include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
@@ -175,6 +176,11 @@ void cycleMirror(EditorState& s, CommandHost&)
     s.mirror.mode = nextMirrorMode(s.mirror.mode);
     s.readouts.post(std::string("Mirror: ") + mirrorModeName(s.mirror.mode));
 }
+void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
+void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools.paintLimits); }
+void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
+void rulesOverLandscape(EditorState& s, CommandHost& host) { applyRulesToWholeLandscape(s, host.desktop()); }
+void rulesFile(EditorState& s, CommandHost& host) { chooseRulesFile(s, host.desktop()); }
 // Says what was undone or redone, or that there was nothing, above the status line.
 void undo(EditorState& s, CommandHost&)
 {
@@ -229,6 +235,11 @@ constexpr KeyCommand kCommands[] = {
     {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
     {'5', kModNone, false, "Erode: weather the ground under the brush", chooseErode},
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
+    {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
+    {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},
+    {'R', kModNone, false, "Material rules brush on or off", rulesBrush},
+    {'R', kModShift, false, "Apply the material rules to the whole landscape", rulesOverLandscape},
+    {'R', kModCtrl, false, "Choose the material rules file", rulesFile},
     {'Z', kModCtrl, false, "Undo the last stroke", undo},
     {'Y', kModCtrl, false, "Redo the stroke undone last", redo},
     {'Z', kModCtrl | kModShift, false, "Redo the stroke undone last", redo},

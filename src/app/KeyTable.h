@@ -6,6 +6,7 @@
 
 #include <span>
 
+class LoopHost;
 struct EditorState;
 
 // What a key command may ask of the main loop beyond the editor state.
@@ -14,6 +15,7 @@ public:
     virtual ~CommandHost();
     virtual void saveAs() = 0;  // the save dialog, then the save
     virtual void save() = 0;    // to the open file; the save dialog only for a file never named
+    virtual LoopHost& desktop() = 0;  // the questions, messages and dialogs
     virtual void compact() = 0; // merges identical block records, asking first when undo steps would go
 };
 

@@ -26,4 +26,6 @@ public:
     virtual bool canAsk() const { return true; }
     virtual bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
     virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+    // The open dialog for a material rules file (text) instead of a landscape.
+    virtual bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
 };

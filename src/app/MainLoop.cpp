@@ -27,6 +27,8 @@ void stepBack(EditorState& state)
 {
     if (state.readouts.helpOpen)
         state.readouts.helpOpen = false;
+    else if (state.readouts.limitsOpen)
+        state.readouts.limitsOpen = false;
     else
         stepMenuBack(state);
 }

@@ -15,7 +15,8 @@ struct EditorState;
 // Escape: opens the menu, or closes its deepest open level.
 void stepMenuBack(EditorState& state);
 
-// Escape as the loop handles it: the help panel closes first; without it, stepMenuBack.
+// Escape as the loop handles it: the help panel closes first, then the paint limits panel;
+// without them, stepMenuBack.
 void stepBack(EditorState& state);
 
 class MainLoop : private CommandHost {
@@ -39,6 +40,7 @@ private:
     bool runCommands();  // true when the user confirmed quitting
     void saveAs() override;
     void save() override;
+    LoopHost& desktop() override { return host_; }
     void compact() override;
     void runLoadRequest();
     void runSaveAsRequest();

@@ -26,7 +26,7 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 }
 
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help)
+                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits)
 {
     if (!readouts.layer)
         return;
@@ -36,10 +36,33 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.cursorX = pointer.cursor.x;
     input.cursorY = pointer.cursor.y;
     input.leftButtonDown = pointer.leftButton;
+    input.ctrl = pointer.ctrl;
+    input.shift = pointer.shift;
+    input.keys = &readouts.keys;
     input.seconds = readouts.now();
-    readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
-                         readouts.helpOpen ? &help : nullptr);
+    if (readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
+                             readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr))
+        paintLimits = readouts.limits.condition();
+    readouts.keys.text.clear();
 }
+
+void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits)
+{
+    readouts.limitsOpen = !readouts.limitsOpen;
+    if (!readouts.limitsOpen)
+        return;
+    // The panel opens on the limits in force; values of limits not set stay as they were.
+    LimitsPanelFields& fields = readouts.limits;
+    const std::optional<double> bounds[] = {paintLimits.lowestHeight, paintLimits.highestHeight,
+                                            paintLimits.leastSlope, paintLimits.greatestSlope};
+    for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
+        fields.set[limit] = bounds[limit].has_value();
+        if (bounds[limit])
+            fields.value[limit] = *bounds[limit];
+    }
+}
+
+bool readoutsTakeKeys(const ReadoutState& readouts) { return readouts.layer && readouts.layer->takesKeyboard(); }
 
 void toggleHelp(ReadoutState& readouts)
 {

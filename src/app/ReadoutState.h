@@ -21,6 +21,9 @@ struct ReadoutState {
     WindowTitle title;
     bool helpOpen = false;
     bool helpSeen = false;
+    bool limitsOpen = false;    // the paint limits panel (key P)
+    LimitsPanelFields limits;   // what it shows; the tools' limits follow its edits
+    ReadoutKeys keys;           // for its text fields, while one takes the keyboard
     // The left button went down on the status line or the help panel and is still held: the
     // press belongs to them, and no stroke starts when the pointer moves on to the landscape.
     bool pressOnReadouts = false;
@@ -37,13 +40,20 @@ struct ReadoutState {
 // nor edits. Call once per frame, before the pick.
 bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
-// Draws the status line (`status`), the messages and the open help panel (`help`'s rows) over
-// the finished frame in `window`, with GL state of their own (nothing without a layer).
+// Draws the status line (`status`), the messages, the open help panel (`help`'s rows) and the
+// open limits panel over the finished frame in `window`, with GL state of their own (nothing
+// without a layer). A limit the user changed in the panel goes to `paintLimits`.
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help);
+                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits);
 
 // H: shows or hides the help panel; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);
+
+// P: shows or hides the paint limits panel, which shows `paintLimits` as they are.
+void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits);
+
+// Whether keys go to a text field of the readouts instead of the editor's commands.
+bool readoutsTakeKeys(const ReadoutState& readouts);
 
 // Sets the window title for `fileName` and its unsaved changes, when it changed.
 void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,

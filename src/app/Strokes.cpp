@@ -1,6 +1,7 @@
 #include "app/Strokes.h"
 
 #include "app/EditorState.h"
+#include "app/FileNames.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
 
@@ -30,6 +31,9 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Smooth: return "Smooth ground";
     case Tool::Flatten: return "Flatten ground";
     case Tool::Erode: return "Erode ground";
+    // The ramp's stroke begins on release, when Shift says which it is.
+    case Tool::Ramp: return state.pointer.shift ? "Cut road" : "Ramp";
+    case Tool::Rules: return "Rules brush (" + fileDisplayName(state.rules.path) + ")";
     case Tool::RaiseLower: break;
     }
     return heightStrokeLabel(tools.strength);
@@ -75,6 +79,19 @@ void beforeLiveTextureRefresh(EditorState& state, int block)
 {
     HistoryTexels texels(state.renderCache, state.landscape.geometry);
     state.history.beforeTextureChange(block, texels);
+}
+
+void followToolFrame(EditorState& state, const EditResult& result)
+{
+    if (result.refused && !state.stroke.refused) {
+        state.stroke.refused = true;
+        state.stroke.refusedSharing = result.refusedSharing;
+    }
+    state.stroke.seams.add(result);
+    if (result.applied && state.renderCache.liveTextureUpdate && result.block >= 0 &&
+        (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
+        beforeLiveTextureRefresh(state, result.block);
+    state.renderCache.followEdit(state.landscape, state.tools.material, result);
 }
 
 namespace {

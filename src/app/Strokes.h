@@ -7,6 +7,7 @@
 #include <string>
 
 struct EditorState;
+struct EditResult;
 
 // The entry's name for the tool and settings in use: "Raise ground", "Paint material 3".
 std::string strokeLabel(const EditorState& state);
@@ -25,6 +26,11 @@ std::string seamWarning(int squares);
 
 // Before the live texture refresh of a stroke frame replaces the picked block's texels.
 void beforeLiveTextureRefresh(EditorState& state, int block);
+
+// After a tool frame (its result, `state.lastEdit` or a mirrored copy's): a refusal and the
+// seams a linked edit opened are kept for the messages at the stroke's end, the picked block's
+// texture follows live when that is on, and the render cache follows what changed.
+void followToolFrame(EditorState& state, const EditResult& result);
 
 // End the stroke under way, then restore the state before the last stroke (or after the
 // next one): heights, attribute words, normals, boxes, record splits and the textures the

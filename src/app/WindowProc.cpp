@@ -30,6 +30,12 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
             state.pointer.ctrl = down;
         if (message.key == platform::kKeyShift)
             state.pointer.shift = down;
+        // While a text field of the readouts takes the keyboard, presses go to it and run no
+        // command; a release lets go of the key on both sides.
+        if (message.key >= 0 && message.key < 256 && (!down || readoutsTakeKeys(state.readouts)))
+            state.readouts.keys.down[message.key] = uint8_t(down);
+        if (down && readoutsTakeKeys(state.readouts))
+            break;
         input.keyDown.set(message.key, down);
         // A quick Ctrl+Z can reach the program with Ctrl let go before the frame that runs the
         // command; what was held at the press still counts.
@@ -37,6 +43,10 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
             input.keyDown.modifiersAtPress[message.key] = uint8_t(heldModifiers(state.pointer));
         break;
     }
+    case Message::Type::Text:
+        if (readoutsTakeKeys(state.readouts))
+            state.readouts.keys.text += message.text;
+        break;
     case Message::Type::Wheel:
         state.pointer.wheelNotches += message.wheel;
         break;

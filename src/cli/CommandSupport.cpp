@@ -32,6 +32,21 @@ bool sameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
+int copyOutput(const CommandArgs& args, const std::string& input, const char* inputKind, std::string& out)
+{
+    const std::string& path = args.positionals[0];
+    const bool inPlace = args.has("--in-place");
+    if (args.positionals.size() < 3 && !inPlace)
+        return usageError(*args.command, "OUT is missing (or give --in-place to replace FILE)");
+    out = args.positionals.size() >= 3 ? args.positionals[2] : path;
+    if (sameFile(out, path) && !inPlace)
+        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
+                             "another name");
+    if (sameFile(out, input))
+        return failure(out + ": this is the " + inputKind + " being read; choose another name for the landscape");
+    return kExitOk;
+}
+
 bool parseNumber(const std::string& text, long min, long max, long& value)
 {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)

@@ -53,6 +53,13 @@ bool parsePair(const std::string& text, const char* separators, long min, long m
 // True when both paths name the same existing file (or are the same text).
 bool sameFile(const std::string& a, const std::string& b);
 
+// Where a command that writes a changed copy of the landscape FILE (positional 0) writes it:
+// OUT (positional 2) or, with --in-place, FILE itself. Sets `out` and returns kExitOk, or
+// reports and returns the exit code when OUT is missing without --in-place, names FILE
+// without --in-place, or names the file `input` that the command reads besides (`inputKind`
+// says what that is, such as "heightmap").
+int copyOutput(const CommandArgs& args, const std::string& input, const char* inputKind, std::string& out);
+
 // Writes `bytes` to `path` through the safe write; false with `error` naming the file.
 bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 

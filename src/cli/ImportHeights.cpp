@@ -11,15 +11,9 @@ int run(const CommandArgs& args)
 {
     const std::string& path = args.positionals[0];
     const std::string& in = args.positionals[1];
-    const bool inPlace = args.has("--in-place");
-    if (args.positionals.size() < 3 && !inPlace)
-        return usageError(*args.command, "OUT is missing (or give --in-place to replace FILE)");
-    const std::string out = args.positionals.size() == 3 ? args.positionals[2] : path;
-    if (sameFile(out, path) && !inPlace)
-        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
-                             "another name");
-    if (sameFile(out, in))
-        return failure(out + ": this is the heightmap being read; choose another name for the landscape");
+    std::string out;
+    if (const int refused = copyOutput(args, in, "heightmap", out); refused != kExitOk)
+        return refused;
 
     LandscapeFile file;
     std::string error;

@@ -16,14 +16,18 @@
 namespace platform {
 namespace {
 
-const char* const kFilter = "Moonvale Landscape (*.lnd) | *.lnd";
-
-bool fileDialog(const std::string& title, const std::string& initial, bool save, std::string& chosen)
+bool fileDialog(const std::string& title, const std::string& initial, bool save, FileKind kind, std::string& chosen)
 {
     const char* custom = std::getenv("TELLURIX_FILE_CHOOSER");
     const std::string program = custom && *custom ? custom : "zenity";
-    std::vector<std::string> arguments = {program, "--file-selection", "--title=" + title,
-                                          std::string("--file-filter=") + kFilter};
+    std::vector<std::string> arguments = {program, "--file-selection", "--title=" + title};
+    switch (kind) {
+    case FileKind::Landscape: arguments.push_back("--file-filter=Moonvale Landscape (*.lnd) | *.lnd"); break;
+    case FileKind::MaterialRules:
+        arguments.push_back("--file-filter=Material rules (*.txt) | *.txt");
+        arguments.push_back("--file-filter=All files | *");
+        break;
+    }
     if (!initial.empty()) {
         // The chooser takes a relative name from the folder it starts in, not from the file's
         // own folder: an absolute name opens it where the file is.
@@ -61,14 +65,14 @@ bool fileDialog(const std::string& title, const std::string& initial, bool save,
 
 }  // namespace
 
-bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen)
+bool openFileDialog(const std::string& title, const std::string& initial, std::string& chosen, FileKind kind)
 {
-    return fileDialog(title, initial, false, chosen);
+    return fileDialog(title, initial, false, kind, chosen);
 }
 
 bool saveFileDialog(const std::string& title, const std::string& initial, std::string& chosen)
 {
-    return fileDialog(title, initial, true, chosen);
+    return fileDialog(title, initial, true, FileKind::Landscape, chosen);
 }
 
 }  // namespace platform

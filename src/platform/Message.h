@@ -1,5 +1,6 @@
 // The program's own input message, which the platform layer makes from the desktop's events
-// (see Platform.h): keys by virtual-key code, buttons, activation, size, close and the wheel.
+// (see Platform.h): keys by virtual-key code, typed text, buttons, activation, size, close and
+// the wheel.
 #pragma once
 
 namespace platform {
@@ -36,6 +37,7 @@ struct Message {
         Close,       // the close box
         Wheel,       // wheel: notches turned, positive away from the user
         Terminate,   // a termination signal came (see catchTerminationSignals): end soon, asking nothing
+        Text,        // text: characters typed (UTF-8), for text fields
     };
     Type type = Type::KeyDown;
     int key = 0;
@@ -44,6 +46,7 @@ struct Message {
     int width = 0;
     int height = 0;
     int wheel = 0;
+    char text[32] = {};  // zero-terminated
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/SdlEvents.h"
 
+#include <cstring>
+
 namespace platform {
 
 int virtualKeyOf(SDL_Keycode key)
@@ -95,6 +97,14 @@ bool translateEvent(const SDL_Event& event, Message& message)
             return false;
         message.type = event.type == SDL_KEYDOWN ? Message::Type::KeyDown : Message::Type::KeyUp;
         message.key = key;
+        return true;
+    }
+    case SDL_TEXTINPUT: {
+        const std::size_t length = std::strlen(event.text.text);
+        if (length == 0 || length >= sizeof message.text)
+            return false;
+        message.type = Message::Type::Text;
+        std::memcpy(message.text, event.text.text, length + 1);
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:

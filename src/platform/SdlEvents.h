@@ -12,7 +12,7 @@ namespace platform {
 int virtualKeyOf(SDL_Keycode key);
 
 // Turns one SDL event into a message; false for events the program does not see (keys
-// pressed with Alt, unknown keys, motion, focus changes and the like).
+// pressed with Alt, unknown keys, motion, text being composed and the like).
 bool translateEvent(const SDL_Event& event, Message& message);
 
 // Whether an event that reached the main window while a box or dialog was open is kept once

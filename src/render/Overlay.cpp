@@ -42,6 +42,25 @@ void drawPanCross(const Vec3& h)
     glEnd();
 }
 
+// The ramp's band: its centre line from foot to head and the outline of the ground it moves,
+// lifted a little so that the ground does not hide them.
+void drawRampBand(const RampBand& band)
+{
+    constexpr float kLift = 2.0f;
+    glLineWidth(2.0f);
+    glColor3f(1.0f, 0.8f, 0.25f);
+    glBegin(GL_LINE_LOOP);
+    for (const Vec3& p : band.outline)
+        glVertex3f(p.x, p.y + kLift, p.z);
+    glEnd();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(band.foot.x, band.foot.y + kLift, band.foot.z);
+    glVertex3f(band.head.x, band.head.y + kLift, band.head.z);
+    glEnd();
+    glLineWidth(1.0f);
+}
+
 void drawBoxOverlay(const BlockGeometry& geometry)
 {
     // Front faces as lines; back faces stay culled. Line mode lasts until the next frame.
@@ -71,6 +90,8 @@ void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, 
         drawFootprint(tables, result, detail);
     else if (result.kind == EditKind::Pan)
         drawPanCross(result.panPoint);
+    if (result.band.shown)
+        drawRampBand(result.band);
     if (boxOverlay)
         drawBoxOverlay(geometry);
 }

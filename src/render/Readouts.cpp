@@ -12,8 +12,22 @@
 
 namespace {
 
-// Latin-1, the dash shown off the landscape, the ellipsis and the arrows of the key names.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2026, 0x2026, 0x2190, 0x2193, 0};
+// Latin-1, the dash shown off the landscape, the ellipsis, the arrows of the key names and
+// the signs of the paint limits.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2026, 0x2026, 0x2190, 0x2193, 0x2264, 0x2265, 0};
+
+// The keys a text field reads, by the virtual-key codes of the editor's messages.
+constexpr struct {
+    ImGuiKey key;
+    int code;
+} kFieldKeys[] = {
+    {ImGuiKey_Tab, 0x09},       {ImGuiKey_LeftArrow, 0x25}, {ImGuiKey_RightArrow, 0x27},
+    {ImGuiKey_UpArrow, 0x26},   {ImGuiKey_DownArrow, 0x28}, {ImGuiKey_Home, 0x24},
+    {ImGuiKey_End, 0x23},       {ImGuiKey_Delete, 0x2E},    {ImGuiKey_Backspace, 0x08},
+    {ImGuiKey_Enter, 0x0D},     {ImGuiKey_Escape, 0x1B},    {ImGuiKey_A, 'A'},
+    {ImGuiKey_C, 'C'},          {ImGuiKey_V, 'V'},          {ImGuiKey_X, 'X'},
+    {ImGuiKey_Z, 'Z'},          {ImGuiKey_Y, 'Y'},
+};
 
 constexpr std::streamsize kLargestFont = 64 << 20;
 
@@ -108,6 +122,7 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
                    {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush},
                    {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
+                   {briefSettings ? status.limitsBrief : status.limits, kPaintColour},
                    {briefCursor ? status.cursorBrief : status.cursor},
                    {briefSettings ? status.sharedBrief : status.shared, kDimColour}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
@@ -315,6 +330,8 @@ Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std
         fontProblem_ += "; the built-in font is used instead";
         io.Fonts->AddFontDefault();
     }
+    for (const auto& fieldKey : kFieldKeys)
+        io.KeyMap[fieldKey.key] = fieldKey.code;
     ImGui_ImplOpenGL2_Init();
 }
 
@@ -332,13 +349,15 @@ int Readouts::statusLineHeight() const
     return int(std::ceil(font->FontSize + 2.0f * kPadding));
 }
 
-void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-                   const std::vector<HelpRow>* help)
+bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                    const std::vector<HelpRow>* help, LimitsPanelFields* limits)
 {
     statusRect_ = {};
     helpRect_ = {};
+    limits_ = {};
+    takesKeyboard_ = false;
     if (input.viewWidth <= 0 || input.viewHeight <= 0)
-        return;
+        return false;
     ImGui::SetCurrentContext(context_->imgui);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(input.viewWidth), float(input.viewHeight));
@@ -348,6 +367,12 @@ void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     lastSeconds_ = input.seconds;
     io.MousePos = ImVec2(float(input.cursorX), float(input.cursorY));
     io.MouseDown[0] = input.leftButtonDown;
+    io.KeyCtrl = input.ctrl;
+    io.KeyShift = input.shift;
+    for (int code = 0; code < 256; ++code)
+        io.KeysDown[code] = input.keys && input.keys->down[code] != 0;
+    if (input.keys && !input.keys->text.empty())
+        io.AddInputCharactersUTF8(input.keys->text.c_str());
 
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
@@ -357,8 +382,12 @@ void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     if (help)
         helpRect_ = drawHelp(*list, *help, barTop, float(input.viewWidth));
     drawNotices(*list, notices, barTop, float(input.viewWidth));
+    bool changed = false;
+    if (limits)
+        changed = drawLimitsPanel(*limits, limits_);
 
     ImGui::Render();
+    takesKeyboard_ = limits_.typing;
     // The backend keeps most of what it changes; the current colour and the client arrays it
     // leaves behind are kept here as well, so the scene's next frame starts as it ended.
     glPushAttrib(GL_CURRENT_BIT);
@@ -366,4 +395,5 @@ void Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
+    return changed;
 }

@@ -5,9 +5,12 @@
 // source.
 #pragma once
 
+#include "render/LimitsPanel.h"
 #include "render/Notices.h"
+#include "render/PixelRect.h"
 #include "render/StatusModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,14 @@ struct HelpRow {
     std::string action;  // "brush radius up"
 };
 
+// What the keyboard gives the readouts' text fields: the keys held, by virtual-key code, and
+// the text typed since the last frame (UTF-8). The window procedure fills it while a field
+// takes the keyboard (Readouts::takesKeyboard).
+struct ReadoutKeys {
+    uint8_t down[256] = {};
+    std::string text;
+};
+
 // What the pass reads of the desktop in one frame.
 struct ReadoutInput {
     int viewWidth = 0;   // client size in pixels
@@ -28,20 +39,10 @@ struct ReadoutInput {
     int cursorX = 0;     // client pixels, origin top left
     int cursorY = 0;
     bool leftButtonDown = false;
+    bool ctrl = false;
+    bool shift = false;
+    const ReadoutKeys* keys = nullptr;  // none: no key is held and nothing was typed
     double seconds = 0.0;  // steady clock
-};
-
-// A rectangle in client pixels, origin top left.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    bool contains(int x, int y) const
-    {
-        return x >= left && x < left + width && y >= top && y < top + height;
-    }
 };
 
 class Readouts {
@@ -59,9 +60,11 @@ public:
     const std::string& fontProblem() const { return fontProblem_; }
 
     // Draws the status line, the messages above it and, when `help` is given, the help panel
-    // over the view. Needs the GL context current; nothing is drawn for an empty view.
-    void draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-              const std::vector<HelpRow>* help);
+    // over the view; with `limits`, the paint limits panel, where the user edits them. Needs
+    // the GL context current; nothing is drawn for an empty view. True when the user changed
+    // a limit.
+    bool draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+              const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr);
 
     // Height of the status line in pixels (it spans the whole width at the bottom of the view).
     int statusLineHeight() const;
@@ -70,10 +73,20 @@ public:
     // that was not drawn.
     PixelRect statusRect() const { return statusRect_; }
     PixelRect helpRect() const { return helpRect_; }
+    PixelRect limitsRect() const { return limits_.panel; }
+    // Where the limits panel's parts were last drawn.
+    const LimitsPanelPlaces& limitsPlaces() const { return limits_; }
 
-    // True when client pixel (x, y) lies on the status line or the help panel as last drawn:
-    // the pointer there belongs to the readouts and neither picks nor edits.
-    bool covers(int x, int y) const { return statusRect_.contains(x, y) || helpRect_.contains(x, y); }
+    // True when client pixel (x, y) lies on the status line, the help panel or the limits
+    // panel as last drawn: the pointer there belongs to the readouts and neither picks nor edits.
+    bool covers(int x, int y) const
+    {
+        return statusRect_.contains(x, y) || helpRect_.contains(x, y) || limits_.panel.contains(x, y);
+    }
+
+    // True while a text field of the last frame takes the keyboard: keys go to it, not to the
+    // editor's commands.
+    bool takesKeyboard() const { return takesKeyboard_; }
 
 private:
     struct Context;
@@ -81,5 +94,7 @@ private:
     std::string fontProblem_;
     PixelRect statusRect_;
     PixelRect helpRect_;
+    LimitsPanelPlaces limits_;
+    bool takesKeyboard_ = false;
     double lastSeconds_ = -1.0;
 };

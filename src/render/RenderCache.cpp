@@ -80,12 +80,19 @@ void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const
         return;
     const BlockGeometry& geometry = landscape.geometry;
     const int block = result.block;
+    // An edit over an area (a ramp, rules over the landscape) can reach hundreds of blocks:
+    // their lists are only marked, and compiled when the stroke ends or a frame draws them.
+    for (const int c : result.areaChanged) {
+        highlightStale[c] = true;
+        if (result.kind == EditKind::Heights)
+            terrainStale[c] = true;
+    }
     // Only the picked block's texture follows live; the neighbours, and the blocks that changed
     // with it under linked editing, catch up when the stroke ends. A block whose texture object
     // its twins shared gets an object of its own, and its list, which binds the old object, is
     // compiled again unless it goes stale anyway.
-    const bool ownTexture =
-        liveTextureUpdate && refreshBlockTexture(landscape.file, geometry, landscape.tables, block, blockTextures);
+    const bool ownTexture = liveTextureUpdate && block >= 0 &&
+                            refreshBlockTexture(landscape.file, geometry, landscape.tables, block, blockTextures);
     const int* linked = result.linked;
     const int* linkedEnd = result.linked + result.linkedCount;
     if (result.kind == EditKind::Heights) {

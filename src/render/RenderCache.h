@@ -93,8 +93,10 @@ public:
     // Brings lists and textures up to date with what a tool frame changed: a height frame
     // leaves the changed blocks' lists stale (recompiled when the stroke ends), a paint frame
     // recompiles their highlight lists at once; the blocks a linked frame changed beyond the
-    // focus set are marked stale the same way. With the live refresh on, the picked block's
-    // texture is synthesised again. `material` is the one painting highlights.
+    // focus set are marked stale the same way. The blocks of an area edit (`areaChanged`) are
+    // only marked stale, terrain and highlights. With the live refresh on, the picked block's
+    // texture (if the result names one) is synthesised again. `material` is the one painting
+    // highlights.
     void followEdit(const Landscape& landscape, uint8_t material, const EditResult& result);
 
     // Deletes the landscape's lists, block textures and material textures (not the menu

@@ -38,6 +38,8 @@ std::string toolText(const StatusInput& input)
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
+    case Tool::Ramp: return "Ramp";
+    case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
@@ -66,7 +68,35 @@ const char* mirrorBrief(MirrorMode mode)
     return "";
 }
 
+// A bound as people write it: "100", "12.5" (at most six digits).
+std::string boundText(double value) { return format("%.6g", value); }
+
+// "name 100 … 500", "name ≥ 100" or "name ≤ 500" for a range open at either end; empty when
+// it is open at both.
+std::string rangeText(const char* name, const std::optional<double>& low, const std::optional<double>& high,
+                      const char* unit)
+{
+    if (low && high)
+        return format("%s %s%s \u2026 %s%s", name, boundText(*low).c_str(), unit, boundText(*high).c_str(), unit);
+    if (low)
+        return format("%s \u2265 %s%s", name, boundText(*low).c_str(), unit);
+    if (high)
+        return format("%s \u2264 %s%s", name, boundText(*high).c_str(), unit);
+    return std::string();
+}
+
 }  // namespace
+
+std::string limitsText(const GroundCondition& condition, bool brief)
+{
+    const std::string height =
+        rangeText(brief ? "h" : "height", condition.lowestHeight, condition.highestHeight, "");
+    const std::string slope =
+        rangeText(brief ? "s" : "slope", condition.leastSlope, condition.greatestSlope, "\u00b0");
+    if (height.empty() || slope.empty())
+        return height + slope;
+    return height + ", " + slope;
+}
 
 StatusFields describeStatus(const StatusInput& input)
 {
@@ -85,6 +115,14 @@ StatusFields describeStatus(const StatusInput& input)
     fields.material = input.materialName.empty() ? format("Material %d", input.material) : input.materialName;
     fields.materialBrief = input.materialName.empty() ? format("%d", input.material) : input.materialName;
     fields.chip = input.swatch;
+    if (input.tool == Tool::Rules) {
+        fields.material = fields.materialBrief = input.rulesName;
+        fields.chip.reset();
+    }
+    if (input.tool == Tool::Paint && input.paintLimits.limitsAnything()) {
+        fields.limits = "Only " + limitsText(input.paintLimits, false);
+        fields.limitsBrief = limitsText(input.paintLimits, true);
+    }
     fields.cursor = cursorText(input.ground, false);
     fields.cursorBrief = cursorText(input.ground, true);
     fields.file = input.fileName;

@@ -25,6 +25,8 @@ struct StatusInput {
     int material = 2;
     std::string materialName;      // empty: the material is shown by its number
     std::optional<Rgb8> swatch;    // colour of the material chip; none without a swatch
+    GroundCondition paintLimits;   // the ground painting is limited to
+    std::string rulesName;         // the rules brush's file, as its name is shown
     GroundPoint ground;            // under the cursor
     std::string fileName;          // the landscape being edited, as its name is shown
     bool modified = false;         // unsaved changes
@@ -45,16 +47,19 @@ inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
-    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Erode"
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Ramp", "Rules", "Erode"
     std::string strength;          // "+2.00"
     std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
     std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"
     std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name
-    std::string material;          // "Material 2", or the material's name
+    std::string material;          // "Material 2", or the material's name; the rules brush's file
     std::string materialBrief;     // "2", or the material's name
     std::optional<Rgb8> chip;      // drawn before the material
+    // Painting with limits set: "Only height 100 … 500, slope ≥ 30°"; empty otherwise.
+    std::string limits;
+    std::string limitsBrief;       // "h 100 … 500, s ≥ 30°"
     std::string cursor;            // "Block 12, 7 · Cell 3, 15 · Height 412.5", or "—" off the landscape
     std::string cursorBrief;       // "12, 7 · 3, 15 · 412.5", or "—"
     std::string file;              // "sample.lnd *" with unsaved changes
@@ -70,6 +75,10 @@ struct StatusFields {
 };
 
 StatusFields describeStatus(const StatusInput& input);
+
+// The limits of `condition` in words: "height 100 … 500, slope ≥ 30°" ("h 100 … 500, s ≥ 30°"
+// when `brief`); empty when nothing is limited.
+std::string limitsText(const GroundCondition& condition, bool brief);
 
 // A file size for people: "812 bytes", "12.3 kB", "1.1 MB" (powers of 1000, as desktop file
 // managers show them).

@@ -21,8 +21,12 @@ GroundPoint groundUnderCursor(const BlockGeometry& geometry, const PickResult& p
     const float u = pick.pickU;
     const float v = pick.pickV;
     point.onLandscape = true;
-    point.height = (1.0f - u - v) * positions[triangle.first].y + u * positions[triangle.second].y +
-                   v * positions[triangle.third].y;
+    const Vec3& p0 = positions[triangle.first];
+    const Vec3& p1 = positions[triangle.second];
+    const Vec3& p2 = positions[triangle.third];
+    point.height = (1.0f - u - v) * p0.y + u * p1.y + v * p2.y;
+    point.position = {(1.0f - u - v) * p0.x + u * p1.x + v * p2.x, point.height,
+                      (1.0f - u - v) * p0.z + u * p1.z + v * p2.z};
 
     const int centre = brushCentreVertex(triangle, u, v);
     point.cellColumn = centre % kCellsPerSide;

@@ -13,6 +13,7 @@ struct GroundPoint {
     int cellColumn = 0;        // i of the cell (vertex) the brush centres on, 0..16
     int cellRow = 0;           // j
     float height = 0.0f;       // ground height at the picked point, between the triangle's corners
+    Vec3 position;             // the picked point (its y is `height`)
 };
 
 // Reads the chosen hit (entry 0) of `pick`. A pick without hits, or one whose block or triangle

@@ -45,6 +45,8 @@ void changeHeightsWith(Tool tool, BlockGeometry& geometry, LandscapeFile& file, 
     case Tool::Flatten: flattenHeights(geometry, file, block, stroke, flattenTarget, rebuild, footprint); return;
     case Tool::RaiseLower:
     case Tool::Paint:
+    case Tool::Ramp:
+    case Tool::Rules:
     case Tool::Erode: break;
     }
     raiseLowerHeights(geometry, file, block, stroke, rebuild, footprint);

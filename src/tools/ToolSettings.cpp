@@ -9,9 +9,14 @@ void togglePainting(ToolSettings& settings)
 
 void chooseHeightTool(ToolSettings& settings, Tool tool)
 {
-    assert(tool != Tool::Paint);
+    assert(tool != Tool::Paint && tool != Tool::Rules);
     settings.tool = tool;
     settings.heightTool = tool;
+}
+
+void toggleRulesBrush(ToolSettings& settings)
+{
+    settings.tool = settings.tool == Tool::Rules ? settings.heightTool : Tool::Rules;
 }
 
 const char* toolName(Tool tool)
@@ -21,6 +26,8 @@ const char* toolName(Tool tool)
     case Tool::Smooth: return "Smooth";
     case Tool::Flatten: return "Flatten";
     case Tool::Paint: return "Paint";
+    case Tool::Ramp: return "Ramp";
+    case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
     }
     return "";

@@ -11,6 +11,8 @@ enum class Tool {
     Smooth,       // moves heights toward the mean of their neighbourhood
     Flatten,      // moves heights toward the height under the brush at the stroke's start
     Paint,        // writes the material into the cells
+    Ramp,         // a drag from foot to head makes a ramp between their heights (Ramp.h)
+    Rules,        // paints each cell with the material the material rules give it
     Erode,        // weathers the ground with droplets and thermal passes (ErosionBrush.h)
 };
 
@@ -41,8 +43,12 @@ struct ToolSettings {
 // Switches painting on, or off again to the height tool chosen last.
 void togglePainting(ToolSettings& settings);
 
-// Makes `tool` (any tool but Paint) the current tool and the one painting gives way to.
+// Makes `tool` (a height tool, the ramp or erosion) the current tool and the one painting gives way to.
 void chooseHeightTool(ToolSettings& settings, Tool tool);
 
-// The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint", "Erode").
+// Switches the rules brush on, or off again to the height tool chosen last.
+void toggleRulesBrush(ToolSettings& settings);
+
+// The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint", "Ramp",
+// "Rules", "Erode").
 const char* toolName(Tool tool);

@@ -97,6 +97,10 @@ public:
     {
         return answer(title, initial, chosen);
     }
+    bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) override
+    {
+        return answer(title, initial, chosen);
+    }
 
 private:
     bool answer(const std::string& title, const std::string& initial, std::string& chosen)

@@ -3,6 +3,8 @@
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
+#include "landscape/MaterialRules.h"
+#include "landscape/PaintRules.h"
 #include "landscape/Png.h"
 #include "support/LandscapeFixtures.h"
 #include "support/StrictJson.h"
@@ -89,7 +91,8 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
 {
     const Outcome list = tellurix("help");
     EXPECT_EQ(list.code, 0);
-    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "compact", "erode"})
+    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "compact",
+                             "erode", "paint-rules"})
         EXPECT_NE(list.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     const Outcome help = tellurix("help export-heights");
     EXPECT_EQ(help.code, 0);
@@ -109,7 +112,8 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
                           Case{"render a.lnd out.png --view side", "--view is default or top"},
                           Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
                           Case{"import-heights a.lnd in.png", "OUT is missing"},
-                          Case{"compact a.lnd", "OUT is missing"}}) {
+                          Case{"compact a.lnd", "OUT is missing"},
+                          Case{"paint-rules a.lnd rules.txt", "OUT is missing"}}) {
         SCOPED_TRACE(c.arguments);
         const Outcome run = tellurix(c.arguments);
         EXPECT_EQ(run.code, 2);
@@ -479,6 +483,99 @@ TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
     EXPECT_TRUE(readFileBytes(dir.file("copies.lnd")) == builder.bytes()) << "a refusal leaves FILE alone";
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"after.r16", "before.r16", "copies.lnd", "cut.lnd", "out.lnd",
                                                        "pair.lnd"}));
+}
+
+// Square (0, 0)'s seam with the high square (1, 0) is steep; square (5, 5), which shares its
+// record, lies flat, so a slope rule gives the two different materials.
+LandscapeBuilder steepTwins()
+{
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 5);
+    builder.setMapEntry(5, 5, 1);
+    return builder;
+}
+
+// The command writes what the rules give the file (whose agreement with plain loops over the
+// height grid the landscape tests judge), says how many cells changed, and splits or
+// replaces only when told to.
+TEST_F(Commands, PaintRulesWritesTheRuledCopySplitAndInPlace)
+{
+    ASSERT_TRUE(writeFileBytes(dir.file("sample.lnd"), readFileBytes(TELLURIX_BINARY_DIR "/sample.lnd")));
+    const char* const rules = "# cliffs, shores, meadows, the rest\n3 slope 35 90\n0 height 0 40\n"
+                              "2 height 300 600 slope 0 15\n1\n";
+    std::ofstream(dir.file("rules.txt")) << rules;
+    LandscapeFile sample;
+    std::string error;
+    ASSERT_TRUE(sample.load(dir.file("sample.lnd"), error)) << error;
+    MaterialRules parsedRules;
+    ASSERT_TRUE(parseMaterialRules(rules, "rules.txt", sample.header->materialCount, parsedRules, error)) << error;
+    std::vector<uint8_t> expected;
+    int cellsChanged = 0;
+    ASSERT_TRUE(paintRulesImage(sample, parsedRules, false, "sample.lnd", expected, error, &cellsChanged)) << error;
+    ASSERT_GT(cellsChanged, 0);
+
+    const Outcome run = tellurix("paint-rules sample.lnd rules.txt ruled.lnd");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "ruled.lnd: " + std::to_string(cellsChanged) + " cells changed material\n");
+    EXPECT_TRUE(readFileBytes(dir.file("ruled.lnd")) == expected);
+    EXPECT_EQ(tellurix("check ruled.lnd").code, 0);
+    const Outcome again = tellurix("paint-rules ruled.lnd rules.txt --in-place");
+    EXPECT_EQ(again.out, "ruled.lnd: 0 cells changed material\n");
+    EXPECT_TRUE(readFileBytes(dir.file("ruled.lnd")) == expected);
+
+    write("twins.lnd", steepTwins());
+    std::ofstream(dir.file("steep.txt")) << "4 slope 30 90\n";
+    ASSERT_EQ(tellurix("paint-rules twins.lnd steep.txt --split --in-place").code, 0);
+    LandscapeFile split;
+    ASSERT_TRUE(split.load(dir.file("twins.lnd"), error)) << error;
+    EXPECT_EQ(split.blockRecordCount(), 3);
+    const auto material = [&](int a, int c, int i, int j) {
+        return split.blockRecords[split.header->blockMap[kMapSide * c + a] - 1].cells[i + 17 * j].attributes & 0x0F;
+    };
+    EXPECT_EQ(material(0, 0, 16, 8), 4);
+    EXPECT_EQ(material(5, 5, 16, 8), 0);
+}
+
+TEST_F(Commands, RefusedPaintRulesWriteNothing)
+{
+    write("twins.lnd", steepTwins());
+    const std::vector<uint8_t> original = readFileBytes(dir.file("twins.lnd"));
+    const std::pair<const char*, const char*> files[] = {
+        {"steep.txt", "4 slope 30 90\n"},
+        {"material.txt", "# fine\n1 height 0 100\n\n5 slope 10 20\n"},
+        {"malformed.txt", "1 height 0 100\n2 hieght 0 10\n"},
+        {"reversed.txt", "1 slope 40 20\n"},
+        {"empty.txt", "# only comments\n\n"},
+    };
+    for (const auto& [name, text] : files)
+        std::ofstream(dir.file(name)) << text;
+
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"paint-rules twins.lnd material.txt out.lnd",
+                  "material.txt line 4: material 5 is not in the landscape, whose materials are 0 ... 4"},
+             Case{"paint-rules twins.lnd malformed.txt out.lnd", "malformed.txt line 2: \"hieght\" is neither"},
+             Case{"paint-rules twins.lnd reversed.txt out.lnd", "reversed.txt line 1: the slope range runs from 40"},
+             Case{"paint-rules twins.lnd empty.txt out.lnd", "empty.txt: there is no rule in it"},
+             Case{"paint-rules twins.lnd missing.txt out.lnd", "missing.txt: the file cannot be opened"},
+             Case{"paint-rules missing.lnd steep.txt out.lnd", "missing.lnd: the file cannot be opened"},
+             Case{"paint-rules twins.lnd steep.txt out.lnd",
+                  "twins.lnd: squares (column 0, row 0) and (column 5, row 5) share block record 1 but the rules "
+                  "give them different materials (give --split"},
+             Case{"paint-rules twins.lnd steep.txt ./twins.lnd --split", "give --in-place to replace it"},
+             Case{"paint-rules twins.lnd steep.txt steep.txt --split", "steep.txt: this is the rules file being read"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(exists("out.lnd"));
+    }
+    EXPECT_TRUE(readFileBytes(dir.file("twins.lnd")) == original);
+    EXPECT_EQ(slurp(dir.file("steep.txt")), "4 slope 30 90\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "landscape/LandscapeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,37 @@ struct SampleSession {
         ASSERT_FALSE(view.empty()) << "the view did not settle after the stroke";
     }
     static constexpr int kShortStroke = 4;
+
+    // Moves the pointer to (x, y) over the landscape and waits for the brush footprint (or
+    // the tool's mark) to show there.
+    void pointAt(int x, int y)
+    {
+        editor.moveTo(x, y);
+        view = editor.settledChangeFrom(view);
+        ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer to " << x << ", " << y;
+    }
+
+    // Presses `key` and waits until the view shows it: the status line names the tool and
+    // its strength, so a stroke after this runs with what the key chose.
+    void pressAndSee(const std::string& key)
+    {
+        editor.key(key);
+        view = editor.settledChangeFrom(view);
+        ASSERT_FALSE(view.empty()) << "key " << key << " changed nothing on screen";
+    }
+
+    // Saves with key V to `path` (the chooser's next answer) and loads the saved file. The
+    // view is kept once it shows the save (the status line names the file).
+    void saveAndLoad(const std::string& path, LandscapeFile& saved)
+    {
+        editor.key("v");
+        ASSERT_TRUE(editor.waitForFile(path)) << "no save to " << path << "; the editor said: " << editor.log();
+        std::string error;
+        ASSERT_TRUE(saved.load(path, error)) << error;
+        EXPECT_TRUE(editor.process().running()) << editor.log();
+        view = editor.settledScreenshot();
+        ASSERT_FALSE(view.empty()) << "the view did not settle after the save";
+    }
 
     TempDir dir;
     VirtualDesktop desktop;

@@ -1,0 +1,58 @@
+// tellurix paint-rules: a copy of a landscape whose cells take their materials from a rules
+// file. The output goes through the safe write, after every check has passed.
+#include "cli/CommandSupport.h"
+
+#include "landscape/LandscapeFile.h"
+#include "landscape/MaterialRules.h"
+#include "landscape/PaintRules.h"
+
+#include <cstdio>
+
+namespace {
+
+int run(const CommandArgs& args)
+{
+    const std::string& path = args.positionals[0];
+    const std::string& rulesPath = args.positionals[1];
+    std::string out;
+    if (const int refused = copyOutput(args, rulesPath, "rules file", out); refused != kExitOk)
+        return refused;
+
+    LandscapeFile file;
+    MaterialRules rules;
+    std::string error;
+    std::vector<uint8_t> image;
+    int cellsChanged = 0;
+    if (!file.load(path, error) || !readMaterialRules(rulesPath, file.header->materialCount, rules, error) ||
+        !paintRulesImage(file, rules, args.has("--split"), path, image, error, &cellsChanged) ||
+        !writeOutput(out, image, error))
+        return failure(error);
+    std::printf("%s: %d cell%s changed material\n", out.c_str(), cellsChanged, cellsChanged == 1 ? "" : "s");
+    return kExitOk;
+}
+
+}  // namespace
+
+extern const CommandInfo kPaintRulesCommand = {
+    "paint-rules", "FILE RULES OUT.lnd [--split] [--in-place]",
+    "write a copy of a landscape with materials set by height and slope",
+    "Writes a copy of FILE in which every cell takes the material of the first rule in RULES\n"
+    "that it meets; a cell that meets no rule keeps its material. RULES is a text file with\n"
+    "one rule a line, and '#' starts a comment:\n"
+    "\n"
+    "  MATERIAL [height LO HI] [slope A B]\n"
+    "\n"
+    "MATERIAL is an index into the file's materials, heights are in file units (0 ... 2048)\n"
+    "and slopes in degrees (0 ... 90), bounds included; a rule without clauses meets every\n"
+    "cell. The slope of a cell is the steepness of the ground there, read from the map's\n"
+    "heights as export-heights writes them (central differences, one-sided at the edge of\n"
+    "the landscape). Only the material bits (0-3) of the cells' attribute words change.\n"
+    "A material the file does not have, a line that is not a rule (named by its number) and\n"
+    "a file without any rule are refused, and nothing is written. With --in-place, OUT may be\n"
+    "left out. Prints how many cells changed their material.\n"
+    "\n"
+    "  --split     squares that share a block record but get different materials get\n"
+    "              records of their own (at most 255 records in all); without it they are\n"
+    "              refused\n"
+    "  --in-place  allow OUT to be FILE\n",
+    {"--split", "--in-place"}, {}, 2, 3, run};

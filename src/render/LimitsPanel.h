@@ -1,0 +1,30 @@
+// The paint limits panel (key P): the lowest and highest height and the least and greatest
+// slope that painting keeps to, each with a check box that sets it and a field for its value,
+// drawn with Dear ImGui in the readouts' frame.
+#pragma once
+
+#include "landscape/GroundCondition.h"
+#include "render/PixelRect.h"
+
+struct LimitsPanelFields {
+    enum Limit { kLowestHeight, kHighestHeight, kLeastSlope, kGreatestSlope, kLimitCount };
+    bool set[kLimitCount] = {};
+    // Kept while a limit is not set, so that setting it again brings the value back.
+    double value[kLimitCount] = {0.0, 2048.0, 0.0, 90.0};
+
+    // The condition the set limits make.
+    GroundCondition condition() const;
+};
+
+// Where the panel and its parts were drawn.
+struct LimitsPanelPlaces {
+    PixelRect panel;
+    PixelRect boxes[LimitsPanelFields::kLimitCount];   // each limit's check box
+    PixelRect fields[LimitsPanelFields::kLimitCount];  // each value's text field
+    bool typing = false;  // a text field is being edited and takes the keyboard
+};
+
+// Draws the panel near the top left of the view in the current ImGui frame. A value typed or
+// stepped sets its limit; heights stay within 0 ... 2048 and slopes within 0 ... 90 degrees.
+// `places` receives where the panel lies. True when the user changed a field.
+bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places);

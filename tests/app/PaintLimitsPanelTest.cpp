@@ -1,0 +1,160 @@
+// The paint limits panel in the running editor, driven by the editor's own messages: P shows
+// it, a value typed into a field sets that limit (and the keys typed run no command), the
+// check box takes a limit off again, the status line names the limits in force while
+// painting, the pointer over the panel neither picks nor edits, and Escape closes it.
+#include "EditorFixture.h"
+
+#include "ScriptedHost.h"
+#include "app/MainLoop.h"
+#include "support/LimitsPanelLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PaintLimitsPanelGl : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        host = ScriptedHost(editor.get());  // it draws the editor's frames
+        editor->cursorSource = [this] { return cursor; };
+        session = std::make_unique<FileSession>(*editor, host);
+        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
+        startOn(hills(4));
+        editor->camera.panX = 544.0f;
+        editor->camera.panZ = 544.0f;
+        editor->camera.distance = -500.0f;
+        editor->readouts.layer = std::make_unique<Readouts>();
+    }
+
+    void TearDown() override { editor->readouts.layer.reset(); }
+
+    // Dispatches every queued message, then draws one frame and runs the key commands.
+    void frame()
+    {
+        while (!host.messages.empty())
+            ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
+        ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
+    }
+
+    // A key pressed for one frame and let go, as the platform hands out a quick tap.
+    void tap(int code)
+    {
+        host.key(code, true);
+        frame();
+        host.key(code, false);
+        frame();
+    }
+
+    void type(const std::string& text)
+    {
+        platform::Message message;
+        message.type = platform::Message::Type::Text;
+        text.copy(message.text, sizeof message.text - 1);
+        host.messages.push_back(message);
+        frame();
+    }
+
+    void button(bool down)
+    {
+        platform::Message message;
+        message.type = down ? platform::Message::Type::ButtonDown : platform::Message::Type::ButtonUp;
+        message.button = platform::MouseButton::Left;
+        host.messages.push_back(message);
+        frame();
+    }
+
+    void clickAt(int x, int y)
+    {
+        cursor = {x, y};
+        frame();
+        button(true);
+        button(false);
+    }
+
+    const LimitsPanelPlaces& places() const { return editor->readouts.layer->limitsPlaces(); }
+
+    static CursorPoint middle(const PixelRect& rect) { return {rect.left + rect.width / 2, rect.top + rect.height / 2}; }
+
+    CursorPoint cursor{kWidth / 2, kHeight / 2};
+    InputState input;
+    ScriptedHost host;
+    std::unique_ptr<FileSession> session;
+    std::unique_ptr<MainLoop> loop;
+};
+
+TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
+{
+    tap('P');
+    frame();  // a panel that sizes itself shows from its second frame
+    ASSERT_TRUE(editor->readouts.limitsOpen);
+    const PixelRect field = places().fields[LimitsPanelFields::kLeastSlope];
+    ASSERT_GT(field.width, 0);
+    // Where the end-to-end tests click.
+    EXPECT_TRUE(field.contains(e2e::kLeastSlopeField.x, e2e::kLeastSlopeField.y))
+        << "the least slope field lies at " << field.left << ", " << field.top << ", " << field.width << " x "
+        << field.height;
+
+    clickAt(middle(field).x, middle(field).y);
+    ASSERT_TRUE(editor->readouts.layer->takesKeyboard());
+    // Select what the field holds, type over it, and take it with Return; the 4 typed and the
+    // C pressed go to the field, not to the tool keys.
+    host.key(platform::kKeyControl, true);
+    tap('A');
+    host.key(platform::kKeyControl, false);
+    tap('4');
+    tap('C');
+    type("34.5");
+    tap(platform::kKeyReturn);
+    EXPECT_FALSE(editor->readouts.layer->takesKeyboard());
+    EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
+    ASSERT_TRUE(editor->tools.paintLimits.leastSlope.has_value());
+    EXPECT_EQ(*editor->tools.paintLimits.leastSlope, 34.5);
+    EXPECT_FALSE(editor->tools.paintLimits.limitsHeight());
+
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "") << "the limits hold for painting only";
+    tap('C');
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0");
+
+    // The check box takes the limit off, and gives it back with its value.
+    const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlope]);
+    clickAt(box.x, box.y);
+    EXPECT_FALSE(editor->tools.paintLimits.limitsAnything());
+    clickAt(box.x, box.y);
+    EXPECT_EQ(editor->tools.paintLimits.leastSlope, 34.5);
+
+    tap(platform::kKeyEscape);
+    EXPECT_FALSE(editor->readouts.limitsOpen);
+    EXPECT_TRUE(editor->tools.paintLimits.leastSlope.has_value()) << "closing the panel keeps the limits";
+}
+
+TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)
+{
+    frame();
+    ASSERT_GT(editor->pick.hitCount, 0);
+    tap('P');
+    frame();
+    const PixelRect panel = places().panel;
+    ASSERT_GT(panel.width, 0);
+    cursor = {panel.left + panel.width - 4, panel.top + panel.height - 4};
+    frame();
+    EXPECT_EQ(editor->pick.hitCount, 0);
+
+    const std::vector<float> untouched = vertexHeights();
+    button(true);
+    frame();
+    // Pressed on the panel and dragged on to the landscape: still no stroke.
+    cursor = {kWidth / 2, kHeight / 2};
+    frame();
+    frame();
+    button(false);
+    EXPECT_TRUE(vertexHeights() == untouched);
+    EXPECT_EQ(editor->history.undoDepth(), 0u);
+}
+
+}  // namespace
