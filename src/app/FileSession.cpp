@@ -40,6 +40,23 @@ std::string openProblem(const std::string& path)
     return problem;
 }
 
+// The folder that holds `path`, made absolute.
+std::string folderOf(const std::string& path)
+{
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? std::string() : absolute.parent_path().string();
+}
+
+// Where a dialog starts: `name` in `folder` when a folder is remembered (a trailing slash alone
+// opens the folder), else `fallback`.
+std::string dialogStart(const std::string& folder, const std::string& name, const std::string& fallback)
+{
+    if (folder.empty())
+        return fallback;
+    return folder + "/" + std::filesystem::path(name).filename().string();
+}
+
 }  // namespace
 
 void SessionFiles::remember(const std::string& path, const FileStamp& stamp) { versions[fullPath(path)] = stamp; }
@@ -58,10 +75,11 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
 {
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     if (file.empty()) {
-        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+        if (!platform::openFileDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", ""), files_.fileName)) {
             exitCode = 0;
             return false;
         }
+        files_.openFolder = folderOf(files_.fileName);
     } else {
         files_.fileName = file;
     }
@@ -82,6 +100,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
                 exitCode = 1;
                 return false;
             }
+            files_.openFolder = folderOf(files_.fileName);
         }
         // The benchmark measures the file itself and asks nothing; without a keeper there is
         // no copy to offer.
@@ -95,6 +114,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
             exitCode = 0;
             return false;
         }
+        files_.openFolder = folderOf(files_.fileName);
     }
     state_.fileName = files_.fileName;
     return true;
@@ -138,8 +158,9 @@ bool FileSession::openAnother()
         return false;
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     std::string chosen;
-    if (!host_.openDialog(files_.dialogTitle, files_.fileName, chosen))
+    if (!host_.openDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", files_.fileName), chosen))
         return false;
+    files_.openFolder = folderOf(chosen);
     std::string copyPath;
     const OpenChoice choice = recovery_ ? recovery_->chooseOnOpen(chosen, host_, copyPath) : OpenChoice::File;
     if (choice == OpenChoice::Nothing)
@@ -176,11 +197,13 @@ bool FileSession::openAnother()
 bool FileSession::saveWithDialog(const std::string& title)
 {
     files_.dialogTitle = title;
-    std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    const std::string current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    std::string initial = dialogStart(files_.saveFolder, current, current);
     std::string chosen;
     for (;;) {
         if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
             return false;
+        files_.saveFolder = folderOf(chosen);
         const Target target = confirmTarget(chosen);
         if (target == Target::Save)
             break;

@@ -19,6 +19,10 @@ struct SessionFiles {
     std::string fileName;      // the landscape being edited
     std::string saveFileName;  // target of the last save that succeeded; empty before the first
     std::string dialogTitle;   // title of the last dialog shown
+    // The folders of the files last chosen in the open and the save dialog (remembered between
+    // runs); the next dialog of each kind starts there. Empty: none yet.
+    std::string openFolder;
+    std::string saveFolder;
 
     // The files the landscape was loaded from or saved to, by full path, with their stamps
     // then: a save over one of them first checks that no one has changed it since.

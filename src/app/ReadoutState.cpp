@@ -3,6 +3,7 @@
 #include "render/GlWindow.h"
 #include "tools/PointerInput.h"
 
+#include <algorithm>
 #include <chrono>
 
 double ReadoutState::now() const
@@ -26,7 +27,7 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 }
 
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help)
+                  const StatusInput& status, const std::vector<HelpRow>& help, const ChooserCaption* chooser)
 {
     if (!readouts.layer)
         return;
@@ -37,14 +38,27 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.cursorY = pointer.cursor.y;
     input.leftButtonDown = pointer.leftButton;
     input.seconds = readouts.now();
+    input.helpFirstRow = readouts.helpScroll;
     readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
-                         readouts.helpOpen ? &help : nullptr);
+                         readouts.helpOpen ? &help : nullptr, chooser);
+    if (readouts.helpOpen)
+        readouts.helpScroll = readouts.layer->helpView().firstRow;  // kept within the panel's range
 }
 
 void toggleHelp(ReadoutState& readouts)
 {
     readouts.helpOpen = !readouts.helpOpen;
     readouts.helpSeen = true;
+    readouts.helpScroll = 0;
+}
+
+bool scrollHelpByWheel(ReadoutState& readouts, int x, int y, int notches)
+{
+    if (!readouts.helpOpen || !readouts.layer || !readouts.layer->helpRect().contains(x, y))
+        return false;
+    constexpr int kRowsPerNotch = 3;
+    readouts.helpScroll = std::max(0, readouts.helpScroll - kRowsPerNotch * notches);
+    return true;
 }
 
 void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,

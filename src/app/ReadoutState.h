@@ -21,6 +21,8 @@ struct ReadoutState {
     WindowTitle title;
     bool helpOpen = false;
     bool helpSeen = false;
+    int helpScroll = 0;  // the help panel's rows scrolled past
+
     // The left button went down on the status line or the help panel and is still held: the
     // press belongs to them, and no stroke starts when the pointer moves on to the landscape.
     bool pressOnReadouts = false;
@@ -37,13 +39,20 @@ struct ReadoutState {
 // nor edits. Call once per frame, before the pick.
 bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
-// Draws the status line (`status`), the messages and the open help panel (`help`'s rows) over
-// the finished frame in `window`, with GL state of their own (nothing without a layer).
+// Draws the status line (`status`), the messages, the open help panel (`help`'s rows) and the
+// open chooser's caption (`chooser`, when given) over the finished frame in `window`, with GL
+// state of their own (nothing without a layer).
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help);
+                  const StatusInput& status, const std::vector<HelpRow>& help,
+                  const ChooserCaption* chooser = nullptr);
 
-// H: shows or hides the help panel; the status line's hint goes for good.
+// H: shows or hides the help panel, from its first row; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);
+
+// The wheel turned `notches` (positive away from the user) with the pointer at (x, y): over the
+// open help panel it scrolls the panel by three rows a notch and true is returned; elsewhere
+// nothing happens and false is returned.
+bool scrollHelpByWheel(ReadoutState& readouts, int x, int y, int notches);
 
 // Sets the window title for `fileName` and its unsaved changes, when it changed.
 void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,

@@ -108,17 +108,19 @@ int run(const CommandArgs& args)
     const WritePart parts[] = {{png.data(), png.size()}};
     if (!writeFileAtomically(out, parts, error))
         return failure(error);
+    reportWritten(args, out, std::to_string(width) + " x " + std::to_string(height) + " pixels, " + view + " view");
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kRenderCommand = {
-    "render", "FILE OUT.png [--size WxH] [--view default|top]", "draw a landscape into a PNG image",
+    "render", "FILE OUT.png [--size WxH] [--view default|top] [--quiet]", "draw a landscape into a PNG image",
     "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
     "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
-    "are found as the editor finds them.\n"
+    "are found as the editor finds them. It says on standard output what it wrote.\n"
     "\n"
     "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
-    "  --view V    default: the editor's first view; top: straight down on the blocks\n",
-    {}, {"--size", "--view"}, 2, 2, run};
+    "  --view V    default: the editor's first view; top: straight down on the blocks\n"
+    "  --quiet     say nothing on success\n",
+    {"--quiet"}, {"--size", "--view"}, 2, 2, run};

@@ -21,6 +21,13 @@ struct HelpRow {
     std::string action;  // "brush radius up"
 };
 
+// What the open chooser's item is, written above it: "Brush 3 · plateau", and whether the
+// tools use it now.
+struct ChooserCaption {
+    std::string title;
+    bool inUse = false;
+};
+
 // What the pass reads of the desktop in one frame.
 struct ReadoutInput {
     int viewWidth = 0;   // client size in pixels
@@ -29,6 +36,17 @@ struct ReadoutInput {
     int cursorY = 0;
     bool leftButtonDown = false;
     double seconds = 0.0;  // steady clock
+    int helpFirstRow = 0;  // the help panel's rows scrolled past (kept within its range)
+};
+
+// Which of the help panel's rows were drawn: the panel fits the view above the status line,
+// and where the rows do not all fit, it shows `rowsShown` of them from `firstRow` on and can
+// be scrolled by up to `scrollRange` rows.
+struct HelpView {
+    int firstRow = 0;
+    int rowsShown = 0;
+    int rowCount = 0;
+    int scrollRange = 0;
 };
 
 // A rectangle in client pixels, origin top left.
@@ -58,10 +76,11 @@ public:
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
 
-    // Draws the status line, the messages above it and, when `help` is given, the help panel
-    // over the view. Needs the GL context current; nothing is drawn for an empty view.
+    // Draws the status line, the messages above it and, when given, the help panel and the
+    // open chooser's caption over the view. Needs the GL context current; nothing is drawn for
+    // an empty view.
     void draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-              const std::vector<HelpRow>* help);
+              const std::vector<HelpRow>* help, const ChooserCaption* chooser = nullptr);
 
     // Height of the status line in pixels (it spans the whole width at the bottom of the view).
     int statusLineHeight() const;
@@ -70,6 +89,8 @@ public:
     // that was not drawn.
     PixelRect statusRect() const { return statusRect_; }
     PixelRect helpRect() const { return helpRect_; }
+    // The help panel's rows as last drawn; all zero when it was not drawn.
+    HelpView helpView() const { return helpView_; }
 
     // True when client pixel (x, y) lies on the status line or the help panel as last drawn:
     // the pointer there belongs to the readouts and neither picks nor edits.
@@ -81,5 +102,6 @@ private:
     std::string fontProblem_;
     PixelRect statusRect_;
     PixelRect helpRect_;
+    HelpView helpView_;
     double lastSeconds_ = -1.0;
 };

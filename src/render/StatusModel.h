@@ -36,7 +36,7 @@ struct StatusInput {
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
     std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint"
-    std::string strength;          // "+2.00"
+    std::string strength;          // "+2.00"; "2.00" for smooth and flatten, which have no direction
     std::string radius;            // "Radius 53"
     std::string radiusBrief;       // "r 53"
     std::string brush;             // "Brush 3", or "Brush 3 Soft" when the profile has a name

@@ -430,7 +430,8 @@ int EditorOnDesktop::chooserQuestions() const
 
 std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxes) const
 {
-    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()}, {"XDG_STATE_HOME", stateDirectory()}};
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", desktop_.display()}, {"XDG_STATE_HOME", stateDirectory()}, {"XDG_CONFIG_HOME", configDirectory()}};
     if (!messageBoxes)
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
     if (std::filesystem::exists(file("chooser.sh")))

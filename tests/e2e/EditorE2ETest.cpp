@@ -39,6 +39,7 @@ protected:
     {
         env["DISPLAY"] = desktop.display();
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
+        env["XDG_CONFIG_HOME"] = dir.file("config");  // each test starts from the default settings
         std::string error;
         window = e2e::startWithWindow(desktop, editor, {program(), file}, env, binaryDir(), log(), kTitle, error);
         ASSERT_FALSE(window.empty()) << error;
