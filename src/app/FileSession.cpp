@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
+#include "app/RecoveredChanges.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
 #include "platform/FileDialogs.h"
@@ -123,6 +124,13 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
 bool FileSession::loadAtStart(std::string& error)
 {
     FileStamp opened;
+    // Recovered changes are replayed over the file once the editor has started, so that one
+    // undo gives the file back; a file that no longer loads gives way to the copy whole.
+    replayCopy_ = !recoveredCopy_.empty() && state_.landscape.file.load(files_.fileName, error, &opened);
+    if (replayCopy_) {
+        files_.remember(files_.fileName, opened);
+        return true;
+    }
     const std::string& source = recoveredCopy_.empty() ? files_.fileName : recoveredCopy_;
     if (state_.landscape.file.load(source, error, &opened)) {
         // Opened from a recovery copy, the file on disk stays as it was until a save, which
@@ -140,10 +148,23 @@ void FileSession::adoptRecoveredCopy()
 {
     if (recoveredCopy_.empty())
         return;
-    state_.history.markUnsaved();
+    if (!(replayCopy_ && replayRecoveredChanges(state_, recoveredCopy_)) && !loadRecoveredWhole(recoveredCopy_))
+        return;
     if (recovery_)
         recovery_->adopt(recoveredCopy_, state_.history.revision());
     state_.readouts.post(recoveredNotice(files_.fileName));
+}
+
+bool FileSession::loadRecoveredWhole(const std::string& copyPath)
+{
+    std::string error;
+    if (!loadAnother(state_, copyPath, error)) {
+        host_.showMessage("Error", error);
+        return false;
+    }
+    // No state the history names is the file on disk.
+    state_.history.markUnsaved();
+    return true;
 }
 
 void FileSession::end()
@@ -168,10 +189,14 @@ bool FileSession::openAnother()
     const bool recovered = choice == OpenChoice::Recovered;
     std::string error;
     FileStamp opened;
-    if (!loadAnother(state_, recovered ? copyPath : chosen, error, &opened)) {
+    // Recovered changes are replayed over their file when it loads, else the copy loads whole.
+    const bool fileLoaded = loadAnother(state_, chosen, error, &opened);
+    if (!fileLoaded && !recovered) {
         host_.showMessage("Error", error);
         return true;
     }
+    if (recovered && !(fileLoaded && replayRecoveredChanges(state_, copyPath)) && !loadRecoveredWhole(copyPath))
+        return true;
     files_.fileName = chosen;
     state_.fileName = chosen;
     files_.saveFileName.clear();
@@ -180,7 +205,6 @@ bool FileSession::openAnother()
         // The file on disk stays as it was until a save, which checks it against this stamp.
         if (const std::optional<FileStamp> stamp = currentStamp(chosen))
             files_.remember(chosen, *stamp);
-        state_.history.markUnsaved();
     } else {
         files_.remember(chosen, opened);
     }

@@ -52,12 +52,15 @@ public:
     // cannot be opened, 0 for a cancelled dialog).
     bool chooseAtStart(const std::string& file, bool offerRecovery, int& exitCode);
 
-    // Reads the chosen file (or the recovery copy chosen instead) into the state and notes its
-    // stamp. False with `error` naming the file and the problem.
+    // Reads the chosen file into the state and notes its stamp; with recovered changes chosen,
+    // the file for them to be replayed over, or the copy itself when the file does not load.
+    // False with `error` naming the file and the problem.
     bool loadAtStart(std::string& error);
 
-    // Once the editor has started on a recovery copy: its changes count as unsaved, the copy
-    // stands for them, and the view says so. Nothing for the file itself.
+    // Once the editor has started on a file with recovered changes: the changes are replayed
+    // over the file as one entry of the history (one undo gives the file back), or, where that
+    // cannot be, the copy is loaded whole as unsaved changes; the copy stands for them, and the
+    // view says so. Nothing for a file opened without its copy.
     void adoptRecoveredCopy();
 
     // With unsaved changes, asks whether to save them first. True when the landscape may be
@@ -98,10 +101,14 @@ private:
     // Saves to `path` and, when that worked, makes it the open file and says so in the view;
     // a failure is reported in a box.
     void writeTo(const std::string& path);
+    // Loads the recovery copy at `copyPath` in place of the landscape, its changes unsaved; a
+    // failure is reported in a box.
+    bool loadRecoveredWhole(const std::string& copyPath);
 
     EditorState& state_;
     LoopHost& host_;
     RecoveryKeeper* recovery_;
     SessionFiles files_;
-    std::string recoveredCopy_;  // the recovery copy opened at start instead of the file; empty for the file
+    std::string recoveredCopy_;  // the recovery copy chosen at start; empty for the file alone
+    bool replayCopy_ = false;    // the file itself loaded at start, for the copy to be replayed over it
 };

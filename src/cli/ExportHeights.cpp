@@ -26,7 +26,7 @@ int run(const CommandArgs& args)
     const std::string span = heightSpan(map.heights, map.covered);
     const bool scale = args.has("--scale");
     if (scale && !scaleHeightsUp(map, error))
-        return failure(out + ": " + error);
+        return failure(path + ": " + error);
     if (!writeHeightmap(out, map, error))
         return failure(error);
     const int blocks = int(std::count_if(std::begin(file.header->blockMap), std::end(file.header->blockMap),

@@ -19,6 +19,10 @@ const int kSlowdown = e2e::slowdown();
 constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
 constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
 
+// The carousel's spin when the menu opens: its first entry, the way to the choosers, stands in
+// the front frame (entry i is drawn at spin + 5 + 90 (i + 1) degrees; 0 is the front).
+constexpr double kOpenSpin = -95.0;
+
 // Where the centre of top-level entry `entry` lands in the window with the carousel at
 // `spin` degrees: 10 units before the eye, tilted by 5 degrees, the entry turned by
 // (entry + 1) quarter turns, seen through the window's 45-degree perspective.
@@ -101,8 +105,12 @@ protected:
 TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, true));
+    // The menu opens on the way to the choosers; Left brings Quit, one entry before it, to the
+    // front (a quarter turn back: the spin is then -5 degrees).
     key("Escape");
-    clickTopEntry(3, 0.0);
+    key("Left");
+    settle(1000);
+    clickTopEntry(3, -5.0);
 
     ASSERT_FALSE(e2e::focusMessageBox(desktop, "Quit?").empty())
         << "no quit question; the editor said: " << editor.log();
@@ -119,8 +127,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     ASSERT_NO_FATAL_FAILURE(start({unedited, painted}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(unedited));
 
-    // F2 opens the material chooser at material 0, and Left swings it round to the last one
-    // (Right twice would land on the material already selected at start).
+    // F2 opens the material chooser at the material in use, 2, and Left swings it to 1.
     key("F2");
     key("Left");
     settle(3000);  // a turn takes 21 frames
@@ -137,8 +144,8 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     ASSERT_TRUE(before.load(unedited, error)) << error;
     ASSERT_TRUE(after.load(painted, error)) << error;
     ASSERT_EQ(before.blockRecordCount(), after.blockRecordCount());
-    const int lastMaterial = before.header->materialCount - 1;
-    ASSERT_NE(lastMaterial, 2) << "the sample's last material must differ from the one selected at start";
+    constexpr int kChosenMaterial = 1;
+    ASSERT_GT(before.header->materialCount, 2);
 
     int changed = 0;
     for (int b = 0; b < before.blockRecordCount(); ++b) {
@@ -149,7 +156,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
             if (now.attributes == old.attributes)
                 continue;
             ++changed;
-            EXPECT_EQ(now.attributes & kMaterialMask, lastMaterial) << "block " << b << " cell " << k;
+            EXPECT_EQ(now.attributes & kMaterialMask, kChosenMaterial) << "block " << b << " cell " << k;
             EXPECT_EQ(now.attributes & ~kMaterialMask, old.attributes & ~kMaterialMask);
         }
     }
@@ -169,17 +176,17 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     ASSERT_NO_FATAL_FAILURE(start({before, damaged, after}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(before));
 
-    // Spin the carousel half a turn so that Load faces the viewer: a drag with the left
-    // button along the top edge, clear of the panels, 180 pixels to the right, then held
+    // Spin the carousel a quarter turn back so that Load faces the viewer: a drag with the
+    // left button along the top edge, clear of the panels, 90 pixels to the left, then held
     // still for a while, so that the carousel does not coast on.
     key("Escape");
-    moveTo(5, 5);
+    moveTo(185, 5);
     settle(300);
     buttonDown();
-    moveTo(185, 5);
+    moveTo(95, 5);
     settle(500);
     buttonUp();
-    clickTopEntry(1, 180.0);
+    clickTopEntry(1, kOpenSpin - 90.0);
 
     for (int i = 0; i < 200 * kSlowdown && editor.log().find(damaged) == std::string::npos; ++i)
         settle(100);
@@ -193,11 +200,10 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
 
 TEST_F(MenuSession, ArrowsTurnTheMenuAndReturnTakesTheFrontEntry)
 {
-    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load.
+    // The menu opens with the way to the choosers in front; Right brings Load.
     const std::string saved = dir.file("saved.lnd");
     ASSERT_NO_FATAL_FAILURE(start({"", saved}, false));
     key("Escape");
-    key("Right");
     key("Right");
     key("Return");
     for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
@@ -215,18 +221,33 @@ TEST_F(MenuSession, AClickOnASidePanelTurnsItToTheFrontAndASecondClickTakesIt)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, false));
     key("Escape");
-    // Load stands on the far side, seen from behind.
-    clickTopEntry(1, 0.0);
+    // Save as stands on the far side, seen from behind.
+    clickTopEntry(2, kOpenSpin);
     settle(1000);
     EXPECT_EQ(editor.chooserQuestions(), 0) << "the first click took the panel";
-    // Now Load stands in the front frame, where Quit stood.
-    const auto [x, y] = topEntryPixel(3, 0.0);
+    // Now Save as stands in the front frame, where the way to the choosers stood.
+    const auto [x, y] = topEntryPixel(0, kOpenSpin);
     moveTo(x, y);
     click();
     for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
         settle(100);
-    EXPECT_EQ(editor.chooserQuestions(), 1) << "the second click did not take Load; the editor said: " << editor.log();
+    EXPECT_EQ(editor.chooserQuestions(), 1)
+        << "the second click did not take Save as; the editor said: " << editor.log();
     EXPECT_TRUE(editor.process().running());
+}
+
+TEST_F(MenuSession, EscapeClosesAChooserOpenedWithF1StraightBackToEditing)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}, false));
+    const std::vector<unsigned char> editing = editor.settledScreenshot();
+    ASSERT_FALSE(editing.empty());
+    editor.key("F1");
+    const std::vector<unsigned char> chooser = editor.settledChangeFrom(editing);
+    ASSERT_FALSE(chooser.empty()) << "F1 showed nothing";
+    editor.key("Escape");
+    const std::vector<unsigned char> back = editor.settledChangeFrom(chooser);
+    ASSERT_FALSE(back.empty()) << "Escape left the chooser on screen";
+    EXPECT_EQ(difference(back, editing), 0u) << "one Escape did not bring back the view being edited";
 }
 
 }  // namespace
