@@ -23,6 +23,8 @@ struct WindowPlacement {
     int width = 640;
     int height = 480;
     bool positioned = false;  // x and y hold a place; otherwise the window is centred
+
+    bool operator==(const WindowPlacement&) const = default;
 };
 
 // Creates the window (resizable, shown and focused) with a double-buffered RGBA

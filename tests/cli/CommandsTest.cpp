@@ -102,7 +102,12 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
                           Case{"render a.lnd out.png --size 10x10", "--size takes"},
                           Case{"render a.lnd out.png --view side", "--view is default or top"},
                           Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
-                          Case{"import-heights a.lnd in.png", "OUT is missing"}}) {
+                          Case{"import-heights a.lnd in.png", "OUT is missing"},
+                          Case{"import-heights a.lnd in.png out.lnd --scale --range 0:10", "either --scale or --range"},
+                          Case{"import-heights a.lnd in.png out.lnd --range 10", "--range takes"},
+                          Case{"import-heights a.lnd in.png out.lnd --range 0:2049", "--range takes"},
+                          Case{"new out.lnd --blocks 1x1 --fit", "--fit goes with --heights"},
+                          Case{"new out.lnd --blocks 1x1 --range 0:9", "--range goes with --heights"}}) {
         SCOPED_TRACE(c.arguments);
         const Outcome run = tellurix(c.arguments);
         EXPECT_EQ(run.code, 2);
@@ -415,22 +420,6 @@ TEST_F(Commands, ARangeMapsTheImagesOwnSpanAndFitStretchesAnyImageOverNewBlocks)
     const Outcome unfitted = tellurix("new unfit.lnd --blocks 2x1 --heights small.png");
     EXPECT_EQ(unfitted.code, 1);
     EXPECT_NE(unfitted.err.find("small.png: the image is 3 x 2 pixels"), std::string::npos) << unfitted.err;
-
-    struct Case {
-        const char* arguments;
-        const char* problem;
-    };
-    for (const Case& c : {Case{"import-heights pair.lnd wide.png out.lnd --scale --range 0:10", "either --scale or --range"},
-                          Case{"import-heights pair.lnd wide.png out.lnd --range 10", "--range takes"},
-                          Case{"import-heights pair.lnd wide.png out.lnd --range 0:2049", "--range takes"},
-                          Case{"new out.lnd --blocks 1x1 --fit", "--fit goes with --heights"},
-                          Case{"new out.lnd --blocks 1x1 --range 0:9", "--range goes with --heights"}}) {
-        SCOPED_TRACE(c.arguments);
-        const Outcome run = tellurix(c.arguments);
-        EXPECT_EQ(run.code, 2);
-        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
-        EXPECT_FALSE(exists("out.lnd"));
-    }
 }
 
 TEST_F(Commands, EachCommandThatWritesSaysWhatItWroteUnlessQuiet)

@@ -232,8 +232,9 @@ TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
         EXPECT_GT(view.scrollRange, 0) << "sixty rows do not fit 480 pixels";
         EXPECT_EQ(view.firstRow, std::min(wanted, view.scrollRange));
         EXPECT_GT(view.rowsShown, 10);
-        if (wanted == 1000)
+        if (wanted == 1000) {
             EXPECT_EQ(view.firstRow + view.rowsShown, 60) << "the end of the scroll shows the last row";
+        }
     }
     // Rows that fit need no scrolling.
     rows.resize(5);
