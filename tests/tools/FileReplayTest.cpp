@@ -3,6 +3,7 @@
 // turned diagonal, another map) is refused before anything changes.
 #include "ToolsFixture.h"
 #include "landscape/RecordSplit.h"
+#include "support/LandscapeFixtures.h"
 #include "tools/EditHistory.h"
 #include "tools/FileReplay.h"
 
