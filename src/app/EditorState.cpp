@@ -31,6 +31,7 @@ StatusInput statusInput(const EditorState& state)
     input.undoDepth = static_cast<int>(state.history.undoDepth());
     input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
+    input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }
 

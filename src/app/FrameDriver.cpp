@@ -9,6 +9,7 @@
 #include "render/GlMatrices.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -171,6 +172,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -197,7 +199,7 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     beginScreenPass();
     // Smoothing and flattening have no direction: their bar shows the size alone.

@@ -88,6 +88,7 @@ int run(const CommandArgs& args)
         return failure(error);
     if (view == "top")
         lookFromAbove(*editor);
+    editor->renderCache.levelOfDetail = !args.has("--full-detail");
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     drawFrame(*editor);
@@ -115,12 +116,15 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kRenderCommand = {
-    "render", "FILE OUT.png [--size WxH] [--view default|top] [--quiet]", "draw a landscape into a PNG image",
+    "render", "FILE OUT.png [--size WxH] [--view default|top] [--full-detail] [--quiet]",
+    "draw a landscape into a PNG image",
     "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
     "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
     "are found as the editor finds them. It says on standard output what it wrote.\n"
     "\n"
-    "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
-    "  --view V    default: the editor's first view; top: straight down on the blocks\n"
-    "  --quiet     say nothing on success\n",
-    {"--quiet"}, {"--size", "--view"}, 2, 2, run};
+    "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
+    "  --view V       default: the editor's first view; top: straight down on the blocks\n"
+    "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
+    "                 with fewer, as the editor draws them, within a pixel of the full surface\n"
+    "  --quiet        say nothing on success\n",
+    {"--full-detail", "--quiet"}, {"--size", "--view"}, 2, 2, run};

@@ -1,5 +1,6 @@
 // The desktop through SDL2: the window and its GL context, the message queue, the cursor,
 // buffer swapping and SDL's own message box.
+#include "platform/FrameCounter.h"
 #include "platform/MessageQueue.h"
 #include "platform/ModalInput.h"
 #include "platform/Platform.h"
@@ -205,8 +206,10 @@ CursorPosition cursorPosition()
 
 void swapBuffers()
 {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return;
+    SDL_GL_SwapWindow(mainWindow);
+    countPresentedFrame();
 }
 
 bool windowPlacement(WindowPlacement& placement)

@@ -80,6 +80,8 @@ StatusFields describeStatus(const StatusInput& input)
         fields.history = format("Undo %d \u00b7 Redo %d", input.undoDepth, input.redoDepth);
     if (!input.helpSeen)
         fields.hint = "H: help";
+    if (input.fullDetail)
+        fields.detail = "Full detail";
     return fields;
 }
 

@@ -30,6 +30,7 @@ struct StatusInput {
     int undoDepth = 0;
     int redoDepth = 0;
     bool helpSeen = false;         // H was pressed at least once
+    bool fullDetail = false;       // level of detail switched off
 };
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
@@ -48,6 +49,7 @@ struct StatusFields {
     std::string file;              // "sample.lnd *" with unsaved changes
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
+    std::string detail;            // "Full detail" while level of detail is off
 };
 
 StatusFields describeStatus(const StatusInput& input);

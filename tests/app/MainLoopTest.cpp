@@ -28,7 +28,7 @@ MenuLevel levelOf(bool menu, bool chooserMenu, bool brush, bool texture)
                   : MenuLevel::Closed;
 }
 
-class MainLoopTest : public EditorTest {
+class MainLoopGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ bool fileExists(const std::string& path) { return std::filesystem::exists(path);
 
 }  // namespace
 
-TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
+TEST_F(MainLoopGl, WaitingMessagesGoBeforeFrames)
 {
     for (int code : {'X', 'Y', 'Z'})
         host.key(code);
@@ -75,7 +75,7 @@ TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
     EXPECT_EQ(host.frames, 2);
 }
 
-TEST_F(MainLoopTest, NoFrameWhileMinimised)
+TEST_F(MainLoopGl, NoFrameWhileMinimised)
 {
     Message minimise;
     minimise.type = Message::Type::Activate;
@@ -95,7 +95,7 @@ TEST_F(MainLoopTest, NoFrameWhileMinimised)
     EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
-TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
+TEST_F(MainLoopGl, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
 {
     // From closed, four presses: open, close, open, close.
     for (const bool expectedOpen : {true, false, true, false}) {
@@ -125,7 +125,7 @@ TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
     EXPECT_EQ(host.frames, 1);
 }
 
-TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
+TEST_F(MainLoopGl, ToggleKeysActOncePerPressAndAreConsumed)
 {
     const struct {
         int code;
@@ -133,6 +133,7 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
     } toggles[] = {{'W', [](const EditorState& s) { return s.renderCache.brushOverlay; }},
                    {'Q', [](const EditorState& s) { return s.renderCache.liveTextureUpdate; }},
                    {'B', [](const EditorState& s) { return s.renderCache.boxOverlay; }},
+                   {'D', [](const EditorState& s) { return s.renderCache.levelOfDetail; }},
                    {'C', [](const EditorState& s) { return s.tools.painting(); }}};
     for (const auto& t : toggles) {
         const bool before = t.flag(*editor);
@@ -151,7 +152,7 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
 
 // Keys 1, 2 and 3 choose the height tool; C switches painting on and off again to the height
 // tool chosen last, and a height key chosen while painting ends painting.
-TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
+TEST_F(MainLoopGl, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
 {
     const struct {
         int code;
@@ -168,7 +169,7 @@ TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
     }
 }
 
-TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
+TEST_F(MainLoopGl, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
     host.key(platform::kKeyUp);
     passes(1 + 300);
@@ -190,7 +191,7 @@ TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
     EXPECT_NEAR(editor->tools.strength, 0.0f, 1e-4f);
 }
 
-TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
+TEST_F(MainLoopGl, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
 {
     editor->menu.level = MenuLevel::BrushChooser;
     editor->menu.chooserStep = 0;
@@ -206,7 +207,7 @@ TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
     EXPECT_FLOAT_EQ(editor->tools.strength, 2.0f);
 }
 
-TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
+TEST_F(MainLoopGl, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
 {
     struct Flags {
         bool menu, chooserMenu, chooser, brush, texture;
@@ -238,7 +239,7 @@ TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
     }
 }
 
-TEST_F(MainLoopTest, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
+TEST_F(MainLoopGl, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
 {
     press(platform::kKeyReturn);
     EXPECT_FALSE(input.keyDown[platform::kKeyReturn]);
@@ -247,7 +248,7 @@ TEST_F(MainLoopTest, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
     EXPECT_EQ(editor->tools.material, 2);
 }
 
-TEST_F(MainLoopTest, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
+TEST_F(MainLoopGl, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
 {
     // The top level opens with "quit" (entry 3) in front; "open the choosers" (entry 0) comes
     // after it and "save as" (entry 2) before it. The chooser menu opens with its idle third
@@ -283,7 +284,7 @@ TEST_F(MainLoopTest, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
     }
 }
 
-TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
+TEST_F(MainLoopGl, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -344,7 +345,7 @@ TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
     EXPECT_TRUE(host.dialogTitles.empty());
 }
 
-TEST_F(MainLoopTest, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
+TEST_F(MainLoopGl, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
 {
     const float grown = std::min(53.0f * std::pow(1.25f, 5.0f), 250.0f);
     const struct {
@@ -387,7 +388,7 @@ TEST_F(MainLoopTest, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
     }
 }
 
-TEST_F(MainLoopTest, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
+TEST_F(MainLoopGl, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
 {
     startOn(threeByThree());
     host = ScriptedHost(editor.get());  // frames are drawn: the frame acts on the wheel
@@ -420,7 +421,7 @@ TEST_F(MainLoopTest, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
 }
 
 
-TEST_F(MainLoopTest, ChoosersOpenAtTheItemInUseAndMarkIt)
+TEST_F(MainLoopGl, ChoosersOpenAtTheItemInUseAndMarkIt)
 {
     startOn(threeByThree());  // two materials; the build's brush file names its profiles
     selectProfile(*editor, 4);
@@ -454,7 +455,7 @@ TEST_F(MainLoopTest, ChoosersOpenAtTheItemInUseAndMarkIt)
     }
 }
 
-TEST_F(MainLoopTest, TheMenuOpensOnTheWayToTheChoosersAndEscapeStepsBackLevelByLevel)
+TEST_F(MainLoopGl, TheMenuOpensOnTheWayToTheChoosersAndEscapeStepsBackLevelByLevel)
 {
     startOn(threeByThree());
     selectProfile(*editor, 3);
@@ -482,7 +483,7 @@ TEST_F(MainLoopTest, TheMenuOpensOnTheWayToTheChoosersAndEscapeStepsBackLevelByL
     EXPECT_FALSE(editor->menu.open());
 }
 
-TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
+TEST_F(MainLoopGl, ReturnSelectsTheChoosersItemAndClosesTheMenu)
 {
     startOn(threeByThree());
     // Brush chooser: profile 1 becomes current.
@@ -510,7 +511,7 @@ TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
     EXPECT_FALSE(editor->menu.open());
 }
 
-TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
+TEST_F(MainLoopGl, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
 {
     editor->menu.quitRequested = true;
     host.yesNoAnswers = {false};
@@ -527,7 +528,7 @@ TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
     EXPECT_TRUE(editor->renderCache.boxOverlay) << "the commands after the question still ran";
 }
 
-TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
+TEST_F(MainLoopGl, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
 {
     Message close;
     close.type = Message::Type::Close;
@@ -538,7 +539,7 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
     EXPECT_EQ(host.frames, 0);
 }
 
-TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
+TEST_F(MainLoopGl, KeyVSavesThroughTheSaveDialog)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -566,7 +567,7 @@ TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
     EXPECT_EQ(host.dialogInitialNames[1], target);
 }
 
-TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
+TEST_F(MainLoopGl, AFailedSaveIsReportedAndTheEditorCarriesOn)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -579,7 +580,7 @@ TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
     EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
-TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
+TEST_F(MainLoopGl, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
 {
     startOn(threeByThree());
     editor->menu.level = MenuLevel::Top;
@@ -605,7 +606,7 @@ TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"menu.lnd"});
 }
 
-TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
+TEST_F(MainLoopGl, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -656,7 +657,7 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     EXPECT_EQ(editor->landscape.geometry.blockCount, 2);
 }
 
-TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
+TEST_F(MainLoopGl, RebuildKeysRecomputeNormalsShadingAndTextures)
 {
     startOn(threeByThree());
     Vec3& normal = editor->landscape.geometry.vertexNormals[4][144];
@@ -679,7 +680,7 @@ TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
     EXPECT_EQ(static_cast<unsigned>(bound), editor->renderCache.blockTextures[8]) << "lists rebuilt with the new textures";
 }
 
-TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
+TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
 {
     const struct {
         const char* what;

@@ -114,9 +114,9 @@ TEST(Settings, TheFileIsMissingReadOrDamagedAndWrittenWithItsFolder)
     }
 }
 
-class RememberedSettings : public EditorTest {};
+class RememberedSettingsGl : public EditorTest {};
 
-TEST_F(RememberedSettings, AStartTakesWhatTheBrushFileAndLandscapeHoldAndTheEndGivesItBack)
+TEST_F(RememberedSettingsGl, AStartTakesWhatTheBrushFileAndLandscapeHoldAndTheEndGivesItBack)
 {
     startOn(threeByThree());  // two materials, the build's ten brush profiles
     EditorSettings settings = someSettings();

@@ -100,6 +100,8 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          &StatusFields::history, "Undo 3 \u00b7 Redo 1"},
         {"hint until H was pressed", [](StatusInput&) {}, &StatusFields::hint, "H: help"},
         {"no hint after H", [](StatusInput& s) { s.helpSeen = true; }, &StatusFields::hint, ""},
+        {"level of detail on: nothing said", [](StatusInput&) {}, &StatusFields::detail, ""},
+        {"level of detail off", [](StatusInput& s) { s.fullDetail = true; }, &StatusFields::detail, "Full detail"},
     };
     for (const Case& c : cases) {
         StatusInput input;
