@@ -242,12 +242,13 @@ TEST_F(MenuSession, EscapeClosesAChooserOpenedWithF1StraightBackToEditing)
     ASSERT_NO_FATAL_FAILURE(start({}, false));
     const std::vector<unsigned char> editing = editor.settledScreenshot();
     ASSERT_FALSE(editing.empty());
-    editor.key("F1");
-    const std::vector<unsigned char> chooser = editor.settledChangeFrom(editing);
-    ASSERT_FALSE(chooser.empty()) << "F1 showed nothing";
-    editor.key("Escape");
-    const std::vector<unsigned char> back = editor.settledChangeFrom(chooser);
-    ASSERT_FALSE(back.empty()) << "Escape left the chooser on screen";
+    // The chooser keeps moving while it is open, so its view is taken once F1 has been drawn
+    // rather than once the screen rests.
+    key("F1");
+    ASSERT_NE(difference(desktop.screenshot(), editing), 0u) << "F1 showed nothing";
+    key("Escape");
+    const std::vector<unsigned char> back = editor.settledScreenshot();
+    ASSERT_FALSE(back.empty()) << editor.log();
     EXPECT_EQ(difference(back, editing), 0u) << "one Escape did not bring back the view being edited";
 }
 
