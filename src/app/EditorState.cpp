@@ -1,6 +1,9 @@
 #include "app/EditorState.h"
 
 #include "app/FileNames.h"
+#include "landscape/ShareGroups.h"
+
+#include <algorithm>
 
 CursorPoint EditorState::readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
 
@@ -31,6 +34,17 @@ StatusInput statusInput(const EditorState& state)
     input.undoDepth = static_cast<int>(state.history.undoDepth());
     input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
+    input.linked = tools.linkedEditing;
+    const LandscapeFile& file = state.landscape.file;
+    if (file.isLoaded()) {
+        input.recordsHeld = file.blockRecordCount();
+        if (input.ground.onLandscape) {
+            // The squares whose map entry names the record of the square under the cursor.
+            const uint8_t* map = file.header->blockMap;
+            const uint8_t record = map[squareIndex(input.ground.blockColumn, input.ground.blockRow)];
+            input.sharedBy = int(std::count(map, map + kMaxBlocks, record));
+        }
+    }
     input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }

@@ -39,6 +39,7 @@ private:
     bool runCommands();  // true when the user confirmed quitting
     void saveAs() override;
     void save() override;
+    void compact() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool consume(int key);

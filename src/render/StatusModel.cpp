@@ -80,6 +80,17 @@ StatusFields describeStatus(const StatusInput& input)
         fields.history = format("Undo %d \u00b7 Redo %d", input.undoDepth, input.redoDepth);
     if (!input.helpSeen)
         fields.hint = "H: help";
+    if (input.linked)
+        fields.linked = "Linked";
+    if (input.sharedBy > 1 && input.ground.onLandscape) {
+        fields.shared = format("shared by %d", input.sharedBy);
+        fields.sharedBrief = format("\u00d7%d", input.sharedBy);
+    }
+    if (input.recordsHeld >= 0) {
+        fields.records = format("Records %d/%d", input.recordsHeld, kMaxBlockRecords);
+        fields.recordsBrief = format("Rec %d/%d", input.recordsHeld, kMaxBlockRecords);
+        fields.recordsWarning = input.recordsHeld >= kRecordsWarnedFrom;
+    }
     if (input.fullDetail)
         fields.detail = "Full detail";
     return fields;

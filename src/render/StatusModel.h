@@ -3,6 +3,7 @@
 // worked out from the editor's state without GL, so that every field can be checked alone.
 #pragma once
 
+#include "landscape/Records.h"
 #include "render/TextureSynthesis.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/ToolSettings.h"
@@ -30,8 +31,14 @@ struct StatusInput {
     int undoDepth = 0;
     int redoDepth = 0;
     bool helpSeen = false;         // H was pressed at least once
+    int recordsHeld = -1;          // block records the file holds; -1: not shown
+    int sharedBy = 0;              // squares naming the record of the square under the cursor
+    bool linked = false;           // linked editing is on
     bool fullDetail = false;       // level of detail switched off
 };
+
+// From how many block records on the status line warns: the last ten a map can name.
+inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
@@ -49,6 +56,12 @@ struct StatusFields {
     std::string file;              // "sample.lnd *" with unsaved changes
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
+    std::string linked;            // "Linked" while linked editing is on
+    std::string shared;            // "shared by 4" when the square under the cursor shares its record
+    std::string sharedBrief;       // "×4"
+    std::string records;           // "Records 225/255"
+    std::string recordsBrief;      // "Rec 225/255"
+    bool recordsWarning = false;   // in the last ten records the map can name
     std::string detail;            // "Full detail" while level of detail is off
 };
 

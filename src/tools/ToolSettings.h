@@ -29,6 +29,10 @@ struct ToolSettings {
     uint8_t material = 2;
     // Painting changes only cells whose height and slope lie within these (open by default).
     GroundCondition paintLimits;
+    // Linked editing (key K): a stroke on a square whose record others share changes that record
+    // and so every square naming it, instead of giving the square a record of its own. A stroke
+    // takes it when it begins and keeps it to its end (BrushFrame::linked).
+    bool linkedEditing = false;
 
     bool painting() const { return tool == Tool::Paint; }
 };
