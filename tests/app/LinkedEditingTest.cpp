@@ -14,7 +14,7 @@
 
 namespace {
 
-class LinkedEditingTest : public EditorTest {
+class LinkedEditingGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -86,7 +86,7 @@ LandscapeBuilder twinsBesideAnother()
 // A raise stroke over the whole of square (2, 2) with linked editing on and off: saved, loaded
 // again and undone. Its twins at (0, 0) and (2, 0) meet record 2's square, which stays as it
 // was, so the linked stroke opens seams at those two.
-TEST_F(LinkedEditingTest, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
+TEST_F(LinkedEditingGl, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
 {
     struct Case {
         const char* what;
@@ -142,7 +142,7 @@ TEST_F(LinkedEditingTest, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
 // Three squares of one record with no neighbours look the same and share one texture object. A
 // linked paint stroke changes them alike, so they still share one when it ends; an undo writes
 // their old texels back and keeps them on one object too.
-TEST_F(LinkedEditingTest, TwinsKeepOneTextureObjectThroughAPaintStrokeAndItsUndo)
+TEST_F(LinkedEditingGl, TwinsKeepOneTextureObjectThroughAPaintStrokeAndItsUndo)
 {
     LandscapeBuilder builder = fixtureLandscape({{2, 0, 100}}, 2, 1);
     builder.setMapEntry(0, 0, 1);

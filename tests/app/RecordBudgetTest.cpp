@@ -26,7 +26,7 @@ LandscapeBuilder fullMap(bool copies)
     return builder;
 }
 
-class RecordBudgetTest : public EditorTest {
+class RecordBudgetGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -85,7 +85,7 @@ const std::string kQuestion =
 
 }  // namespace
 
-TEST_F(RecordBudgetTest, TheStatusLineCountsTheRecordsAndTheSquaresSharingTheOneUnderTheCursor)
+TEST_F(RecordBudgetGl, TheStatusLineCountsTheRecordsAndTheSquaresSharingTheOneUnderTheCursor)
 {
     startLookingAt(fullMap(false), 31, 7);
     passes(1);
@@ -104,7 +104,7 @@ TEST_F(RecordBudgetTest, TheStatusLineCountsTheRecordsAndTheSquaresSharingTheOne
 // A stroke on square (31, 7), which shares record 1 with (0, 0), on a map that names 255
 // records: the box asks once, offers Compact only when compaction frees a record, and every
 // answer but Cancel lets the stroke go on from the frame that was refused.
-TEST_F(RecordBudgetTest, TheBudgetBoxOffersTheWaysOnAndTheStrokeGoesOn)
+TEST_F(RecordBudgetGl, TheBudgetBoxOffersTheWaysOnAndTheStrokeGoesOn)
 {
     struct Case {
         const char* what;
@@ -145,7 +145,7 @@ TEST_F(RecordBudgetTest, TheBudgetBoxOffersTheWaysOnAndTheStrokeGoesOn)
 
 // Shift+K compacts: without a history to lose at once, with one only after a Yes; the undo
 // history goes, the landscape counts as changed and the ground stays.
-TEST_F(RecordBudgetTest, ShiftKCompactsAfterAskingWhenUndoStepsWouldGo)
+TEST_F(RecordBudgetGl, ShiftKCompactsAfterAskingWhenUndoStepsWouldGo)
 {
     struct Case {
         const char* what;

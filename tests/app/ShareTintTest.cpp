@@ -18,7 +18,7 @@
 
 namespace {
 
-class ShareTintTest : public EditorTest {};
+class ShareTintGl : public EditorTest {};
 
 // Three by three flat squares; (0, 0) and (2, 2) name record 1, (1, 1) and (1, 2) record 5, the
 // others a record of their own.
@@ -33,7 +33,7 @@ LandscapeBuilder twoGroups()
 
 }  // namespace
 
-TEST_F(ShareTintTest, OnlySharedSquaresAreTintedAndEachGroupHasOneTint)
+TEST_F(ShareTintGl, OnlySharedSquaresAreTintedAndEachGroupHasOneTint)
 {
     startOn(twoGroups());
     editor->camera.panX = 408.0f;
