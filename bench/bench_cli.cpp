@@ -115,7 +115,7 @@ void BM_Import(benchmark::State& state)
         std::vector<uint16_t> heights;
         std::vector<uint8_t> bytes;
         if (!file.load(fixture->landscape, error) || !readHeightImage(fixture->heightmap(format), image, error) ||
-            !heightsFromImage(image, coveredPixels(file.header->blockMap), format, false, heights, error) ||
+            !heightsFromImage(image, coveredPixels(file.header->blockMap), format, HeightValues{}, heights, error) ||
             !importHeights(file, heights, format, {}, bytes, error)) {
             state.SkipWithError(error.c_str());
             break;

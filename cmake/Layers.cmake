@@ -41,6 +41,14 @@ tellurix_layer(platform OpenGL::GL OpenGL::EGL)
 target_link_libraries(tellurix_platform PRIVATE ${SDL2_LIBRARIES})
 target_include_directories(tellurix_platform PRIVATE ${SDL2_INCLUDE_DIRS})
 tellurix_layer(app tellurix_render tellurix_platform)
+# The window's icon, drawn by the icon generator of packaging/ into a source of the build.
+set(WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/WindowIcon.cpp)
+add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+                   COMMAND tellurix-icons --window-icon ${WINDOW_ICON_SOURCE}
+                   DEPENDS tellurix-icons
+                   COMMENT "Drawing the window's icon")
+target_sources(tellurix_app PRIVATE ${WINDOW_ICON_SOURCE})
 tellurix_layer(cli tellurix_app)
 target_compile_definitions(tellurix_cli PRIVATE TELLURIX_VERSION="${PROJECT_VERSION}")
 

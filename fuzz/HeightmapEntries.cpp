@@ -92,8 +92,8 @@ std::string checkReadImage(const HeightImage& image)
     return {};
 }
 
-// What heightsFromImage promises of heights it accepted: taken as they are, or the image's
-// full range mapped onto 0 .. 2048 to the nearest unit; at most 2048 under every block.
+// What heightsFromImage promises of heights it accepted: taken as they are, or the value's share
+// of the full 16-bit range times 2048, to the nearest unit; at most 2048 under every block.
 std::string checkHeights(const Fixture& fx, const HeightImage& image, const std::vector<uint16_t>& heights,
                          bool scale)
 {
@@ -109,7 +109,8 @@ std::string checkHeights(const Fixture& fx, const HeightImage& image, const std:
         const int64_t v = image.values[p], h = heights[p];
         if (h > kHighestHeight)
             return pixelName(p) + " under a block got the height " + std::to_string(h);
-        if (scale ? std::abs(h * full - v * kHighestHeight) * 2 > full : h != v)
+        const int64_t wide = image.bitDepth == 16 ? v : (v * 65535 + full / 2) / full;
+        if (scale ? std::abs(h * kHeightScale - wide) > kHeightScale / 2 : h != v)
             return pixelName(p) + " holds " + std::to_string(v) + " but got the height " + std::to_string(h);
     }
     return {};
@@ -199,13 +200,14 @@ std::string importRun(const std::string& path, uint8_t options, const ReadCheck&
     if (std::string problem = checkReadImage(image); !problem.empty())
         return problem;
     std::vector<uint16_t> heights;
-    if (!heightsFromImage(image, fx.covered, path, scale, heights, error))
+    HeightValues values;
+    values.kind = scale ? HeightValues::Kind::Scaled : HeightValues::Kind::AsTheyAre;
+    if (!heightsFromImage(image, fx.covered, path, values, heights, error))
         return checkRefusal(path, error, "heightsFromImage");
     if (std::string problem = checkHeights(fx, image, heights, scale); !problem.empty())
         return problem;
 
     HeightImportOptions importOptions;
-    importOptions.scale = scale;
     importOptions.split = options & kSplit;
     std::vector<uint8_t> out{0x5A};
     std::string problem;

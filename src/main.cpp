@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         platform::catchTerminationSignals();
     static EditorState editor;  // the one state object, sized for the largest landscape
     Application app(editor);
+    app.readSettings(commandLine);
     int code = 0;
     if (!app.chooseFile(commandLine, code))
         return code;
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
 
     code = commandLine.benchmarkFrames > 0 ? app.runBenchmark(commandLine.benchmarkFrames) : app.runLoop();
 
+    app.writeSettings();
     app.stopEditor();
     app.closeWindow();
     return code;

@@ -1,5 +1,7 @@
 // tellurix-icons DIR: draws the program's icon and the landscape file's icon, and writes each
 // as a scalable SVG and as PNGs at the hicolor theme's fixed sizes, under DIR/hicolor/.
+// tellurix-icons --window-icon FILE.cpp: writes the program's icon at 64 x 64 as a C++ source
+// of RGBA bytes, which the editor gives its window.
 // The pictures are lists of flat shapes on a 256-unit canvas; the SVG states the shapes and
 // the PNGs are made from the same list by sampling each pixel on a fine grid, so both agree.
 #include <png.h>
@@ -294,12 +296,30 @@ bool writeIcon(const std::string& theme, const std::string& context, const std::
     return true;
 }
 
+// The program's icon as a C++ source that defines kWindowIconSide and kWindowIconPixels (see
+// src/app/WindowIcon.h).
+bool writeWindowIconSource(const std::string& path)
+{
+    constexpr int kSide = 64;
+    const std::vector<unsigned char> pixels = raster(programIcon(), kSide);
+    std::string text = "// Written by tellurix-icons --window-icon: the program's icon, " + std::to_string(kSide) + " x " +
+                       std::to_string(kSide) + " RGBA.\n#include \"app/WindowIcon.h\"\n\n"
+                       "extern const int kWindowIconSide = " + std::to_string(kSide) + ";\n"
+                       "extern const unsigned char kWindowIconPixels[] = {";
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(pixels[i]) + ",";
+    text += "\n};\n";
+    return writeText(path, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--window-icon")
+        return writeWindowIconSource(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: tellurix-icons DIR\n");
+        std::fprintf(stderr, "Usage: tellurix-icons DIR, or tellurix-icons --window-icon FILE.cpp\n");
         return 2;
     }
     const std::string theme = std::string(argv[1]) + "/hicolor";

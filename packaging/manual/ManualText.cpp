@@ -261,8 +261,10 @@ std::string manualPage(const std::string& readme, const std::string& help, const
         }
         commandText += ".SS " + form.substr(0, form.find('\n')) + "\n" + text;
     }
+    // Left-aligned and unhyphenated: command forms and option names must read (and be found)
+    // exactly as they are typed, with no spread spaces or broken words.
     std::string page = ".TH TELLURIX 1 \"\" \"tellurix " + roffText(version) + "\" \"User Commands\"\n" +
-                       ".SH NAME\ntellurix \\- editor for Moonvale landscape files\n" + ".SH SYNOPSIS\n" + synopsis;
+                       ".ad l\n.nh\n" + ".SH NAME\ntellurix \\- editor for Moonvale landscape files\n" + ".SH SYNOPSIS\n" + synopsis;
     const struct {
         const char* heading;
         const char* section;  // in the README

@@ -6,6 +6,8 @@
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ProgramName.h"
+#include "app/RememberedSettings.h"
+#include "app/WindowIcon.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessPaths.h"
@@ -13,9 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int kWindowWidth = 640;
-constexpr int kWindowHeight = 480;
 
 std::string recoveryDirectory()
 {
@@ -30,6 +29,40 @@ Application::Application(EditorState& editor)
 {
 }
 
+void Application::readSettings(const CommandLine& commandLine)
+{
+    if (commandLine.benchmarkFrames > 0)
+        return;
+    keepSettings_ = true;
+    const std::string path = settingsPath();
+    const SettingsRead read = readSettingsFile(path);
+    settings_ = read.settings;
+    if (read.outcome == SettingsRead::Outcome::Damaged) {
+        settingsProblem_ = read.problem + "; the settings start again from the defaults";
+        std::fprintf(stderr, "%s: %s\n", kProgramName, settingsProblem_.c_str());
+        // Replaced now, so that the damage is reported once.
+        std::string error;
+        if (!writeSettingsFile(path, settings_, error))
+            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+    }
+    session_.files().openFolder = settings_.openFolder;
+    session_.files().saveFolder = settings_.saveFolder;
+}
+
+void Application::writeSettings()
+{
+    if (!keepSettings_)
+        return;
+    platform::windowPlacement(settings_.window);
+    settings_.openFolder = session_.files().openFolder;
+    settings_.saveFolder = session_.files().saveFolder;
+    captureSettings(editor_, settings_);
+    std::string error;
+    const std::string path = settingsPath();
+    if (!path.empty() && !writeSettingsFile(path, settings_, error))
+        std::fprintf(stderr, "%s: the settings cannot be kept: %s\n", kProgramName, error.c_str());
+}
+
 bool Application::chooseFile(const CommandLine& commandLine, int& exitCode)
 {
     editor_.dataDirectories = dataDirectoriesOfThisRun();
@@ -41,16 +74,21 @@ bool Application::openWindow()
     std::string error;
     // The file is known by now, so the window shows its name from the start.
     const std::string title = windowTitle(kProgramName, session_.files().fileName, false);
-    if (!platform::createWindow(title, kWindowWidth, kWindowHeight, error)) {
+    // A benchmark run and a first start take the editor's default size, centred.
+    const platform::WindowPlacement wanted = keepSettings_ ? settings_.window : platform::WindowPlacement{};
+    if (!platform::createWindow(title, wanted, error)) {
         platform::showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
+    platform::setWindowIcon(kWindowIconPixels, kWindowIconSide);
+    platform::WindowPlacement placed = wanted;
+    platform::windowPlacement(placed);
     editor_.cursorSource = [] {
         const platform::CursorPosition position = platform::cursorPosition();
         return CursorPoint{position.x, position.y};
     };
     editor_.swapSource = [] { platform::swapBuffers(); };
-    editor_.renderCache.window.resize(kWindowWidth, kWindowHeight);
+    editor_.renderCache.window.resize(placed.width, placed.height);
     editor_.renderCache.window.setupGlState();
     editor_.readouts.layer = std::make_unique<Readouts>();
     // Without its font the status line still shows, in ImGui's own font; no box for that.
@@ -77,6 +115,10 @@ bool Application::startEditor()
 {
     std::string error;
     if (startUp(editor_, error)) {
+        if (keepSettings_)
+            applySettings(editor_, settings_);
+        if (!settingsProblem_.empty())
+            editor_.readouts.post("The settings file was damaged; the defaults are used");
         session_.adoptRecoveredCopy();
         startup_.mark("data files, geometry, normals, textures, lists");
         return true;

@@ -6,6 +6,7 @@
 #include "app/FileSession.h"
 #include "app/LoopHost.h"
 #include "app/Recovery.h"
+#include "app/Settings.h"
 #include "app/WindowProc.h"
 
 #include <string>
@@ -21,6 +22,11 @@ class Application {
 public:
     explicit Application(EditorState& editor);
 
+    // The settings remembered from the last run (the window, the dialogs' folders, the tools);
+    // a damaged file is said on standard error, and in the view once it shows, and replaced by
+    // the defaults at once. A benchmark run keeps none and measures the defaults.
+    void readSettings(const CommandLine& commandLine);
+
     // The landscape to edit: the command-line file if it can be opened, else the open
     // dialog's choice. A recovery copy of it with unsaved changes is offered first; when the
     // user cancels that question the open dialog asks again. False with `exitCode` set when
@@ -32,6 +38,9 @@ public:
     int runLoop();         // until the window is closed or a quit is confirmed
     int runBenchmark(int frames);  // measures frames, start-up and memory, prints them; 0
 
+    // Writes the settings of this run for the next (nothing when none were read); a failure is
+    // said on standard error.
+    void writeSettings();
     void stopEditor();   // unload
     void closeWindow();
 
@@ -63,4 +72,7 @@ private:
     DesktopHost host_;
     RecoveryKeeper recovery_;
     FileSession session_;  // the open file, its recovery copies and the questions about them
+    EditorSettings settings_;
+    bool keepSettings_ = false;    // read at start, so written at the end
+    std::string settingsProblem_;  // a damaged settings file, for the view once it shows
 };

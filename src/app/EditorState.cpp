@@ -21,6 +21,7 @@ StatusInput statusInput(const EditorState& state)
     input.radius = tools.radius;
     input.strength = tools.strength;
     input.profile = tools.profile.index;
+    input.profileName = profileName(state.brushes, tools.profile.index);
     input.material = tools.material;
     input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
     input.paintLimits = tools.paintLimits;
@@ -52,12 +53,21 @@ StatusInput statusInput(const EditorState& state)
     return input;
 }
 
+std::string profileName(const BrushReader& brushes, int profile)
+{
+    return profile >= 0 && std::size_t(profile) < brushes.names.size() ? brushes.names[std::size_t(profile)]
+                                                                        : std::string();
+}
+
 MenuContext menuContext(EditorState& state)
 {
     const LandscapeHeader* header = state.landscape.file.header;
-    return {state.menu, state.pointer, state.pick, state.renderCache, state.brushes.brushCount,
-            header ? header->materialCount : 0, state.frameSeconds};
+    return {state.menu,          state.pointer,      state.pick,
+            state.renderCache,   state.brushes.brushCount, header ? header->materialCount : 0,
+            state.frameSeconds,  chooserStart(state)};
 }
+
+ChooserStart chooserStart(const EditorState& state) { return {state.tools.profile.index, state.tools.material}; }
 
 void selectProfile(EditorState& state, int index)
 {

@@ -98,6 +98,12 @@ struct EditorState {
 // The menu's view of the state, for drawing it and for the chooser's selection.
 MenuContext menuContext(EditorState& state);
 
+// The brush profile and material in use, where the choosers open.
+ChooserStart chooserStart(const EditorState& state);
+
+// The name the brush file gives profile `profile`; empty when it gives none.
+std::string profileName(const BrushReader& brushes, int profile);
+
 // What the status line shows for the current state.
 StatusInput statusInput(const EditorState& state);
 

@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
+#include "app/RecoveredChanges.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
 #include "platform/FileDialogs.h"
@@ -40,6 +41,23 @@ std::string openProblem(const std::string& path)
     return problem;
 }
 
+// The folder that holds `path`, made absolute.
+std::string folderOf(const std::string& path)
+{
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? std::string() : absolute.parent_path().string();
+}
+
+// Where a dialog starts: `name` in `folder` when a folder is remembered (a trailing slash alone
+// opens the folder), else `fallback`.
+std::string dialogStart(const std::string& folder, const std::string& name, const std::string& fallback)
+{
+    if (folder.empty())
+        return fallback;
+    return folder + "/" + std::filesystem::path(name).filename().string();
+}
+
 }  // namespace
 
 void SessionFiles::remember(const std::string& path, const FileStamp& stamp) { versions[fullPath(path)] = stamp; }
@@ -58,10 +76,11 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
 {
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     if (file.empty()) {
-        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+        if (!platform::openFileDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", ""), files_.fileName)) {
             exitCode = 0;
             return false;
         }
+        files_.openFolder = folderOf(files_.fileName);
     } else {
         files_.fileName = file;
     }
@@ -82,6 +101,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
                 exitCode = 1;
                 return false;
             }
+            files_.openFolder = folderOf(files_.fileName);
         }
         // The benchmark measures the file itself and asks nothing; without a keeper there is
         // no copy to offer.
@@ -95,6 +115,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
             exitCode = 0;
             return false;
         }
+        files_.openFolder = folderOf(files_.fileName);
     }
     state_.fileName = files_.fileName;
     return true;
@@ -103,6 +124,13 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
 bool FileSession::loadAtStart(std::string& error)
 {
     FileStamp opened;
+    // Recovered changes are replayed over the file once the editor has started, so that one
+    // undo gives the file back; a file that no longer loads gives way to the copy whole.
+    replayCopy_ = !recoveredCopy_.empty() && state_.landscape.file.load(files_.fileName, error, &opened);
+    if (replayCopy_) {
+        files_.remember(files_.fileName, opened);
+        return true;
+    }
     const std::string& source = recoveredCopy_.empty() ? files_.fileName : recoveredCopy_;
     if (state_.landscape.file.load(source, error, &opened)) {
         // Opened from a recovery copy, the file on disk stays as it was until a save, which
@@ -120,10 +148,23 @@ void FileSession::adoptRecoveredCopy()
 {
     if (recoveredCopy_.empty())
         return;
-    state_.history.markUnsaved();
+    if (!(replayCopy_ && replayRecoveredChanges(state_, recoveredCopy_)) && !loadRecoveredWhole(recoveredCopy_))
+        return;
     if (recovery_)
         recovery_->adopt(recoveredCopy_, state_.history.revision());
     state_.readouts.post(recoveredNotice(files_.fileName));
+}
+
+bool FileSession::loadRecoveredWhole(const std::string& copyPath)
+{
+    std::string error;
+    if (!loadAnother(state_, copyPath, error)) {
+        host_.showMessage("Error", error);
+        return false;
+    }
+    // No state the history names is the file on disk.
+    state_.history.markUnsaved();
+    return true;
 }
 
 void FileSession::end()
@@ -138,8 +179,9 @@ bool FileSession::openAnother()
         return false;
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     std::string chosen;
-    if (!host_.openDialog(files_.dialogTitle, files_.fileName, chosen))
+    if (!host_.openDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", files_.fileName), chosen))
         return false;
+    files_.openFolder = folderOf(chosen);
     std::string copyPath;
     const OpenChoice choice = recovery_ ? recovery_->chooseOnOpen(chosen, host_, copyPath) : OpenChoice::File;
     if (choice == OpenChoice::Nothing)
@@ -147,10 +189,14 @@ bool FileSession::openAnother()
     const bool recovered = choice == OpenChoice::Recovered;
     std::string error;
     FileStamp opened;
-    if (!loadAnother(state_, recovered ? copyPath : chosen, error, &opened)) {
+    // Recovered changes are replayed over their file when it loads, else the copy loads whole.
+    const bool fileLoaded = loadAnother(state_, chosen, error, &opened);
+    if (!fileLoaded && !recovered) {
         host_.showMessage("Error", error);
         return true;
     }
+    if (recovered && !(fileLoaded && replayRecoveredChanges(state_, copyPath)) && !loadRecoveredWhole(copyPath))
+        return true;
     files_.fileName = chosen;
     state_.fileName = chosen;
     files_.saveFileName.clear();
@@ -159,7 +205,6 @@ bool FileSession::openAnother()
         // The file on disk stays as it was until a save, which checks it against this stamp.
         if (const std::optional<FileStamp> stamp = currentStamp(chosen))
             files_.remember(chosen, *stamp);
-        state_.history.markUnsaved();
     } else {
         files_.remember(chosen, opened);
     }
@@ -176,11 +221,13 @@ bool FileSession::openAnother()
 bool FileSession::saveWithDialog(const std::string& title)
 {
     files_.dialogTitle = title;
-    std::string initial = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    const std::string current = files_.saveFileName.empty() ? files_.fileName : files_.saveFileName;
+    std::string initial = dialogStart(files_.saveFolder, current, current);
     std::string chosen;
     for (;;) {
         if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
             return false;
+        files_.saveFolder = folderOf(chosen);
         const Target target = confirmTarget(chosen);
         if (target == Target::Save)
             break;

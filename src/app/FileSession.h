@@ -19,6 +19,10 @@ struct SessionFiles {
     std::string fileName;      // the landscape being edited
     std::string saveFileName;  // target of the last save that succeeded; empty before the first
     std::string dialogTitle;   // title of the last dialog shown
+    // The folders of the files last chosen in the open and the save dialog (remembered between
+    // runs); the next dialog of each kind starts there. Empty: none yet.
+    std::string openFolder;
+    std::string saveFolder;
 
     // The files the landscape was loaded from or saved to, by full path, with their stamps
     // then: a save over one of them first checks that no one has changed it since.
@@ -48,12 +52,15 @@ public:
     // cannot be opened, 0 for a cancelled dialog).
     bool chooseAtStart(const std::string& file, bool offerRecovery, int& exitCode);
 
-    // Reads the chosen file (or the recovery copy chosen instead) into the state and notes its
-    // stamp. False with `error` naming the file and the problem.
+    // Reads the chosen file into the state and notes its stamp; with recovered changes chosen,
+    // the file for them to be replayed over, or the copy itself when the file does not load.
+    // False with `error` naming the file and the problem.
     bool loadAtStart(std::string& error);
 
-    // Once the editor has started on a recovery copy: its changes count as unsaved, the copy
-    // stands for them, and the view says so. Nothing for the file itself.
+    // Once the editor has started on a file with recovered changes: the changes are replayed
+    // over the file as one entry of the history (one undo gives the file back), or, where that
+    // cannot be, the copy is loaded whole as unsaved changes; the copy stands for them, and the
+    // view says so. Nothing for a file opened without its copy.
     void adoptRecoveredCopy();
 
     // With unsaved changes, asks whether to save them first. True when the landscape may be
@@ -94,10 +101,14 @@ private:
     // Saves to `path` and, when that worked, makes it the open file and says so in the view;
     // a failure is reported in a box.
     void writeTo(const std::string& path);
+    // Loads the recovery copy at `copyPath` in place of the landscape, its changes unsaved; a
+    // failure is reported in a box.
+    bool loadRecoveredWhole(const std::string& copyPath);
 
     EditorState& state_;
     LoopHost& host_;
     RecoveryKeeper* recovery_;
     SessionFiles files_;
-    std::string recoveredCopy_;  // the recovery copy opened at start instead of the file; empty for the file
+    std::string recoveredCopy_;  // the recovery copy chosen at start; empty for the file alone
+    bool replayCopy_ = false;    // the file itself loaded at start, for the copy to be replayed over it
 };

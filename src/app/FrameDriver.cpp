@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -34,16 +36,19 @@ constexpr float kHighlightLift = 2.0f;
 
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
 // The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
-// menu takes its notches).
+// menu takes its notches), and over the help panel it scrolls the panel.
 void moveCamera(EditorState& state)
 {
     PointerInput& pointer = state.pointer;
     if (state.menu.open())
         return;
     if (pointer.wheelNotches != 0) {
-        zoomCameraByWheel(state.camera, pointer.wheelNotches);
+        // Over the help panel the wheel scrolls it instead.
+        if (!scrollHelpByWheel(state.readouts, pointer.cursor.x, pointer.cursor.y, pointer.wheelNotches)) {
+            zoomCameraByWheel(state.camera, pointer.wheelNotches);
+            state.renderCache.window.followZoom(state.camera.distance);
+        }
         pointer.wheelNotches = 0;
-        state.renderCache.window.followZoom(state.camera.distance);
     }
     if (!pointer.ctrl)
         return;
@@ -158,6 +163,26 @@ void runTool(EditorState& state)
         followToolFrame(state, state.mirror.copies[copy]);
 }
 
+std::optional<ChooserCaption> chooserCaption(EditorState& state)
+{
+    const MenuContext context = menuContext(state);
+    if (!state.menu.chooserOpen() || chooserItemCount(context) == 0)
+        return std::nullopt;
+    const int item = wrapChooserIndex(state.menu.chooserIndex, chooserItemCount(context));
+    ChooserCaption caption;
+    if (state.menu.brushChooserOpen()) {
+        caption.title = "Brush " + std::to_string(item);
+        const std::string name = profileName(state.brushes, item);
+        if (!name.empty())
+            caption.title += " \u00b7 " + name;
+        caption.inUse = item == context.current.brush;
+    } else {
+        caption.title = "Material " + std::to_string(item);
+        caption.inUse = item == context.current.material;
+    }
+    return caption;
+}
+
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
 
 void drawFrame(EditorState& state)
@@ -240,13 +265,18 @@ void drawFrame(EditorState& state)
         drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
 
     beginScreenPass();
-    drawStrengthBar(state.tools.strength);
+    // Smoothing and flattening have no direction: their bar shows the size alone.
+    const Tool tool = state.tools.tool;
+    drawStrengthBar(tool == Tool::Smooth || tool == Tool::Flatten ? std::fabs(state.tools.strength)
+                                                                    : state.tools.strength);
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
     if (state.readouts.layer) {
         static const std::vector<HelpRow> help = helpRows(keyCommands());
-        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits);
+        const std::optional<ChooserCaption> chooser = chooserCaption(state);
+        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
+                     chooser ? &*chooser : nullptr);
     }
 
     state.pointer.lastCursor = state.pointer.cursor;

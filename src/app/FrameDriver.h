@@ -2,9 +2,17 @@
 // tool, the terrain, the overlay pass, the strength bar and the menu, then the buffer swap.
 #pragma once
 
+#include "render/Readouts.h"
+
+#include <optional>
+
 struct EditorState;
 
 void drawFrame(EditorState& state);
+
+// What the open chooser's caption says: the item's number, the brush profile's name, and
+// whether the tools use that item now; none while no chooser with items is open.
+std::optional<ChooserCaption> chooserCaption(EditorState& state);
 
 // The tool step of a frame, at this frame's pick: at most one tool runs, drag panning with Ctrl
 // and the right button alone, else the current tool unless the right button is down; the left

@@ -6,12 +6,23 @@
 
 namespace {
 
-// What the mouse does; the frame driver reads the buttons and Ctrl itself.
+// What the mouse does; the frame driver reads the buttons, the wheel and Ctrl itself.
 const HelpRow kMouseGestures[] = {
     {"Left button", "Use the brush's tool (named at the bottom left)"},
+    {"Wheel", "Zoom; in the menu: turn it; over this panel: scroll"},
     {"Ctrl + middle button, move", "Turn the view"},
     {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
     {"Ctrl + right button, move", "Drag the landscape along"},
+};
+
+// The punctuation keys by their virtual-key codes, as printed on a US keyboard.
+struct PrintedKey {
+    int key;
+    const char* name;
+};
+const PrintedKey kPunctuation[] = {
+    {0xBA, ";"}, {0xBB, "="}, {0xBC, ","}, {0xBD, "-"}, {0xBE, "."}, {0xBF, "/"},
+    {0xC0, "`"}, {0xDB, "["}, {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"},
 };
 
 }  // namespace
@@ -40,10 +51,11 @@ std::string keyName(int key)
     case platform::kKeyDown: return "Down";
     case 0x2D: return "Insert";
     case 0x2E: return "Delete";
-    case platform::kKeyOpenBracket: return "[";
-    case platform::kKeyCloseBracket: return "]";
     default: break;
     }
+    for (const PrintedKey& printed : kPunctuation)
+        if (printed.key == key)
+            return printed.name;
     char text[16];
     std::snprintf(text, sizeof text, "Key 0x%02X", unsigned(key) & 0xFFu);
     return text;
@@ -53,9 +65,9 @@ std::string keyLabel(int key, unsigned modifiers)
 {
     std::string label;
     if (modifiers & kModCtrl)
-        label += "Ctrl+";
+        label += "Ctrl + ";
     if (modifiers & kModShift)
-        label += "Shift+";
+        label += "Shift + ";
     return label + keyName(key);
 }
 

@@ -101,7 +101,7 @@ void frameLandscape(EditorState& s, CommandHost&)
 void selectInMenu(EditorState& s, CommandHost&)
 {
     if (s.menu.open() && !s.menu.chooserOpen()) {
-        takeFrontEntry(s.menu);
+        takeFrontEntry(s.menu, chooserStart(s));
         return;
     }
     if (!s.menu.chooserOpen())
@@ -151,18 +151,25 @@ void toggleBoxes(EditorState& s, CommandHost&) { s.renderCache.boxOverlay = !s.r
 void saveAs(EditorState&, CommandHost& host) { host.saveAs(); }
 void save(EditorState&, CommandHost& host) { host.save(); }
 
+// F1 and F2 open their chooser at the item in use, or close it again.
 void toggleBrushChooser(EditorState& s, CommandHost&)
 {
     if (s.menu.materialChooserOpen())
         return;
-    s.menu.level = s.menu.brushChooserOpen() ? MenuLevel::Closed : MenuLevel::BrushChooser;
+    if (s.menu.brushChooserOpen())
+        s.menu.level = MenuLevel::Closed;
+    else
+        openChooser(s.menu, MenuLevel::BrushChooser, chooserStart(s).brush, true);
 }
 
 void toggleMaterialChooser(EditorState& s, CommandHost&)
 {
     if (s.menu.brushChooserOpen())
         return;
-    s.menu.level = s.menu.materialChooserOpen() ? MenuLevel::Closed : MenuLevel::MaterialChooser;
+    if (s.menu.materialChooserOpen())
+        s.menu.level = MenuLevel::Closed;
+    else
+        openChooser(s.menu, MenuLevel::MaterialChooser, chooserStart(s).material, true);
 }
 
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }

@@ -11,17 +11,7 @@ using platform::Message;
 
 LoopHost::~LoopHost() = default;
 
-void stepMenuBack(EditorState& state)
-{
-    MenuLevel& level = state.menu.level;
-    switch (level) {
-    case MenuLevel::Closed: level = MenuLevel::Top; break;
-    case MenuLevel::Top: level = MenuLevel::Closed; break;
-    case MenuLevel::ChooserMenu: level = MenuLevel::Top; break;
-    case MenuLevel::BrushChooser:
-    case MenuLevel::MaterialChooser: level = MenuLevel::ChooserMenu; break;
-    }
-}
+void stepMenuBack(EditorState& state) { stepMenuBackFrom(state.menu); }
 
 void stepBack(EditorState& state)
 {

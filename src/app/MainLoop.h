@@ -12,7 +12,7 @@ class FileSession;
 class LoopHost;
 struct EditorState;
 
-// Escape: opens the menu, or closes its deepest open level.
+// Escape: opens the menu, or closes its deepest open level (stepMenuBackFrom).
 void stepMenuBack(EditorState& state);
 
 // Escape as the loop handles it: the help panel closes first, then the paint limits panel;

@@ -3,6 +3,7 @@
 #include "render/GlWindow.h"
 #include "tools/PointerInput.h"
 
+#include <algorithm>
 #include <chrono>
 
 double ReadoutState::now() const
@@ -26,7 +27,8 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 }
 
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits)
+                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                  const ChooserCaption* chooser)
 {
     if (!readouts.layer)
         return;
@@ -40,10 +42,14 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.shift = pointer.shift;
     input.keys = &readouts.keys;
     input.seconds = readouts.now();
+    input.helpFirstRow = readouts.helpScroll;
     if (readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
-                             readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr))
+                             readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
+                             chooser))
         paintLimits = readouts.limits.condition();
     readouts.keys.text.clear();
+    if (readouts.helpOpen)
+        readouts.helpScroll = readouts.layer->helpView().firstRow;  // kept within the panel's range
 }
 
 void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits)
@@ -68,6 +74,16 @@ void toggleHelp(ReadoutState& readouts)
 {
     readouts.helpOpen = !readouts.helpOpen;
     readouts.helpSeen = true;
+    readouts.helpScroll = 0;
+}
+
+bool scrollHelpByWheel(ReadoutState& readouts, int x, int y, int notches)
+{
+    if (!readouts.helpOpen || !readouts.layer || !readouts.layer->helpRect().contains(x, y))
+        return false;
+    constexpr int kRowsPerNotch = 3;
+    readouts.helpScroll = std::max(0, readouts.helpScroll - kRowsPerNotch * notches);
+    return true;
 }
 
 void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,

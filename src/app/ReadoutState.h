@@ -24,6 +24,8 @@ struct ReadoutState {
     bool limitsOpen = false;    // the paint limits panel (key P)
     LimitsPanelFields limits;   // what it shows; the tools' limits follow its edits
     ReadoutKeys keys;           // for its text fields, while one takes the keyboard
+    int helpScroll = 0;  // the help panel's rows scrolled past
+
     // The left button went down on the status line or the help panel and is still held: the
     // press belongs to them, and no stroke starts when the pointer moves on to the landscape.
     bool pressOnReadouts = false;
@@ -41,12 +43,14 @@ struct ReadoutState {
 bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
 // Draws the status line (`status`), the messages, the open help panel (`help`'s rows) and the
-// open limits panel over the finished frame in `window`, with GL state of their own (nothing
-// without a layer). A limit the user changed in the panel goes to `paintLimits`.
+// open limits panel and the open chooser's caption (`chooser`, when given) over the finished
+// frame in `window`, with GL state of their own (nothing without a layer). A limit the user
+// changed in the panel goes to `paintLimits`.
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits);
+                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                  const ChooserCaption* chooser = nullptr);
 
-// H: shows or hides the help panel; the status line's hint goes for good.
+// H: shows or hides the help panel, from its first row; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);
 
 // P: shows or hides the paint limits panel, which shows `paintLimits` as they are.
@@ -54,6 +58,11 @@ void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimit
 
 // Whether keys go to a text field of the readouts instead of the editor's commands.
 bool readoutsTakeKeys(const ReadoutState& readouts);
+
+// The wheel turned `notches` (positive away from the user) with the pointer at (x, y): over the
+// open help panel it scrolls the panel by three rows a notch and true is returned; elsewhere
+// nothing happens and false is returned.
+bool scrollHelpByWheel(ReadoutState& readouts, int x, int y, int notches);
 
 // Sets the window title for `fileName` and its unsaved changes, when it changed.
 void updateWindowTitle(ReadoutState& readouts, const std::string& programName, const std::string& fileName,

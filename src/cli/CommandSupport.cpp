@@ -5,8 +5,11 @@
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
 #include "landscape/SafeWrite.h"
+#include "render/StatusModel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -68,13 +71,60 @@ bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std
     return writeFileAtomically(path, parts, error);
 }
 
-bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
-                 std::string& error)
+bool heightValuesOption(const CommandArgs& args, HeightValues& values, std::string& problem)
+{
+    values = HeightValues{};
+    if (args.has("--scale") && args.has("--range")) {
+        problem = "give either --scale or --range";
+        return false;
+    }
+    if (args.has("--scale"))
+        values.kind = HeightValues::Kind::Scaled;
+    if (args.has("--range")) {
+        long low = 0, high = 0;
+        if (!parsePair(args.value("--range"), ":", 0, kHighestHeight, low, high)) {
+            problem = "--range takes the lowest and highest height as LO:HI, each 0 ... 2048, such as 0:2048";
+            return false;
+        }
+        values.kind = HeightValues::Kind::Range;
+        values.low = int(low);
+        values.high = int(high);
+    }
+    return true;
+}
+
+bool readHeights(const std::string& path, const uint8_t* blockMap, const HeightValues& values,
+                 std::vector<uint16_t>& heights, std::string& error, const StretchArea* stretch)
 {
     HeightImage image;
-    if (!readHeightImage(path, image, error))
+    if (!readHeightImage(path, image, error, stretch != nullptr))
         return false;
     if (!image.notice.empty())
         std::fprintf(stderr, "%s\n", image.notice.c_str());  // what the reader noticed, such as extra data
-    return heightsFromImage(image, coveredPixels(blockMap), path, scale, heights, error);
+    if (stretch)
+        image = stretchOverBlocks(image, stretch->firstColumn, stretch->firstRow, stretch->columns, stretch->rows);
+    return heightsFromImage(image, coveredPixels(blockMap), path, values, heights, error);
+}
+
+void reportWritten(const CommandArgs& args, const std::string& path, const std::string& what)
+{
+    if (args.has("--quiet"))
+        return;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    const std::string size = sizeError ? std::string() : " (" + fileSizeText(bytes) + ")";
+    std::printf("Wrote %s%s: %s\n", path.c_str(), size.c_str(), what.c_str());
+}
+
+std::string heightSpan(const std::vector<uint16_t>& heights, const std::vector<uint8_t>& covered)
+{
+    int lowest = 0xFFFF, highest = -1;
+    for (std::size_t p = 0; p < heights.size() && p < covered.size(); ++p)
+        if (covered[p]) {
+            lowest = std::min<int>(lowest, heights[p]);
+            highest = std::max<int>(highest, heights[p]);
+        }
+    if (highest < 0)
+        return "no heights";
+    return std::to_string(lowest) + " ... " + std::to_string(highest);
 }

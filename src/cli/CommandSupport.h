@@ -4,6 +4,8 @@
 // = {...}`) and one entry in the table of Commands.cpp.
 #pragma once
 
+#include "landscape/Heightmap.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -63,8 +65,38 @@ int copyOutput(const CommandArgs& args, const std::string& input, const char* in
 // Writes `bytes` to `path` through the safe write; false with `error` naming the file.
 bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
+// How --scale and --range LO:HI (either, or neither) say an image's values become heights.
+// False with `problem` set for a wrong command line.
+bool heightValuesOption(const CommandArgs& args, HeightValues& values, std::string& problem);
+
+// The help lines of --scale and --range, for the commands that read heightmaps; a macro so
+// that it joins the literal of each command's help text.
+#define TELLURIX_HEIGHT_VALUES_HELP                                                              \
+    "  --scale     the image holds heights times 32, as export-heights --scale writes them\n"   \
+    "              (its full range is 0 ... 2048; an 8-bit image's too)\n"                      \
+    "  --range LO:HI  map the image's own lowest to highest value under the blocks onto\n"      \
+    "              the heights LO ... HI (each 0 ... 2048)\n"
+
+// Where the blocks that take an image's heights lie, when the image is stretched over them
+// instead of being a heightmap of the whole map.
+struct StretchArea {
+    int firstColumn = 0;
+    int firstRow = 0;
+    int columns = 0;
+    int rows = 0;
+};
+
 // Reads a heightmap file and checks it against the squares of `blockMap` (32 x 32 entries,
-// non-zero where a block lies) that will take its heights. What the reader noticed about the
-// file, such as extra data it ignored, goes to standard error.
-bool readHeights(const std::string& path, const uint8_t* blockMap, bool scale, std::vector<uint16_t>& heights,
-                 std::string& error);
+// non-zero where a block lies) that will take its heights. With `stretch`, an image of any
+// size is stretched over that area first. What the reader noticed about the file, such as
+// extra data it ignored, goes to standard error.
+bool readHeights(const std::string& path, const uint8_t* blockMap, const HeightValues& values,
+                 std::vector<uint16_t>& heights, std::string& error, const StretchArea* stretch = nullptr);
+
+// Unless --quiet was given, says on standard output what was written: "Wrote NAME (SIZE):
+// WHAT", the size read back from the file.
+void reportWritten(const CommandArgs& args, const std::string& path, const std::string& what);
+
+// The lowest and highest of `heights` where `covered` is set, as "LOW ... HIGH"; "no heights"
+// when nothing is covered.
+std::string heightSpan(const std::vector<uint16_t>& heights, const std::vector<uint8_t>& covered);

@@ -7,6 +7,19 @@
 
 namespace {
 
+std::string importReport(const HeightImportSummary& summary)
+{
+    if (summary.cellsChanged == 0)
+        return "no height changed";
+    std::string text = std::to_string(summary.cellsChanged) + (summary.cellsChanged == 1 ? " cell" : " cells") +
+                       " in " + std::to_string(summary.recordsChanged) +
+                       (summary.recordsChanged == 1 ? " block record" : " block records") + " took new heights";
+    if (summary.recordsAdded > 0)
+        text += ", " + std::to_string(summary.recordsAdded) +
+                (summary.recordsAdded == 1 ? " square got a record of its own" : " squares got records of their own");
+    return text;
+}
+
 int run(const CommandArgs& args)
 {
     const std::string& path = args.positionals[0];
@@ -20,18 +33,22 @@ int run(const CommandArgs& args)
     std::vector<uint16_t> heights;
     std::vector<uint8_t> image;
     HeightImportOptions options;
-    options.scale = args.has("--scale");
     options.split = args.has("--split");
-    if (!file.load(path, error) || !readHeights(in, file.header->blockMap, options.scale, heights, error) ||
-        !importHeights(file, heights, in, options, image, error) || !writeOutput(out, image, error))
+    HeightValues values;
+    if (std::string problem; !heightValuesOption(args, values, problem))
+        return usageError(*args.command, problem);
+    HeightImportSummary summary;
+    if (!file.load(path, error) || !readHeights(in, file.header->blockMap, values, heights, error) ||
+        !importHeights(file, heights, in, options, image, error, &summary) || !writeOutput(out, image, error))
         return failure(error);
+    reportWritten(args, out, importReport(summary));
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kImportHeightsCommand = {
-    "import-heights", "FILE IN OUT.lnd [--scale] [--split] [--in-place]",
+    "import-heights", "FILE IN OUT.lnd [--scale | --range LO:HI] [--split] [--in-place] [--quiet]",
     "write a copy of a landscape with heights from a heightmap",
     "Writes a copy of FILE whose blocks take their heights from IN, a 513 x 513 heightmap laid\n"
     "out as export-heights writes it (16-bit PNG, grey or grey and alpha, or .r16/.raw). The\n"
@@ -40,12 +57,11 @@ extern const CommandInfo kImportHeightsCommand = {
     "the import gives both the exported value). Squares without a block are ignored, and so\n"
     "is alpha. Cells whose height changes get the low-height bits of their attribute words\n"
     "set as the height brush sets them; nothing else in the file changes. With --in-place,\n"
-    "OUT may be left out.\n"
-    "\n"
-    "  --scale     map the image's full range (0 ... 65535, or 0 ... 255 for an 8-bit PNG)\n"
-    "              onto the heights 0 ... 2048; without it values above 2048 and 8-bit images\n"
-    "              are refused\n"
+    "OUT may be left out. It says on standard output what it wrote and how many heights\n"
+    "changed. Without --scale or --range, values above 2048 and 8-bit images are refused.\n"
+    "\n" TELLURIX_HEIGHT_VALUES_HELP
     "  --split     squares that share a block record but get different heights get records\n"
     "              of their own (at most 255 records in all); without it they are refused\n"
-    "  --in-place  allow OUT to be FILE\n",
-    {"--scale", "--split", "--in-place"}, {}, 2, 3, run};
+    "  --in-place  allow OUT to be FILE\n"
+    "  --quiet     say nothing on success\n",
+    {"--scale", "--split", "--in-place", "--quiet"}, {"--range"}, 2, 3, run};

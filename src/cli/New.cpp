@@ -11,6 +11,21 @@
 
 namespace {
 
+// "12 x 10 blocks at column 10, row 10, heights 0 ... 1800".
+std::string newReport(const NewLandscapePlan& plan)
+{
+    std::string heights = std::to_string(plan.height);
+    if (plan.heights) {
+        uint8_t blockMap[kMaxBlocks] = {};
+        for (int a = plan.firstColumn; a < plan.firstColumn + plan.columns; ++a)
+            for (int c = plan.firstRow; c < plan.firstRow + plan.rows; ++c)
+                blockMap[kMapSide * c + a] = 1;
+        heights = heightSpan(*plan.heights, coveredPixels(blockMap));
+    }
+    return std::to_string(plan.columns) + " x " + std::to_string(plan.rows) + " blocks at column " +
+           std::to_string(plan.firstColumn) + ", row " + std::to_string(plan.firstRow) + ", heights " + heights;
+}
+
 int run(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
@@ -38,8 +53,12 @@ int run(const CommandArgs& args)
     }
     if (args.has("--height") && args.has("--heights"))
         return usageError(command, "give either --height or --heights");
-    if (args.has("--scale") && !args.has("--heights"))
-        return usageError(command, "--scale goes with --heights");
+    for (const char* option : {"--scale", "--range", "--fit"})
+        if (args.has(option) && !args.has("--heights"))
+            return usageError(command, std::string(option) + " goes with --heights");
+    HeightValues values;
+    if (std::string problem; !heightValuesOption(args, values, problem))
+        return usageError(command, problem);
     if (args.has("--height")) {
         long height = 0;
         if (!parseNumber(args.value("--height"), 0, kHighestHeight, height))
@@ -69,7 +88,8 @@ int run(const CommandArgs& args)
         for (int a = plan.firstColumn; a < plan.firstColumn + plan.columns; ++a)
             for (int c = plan.firstRow; c < plan.firstRow + plan.rows; ++c)
                 blockMap[kMapSide * c + a] = 1;
-        if (!readHeights(heightsPath, blockMap, args.has("--scale"), heights, error))
+        const StretchArea area{plan.firstColumn, plan.firstRow, plan.columns, plan.rows};
+        if (!readHeights(heightsPath, blockMap, values, heights, error, args.has("--fit") ? &area : nullptr))
             return failure(error);
         plan.heights = &heights;
     }
@@ -80,6 +100,7 @@ int run(const CommandArgs& args)
                        std::to_string(kMaxBlockRecords) + "; make the landscape smaller or its heights more alike");
     if (!writeOutput(out, made.image, error))
         return failure(error);
+    reportWritten(args, out, newReport(plan));
     return kExitOk;
 }
 
@@ -87,22 +108,30 @@ int run(const CommandArgs& args)
 
 extern const CommandInfo kNewCommand = {
     "new",
-    "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE] "
-    "[--force]",
+    "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--fit] [--scale | --range LO:HI]] "
+    "[--materials-from FILE] [--force] [--quiet]",
     "start a new landscape",
     "Writes a new landscape of W x H blocks (up to the whole 32 x 32 map), flat or shaped by a\n"
     "heightmap. Squares that come out the same share one block record; a landscape whose\n"
     "squares need more than 255 different records is refused with the number it needs. Ground\n"
     "materials, source images and band offsets are the built-in ones (each cell's material\n"
     "follows its height and slope) or those of FILE (every cell then takes the material FILE\n"
-    "uses most). An existing OUT is replaced only with --force.\n"
+    "uses most). An existing OUT is replaced only with --force. It says on standard output what\n"
+    "it wrote.\n"
     "\n"
     "  --blocks WxH          blocks across and down\n"
     "  --at COLUMN,ROW       map square of the first block (default: the blocks are centred\n"
     "                        where the editor's camera looks first, column 16, row 15)\n"
     "  --height H            height of every cell, 0 ... 2048 (default 64)\n"
     "  --heights IN          heights from a 513 x 513 heightmap, as import-heights reads it\n"
-    "  --scale               with --heights: map the image's full range onto 0 ... 2048\n"
+    "  --fit                 with --heights: stretch an image of any size over the new blocks\n"
+    "                        (its corners on theirs) instead of reading a heightmap of the map\n"
+    "  --scale               with --heights: the image holds heights times 32, as\n"
+    "                        export-heights --scale writes them\n"
+    "  --range LO:HI         with --heights: map the image's own lowest to highest value\n"
+    "                        onto the heights LO ... HI\n"
     "  --materials-from FILE materials and source images of another landscape\n"
-    "  --force               replace OUT when it exists\n",
-    {"--scale", "--force"}, {"--blocks", "--at", "--height", "--heights", "--materials-from"}, 1, 1, run};
+    "  --force               replace OUT when it exists\n"
+    "  --quiet               say nothing on success\n",
+    {"--scale", "--fit", "--force", "--quiet"}, {"--blocks", "--at", "--height", "--heights", "--range", "--materials-from"}, 1,
+    1, run};

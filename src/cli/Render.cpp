@@ -109,19 +109,22 @@ int run(const CommandArgs& args)
     const WritePart parts[] = {{png.data(), png.size()}};
     if (!writeFileAtomically(out, parts, error))
         return failure(error);
+    reportWritten(args, out, std::to_string(width) + " x " + std::to_string(height) + " pixels, " + view + " view");
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kRenderCommand = {
-    "render", "FILE OUT.png [--size WxH] [--view default|top] [--full-detail]", "draw a landscape into a PNG image",
+    "render", "FILE OUT.png [--size WxH] [--view default|top] [--full-detail] [--quiet]",
+    "draw a landscape into a PNG image",
     "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
     "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
-    "are found as the editor finds them.\n"
+    "are found as the editor finds them. It says on standard output what it wrote.\n"
     "\n"
     "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
     "  --view V       default: the editor's first view; top: straight down on the blocks\n"
     "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
-    "                 with fewer, as the editor draws them, within a pixel of the full surface\n",
-    {"--full-detail"}, {"--size", "--view"}, 2, 2, run};
+    "                 with fewer, as the editor draws them, within a pixel of the full surface\n"
+    "  --quiet        say nothing on success\n",
+    {"--full-detail", "--quiet"}, {"--size", "--view"}, 2, 2, run};

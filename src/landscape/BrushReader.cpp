@@ -237,6 +237,42 @@ private:
     bool ended_ = false;
 };
 
+// The names that comment lines "# N name" give profiles 0 .. count - 1; the first for each wins.
+std::vector<std::string> commentNames(const std::string& text, int count)
+{
+    std::vector<std::string> names(static_cast<std::size_t>(count));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line[i] != '#')
+            continue;
+        i = line.find_first_not_of(" \t", i + 1);
+        if (i == std::string::npos || line[i] < '0' || line[i] > '9')
+            continue;
+        const std::size_t digits = line.find_first_not_of("0123456789", i);
+        if (digits == std::string::npos || digits - i > 4 || (line[digits] != ' ' && line[digits] != '\t'))
+            continue;
+        const int number = std::stoi(line.substr(i, digits - i));
+        const std::size_t first = line.find_first_not_of(" \t", digits);
+        if (number >= count || first == std::string::npos || !names[std::size_t(number)].empty())
+            continue;
+        std::string name = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+        if (name.size() > BrushReader::kMaxNameLength) {
+            std::size_t cut = BrushReader::kMaxNameLength;
+            while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+                --cut;
+            name.resize(cut);
+        }
+        names[std::size_t(number)] = name;
+    }
+    return names;
+}
+
 }  // namespace
 
 BrushReader::~BrushReader() = default;
@@ -259,5 +295,6 @@ bool BrushReader::readBrushText(const std::string& text, const std::string& name
         return false;
     table = parser.takeTable();
     brushCount = parser.count();
+    names = commentNames(plain, brushCount);
     return true;
 }

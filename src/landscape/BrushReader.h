@@ -5,11 +5,13 @@
 // the profile count, "Brush" starts the profile list: for each of the count profiles a
 // profile number, ten values and one token that is skipped (normally the next "Brush").
 // Every token of the list counts by position, so an empty token reads as the value 0.
+// A comment line "# N name" gives profile N a name, shown beside its number.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BrushReader {
 public:
@@ -24,6 +26,11 @@ public:
     // 0.1f * value. Profiles the file never gives are all zeros.
     std::unique_ptr<float[]> table;
     int brushCount = 0;
+    // brushCount names, by profile number; empty where the file gives none.
+    std::vector<std::string> names;
+
+    // Longest name kept, in bytes; a longer one is cut at a character's start.
+    static constexpr std::size_t kMaxNameLength = 40;
 
     // Parses the file. On success replaces the table; on failure keeps the old table and
     // `error` names the file, the line and the problem.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace {
 
@@ -59,28 +60,82 @@ std::vector<uint8_t> coveredPixels(const uint8_t* blockMap)
     return covered;
 }
 
-bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& covered, const std::string& imageName,
-                      bool scale, std::vector<uint16_t>& heights, std::string& error)
+bool scaleHeightsUp(Heightmap& map, std::string& error)
 {
+    for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
+        const uint32_t height = map.heights[p];
+        if (height > kHighestHeight) {
+            error = "pixel (column " + std::to_string(p % kHeightmapSide) + ", row " +
+                    std::to_string(p / kHeightmapSide) + ") holds the height " + std::to_string(height) +
+                    ", above " + std::to_string(kHighestHeight) + ", which cannot be scaled; export without --scale";
+            return false;
+        }
+        map.heights[p] = uint16_t(std::min<uint32_t>(height * kHeightScale, 0xFFFF));
+    }
+    return true;
+}
+
+namespace {
+
+// A value of `bitDepth` bits as a 16-bit value of the same share of its range (8-bit 255 is
+// 65535), then divided by the scale to the nearest height: 65535 gives 2048.
+uint16_t scaledHeight(uint32_t value, int bitDepth)
+{
+    const uint32_t full = (uint32_t(1) << bitDepth) - 1;
+    const uint32_t wide = bitDepth == 16 ? value : (value * 0xFFFFu + full / 2) / full;
+    return uint16_t(std::min<uint32_t>((wide + kHeightScale / 2) / kHeightScale, kHighestHeight));
+}
+
+}  // namespace
+
+bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& covered, const std::string& imageName,
+                      const HeightValues& values, std::vector<uint16_t>& heights, std::string& error)
+{
+    using Kind = HeightValues::Kind;
     if (image.width != kHeightmapSide || image.height != kHeightmapSide) {
         error = imageName + ": the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels, but a heightmap of the whole map is " + std::to_string(kHeightmapSide) + " x " +
                 std::to_string(kHeightmapSide);
         return false;
     }
-    if (image.bitDepth != 16 && !scale) {
+    if (image.bitDepth != 16 && values.kind == Kind::AsTheyAre) {
         error = imageName + ": the image has " + std::to_string(image.bitDepth) +
-                "-bit samples; heights need 16 bits (or give --scale to stretch its range onto 0 ... 2048)";
+                "-bit samples; heights need 16 bits (or give --scale to take the image's full range as 0 ... "
+                "2048, or --range LO:HI to map its own lowest to highest value onto LO ... HI)";
         return false;
     }
-    const uint32_t full = (uint32_t(1) << image.bitDepth) - 1;
     heights.resize(kHeightmapPixels);
-    for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
-        const uint32_t v = image.values[p];
-        heights[p] = scale ? uint16_t((v * kHighestHeight + full / 2) / full) : uint16_t(v);
-    }
-    if (scale)
+    switch (values.kind) {
+    case Kind::Scaled:
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+            heights[p] = scaledHeight(image.values[p], image.bitDepth);
         return true;
+    case Kind::Range: {
+        // The lowest and highest value under the blocks; what lies elsewhere is ignored.
+        uint32_t lowest = 0xFFFF, highest = 0;
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+            if (covered[p]) {
+                lowest = std::min<uint32_t>(lowest, image.values[p]);
+                highest = std::max<uint32_t>(highest, image.values[p]);
+            }
+        const int64_t span = int64_t(highest) - int64_t(lowest);
+        const int64_t reach = int64_t(values.high) - int64_t(values.low);
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
+            if (!covered[p] || span <= 0) {
+                heights[p] = uint16_t(covered[p] ? values.low : 0);
+                continue;
+            }
+            // Rounded to the nearest height, halves away from `low`.
+            const int64_t offset = (int64_t(image.values[p]) - int64_t(lowest)) * reach;
+            const int64_t step = (offset >= 0 ? offset + span / 2 : offset - span / 2) / span;
+            heights[p] = uint16_t(values.low + step);
+        }
+        return true;
+    }
+    case Kind::AsTheyAre: break;
+    }
+    for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+        heights[p] = image.values[p];
     // Only pixels under a block become heights; the rest of the image is ignored.
     for (int row = 0; row < kHeightmapSide; ++row)
         for (int column = 0; column < kHeightmapSide; ++column) {
@@ -89,15 +144,47 @@ bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& cove
                 error = imageName + ": pixel (column " + std::to_string(column) + ", row " + std::to_string(row) +
                         ") holds " + std::to_string(heights[p]) + ", above the highest height " +
                         std::to_string(kHighestHeight) +
-                        " (give --scale to map the image's full range onto 0 ... 2048)";
+                        " (give --scale if the image holds heights times 32, or --range LO:HI to map its own "
+                        "lowest to highest value onto LO ... HI)";
                 return false;
             }
         }
     return true;
 }
 
+HeightImage stretchOverBlocks(const HeightImage& image, int firstColumn, int firstRow, int columns, int rows)
+{
+    assert(image.width > 0 && image.height > 0 && image.values.size() == std::size_t(image.width) * image.height);
+    HeightImage out;
+    out.width = out.height = kHeightmapSide;
+    out.bitDepth = image.bitDepth;
+    out.values.assign(kHeightmapPixels, 0);
+    const int across = kSquaresPerBlockSide * columns;  // samples span `across` + 1 pixels
+    const int down = kSquaresPerBlockSide * rows;
+    const auto source = [&](int x, int y) { return double(image.values[std::size_t(y) * image.width + x]); };
+    for (int j = 0; j <= down; ++j) {
+        const double v = down == 0 ? 0.0 : double(j) * (image.height - 1) / down;
+        const int y0 = std::min(int(v), image.height - 1);
+        const int y1 = std::min(y0 + 1, image.height - 1);
+        const double fy = v - y0;
+        for (int i = 0; i <= across; ++i) {
+            const double u = across == 0 ? 0.0 : double(i) * (image.width - 1) / across;
+            const int x0 = std::min(int(u), image.width - 1);
+            const int x1 = std::min(x0 + 1, image.width - 1);
+            const double fx = u - x0;
+            const double top = source(x0, y0) * (1.0 - fx) + source(x1, y0) * fx;
+            const double bottom = source(x0, y1) * (1.0 - fx) + source(x1, y1) * fx;
+            const double value = top * (1.0 - fy) + bottom * fy;
+            out.values[pixelIndex(kSquaresPerBlockSide * firstColumn + i, kSquaresPerBlockSide * firstRow + j)] =
+                uint16_t(std::lround(value));
+        }
+    }
+    return out;
+}
+
 bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heights, const std::string& imageName,
-                   const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error)
+                   const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error,
+                   HeightImportSummary* summary)
 {
     assert(file.isLoaded() && heights.size() == kHeightmapPixels);
     RecordGroups groups = groupSquares(file, [&](int a, int c, std::vector<uint16_t>& values) {
@@ -110,14 +197,24 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
         error = refusal.commandMessage(imageName, options.heightsFrom + " gives them different heights");
         return false;
     }
-    out = imageWithGroups(file, groups, [](const SquareGroup& group, const BlockRecord& source, BlockRecord& record) {
+    HeightImportSummary counted;
+    out = imageWithGroups(file, groups, [&](const SquareGroup& group, const BlockRecord& source, BlockRecord& record) {
+        int changed = 0;
         for (int k = 0; k < kCellsPerBlock; ++k) {
             const uint16_t height = group.values[std::size_t(k)];
             if (height == source.cells[k].height)
                 continue;
             record.cells[k].height = height;
             record.cells[k].attributes = lowHeightBits(record.cells[k].attributes, height);
+            ++changed;
         }
+        counted.cellsChanged += changed;
+        counted.recordsChanged += changed > 0 ? 1 : 0;
     });
+    for (const auto& [record, recordGroups] : groups)
+        for (const SquareGroup& group : recordGroups)
+            counted.recordsAdded += group.record > file.blockRecordCount() ? 1 : 0;
+    if (summary)
+        *summary = counted;
     return true;
 }

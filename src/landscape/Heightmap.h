@@ -36,24 +36,55 @@ struct HeightImage {
     std::string notice;
 };
 
+// How the values of an image become heights.
+struct HeightValues {
+    enum class Kind {
+        AsTheyAre,  // each value is a height; 16-bit images only, at most 2048 under a block
+        Scaled,     // a value's share of the full 16-bit range, times 2048 (the reverse of
+                    // the export's --scale: a 16-bit value divided by 32); any depth
+        Range,      // the image's lowest value under the blocks becomes `low`, its highest `high`
+    };
+    Kind kind = Kind::AsTheyAre;
+    int low = 0;                 // Range only, 0 .. 2048 each
+    int high = kHighestHeight;
+};
+
+// A scaled heightmap holds each height times this, so 0 .. 2048 spans the 16-bit range.
+constexpr int kHeightScale = 32;
+
 struct HeightImportOptions {
-    // Map the image's full range (0 .. 2^bitDepth - 1) onto 0 .. 2048 instead of taking the
-    // values as heights.
-    bool scale = false;
     // Squares that share a block record but get different heights get records of their own.
     bool split = false;
     // What gave the heights, for the refusal of such squares without `split`.
     std::string heightsFrom = "the image";
 };
 
+// What an import changed, for the command's report.
+struct HeightImportSummary {
+    int cellsChanged = 0;    // cells of the written records whose height differs from before
+    int recordsChanged = 0;  // records with at least one such cell
+    int recordsAdded = 0;    // records appended by splitting
+};
+
+// The heights of `map` times kHeightScale (2048 becomes 65535, the largest 16-bit value), so
+// that the whole range of heights spans the image's. False, with `error` naming the pixel,
+// when a height above 2048 cannot be scaled.
+bool scaleHeightsUp(Heightmap& map, std::string& error);
+
 // Which pixels lie under a block, for a block map of 32 x 32 entries (0 = no block).
 std::vector<uint8_t> coveredPixels(const uint8_t* blockMap);
 
-// The heights that `image` gives each pixel, checked: the image must be 513 x 513, 16-bit
-// unless `scale`, and (unless `scale`) no pixel under a block (`covered`, as coveredPixels
-// gives it) may exceed 2048. `imageName` is used in messages.
+// The heights that `image` gives each pixel, checked: the image must be 513 x 513, and values
+// taken as they are must be 16-bit and at most 2048 under a block (`covered`, as coveredPixels
+// gives it). `imageName` is used in messages.
 bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& covered, const std::string& imageName,
-                      bool scale, std::vector<uint16_t>& heights, std::string& error);
+                      const HeightValues& values, std::vector<uint16_t>& heights, std::string& error);
+
+// `image` stretched over the blocks of the map rectangle that starts at square (firstColumn,
+// firstRow) and spans `columns` x `rows` squares: a 513 x 513 image whose samples there come
+// from the image's by bilinear interpolation (its corners on the rectangle's corners), and 0
+// elsewhere. The depth is kept.
+HeightImage stretchOverBlocks(const HeightImage& image, int firstColumn, int firstRow, int columns, int rows);
 
 // A copy of the loaded file's image (as it goes to disk, block count N + 1) whose blocks take
 // their heights from `heights` (kHeightmapPixels, as heightsFromImage gives them). Cells whose
@@ -61,5 +92,7 @@ bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& cove
 // nothing else changes, except that `split` may append block records and renumber map
 // squares. Squares without a block are ignored. On a refusal `error` says why, naming the
 // squares, and `out` is untouched.
+// `summary`, when given, says what changed.
 bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heights, const std::string& imageName,
-                   const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error);
+                   const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error,
+                   HeightImportSummary* summary = nullptr);

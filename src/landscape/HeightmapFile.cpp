@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,24 @@ constexpr std::size_t kRawBytes = kHeightmapPixels * 2;
 // A 513 x 513 grey-and-alpha PNG holds 1 MiB of samples; even stored without compression
 // it stays far below this.
 constexpr std::size_t kLargestPng = std::size_t(16) << 20;
+// The largest image that may be stretched, 8193 x 8193 16-bit grey and alpha, fits in this
+// when it is compressed at all.
+constexpr std::size_t kLargestStretchedPng = std::size_t(512) << 20;
+constexpr std::size_t kLargestStretchedRaw = std::size_t(kLargestStretchedSide) * kLargestStretchedSide * 2;
+
+// The side of a square raw file of `bytes` bytes of 16-bit samples, or 0 when there is none.
+int squareRawSide(std::size_t bytes)
+{
+    if (bytes % 2 != 0)
+        return 0;
+    const std::size_t samples = bytes / 2;
+    std::size_t side = std::size_t(std::sqrt(double(samples)));
+    while (side * side < samples)
+        ++side;
+    while (side > 0 && side * side > samples)
+        --side;
+    return side > 0 && side * side == samples ? int(side) : 0;
+}
 
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
@@ -71,7 +90,7 @@ bool writeHeightmap(const std::string& path, const Heightmap& map, std::string& 
     return writeFileAtomically(path, parts, error);
 }
 
-bool readHeightImage(const std::string& path, HeightImage& image, std::string& error)
+bool readHeightImage(const std::string& path, HeightImage& image, std::string& error, bool anySize)
 {
     const HeightmapFormat format = heightmapFormat(path);
     if (format == HeightmapFormat::unknown) {
@@ -79,26 +98,41 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
         return false;
     }
     std::vector<uint8_t> bytes;
+    int rawSide = kHeightmapSide;
     if (format == HeightmapFormat::raw) {
         // The size is told apart from a damaged read, which readWholeFile reports.
         InputFile file;
         if (!file.open(path, error))
             return false;
-        if (file.size() != kRawBytes) {
+        if (anySize) {
+            rawSide = squareRawSide(file.size());
+            if (rawSide < 1 || rawSide > kLargestStretchedSide) {
+                error = path + ": the file has " + std::to_string(file.size()) +
+                        " bytes, which is no square of 16-bit samples from 1 x 1 to " +
+                        std::to_string(kLargestStretchedSide) + " x " + std::to_string(kLargestStretchedSide);
+                return false;
+            }
+        } else if (file.size() != kRawBytes) {
             error = path + ": the file has " + std::to_string(file.size()) + " bytes, but a raw heightmap of " +
                     std::to_string(kHeightmapSide) + " x " + std::to_string(kHeightmapSide) +
                     " 16-bit samples has " + std::to_string(kRawBytes);
             return false;
         }
     }
-    if (!readWholeFile(path, bytes, error, format == HeightmapFormat::raw ? kRawBytes : kLargestPng))
+    const std::size_t largest = format == HeightmapFormat::raw ? (anySize ? kLargestStretchedRaw : kRawBytes)
+                                                               : (anySize ? kLargestStretchedPng : kLargestPng);
+    if (!readWholeFile(path, bytes, error, largest))
         return false;
     HeightImage read;
     if (format == HeightmapFormat::raw) {
-        read.width = read.height = kHeightmapSide;
+        read.width = read.height = rawSide;
         read.bitDepth = 16;
-        read.values.resize(kHeightmapPixels);
-        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+        read.values.resize(std::size_t(rawSide) * std::size_t(rawSide));
+        if (bytes.size() != 2 * read.values.size()) {
+            error = path + ": the file changed while it was read";
+            return false;
+        }
+        for (std::size_t p = 0; p < read.values.size(); ++p)
             read.values[p] = uint16_t(bytes[2 * p] | (bytes[2 * p + 1] << 8));
         image = std::move(read);
         return true;
@@ -109,7 +143,13 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
         read.width = int(std::min<uint32_t>(bigEndian32(bytes.data() + 16), 1u << 30));
         read.height = int(std::min<uint32_t>(bigEndian32(bytes.data() + 20), 1u << 30));
         read.bitDepth = bytes[24];
-        if (read.width != kHeightmapSide || read.height != kHeightmapSide) {
+        if (anySize && (read.width > kLargestStretchedSide || read.height > kLargestStretchedSide)) {
+            error = path + ": the image is " + std::to_string(read.width) + " x " + std::to_string(read.height) +
+                    " pixels; at most " + std::to_string(kLargestStretchedSide) + " x " +
+                    std::to_string(kLargestStretchedSide) + " can be stretched over the blocks";
+            return false;
+        }
+        if (!anySize && (read.width != kHeightmapSide || read.height != kHeightmapSide)) {
             image = std::move(read);
             return true;
         }

@@ -20,4 +20,7 @@ bool writeHeightmap(const std::string& path, const Heightmap& map, std::string& 
 // A PNG of another size is not decoded: only its width, height and depth are filled in, for
 // heightsFromImage to refuse. A PNG whose image data goes on after its last row is read up
 // to that row, and `image.notice` says so.
-bool readHeightImage(const std::string& path, HeightImage& image, std::string& error);
+// With `anySize` an image of any size up to kLargestStretchedSide each way is read whole (a raw
+// file must then be square), for stretching over blocks.
+constexpr int kLargestStretchedSide = 8193;
+bool readHeightImage(const std::string& path, HeightImage& image, std::string& error, bool anySize = false);

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -55,7 +56,43 @@ SDL_MessageBoxFlags sdlKind(BoxKind kind)
 
 }  // namespace
 
-bool createWindow(const std::string& title, int width, int height, std::string& error)
+namespace {
+
+// The size and place the window can take: no larger than the display that holds the place (or
+// the first display), at the place only when most of its title row lies on a display.
+void fitToDisplays(const WindowPlacement& wanted, int& x, int& y, int& width, int& height)
+{
+    constexpr int kSmallest = 160;
+    x = int(SDL_WINDOWPOS_CENTERED);
+    y = int(SDL_WINDOWPOS_CENTERED);
+    width = std::max(wanted.width, kSmallest);
+    height = std::max(wanted.height, kSmallest);
+    SDL_Rect bounds{};
+    int display = 0;
+    if (wanted.positioned) {
+        const int displays = SDL_GetNumVideoDisplays();
+        for (int d = 0; d < displays; ++d) {
+            SDL_Rect candidate{};
+            if (SDL_GetDisplayBounds(d, &candidate) != 0)
+                continue;
+            const SDL_Point corner{wanted.x + std::min(width, kSmallest) / 2, wanted.y};
+            if (SDL_PointInRect(&corner, &candidate)) {
+                x = wanted.x;
+                y = wanted.y;
+                display = d;
+                break;
+            }
+        }
+    }
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        width = std::min(width, bounds.w);
+        height = std::min(height, bounds.h);
+    }
+}
+
+}  // namespace
+
+bool createWindow(const std::string& title, const WindowPlacement& placement, std::string& error)
 {
     chooseVideoDrivers();
     // An X server under load now and then drops a new connection at once; a moment later it
@@ -80,8 +117,9 @@ bool createWindow(const std::string& title, int width, int height, std::string& 
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    mainWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    int x = 0, y = 0, width = 0, height = 0;
+    fitToDisplays(placement, x, y, width, height);
+    mainWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!mainWindow) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -172,6 +210,28 @@ void swapBuffers()
         return;
     SDL_GL_SwapWindow(mainWindow);
     countPresentedFrame();
+}
+
+bool windowPlacement(WindowPlacement& placement)
+{
+    if (!mainWindow)
+        return false;
+    SDL_GetWindowPosition(mainWindow, &placement.x, &placement.y);
+    SDL_GetWindowSize(mainWindow, &placement.width, &placement.height);
+    placement.positioned = true;
+    return true;
+}
+
+void setWindowIcon(const unsigned char* rgba, int side)
+{
+    if (!mainWindow || !rgba || side <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), side, side, 32,
+                                                           4 * side, SDL_PIXELFORMAT_RGBA32);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(mainWindow, icon);
+    SDL_FreeSurface(icon);
 }
 
 void setWindowTitle(const std::string& title)

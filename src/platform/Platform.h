@@ -16,10 +16,30 @@ struct CursorPosition {
     int y = 0;
 };
 
-// Creates the window (resizable, client area width x height, shown and focused) with a
-// double-buffered RGBA compatibility-profile GL context and at least 16 depth bits, makes
-// the context current and keeps the screen saver off. On failure `error` says why.
-bool createWindow(const std::string& title, int width, int height, std::string& error);
+// Where the window's client area lies on the desktop, and its size, in pixels.
+struct WindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 640;
+    int height = 480;
+    bool positioned = false;  // x and y hold a place; otherwise the window is centred
+
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+// Creates the window (resizable, shown and focused) with a double-buffered RGBA
+// compatibility-profile GL context and at least 16 depth bits, makes the context current and
+// keeps the screen saver off. The window takes `placement`'s size, no larger than the display
+// it lies on, at its place when one is given and lies on a display, else centred. On failure
+// `error` says why.
+bool createWindow(const std::string& title, const WindowPlacement& placement, std::string& error);
+
+// The window's placement now; false while there is no window.
+bool windowPlacement(WindowPlacement& placement);
+
+// Gives the window the picture `rgba` (side x side pixels, 4 bytes each, rows from the top) as
+// its icon in the desktop's title bar and task list. Nothing happens while there is no window.
+void setWindowIcon(const unsigned char* rgba, int side);
 
 // Releases the context and the window; safe to call when none exists.
 void destroyWindow();

@@ -73,7 +73,7 @@ bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
 void performTopEntry(MenuState& menu, int entry)
 {
     switch (entry) {
-    case 0: menu.level = MenuLevel::ChooserMenu; break;
+    case 0: openChooserMenu(menu); break;
     case 1: menu.loadRequested = true; break;
     case 2: menu.saveAsRequested = true; break;
     case 3: menu.quitRequested = true; break;
@@ -81,11 +81,11 @@ void performTopEntry(MenuState& menu, int entry)
     }
 }
 
-void performChooserMenuEntry(MenuState& menu, int entry)
+void performChooserMenuEntry(MenuState& menu, int entry, const ChooserStart& current)
 {
     switch (entry) {
-    case 0: menu.level = MenuLevel::BrushChooser; break;
-    case 1: menu.level = MenuLevel::MaterialChooser; break;
+    case 0: openChooser(menu, MenuLevel::BrushChooser, current.brush, false); break;
+    case 1: openChooser(menu, MenuLevel::MaterialChooser, current.material, false); break;
     default: break;  // the third entry has no action
     }
 }
@@ -126,7 +126,7 @@ void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const uns
                     performTopEntry(context.menu, i);
                     context.pointer.leftButton = false;
                 } else {
-                    performChooserMenuEntry(context.menu, i);
+                    performChooserMenuEntry(context.menu, i, context.current);
                 }
             }
         } else {
@@ -363,15 +363,65 @@ void turnCarousel(MenuState& menu, int steps)
     menu.menuSpinVelocity = 0.0f;
 }
 
-void takeFrontEntry(MenuState& menu)
+void takeFrontEntry(MenuState& menu, const ChooserStart& current)
 {
     const int front = frontEntry(menu);
     if (front < 0)
         return;
     if (menu.chooserMenuOpen())
-        performChooserMenuEntry(menu, front);
+        performChooserMenuEntry(menu, front, current);
     else
         performTopEntry(menu, front);
+}
+
+namespace {
+
+// Opens `level`, a carousel level of `entries` panels, at rest with `front` in the front frame.
+void openCarouselLevel(MenuState& menu, MenuLevel level, int entries, int front)
+{
+    menu.level = level;
+    menu.chooserByKey = false;
+    menu.menuSpin = frontSpinFor(front, entries, menu.menuSpin);
+    menu.menuSpinTarget = menu.menuSpin;
+    menu.menuSpinSettling = false;
+    menu.menuSpinVelocity = 0.0f;
+}
+
+}  // namespace
+
+void openTopMenu(MenuState& menu) { openCarouselLevel(menu, MenuLevel::Top, kTopEntries, 0); }
+
+void openChooserMenu(MenuState& menu, int front)
+{
+    openCarouselLevel(menu, MenuLevel::ChooserMenu, kChooserMenuEntries, front);
+}
+
+void openChooser(MenuState& menu, MenuLevel chooser, int item, bool byKey)
+{
+    menu.level = chooser;
+    menu.chooserByKey = byKey;
+    menu.chooserIndex = item;
+    menu.chooserStep = 0;
+    menu.chooserTurnAngle = 0.0f;
+    menu.chooserTurning = false;
+    menu.chooserSettling = false;
+}
+
+void stepMenuBackFrom(MenuState& menu)
+{
+    switch (menu.level) {
+    case MenuLevel::Closed: openTopMenu(menu); break;
+    case MenuLevel::Top: menu.level = MenuLevel::Closed; break;
+    case MenuLevel::ChooserMenu: openTopMenu(menu); break;
+    case MenuLevel::BrushChooser:
+    case MenuLevel::MaterialChooser:
+        if (menu.chooserByKey)
+            menu.level = MenuLevel::Closed;
+        else
+            openChooserMenu(menu, menu.brushChooserOpen() ? 0 : 1);
+        menu.chooserByKey = false;
+        break;
+    }
 }
 
 void advanceCarouselTurn(MenuState& menu, float frameSeconds)

@@ -17,7 +17,24 @@ struct MenuContext {
     int brushCount;           // profiles in the brush table
     int materialCount;        // the landscape's header count; 0 when nothing is loaded
     float frameSeconds = 1.0f / 60.0f;  // time since the previous frame, for the animations
+    ChooserStart current{};   // the items in use, where a chooser opens
 };
+
+// Opens the top level with its first entry (the way to the choosers, which changes nothing)
+// in the front frame, never Quit.
+void openTopMenu(MenuState& menu);
+
+// Opens the chooser menu with entry `front` (0 brushes, 1 materials) in the front frame.
+void openChooserMenu(MenuState& menu, int front = 0);
+
+// Opens `chooser` (BrushChooser or MaterialChooser) at `item`, at rest. `byKey`: opened by
+// its key, so that Escape closes it at once.
+void openChooser(MenuState& menu, MenuLevel chooser, int item, bool byKey);
+
+// Escape in the menu: closes the deepest open level. A chooser opened by its key closes
+// straight back to editing; one opened from the menu goes back to the chooser menu, with its
+// own entry in front; the chooser menu goes back to the top level.
+void stepMenuBackFrom(MenuState& menu);
 
 // Draws the open menu as the last drawing step of a frame and turns hover and clicks into
 // requests; `cursor` is the cursor in client pixels, read once by the caller for this frame.
@@ -68,8 +85,9 @@ void turnCarousel(MenuState& menu, int steps);
 // Turns the carousel so that `entry` comes to the front.
 void turnCarouselTo(MenuState& menu, int entry);
 
-// Does what a click on the front entry does: the next level or a request for the main loop.
-void takeFrontEntry(MenuState& menu);
+// Does what a click on the front entry does: the next level (a chooser opens at `current`'s
+// item) or a request for the main loop.
+void takeFrontEntry(MenuState& menu, const ChooserStart& current);
 
 // One frame of a turn by entries: the spin eases toward its target, most of the way within
 // a quarter of a second, and lands on it exactly.

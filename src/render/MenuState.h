@@ -11,8 +11,17 @@ enum class MenuLevel {
     MaterialChooser,
 };
 
+// The items the tools use now: a chooser opens at them and marks them.
+struct ChooserStart {
+    int brush = 0;     // brush profile
+    int material = 0;
+};
+
 struct MenuState {
     MenuLevel level = MenuLevel::Closed;
+    // The open chooser was opened by its key (F1, F2) rather than from the menu, so Escape
+    // closes it straight back to editing.
+    bool chooserByKey = false;
 
     int chooserStep = 0;   // +1 / -1 while the chooser swings to the next / previous item
     int chooserIndex = 0;  // the item the chooser shows

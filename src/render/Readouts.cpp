@@ -6,6 +6,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -232,32 +233,114 @@ PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, float bar
     return {0, int(barTop), int(width), int(height - barTop)};
 }
 
+// How the help panel lays out its rows: in as many columns as the view's width holds, each
+// row's action wrapped where a single column is wider than the view; when the rows do not all
+// fit above the status line, one column that shows the rows from `firstRow` on and scrolls.
+struct HelpLayout {
+    float keyWidth = 0.0f;
+    float actionWidth = 0.0f;      // the action column, at most the room beside the keys
+    std::vector<float> rowHeights;
+    int columns = 1;
+    int firstRow = 0;
+    int rowsShown = 0;
+    int scrollRange = 0;           // rows that can be scrolled past; 0 when all fit
+};
+
+HelpLayout layOutHelp(const std::vector<HelpRow>& help, float contentRoomWidth, float rowsRoom, int firstRow)
+{
+    HelpLayout layout;
+    const float lineHeight = ImGui::GetFontSize();
+    for (const HelpRow& row : help) {
+        layout.keyWidth = std::max(layout.keyWidth, textWidth(row.keys));
+        layout.actionWidth = std::max(layout.actionWidth, textWidth(row.action));
+    }
+    layout.actionWidth = std::max(std::min(layout.actionWidth, contentRoomWidth - layout.keyWidth - kFieldGap),
+                                  4.0f * lineHeight);
+    ImFont* font = ImGui::GetFont();
+    for (const HelpRow& row : help) {
+        const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, layout.actionWidth, row.action.c_str());
+        layout.rowHeights.push_back(std::max(size.y, lineHeight) + 2.0f);
+    }
+    const float pairWidth = layout.keyWidth + kFieldGap + layout.actionWidth;
+    const float pairGap = 2.0f * kFieldGap;
+    const int rows = int(help.size());
+    // The fewest columns side by side that hold every row, as many as the width takes.
+    const int widest = std::max(1, int((contentRoomWidth + pairGap) / (pairWidth + pairGap)));
+    for (int columns = 1; columns <= widest; ++columns) {
+        int column = 0;
+        float used = 0.0f;
+        for (int i = 0; i < rows && column < columns; ++i) {
+            if (used + layout.rowHeights[std::size_t(i)] > rowsRoom) {
+                ++column;
+                used = 0.0f;
+            }
+            used += layout.rowHeights[std::size_t(i)];
+        }
+        if (column < columns) {
+            layout.columns = columns;
+            layout.rowsShown = rows;
+            return layout;
+        }
+    }
+    // One column that scrolls: the last rows fill the panel at the end of the scroll.
+    layout.columns = 1;
+    float tail = 0.0f;
+    int last = rows;
+    while (last > 0 && tail + layout.rowHeights[std::size_t(last - 1)] <= rowsRoom)
+        tail += layout.rowHeights[std::size_t(--last)];
+    layout.scrollRange = last;
+    layout.firstRow = std::clamp(firstRow, 0, layout.scrollRange);
+    float used = 0.0f;
+    for (int i = layout.firstRow; i < rows && used + layout.rowHeights[std::size_t(i)] <= rowsRoom; ++i) {
+        used += layout.rowHeights[std::size_t(i)];
+        ++layout.rowsShown;
+    }
+    return layout;
+}
+
 // The help panel, centred over the view above the status line: keys on the left, what they do
-// on the right; rows run on into a second pair of columns when the view is not tall enough.
-PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float barTop, float width)
+// on the right, in as many columns as fit; rows that do not fit scroll with the wheel.
+PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float barTop, float width, int firstRow,
+                   HelpView& view)
 {
     const std::string title = "Keys and mouse";
-    const std::string footer = "H or Esc closes this panel";
     const float lineHeight = ImGui::GetFontSize();
-    float keyWidth = 0.0f;
-    float actionWidth = 0.0f;
-    for (const HelpRow& row : help) {
-        keyWidth = std::max(keyWidth, textWidth(row.keys));
-        actionWidth = std::max(actionWidth, textWidth(row.action));
-    }
-    const float rowHeight = lineHeight + 2.0f;
     const float titleHeight = lineHeight + 6.0f;  // the title and the footer, each
-    const float room = barTop - 2.0f * kMargin - 2.0f * kPadding - 2.0f * titleHeight;
-    const int perColumn = std::max(1, int(room / rowHeight));
+    const float contentRoomWidth = width - 2.0f * kMargin - 2.0f * kPadding - 4.0f;
+    const float rowsRoom = barTop - 2.0f * kMargin - 2.0f * kPadding - 2.0f * titleHeight;
+    const HelpLayout layout = layOutHelp(help, contentRoomWidth, rowsRoom, firstRow);
     const int rows = int(help.size());
-    const int columns = std::max(1, (rows + perColumn - 1) / perColumn);
-    const int shownRows = std::min(rows, perColumn);
-    const float pairWidth = keyWidth + kFieldGap + actionWidth;
+    view = {layout.firstRow, layout.rowsShown, rows, layout.scrollRange};
+    const std::string footer =
+        layout.scrollRange > 0
+            ? "Rows " + std::to_string(layout.firstRow + 1) + "\u2013" +
+                  std::to_string(layout.firstRow + layout.rowsShown) + " of " + std::to_string(rows) +
+                  "; wheel: more \u00b7 H or Esc closes this panel"
+            : std::string("H or Esc closes this panel");
+
+    // The rows of each column, and the tallest column.
+    std::vector<std::pair<int, int>> columns;  // first row, row count
+    float tallest = 0.0f;
+    {
+        float used = 0.0f;
+        const float room = layout.scrollRange > 0 ? FLT_MAX : rowsRoom;
+        for (int i = layout.firstRow; i < layout.firstRow + layout.rowsShown; ++i) {
+            const float height = layout.rowHeights[std::size_t(i)];
+            if (columns.empty() || used + height > room) {
+                columns.push_back({i, 0});
+                used = 0.0f;
+            }
+            ++columns.back().second;
+            used += height;
+            tallest = std::max(tallest, used);
+        }
+    }
+    const float pairWidth = layout.keyWidth + kFieldGap + layout.actionWidth;
     const float pairGap = 2.0f * kFieldGap;
-    const float contentWidth = std::max(float(columns) * pairWidth + float(columns - 1) * pairGap,
-                                        std::max(textWidth(title), textWidth(footer)));
+    const float columnsWidth = float(columns.size()) * pairWidth + float(std::max<int>(int(columns.size()) - 1, 0)) * pairGap;
+    const float contentWidth = std::max(columnsWidth, std::max(textWidth(title), textWidth(footer)));
     const float panelWidth = std::min(width - 2.0f * kMargin, contentWidth + 2.0f * kPadding + 4.0f);
-    const float panelHeight = 2.0f * kPadding + 2.0f * titleHeight + float(shownRows) * rowHeight;
+    const float panelHeight = 2.0f * kPadding + 2.0f * titleHeight + tallest;
     const float left = std::round((width - panelWidth) / 2.0f);
     const float top = std::round(std::max(kMargin, (barTop - panelHeight) / 2.0f));
     const ImVec2 low(left, top);
@@ -268,16 +351,45 @@ PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float bar
     const float innerLeft = left + kPadding + 2.0f;
     list.AddText(ImVec2(innerLeft, top + kPadding), kTextColour, title.c_str());
     const float rowsTop = top + kPadding + titleHeight;
-    for (int i = 0; i < rows; ++i) {
-        const float columnLeft = innerLeft + float(i / perColumn) * (pairWidth + pairGap);
-        const float rowTop = rowsTop + float(i % perColumn) * rowHeight;
-        const HelpRow& row = help[std::size_t(i)];
-        list.AddText(ImVec2(columnLeft, rowTop), kKeyColour, row.keys.c_str());
-        list.AddText(ImVec2(columnLeft + keyWidth + kFieldGap, rowTop), kTextColour, row.action.c_str());
+    ImFont* font = ImGui::GetFont();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const float columnLeft = innerLeft + float(c) * (pairWidth + pairGap);
+        float rowTop = rowsTop;
+        for (int i = columns[c].first; i < columns[c].first + columns[c].second; ++i) {
+            const HelpRow& row = help[std::size_t(i)];
+            list.AddText(ImVec2(columnLeft, rowTop), kKeyColour, row.keys.c_str());
+            list.AddText(font, font->FontSize, ImVec2(columnLeft + layout.keyWidth + kFieldGap, rowTop), kTextColour,
+                         row.action.c_str(), nullptr, layout.actionWidth);
+            rowTop += layout.rowHeights[std::size_t(i)];
+        }
     }
-    list.AddText(ImVec2(innerLeft, rowsTop + float(shownRows) * rowHeight + 4.0f), kDimColour, footer.c_str());
+    list.AddText(ImVec2(innerLeft, rowsTop + tallest + 4.0f), kDimColour, footer.c_str());
     list.PopClipRect();
     return {int(left), int(top), int(std::ceil(panelWidth)), int(std::ceil(panelHeight))};
+}
+
+// The open chooser's caption, centred over the view's upper part, above the item: the item's
+// number and name, marked when the tools use it, and the keys that work there.
+void drawChooserCaption(ImDrawList& list, const ChooserCaption& chooser, float width, float height)
+{
+    const std::string mark = chooser.inUse ? " \u2014 in use" : "";
+    const std::string hint = "\u2190 \u2192 or wheel: turn \u00b7 Return: take \u00b7 Esc: back";
+    const float lineHeight = ImGui::GetFontSize();
+    const float titleWidth = textWidth(chooser.title) + textWidth(mark);
+    const float panelWidth = std::min(width - 2.0f * kMargin, std::max(titleWidth, textWidth(hint)) + 4.0f * kPadding);
+    const float left = std::round((width - panelWidth) / 2.0f);
+    const float top = std::round(height * 0.12f);
+    const ImVec2 low(left, top);
+    const ImVec2 high(left + panelWidth, top + 2.0f * lineHeight + 3.0f * kPadding);
+    list.AddRectFilled(low, high, kPanelColour, kRounding);
+    list.PushClipRect(low, high, true);
+    const float titleLeft = std::round((width - titleWidth) / 2.0f);
+    list.AddText(ImVec2(titleLeft, top + kPadding), kTextColour, chooser.title.c_str());
+    if (!mark.empty())
+        list.AddText(ImVec2(titleLeft + textWidth(chooser.title), top + kPadding), kRaiseColour, mark.c_str());
+    list.AddText(ImVec2(std::round((width - textWidth(hint)) / 2.0f), top + 2.0f * kPadding + lineHeight), kDimColour,
+                 hint.c_str());
+    list.PopClipRect();
 }
 
 // The messages above the status line, newest nearest it, each fading on its own. A message
@@ -350,7 +462,7 @@ int Readouts::statusLineHeight() const
 }
 
 bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-                    const std::vector<HelpRow>* help, LimitsPanelFields* limits)
+                    const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
 {
     statusRect_ = {};
     helpRect_ = {};
@@ -379,8 +491,11 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const float barTop = float(input.viewHeight - statusLineHeight());
     statusRect_ = drawStatusLine(*list, status, barTop, float(input.viewWidth), float(input.viewHeight));
+    if (chooser)
+        drawChooserCaption(*list, *chooser, float(input.viewWidth), float(input.viewHeight));
+    helpView_ = {};
     if (help)
-        helpRect_ = drawHelp(*list, *help, barTop, float(input.viewWidth));
+        helpRect_ = drawHelp(*list, *help, barTop, float(input.viewWidth), input.helpFirstRow, helpView_);
     drawNotices(*list, notices, barTop, float(input.viewWidth));
     bool changed = false;
     if (limits)

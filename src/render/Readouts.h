@@ -24,6 +24,13 @@ struct HelpRow {
     std::string action;  // "brush radius up"
 };
 
+// What the open chooser's item is, written above it: "Brush 3 · plateau", and whether the
+// tools use it now.
+struct ChooserCaption {
+    std::string title;
+    bool inUse = false;
+};
+
 // What the keyboard gives the readouts' text fields: the keys held, by virtual-key code, and
 // the text typed since the last frame (UTF-8). The window procedure fills it while a field
 // takes the keyboard (Readouts::takesKeyboard).
@@ -43,6 +50,17 @@ struct ReadoutInput {
     bool shift = false;
     const ReadoutKeys* keys = nullptr;  // none: no key is held and nothing was typed
     double seconds = 0.0;  // steady clock
+    int helpFirstRow = 0;  // the help panel's rows scrolled past (kept within its range)
+};
+
+// Which of the help panel's rows were drawn: the panel fits the view above the status line,
+// and where the rows do not all fit, it shows `rowsShown` of them from `firstRow` on and can
+// be scrolled by up to `scrollRange` rows.
+struct HelpView {
+    int firstRow = 0;
+    int rowsShown = 0;
+    int rowCount = 0;
+    int scrollRange = 0;
 };
 
 class Readouts {
@@ -59,12 +77,13 @@ public:
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
 
-    // Draws the status line, the messages above it and, when `help` is given, the help panel
-    // over the view; with `limits`, the paint limits panel, where the user edits them. Needs
-    // the GL context current; nothing is drawn for an empty view. True when the user changed
-    // a limit.
+    // Draws the status line, the messages above it and, when given, the help panel and the
+    // open chooser's caption over the view; with `limits`, the paint limits panel, where the
+    // user edits them. Needs the GL context current; nothing is drawn for an empty view. True
+    // when the user changed a limit.
     bool draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-              const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr);
+              const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
+              const ChooserCaption* chooser = nullptr);
 
     // Height of the status line in pixels (it spans the whole width at the bottom of the view).
     int statusLineHeight() const;
@@ -76,6 +95,8 @@ public:
     PixelRect limitsRect() const { return limits_.panel; }
     // Where the limits panel's parts were last drawn.
     const LimitsPanelPlaces& limitsPlaces() const { return limits_; }
+    // The help panel's rows as last drawn; all zero when it was not drawn.
+    HelpView helpView() const { return helpView_; }
 
     // True when client pixel (x, y) lies on the status line, the help panel or the limits
     // panel as last drawn: the pointer there belongs to the readouts and neither picks nor edits.
@@ -96,5 +117,6 @@ private:
     PixelRect helpRect_;
     LimitsPanelPlaces limits_;
     bool takesKeyboard_ = false;
+    HelpView helpView_;
     double lastSeconds_ = -1.0;
 };

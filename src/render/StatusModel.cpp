@@ -21,13 +21,17 @@ std::string format(const char* pattern, Args... args)
     return text.chars;
 }
 
-// The strength as shown: two decimals with a sign. Steps of 0.05 in single precision leave
-// residues such as -1e-8 where the user expects zero, so a value that rounds to zero is "0.00".
-std::string strengthText(float strength)
+// The strength as shown: two decimals, with a sign for raise and lower, whose sign says which
+// way the ground moves; smoothing and flattening go toward their target whatever the sign, so
+// they show the size alone. Steps of 0.05 in single precision leave residues such as -1e-8
+// where the user expects zero, so a value that rounds to zero is "0.00".
+std::string strengthText(Tool tool, float strength)
 {
     const double hundredths = std::round(double(strength) * 100.0);
     if (hundredths == 0.0)
         return "0.00";
+    if (tool == Tool::Smooth || tool == Tool::Flatten)
+        return format("%.2f", std::abs(hundredths) / 100.0);
     return format("%+.2f", hundredths / 100.0);
 }
 
@@ -102,7 +106,7 @@ StatusFields describeStatus(const StatusInput& input)
 {
     StatusFields fields;
     fields.tool = toolText(input);
-    fields.strength = strengthText(input.strength);
+    fields.strength = strengthText(input.tool, input.strength);
     if (input.mirror != MirrorMode::Off) {
         fields.mirror = std::string("Mirror: ") + mirrorModeName(input.mirror);
         fields.mirrorBrief = mirrorBrief(input.mirror);

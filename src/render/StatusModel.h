@@ -48,7 +48,7 @@ inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
     std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Ramp", "Rules", "Erode"
-    std::string strength;          // "+2.00"
+    std::string strength;          // "+2.00"; "2.00" for smooth and flatten, which have no direction
     std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
     std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"
     std::string radius;            // "Radius 53"

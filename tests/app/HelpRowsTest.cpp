@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -29,7 +33,9 @@ TEST(HelpRows, KeysAreNamedAsKeyboardsLabelThem)
         {0x2E, "Delete"},
         {platform::kKeyOpenBracket, "["},
         {platform::kKeyCloseBracket, "]"},
-        {0xBA, "Key 0xBA"},  // no name: its code
+        {0xBA, ";"},
+        {0xDC, "\\"},
+        {0xE2, "Key 0xE2"},  // no name: its code
     };
     for (const auto& c : cases)
         EXPECT_EQ(keyName(c.key), c.name) << c.key;
@@ -52,7 +58,7 @@ TEST(HelpRows, EveryCommandOfTheTableHasItsRowInTableOrder)
     const struct {
         const char* keys;
         const char* action;
-    } expected[] = {{"Up", "Larger brush"}, {"Ctrl+Z", "Undo"}, {"Ctrl+Shift+Z", "Redo"}};
+    } expected[] = {{"Up", "Larger brush"}, {"Ctrl + Z", "Undo"}, {"Ctrl + Shift + Z", "Redo"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(three[std::size_t(i) + 1].keys, expected[i].keys);
         EXPECT_EQ(three[std::size_t(i) + 1].action, expected[i].action);
@@ -85,12 +91,12 @@ TEST(HelpRows, TheEditorsKeysAreListedAsTheUserPressesThem)
         {"V", "Save as"},
         {"F2", "Material chooser"},
         {"3", "Flatten to the height where the stroke began"},
-        {"Ctrl+Z", "Undo the last stroke"},
-        {"Ctrl+Shift+Z", "Redo the stroke undone last"},
-        {"Ctrl+S", "Save"},
-        {"Ctrl+Shift+S", "Save as"},
+        {"Ctrl + Z", "Undo the last stroke"},
+        {"Ctrl + Shift + Z", "Redo the stroke undone last"},
+        {"Ctrl + S", "Save"},
+        {"Ctrl + Shift + S", "Save as"},
         {"[", "Brush a quarter smaller"},
-        {"Shift+]", "Brush a quarter stronger"},
+        {"Shift + ]", "Brush a quarter stronger"},
         {"Home", "Frame the whole landscape"},
         {"H", "Show or hide this help"},
     };
@@ -101,6 +107,66 @@ TEST(HelpRows, TheEditorsKeysAreListedAsTheUserPressesThem)
         });
         EXPECT_TRUE(listed) << row.keys << "  " << row.action;
     }
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const HelpRow& row) { return row.keys == "Shift + ["; }));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const HelpRow& row) { return row.keys == "Wheel"; }));
+}
+
+// The key names in the first column of README.md's key table (between "<!-- manual: KEYS -->"
+// and "<!-- /manual -->"): each name in backticks, so that one row may list several keys
+// ("`Up` / `Down`", "`Ctrl + Y`, `Ctrl + Shift + Z`").
+std::set<std::string> readmeKeyNames(const std::string& readme)
+{
+    std::set<std::string> names;
+    const std::size_t start = readme.find("<!-- manual: KEYS -->");
+    const std::size_t end = readme.find("<!-- /manual -->", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return names;
+    std::istringstream lines(readme.substr(start, end - start));
+    bool header = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("|", 0) != 0) {
+            if (!names.empty() || !header)
+                break;  // the key table is the section's first table
+            continue;
+        }
+        if (header || line.find_first_not_of("|-: ") == std::string::npos) {
+            header = false;
+            continue;
+        }
+        // The first cell ends at the first bar outside backticks.
+        bool code = false;
+        std::string name;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '`') {
+                if (code)
+                    names.insert(name);
+                name.clear();
+                code = !code;
+            } else if (code) {
+                name += line[i];
+            } else if (line[i] == '|') {
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+TEST(HelpRows, ReadmeKeyTableListsEveryKeyOfTheHelpPanelAndNoOther)
+{
+    std::ifstream in(std::string(TELLURIX_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::set<std::string> listed = readmeKeyNames(readme);
+    ASSERT_FALSE(listed.empty()) << "README.md has no key table in its KEYS section";
+    std::set<std::string> keys;
+    for (const HelpRow& row : helpRows(keyCommands()))
+        keys.insert(row.keys);
+    for (const std::string& key : keys)
+        EXPECT_TRUE(listed.count(key)) << "README.md's key table lacks `" << key
+                                       << "`; add a row \"| `" << key << "` | what it does |\"";
+    for (const std::string& name : listed)
+        EXPECT_TRUE(keys.count(name)) << "README.md's key table lists `" << name
+                                      << "`, which the key table (src/app/KeyTable.cpp) does not have";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 using platform::Message;
 
@@ -440,6 +441,68 @@ TEST_F(MainLoopGl, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
     EXPECT_FLOAT_EQ(editor->camera.distance, 300.0f);
 }
 
+
+TEST_F(MainLoopGl, ChoosersOpenAtTheItemInUseAndMarkIt)
+{
+    startOn(threeByThree());  // two materials; the build's brush file names its profiles
+    selectProfile(*editor, 4);
+    editor->tools.material = 1;
+    const struct {
+        int key;
+        MenuLevel level;
+        int item;
+        const char* caption;
+    } cases[] = {
+        {platform::kKeyF1, MenuLevel::BrushChooser, 4, "Brush 4 \u00b7 crater rim"},
+        {platform::kKeyF2, MenuLevel::MaterialChooser, 1, "Material 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        press(c.key);
+        EXPECT_EQ(editor->menu.level, c.level);
+        EXPECT_EQ(editor->menu.chooserIndex, c.item);
+        std::optional<ChooserCaption> caption = chooserCaption(*editor);
+        ASSERT_TRUE(caption.has_value());
+        EXPECT_EQ(caption->title, c.caption);
+        EXPECT_TRUE(caption->inUse);
+        editor->menu.chooserIndex = 0;  // turned to another item
+        caption = chooserCaption(*editor);
+        ASSERT_TRUE(caption.has_value());
+        EXPECT_FALSE(caption->inUse);
+        // Escape from a chooser opened by its key goes straight back to editing.
+        press(platform::kKeyEscape);
+        EXPECT_FALSE(editor->menu.open());
+        EXPECT_FALSE(chooserCaption(*editor).has_value());
+    }
+}
+
+TEST_F(MainLoopGl, TheMenuOpensOnTheWayToTheChoosersAndEscapeStepsBackLevelByLevel)
+{
+    startOn(threeByThree());
+    selectProfile(*editor, 3);
+    // Escape then Return never quits: the front entry opens the chooser menu, whose front
+    // entry opens the brush chooser at the profile in use.
+    press(platform::kKeyEscape);
+    ASSERT_EQ(editor->menu.level, MenuLevel::Top);
+    EXPECT_EQ(frontEntry(editor->menu), 0);
+    press(platform::kKeyReturn);
+    ASSERT_EQ(editor->menu.level, MenuLevel::ChooserMenu);
+    EXPECT_EQ(frontEntry(editor->menu), 0);
+    press(platform::kKeyReturn);
+    ASSERT_EQ(editor->menu.level, MenuLevel::BrushChooser);
+    EXPECT_EQ(editor->menu.chooserIndex, 3);
+    EXPECT_FALSE(editor->menu.quitRequested);
+
+    // Opened from the menu, Escape goes back through the menu, its own entry in front.
+    press(platform::kKeyEscape);
+    EXPECT_EQ(editor->menu.level, MenuLevel::ChooserMenu);
+    EXPECT_EQ(frontEntry(editor->menu), 0);
+    press(platform::kKeyEscape);
+    EXPECT_EQ(editor->menu.level, MenuLevel::Top);
+    EXPECT_EQ(frontEntry(editor->menu), 0);
+    press(platform::kKeyEscape);
+    EXPECT_FALSE(editor->menu.open());
+}
 
 TEST_F(MainLoopGl, ReturnSelectsTheChoosersItemAndClosesTheMenu)
 {

@@ -3,6 +3,7 @@
 // the window title follows the file and its unsaved changes.
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
+#include "app/HelpRows.h"
 #include "app/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -134,6 +135,43 @@ TEST_F(ReadoutsWiringGl, ThePointerOnTheReadoutsNeitherPicksNorEdits)
         frameAt(kWidth / 2, kHeight / 2, true);
     EXPECT_EQ(editor->pick.hitCount, 0);
     EXPECT_TRUE(vertexHeights() == edited);
+}
+
+TEST_F(ReadoutsWiringGl, TheEditorsHelpFitsTheSmallestWindowAndTheWheelOverItScrollsIt)
+{
+    startWithReadouts();
+    ASSERT_EQ(kWidth, 640);
+    ASSERT_EQ(kHeight, 480);
+    editor->readouts.helpOpen = true;
+    frameAt(kWidth / 2, kHeight / 2, false);
+    const Readouts& layer = *editor->readouts.layer;
+    const PixelRect panel = layer.helpRect();
+    EXPECT_GE(panel.left, 0);
+    EXPECT_GE(panel.top, 0);
+    EXPECT_LE(panel.left + panel.width, kWidth);
+    EXPECT_LE(panel.top + panel.height, layer.statusRect().top);
+    EXPECT_EQ(std::size_t(layer.helpView().rowCount), helpRows(keyCommands()).size());
+    EXPECT_EQ(layer.helpView().firstRow, 0);
+
+    // The wheel over the panel scrolls it to its last row and leaves the camera alone.
+    const float distance = editor->camera.distance;
+    for (int i = 0; i < 30; ++i) {
+        editor->pointer.wheelNotches = -1;  // toward the user: further down the list
+        frameAt(kWidth / 2, kHeight / 2, false);
+    }
+    EXPECT_FLOAT_EQ(editor->camera.distance, distance);
+    const HelpView end = layer.helpView();
+    EXPECT_EQ(end.firstRow, end.scrollRange);
+    EXPECT_EQ(end.firstRow + end.rowsShown, end.rowCount) << "the last row can be reached";
+    editor->pointer.wheelNotches = 100;
+    frameAt(kWidth / 2, kHeight / 2, false);
+    EXPECT_EQ(layer.helpView().firstRow, 0);
+
+    // Closed, the wheel zooms again.
+    editor->readouts.helpOpen = false;
+    editor->pointer.wheelNotches = 1;
+    frameAt(kWidth / 2, kHeight / 2, false);
+    EXPECT_NE(editor->camera.distance, distance);
 }
 
 TEST_F(ReadoutsWiringGl, TheTitleMarksUnsavedChangesAndASaveSaysSo)

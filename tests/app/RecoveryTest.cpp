@@ -2,6 +2,7 @@
 // copy asks and does, and the menu's Load of a file with a copy.
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
+#include "app/EditorSequences.h"
 #include "app/FileNames.h"
 #include "app/ProgramName.h"
 #include "app/Recovery.h"
@@ -385,6 +386,15 @@ TEST_F(RecoveryGl, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCo
     EXPECT_EQ(readFileBytes(file), onDisk);
     EXPECT_TRUE(exists(copy));
 
+    // One undo takes the landscape back to the file on disk; a redo brings the changes again.
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_EQ(saved(), onDisk);
+    EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor)) << "the landscape is the file on disk again";
+    EXPECT_FALSE(editor->history.canUndo());
+    ASSERT_TRUE(redoStroke(*editor));
+    EXPECT_EQ(saved(), edited);
+    EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor));
+
     // Ctrl+S writes the file itself, with the recovered changes, and the copy goes.
     host.key(platform::kKeyControl);
     host.key('S');
@@ -395,6 +405,37 @@ TEST_F(RecoveryGl, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCo
     EXPECT_EQ(readFileBytes(file), edited);
     EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
     EXPECT_FALSE(exists(copy));
+}
+
+TEST_F(RecoveryGl, OpenRecoveredAtStartIsOneUndoAwayFromTheFileOnDisk)
+{
+    // A painted cell and a new height: the copy differs in heights, low-height bits and materials.
+    edit(1.0f);
+    const int other = editor->landscape.geometry.blockInfo[4].recordNumber == 1 ? 2 : 1;
+    editor->landscape.file.blockRecords[other - 1].cells[7].attributes ^= 1;
+    const std::vector<uint8_t> edited = saved();
+    const std::string copy = leaveNewerCopy(edited);
+    unload(*editor);
+
+    ScriptedHost host;
+    host.choiceAnswers = {0};  // Open Recovered
+    FileSession session(*editor, host, &keeper);
+    int code = -1;
+    std::string error;
+    ASSERT_TRUE(session.chooseAtStart(file, true, code));
+    ASSERT_TRUE(session.loadAtStart(error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
+    session.adoptRecoveredCopy();
+
+    EXPECT_EQ(saved(), edited) << "the recovered changes are what the editor shows";
+    EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor));
+    EXPECT_EQ(editor->history.undoLabel(), "Recovered changes");
+    int blocks = 0;
+    ASSERT_TRUE(undoStroke(*editor, &blocks));
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(saved(), onDisk);
+    EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
+    EXPECT_TRUE(exists(copy)) << "the copy stays until the changes are saved or given up";
 }
 
 TEST_F(RecoveryGl, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)

@@ -112,6 +112,11 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
                           Case{"render a.lnd out.png --view side", "--view is default or top"},
                           Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
                           Case{"import-heights a.lnd in.png", "OUT is missing"},
+                          Case{"import-heights a.lnd in.png out.lnd --scale --range 0:10", "either --scale or --range"},
+                          Case{"import-heights a.lnd in.png out.lnd --range 10", "--range takes"},
+                          Case{"import-heights a.lnd in.png out.lnd --range 0:2049", "--range takes"},
+                          Case{"new out.lnd --blocks 1x1 --fit", "--fit goes with --heights"},
+                          Case{"new out.lnd --blocks 1x1 --range 0:9", "--range goes with --heights"},
                           Case{"compact a.lnd", "OUT is missing"},
                           Case{"paint-rules a.lnd rules.txt", "OUT is missing"}}) {
         SCOPED_TRACE(c.arguments);
@@ -422,6 +427,120 @@ TEST_F(Commands, NewMakesAFullMapFromFewRecordsAndRefusesOneThatNeedsTooMany)
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(exists("out.lnd"));
+}
+
+TEST_F(Commands, ScaledHeightsSpanTheImageAndComeBackByteForByteOnEverySample)
+{
+    for (const char* sample : {"sample.lnd", "large.lnd", "tiny.lnd"}) {
+        const std::string source = std::string(TELLURIX_BINARY_DIR) + "/" + sample;
+        for (const char* map : {"scaled.png", "scaled.r16"}) {
+            SCOPED_TRACE(std::string(sample) + " " + map);
+            const Outcome exported = tellurix("export-heights '" + source + "' " + map + " --scale");
+            ASSERT_EQ(exported.code, 0) << exported.err;
+            const Outcome imported = tellurix("import-heights '" + source + "' " + map + " back.lnd --scale --quiet");
+            ASSERT_EQ(imported.code, 0) << imported.err;
+            EXPECT_EQ(imported.out, "");
+            EXPECT_TRUE(readFileBytes(dir.file("back.lnd")) == readFileBytes(source));
+        }
+        // Each height times 32: the image's highest value is the file's highest height times 32.
+        std::vector<uint8_t> raw = readFileBytes(dir.file("scaled.r16"));
+        ASSERT_EQ(raw.size(), 2 * kHeightmapPixels);
+        int highest = 0;
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+            highest = std::max(highest, raw[2 * p] | raw[2 * p + 1] << 8);
+        LandscapeFile file;
+        std::string error;
+        ASSERT_TRUE(file.load(source, error)) << error;
+        const Heightmap map = exportHeights(file);
+        const int highestHeight = *std::max_element(map.heights.begin(), map.heights.end());
+        EXPECT_EQ(highest, std::min(highestHeight * 32, 65535)) << sample;
+    }
+}
+
+TEST_F(Commands, ARangeMapsTheImagesOwnSpanAndFitStretchesAnyImageOverNewBlocks)
+{
+    write("pair.lnd", sharedPair());  // blocks at (4, 4), (5, 4) and (9, 9), height 100
+    // A 16-bit image whose values under the blocks run from 30000 to 40000.
+    std::vector<uint16_t> values(kHeightmapPixels, 30000);
+    values[std::size_t(66) * kHeightmapSide + 70] = 40000;
+    values[0] = 1;  // no block there: not part of the range
+    PngImage image;
+    image.width = image.height = kHeightmapSide;
+    image.channels = 1;
+    image.bitDepth = 16;
+    image.samples = values;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(encodePng(image, bytes, error)) << error;
+    ASSERT_TRUE(writeFileBytes(dir.file("wide.png"), bytes));
+    const Outcome ranged = tellurix("import-heights pair.lnd wide.png ranged.lnd --range 200:1200 --split");
+    ASSERT_EQ(ranged.code, 0) << ranged.err;
+    const Outcome info = tellurix("info --json ranged.lnd");
+    EXPECT_NE(info.out.find("\"lowestHeight\": 200"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"highestHeight\": 1200"), std::string::npos) << info.out;
+
+    // A 3 x 2 image over 2 x 1 new blocks: its corners land on the blocks' corners.
+    image.width = 3;
+    image.height = 2;
+    image.samples = {0, 100, 200, 1000, 1100, 1200};
+    ASSERT_TRUE(encodePng(image, bytes, error)) << error;
+    ASSERT_TRUE(writeFileBytes(dir.file("small.png"), bytes));
+    const Outcome fitted = tellurix("new fit.lnd --blocks 2x1 --at 3,7 --heights small.png --fit");
+    ASSERT_EQ(fitted.code, 0) << fitted.err;
+    EXPECT_EQ(fitted.out.rfind("Wrote fit.lnd (", 0), 0u) << fitted.out;
+    EXPECT_NE(fitted.out.find("2 x 1 blocks at column 3, row 7, heights 0 ... 1200\n"), std::string::npos)
+        << fitted.out;
+    LandscapeFile file;
+    ASSERT_TRUE(file.load(dir.file("fit.lnd"), error)) << error;
+    const Heightmap map = exportHeights(file);
+    const auto at = [&](int column, int row) { return map.heights[std::size_t(16 * 7 + row) * kHeightmapSide + 16 * 3 + column]; };
+    EXPECT_EQ(at(0, 0), 0);
+    EXPECT_EQ(at(32, 0), 200);
+    EXPECT_EQ(at(16, 0), 100);
+    EXPECT_EQ(at(32, 16), 1200);
+    EXPECT_EQ(tellurix("check fit.lnd").code, 0);
+    // Without --fit the image must be a heightmap of the whole map.
+    const Outcome unfitted = tellurix("new unfit.lnd --blocks 2x1 --heights small.png");
+    EXPECT_EQ(unfitted.code, 1);
+    EXPECT_NE(unfitted.err.find("small.png: the image is 3 x 2 pixels"), std::string::npos) << unfitted.err;
+}
+
+TEST_F(Commands, EachCommandThatWritesSaysWhatItWroteUnlessQuiet)
+{
+    write("pair.lnd", sharedPair());
+    struct Case {
+        const char* arguments;
+        const char* file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"export-heights pair.lnd map.png", "map.png", "513 x 513 heights of 3 blocks, 100 ... 100\n"},
+        {"export-heights pair.lnd times.r16 --scale", "times.r16", "513 x 513 heights of 3 blocks, 100 ... 100, times 32\n"},
+        {"import-heights pair.lnd map.png same.lnd", "same.lnd", "no height changed\n"},
+        {"new flat.lnd --blocks 3x2 --height 70", "flat.lnd", "3 x 2 blocks at column 15, row 14, heights 70\n"},
+        {"render pair.lnd view.png --size 64x48", "view.png", "64 x 48 pixels, default view\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string start = std::string("Wrote ") + c.file + " (";
+        EXPECT_EQ(run.out.rfind(start, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.find("): ") + 3), c.what) << run.out;
+        std::remove(dir.file(c.file).c_str());
+        const Outcome quiet = tellurix(std::string(c.arguments) + " --quiet");
+        EXPECT_EQ(quiet.code, 0) << quiet.err;
+        EXPECT_EQ(quiet.out, "");
+        EXPECT_TRUE(exists(c.file));
+    }
+    // A changed height is counted.
+    ASSERT_EQ(tellurix("export-heights pair.lnd map.r16 --quiet").code, 0);
+    std::vector<uint8_t> raw = readFileBytes(dir.file("map.r16"));
+    raw[2 * (std::size_t(66) * kHeightmapSide + 86)] = 120;  // the block at (5, 4), a record of its own
+    ASSERT_TRUE(writeFileBytes(dir.file("one.r16"), raw));
+    const Outcome changed = tellurix("import-heights pair.lnd one.r16 one.lnd");
+    ASSERT_EQ(changed.code, 0) << changed.err;
+    EXPECT_NE(changed.out.find("): 1 cell in 1 block record took new heights\n"), std::string::npos) << changed.out;
 }
 
 // Compaction from the command line: what it frees is printed, the ground is the same before

@@ -576,6 +576,7 @@ std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxe
 {
     std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()},
                                               {"XDG_STATE_HOME", stateDirectory()},
+                                              {"XDG_CONFIG_HOME", configDirectory()},
                                               {"TELLURIX_FRAME_COUNTER", frames_.path()}};
     if (!messageBoxes)
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";

@@ -187,6 +187,9 @@ public:
     // The editor keeps what it writes between runs (recovery copies) here: a folder of the
     // test's own, never the user's.
     std::string stateDirectory() const { return file("state"); }
+    // And what it remembers of the user's settings (settings.ini in its tellurix folder), so
+    // that each test starts from the defaults.
+    std::string configDirectory() const { return file("config"); }
     // The editor's next message box, focused; empty when none shows in time.
     std::string focusMessageBox() const;
 

@@ -191,7 +191,9 @@ TEST_F(EditorSession, WithoutAFileTheOpenDialogChoosesOrACancelEndsQuietly)
     std::map<std::string, std::string> env = {{"DISPLAY", desktop.display()},
                                               {"TELLURIX_NO_MESSAGE_BOXES", "1"},
                                               {"TELLURIX_FILE_CHOOSER", chooser},
-                                              {"E2E_ARGUMENTS", dir.file("arguments")}};
+                                              {"E2E_ARGUMENTS", dir.file("arguments")},
+                                              // no folder remembered from another run
+                                              {"XDG_CONFIG_HOME", dir.file("config")}};
     {
         ChildProcess cancelled;
         ASSERT_TRUE(cancelled.start({program()}, env, binaryDir(), editor.logPath()));

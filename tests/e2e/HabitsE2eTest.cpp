@@ -157,7 +157,8 @@ TEST(DesktopHabits, ALandscapeThatCannotBeOpenedAtStartIsShownInABoxThenTheDialo
         ChildProcess editor;
         ASSERT_TRUE(editor.start({TELLURIX_BINARY_DIR "/tellurix", path},
                                  {{"DISPLAY", session.desktop.display()},
-                                  {"TELLURIX_FILE_CHOOSER", session.dir.file("chooser.sh")}},
+                                  {"TELLURIX_FILE_CHOOSER", session.dir.file("chooser.sh")},
+                                  {"XDG_CONFIG_HOME", session.editor.configDirectory()}},
                                  session.dir.path(), session.editor.logPath()));
 
         ASSERT_FALSE(e2e::focusMessageBox(session.desktop, "Error").empty())

@@ -17,6 +17,10 @@ const int kSlowdown = e2e::slowdown();
 constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
 constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
 
+// The carousel's spin when the menu opens: its first entry, the way to the choosers, stands in
+// the front frame (entry i is drawn at spin + 5 + 90 (i + 1) degrees; 0 is the front).
+constexpr double kOpenSpin = -95.0;
+
 // Where the centre of top-level entry `entry` lands in the window with the carousel at
 // `spin` degrees: 10 units before the eye, tilted by 5 degrees, the entry turned by
 // (entry + 1) quarter turns, seen through the window's 45-degree perspective.
@@ -106,8 +110,12 @@ protected:
 TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, true));
+    // The menu opens on the way to the choosers; Left brings Quit, one entry before it, to the
+    // front (a quarter turn back: the spin is then -5 degrees).
     key("Escape");
-    clickTopEntry(3, 0.0, false);
+    key("Left");
+    carouselAtRest();
+    clickTopEntry(3, -5.0, false);
 
     ASSERT_FALSE(e2e::focusMessageBox(desktop, "Quit?").empty())
         << "no quit question; the editor said: " << editor.log();
@@ -124,8 +132,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     ASSERT_NO_FATAL_FAILURE(start({unedited, painted}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(unedited));
 
-    // F2 opens the material chooser at material 0, and Left swings it round to the last one
-    // (Right twice would land on the material already selected at start).
+    // F2 opens the material chooser at the material in use, 2, and Left swings it to 1.
     key("F2");
     key("Left");
     // The swing lasts a quarter of a second of the editor's frames; the item changes half way.
@@ -143,8 +150,8 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     ASSERT_TRUE(before.load(unedited, error)) << error;
     ASSERT_TRUE(after.load(painted, error)) << error;
     ASSERT_EQ(before.blockRecordCount(), after.blockRecordCount());
-    const int lastMaterial = before.header->materialCount - 1;
-    ASSERT_NE(lastMaterial, 2) << "the sample's last material must differ from the one selected at start";
+    constexpr int kChosenMaterial = 1;
+    ASSERT_GT(before.header->materialCount, 2);
 
     int changed = 0;
     for (int b = 0; b < before.blockRecordCount(); ++b) {
@@ -155,7 +162,7 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
             if (now.attributes == old.attributes)
                 continue;
             ++changed;
-            EXPECT_EQ(now.attributes & kMaterialMask, lastMaterial) << "block " << b << " cell " << k;
+            EXPECT_EQ(now.attributes & kMaterialMask, kChosenMaterial) << "block " << b << " cell " << k;
             EXPECT_EQ(now.attributes & ~kMaterialMask, old.attributes & ~kMaterialMask);
         }
     }
@@ -175,16 +182,16 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     ASSERT_NO_FATAL_FAILURE(start({before, damaged, after}, false));
     ASSERT_NO_FATAL_FAILURE(saveWithKey(before));
 
-    // Spin the carousel half a turn so that Load faces the viewer: a drag with the left
-    // button along the top edge, clear of the panels, 180 pixels to the right, then held
+    // Spin the carousel a quarter turn back so that Load faces the viewer: a drag with the
+    // left button along the top edge, clear of the panels, 90 pixels to the left, then held
     // still for a while, so that the carousel does not coast on.
     key("Escape");
-    moveTo(5, 5);
-    buttonDown();
     moveTo(185, 5);
+    buttonDown();
+    moveTo(95, 5);
     buttonUp();
     carouselAtRest();
-    clickTopEntry(1, 180.0);
+    clickTopEntry(1, kOpenSpin - 90.0);
 
     e2e::waitUntil([&] { return editor.log().find(damaged) != std::string::npos; });
     EXPECT_NE(editor.log().find("Error: " + damaged), std::string::npos) << editor.log();
@@ -197,14 +204,11 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
 
 TEST_F(MenuSession, ArrowsTurnTheMenuAndReturnTakesTheFrontEntry)
 {
-    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load. A
-    // Right while the carousel still turns is not another step (held, the key steps once a
-    // turn), so each waits for the turn before it to end.
+    // The menu opens with the way to the choosers in front; Right brings Load once the turn
+    // has ended.
     const std::string saved = dir.file("saved.lnd");
     ASSERT_NO_FATAL_FAILURE(start({"", saved}, false));
     key("Escape");
-    key("Right");
-    carouselAtRest();
     key("Right");
     carouselAtRest();
     key("Return");
@@ -222,14 +226,30 @@ TEST_F(MenuSession, AClickOnASidePanelTurnsItToTheFrontAndASecondClickTakesIt)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, false));
     key("Escape");
-    // Load stands on the far side, seen from behind.
-    clickTopEntry(1, 0.0);
+    // Save as stands on the far side, seen from behind.
+    clickTopEntry(2, kOpenSpin);
     carouselAtRest();
     EXPECT_EQ(editor.chooserQuestions(), 0) << "the first click took the panel";
-    // Now Load stands in the front frame, where Quit stood.
-    clickTopEntry(3, 0.0);
-    EXPECT_EQ(editor.chooserQuestions(), 1) << "the second click did not take Load; the editor said: " << editor.log();
+    // Now Save as stands in the front frame, where the way to the choosers stood.
+    clickTopEntry(0, kOpenSpin);
+    EXPECT_EQ(editor.chooserQuestions(), 1)
+        << "the second click did not take Save as; the editor said: " << editor.log();
     EXPECT_TRUE(editor.process().running());
+}
+
+TEST_F(MenuSession, EscapeClosesAChooserOpenedWithF1StraightBackToEditing)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}, false));
+    const std::vector<unsigned char> editing = editor.settledScreenshot();
+    ASSERT_FALSE(editing.empty());
+    // The chooser keeps moving while it is open, so its view is taken once F1 has been drawn
+    // rather than once the screen rests.
+    key("F1");
+    ASSERT_NE(difference(desktop.screenshot(), editing), 0u) << "F1 showed nothing";
+    key("Escape");
+    const std::vector<unsigned char> back = editor.settledScreenshot();
+    ASSERT_FALSE(back.empty()) << editor.log();
+    EXPECT_EQ(difference(back, editing), 0u) << "one Escape did not bring back the view being edited";
 }
 
 }  // namespace

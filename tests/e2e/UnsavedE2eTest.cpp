@@ -68,10 +68,12 @@ TEST(UnsavedChanges, TheCloseBoxAsksOnlyAfterAnEditAndDontSaveWritesNothing)
             EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
         EXPECT_EQ(editor.chooserQuestions(), 0);
         EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), session.original);
-        // Nothing new besides the program's log and the count of its frames.
+        // Nothing new besides the program's log, the count of its frames and the settings it
+        // keeps for the next run (in the test's own settings folder).
         std::vector<std::string> expected = entries;
         expected.push_back("editor.log");
         expected.push_back("frames");
+        expected.push_back("config");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.entries(), expected);
     }

@@ -1,8 +1,14 @@
 // The manual page's text: what the README and --help say must reach man(7) intact, and
 // nothing in them may be taken by roff as a request.
 #include "ManualText.h"
+#include "app/HelpRows.h"
+#include "app/KeyTable.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 TEST(ManualText, TextIsEscapedForRoff)
 {
@@ -103,4 +109,23 @@ TEST(ManualText, PageHasEverySectionInAsciiOrNamesWhatIsMissing)
     readme.erase(readme.find("<!-- manual: FILES"));
     EXPECT_EQ(manualPage(readme, "Usage: tellurix\n", {}, "1.0", error), "");
     EXPECT_NE(error.find("FILES"), std::string::npos) << error;
+}
+
+// The page's keys come from README.md's key table, which lists the keys the editor runs: each
+// key of the help panel, written as the panel writes it, is the bold tag of a row in the
+// page's KEYS section.
+TEST(ManualText, TheKeysSectionTagsEveryKeyOfTheEditorsKeyTable)
+{
+    std::ifstream in(std::string(TELLURIX_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string roff, error;
+    ASSERT_TRUE(readmeSection(readme, "KEYS", roff, error)) << error;
+    std::string tags;
+    std::istringstream lines(roff);
+    for (std::string line, previous; std::getline(lines, line); previous = line)
+        if (previous == ".TP")
+            tags += line + "\n";
+    for (const HelpRow& row : helpRows(keyCommands()))
+        EXPECT_NE(tags.find("\\fB" + roffText(row.keys) + "\\fR"), std::string::npos)
+            << "the manual page has no row for " << row.keys;
 }

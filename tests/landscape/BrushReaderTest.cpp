@@ -107,6 +107,24 @@ TEST(BrushReader, SamplesAreTenthsInSinglePrecision)
     EXPECT_EQ(reader.table[2], 0.0f);
 }
 
+TEST(BrushReader, CommentLinesNameTheProfilesByNumber)
+{
+    BrushReader reader;
+    std::string error;
+    const std::string text = "# Profiles:\n"
+                             "#  0  soft round\r\n"
+                             "#\t2\tcone  \n"
+                             "# 2 second name for 2\n"
+                             "# 7 beyond the count\n"
+                             "# 1x not a number\n"
+                             "#  1\n"
+                             "# 3 " + std::string(60, 'n') + "\n"
+                             "Brushes 4\n" + line(0, all(1)) + line(1, all(2)) + line(2, all(3)) + line(3, all(4));
+    ASSERT_TRUE(reader.readBrushText(text, "Brushes.txt", error)) << error;
+    EXPECT_EQ(reader.names, (std::vector<std::string>{"soft round", "", "cone", std::string(40, 'n')}));
+    EXPECT_EQ(reader.table[10], 0.2f) << "the names change no value";
+}
+
 struct Refused {
     const char* what;
     std::string text;

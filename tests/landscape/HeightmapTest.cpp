@@ -68,7 +68,7 @@ bool import(const LandscapeFile& file, const HeightImage& image, const HeightImp
             std::vector<uint8_t>& out, std::string& error)
 {
     std::vector<uint16_t> heights;
-    return heightsFromImage(image, coveredPixels(file.header->blockMap), "in.png", options.scale, heights, error) &&
+    return heightsFromImage(image, coveredPixels(file.header->blockMap), "in.png", HeightValues{}, heights, error) &&
            importHeights(file, heights, "in.png", options, out, error);
 }
 
@@ -245,7 +245,8 @@ TEST(HeightmapFile, DamagedPngsAreRefusedOrReadNeverCrashedOn)
         }
         std::vector<uint16_t> heights;
         std::vector<uint8_t> out;
-        if (heightsFromImage(image, coveredPixels(loaded.file.header->blockMap), "mutant.png", true, heights, error) &&
+        const HeightValues scaled{HeightValues::Kind::Scaled};
+        if (heightsFromImage(image, coveredPixels(loaded.file.header->blockMap), "mutant.png", scaled, heights, error) &&
             importHeights(loaded.file, heights, "mutant.png", {}, out, error))
             ++accepted;
     }
@@ -297,25 +298,100 @@ TEST(HeightmapImport, RefusesWhatCannotBeTakenAndSaysWhy)
     }
 }
 
-TEST(HeightmapImport, ScaleMapsTheImagesFullRangeOntoTheHeights)
+TEST(HeightmapImport, ScaledValuesAreHeightsTimes32AndARangeMapsTheImagesOwnSpan)
 {
+    // Block (0, 0) at height 5; the image's pixels elsewhere do not count for a range.
     Loaded loaded;
     loadBuilder(loaded, fixtureLandscape({{0, 0, 5}}));
+    const std::vector<uint8_t> covered = coveredPixels(loaded.file.header->blockMap);
+    using Kind = HeightValues::Kind;
     struct Case {
+        const char* what;
+        HeightValues values;
         int bitDepth;
-        uint16_t value;
-        uint16_t height;
+        uint16_t low, high;  // the image's value at pixel (0, 0) and everywhere else under the block
+        uint16_t atCorner, atMiddle;
     };
-    for (const Case& c : {Case{16, 65535, 2048}, Case{16, 0, 0}, Case{16, 32768, 1024}, Case{8, 255, 2048},
-                          Case{8, 1, 8}}) {
-        SCOPED_TRACE(std::to_string(c.bitDepth) + "-bit " + std::to_string(c.value));
+    const Case cases[] = {
+        {"scaled top", {Kind::Scaled}, 16, 0, 65535, 0, 2048},
+        {"scaled exact", {Kind::Scaled}, 16, 32, 2047 * 32, 1, 2047},
+        {"scaled rounds to the nearest", {Kind::Scaled}, 16, 15, 16, 0, 1},
+        {"scaled 8-bit", {Kind::Scaled}, 8, 1, 255, 8, 2048},
+        {"range", {Kind::Range, 100, 300}, 16, 1000, 3000, 100, 300},
+        {"range of an 8-bit image", {Kind::Range, 0, 2048}, 8, 10, 20, 0, 2048},
+        {"range upside down", {Kind::Range, 300, 100}, 16, 1000, 3000, 300, 100},
+        {"range of a flat image", {Kind::Range, 7, 900}, 16, 40, 40, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint16_t> values(kHeightmapPixels, c.high);
+        values[pixel(0, 0)] = c.low;
+        values[pixel(100, 100)] = 0;  // no block there: not the image's lowest for a range
         std::vector<uint16_t> heights;
         std::string error;
-        ASSERT_TRUE(heightsFromImage(imageOf(std::vector<uint16_t>(kHeightmapPixels, c.value), c.bitDepth),
-                                     coveredPixels(loaded.file.header->blockMap), "in.png", true, heights, error))
+        ASSERT_TRUE(heightsFromImage(imageOf(values, c.bitDepth), covered, "in.png", c.values, heights, error))
             << error;
-        EXPECT_EQ(heights[pixel(3, 3)], c.height);
+        EXPECT_EQ(heights[pixel(0, 0)], c.atCorner);
+        EXPECT_EQ(heights[pixel(3, 3)], c.atMiddle);
     }
+    // The range's midpoint lands halfway.
+    std::vector<uint16_t> values(kHeightmapPixels, 2000);
+    values[pixel(0, 0)] = 0;
+    values[pixel(1, 0)] = 1000;
+    std::vector<uint16_t> heights;
+    std::string error;
+    ASSERT_TRUE(heightsFromImage(imageOf(values), covered, "in.png", {Kind::Range, 0, 2048}, heights, error));
+    EXPECT_EQ(heights[pixel(1, 0)], 1024);
+}
+
+TEST(HeightmapExport, ScalingUpTimes32IsUndoneExactlyByAScaledImport)
+{
+    Heightmap map;
+    map.heights.resize(kHeightmapPixels);
+    map.covered.assign(kHeightmapPixels, 1);
+    for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+        map.heights[p] = uint16_t(p % (kHighestHeight + 1));
+    const std::vector<uint16_t> original = map.heights;
+    std::string error;
+    ASSERT_TRUE(scaleHeightsUp(map, error)) << error;
+    EXPECT_EQ(map.heights[2048], 0xFFFF) << "2048 takes the top of the range";
+    std::vector<uint16_t> back;
+    ASSERT_TRUE(heightsFromImage(imageOf(map.heights), map.covered, "in.png", {HeightValues::Kind::Scaled}, back,
+                                 error));
+    EXPECT_TRUE(back == original);
+
+    map.heights = original;
+    map.heights[pixel(9, 4)] = 2049;
+    EXPECT_FALSE(scaleHeightsUp(map, error));
+    EXPECT_NE(error.find("pixel (column 9, row 4) holds the height 2049"), std::string::npos) << error;
+}
+
+TEST(HeightmapImport, AnImageStretchedOverBlocksPutsItsCornersOnTheirs)
+{
+    // A 3 x 2 image over blocks at (1, 2) .. (2, 2): 33 x 17 samples.
+    HeightImage image;
+    image.width = 3;
+    image.height = 2;
+    image.values = {0, 100, 200, 1000, 1100, 1200};
+    const HeightImage stretched = stretchOverBlocks(image, 1, 2, 2, 1);
+    ASSERT_EQ(stretched.width, kHeightmapSide);
+    ASSERT_EQ(stretched.values.size(), kHeightmapPixels);
+    const auto at = [&](int column, int row) { return stretched.values[pixel(16 + column, 32 + row)]; };
+    EXPECT_EQ(at(0, 0), 0);
+    EXPECT_EQ(at(32, 0), 200);
+    EXPECT_EQ(at(0, 16), 1000);
+    EXPECT_EQ(at(32, 16), 1200);
+    EXPECT_EQ(at(16, 0), 100) << "the middle column of the image at the seam of the two blocks";
+    EXPECT_EQ(at(8, 8), 550) << "bilinear between the four nearest";
+    EXPECT_EQ(stretched.values[pixel(15, 32)], 0) << "outside the blocks";
+    EXPECT_EQ(stretched.values[pixel(16 + 33, 32)], 0);
+
+    // One pixel covers everything.
+    image.width = image.height = 1;
+    image.values = {77};
+    const HeightImage flat = stretchOverBlocks(image, 0, 0, 1, 1);
+    EXPECT_EQ(flat.values[pixel(16, 16)], 77);
+    EXPECT_EQ(flat.values[pixel(0, 0)], 77);
 }
 
 TEST(HeightmapImport, ChangedCellsGetTheBrushesLowHeightBitsAndNothingElseChanges)
@@ -372,7 +448,7 @@ TEST(HeightmapImport, SplitGivesDifferingSquaresRecordsOfTheirOwn)
         }
     std::vector<uint8_t> out;
     std::string error;
-    ASSERT_TRUE(import(loaded.file, imageOf(values), {false, true}, out, error)) << error;
+    ASSERT_TRUE(import(loaded.file, imageOf(values), {true}, out, error)) << error;
 
     LandscapeFile result;
     ASSERT_TRUE(loadImage(result, out, error)) << error;
@@ -406,7 +482,7 @@ TEST(HeightmapImport, SplitStopsAtTheRecordLimit)
     values[pixel(512, 512)] = 5;
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_FALSE(import(loaded.file, imageOf(values), {false, true}, out, error));
+    EXPECT_FALSE(import(loaded.file, imageOf(values), {true}, out, error));
     EXPECT_NE(error.find("needs 256 block records, but a block map can name at most 255"), std::string::npos) << error;
 }
 

@@ -254,7 +254,11 @@ TEST_F(MenuPanelGl, TopLevelClickSetsItsRequestAndConsumesTheButton)
         EXPECT_EQ(state->menu.saveAsRequested, entry == 2);
         EXPECT_EQ(state->menu.quitRequested, entry == 3);
         EXPECT_FALSE(state->menu.chooserOpen());
-        EXPECT_EQ(state->menu.menuSpin, -90.0f * static_cast<float>(entry + 1));
+        if (entry == 0) {
+            EXPECT_EQ(frontEntry(state->menu), 0) << "the chooser menu opens with the brushes in front";
+        } else {
+            EXPECT_EQ(state->menu.menuSpin, -90.0f * static_cast<float>(entry + 1));
+        }
     }
 }
 

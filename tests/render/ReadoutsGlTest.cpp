@@ -273,6 +273,42 @@ TEST_F(ReadoutsGl, LongHelpRunsIntoASecondColumnInsteadOfOffTheView)
     EXPECT_LE(panel.left + panel.width, kWidth);
 }
 
+TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
+{
+    Readouts readouts;
+    std::vector<HelpRow> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({"Ctrl + Shift + " + std::to_string(i), "does a thing whose description runs on and on " +
+                                                                  std::string(i % 7 == 0 ? 80 : 0, 'x')});
+    const StatusFields status = sampleStatus();
+    ReadoutInput in = input();
+    for (const int wanted : {0, 7, 1000}) {
+        SCOPED_TRACE(wanted);
+        in.helpFirstRow = wanted;
+        readouts.draw(in, status, {}, &rows);
+        const PixelRect panel = readouts.helpRect();
+        EXPECT_GE(panel.left, 0);
+        EXPECT_GE(panel.top, 0);
+        EXPECT_LE(panel.left + panel.width, kWidth);
+        EXPECT_LE(panel.top + panel.height, readouts.statusRect().top);
+        const HelpView view = readouts.helpView();
+        EXPECT_EQ(view.rowCount, 60);
+        EXPECT_GT(view.scrollRange, 0) << "sixty rows do not fit 480 pixels";
+        EXPECT_EQ(view.firstRow, std::min(wanted, view.scrollRange));
+        EXPECT_GT(view.rowsShown, 10);
+        if (wanted == 1000) {
+            EXPECT_EQ(view.firstRow + view.rowsShown, 60) << "the end of the scroll shows the last row";
+        }
+    }
+    // Rows that fit need no scrolling.
+    rows.resize(5);
+    in.helpFirstRow = 3;
+    readouts.draw(in, status, {}, &rows);
+    EXPECT_EQ(readouts.helpView().scrollRange, 0);
+    EXPECT_EQ(readouts.helpView().firstRow, 0);
+    EXPECT_EQ(readouts.helpView().rowsShown, 5);
+}
+
 TEST_F(ReadoutsGl, TheSceneGlStateIsLeftAsItWas)
 {
     Readouts readouts;

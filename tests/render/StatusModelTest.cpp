@@ -57,6 +57,13 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
         {"radius, brief", [](StatusInput& s) { s.radius = 17.0f; }, &StatusFields::radiusBrief, "r 17"},
         {"positive strength has its sign", [](StatusInput&) {}, &StatusFields::strength, "+2.00"},
         {"negative strength", [](StatusInput& s) { s.strength = -1.35f; }, &StatusFields::strength, "-1.35"},
+        {"smoothing has no direction",
+         [](StatusInput& s) {
+             s.tool = Tool::Smooth;
+             s.strength = -1.35f;
+         },
+         &StatusFields::strength, "1.35"},
+        {"nor has flattening", [](StatusInput& s) { s.tool = Tool::Flatten; }, &StatusFields::strength, "2.00"},
         // Forty steps of 0.05 down from 2 in single precision do not land on zero exactly.
         {"a residue of the steps reads as zero",
          [](StatusInput& s) {
