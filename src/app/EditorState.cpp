@@ -30,6 +30,9 @@ StatusInput statusInput(const EditorState& state)
     input.undoDepth = static_cast<int>(state.history.undoDepth());
     input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
+    input.flattenHeight = tools.pickedHeight;
+    input.sculptLight = state.renderCache.light == LightMode::Sculpt;
+    input.overview = state.overview;
     return input;
 }
 

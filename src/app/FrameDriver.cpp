@@ -7,12 +7,15 @@
 #include "render/BrushFocus.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
+#include "render/Lighting.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
+#include "tools/GroundUnderCursor.h"
 #include "tools/HeightTool.h"
+#include "tools/Overview.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -23,6 +26,8 @@ namespace {
 
 // The highlight lists lie this far above the ground; one visibility test serves both families.
 constexpr float kHighlightLift = 2.0f;
+// Pixels the overview leaves free round the landscape.
+constexpr int kOverviewMargin = 8;
 
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
 // The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
@@ -32,6 +37,11 @@ void moveCamera(EditorState& state)
     PointerInput& pointer = state.pointer;
     if (state.menu.open())
         return;
+    // The overview keeps the camera as it was for the way back; the wheel has nothing to zoom.
+    if (state.overview) {
+        pointer.wheelNotches = 0;
+        return;
+    }
     if (pointer.wheelNotches != 0) {
         zoomCameraByWheel(state.camera, pointer.wheelNotches);
         pointer.wheelNotches = 0;
@@ -50,14 +60,14 @@ void moveCamera(EditorState& state)
 }
 
 // The stroke follows the left button: it begins with the first editing frame (where flatten
-// takes its height) and ends with the first frame without the button or with the menu open.
+// takes its height, unless one was picked from the ground) and ends with the first frame without the button or with the menu open.
 void followStroke(EditorState& state, bool editing)
 {
     StrokeState& stroke = state.stroke;
     if (editing && !stroke.active) {
         stroke = StrokeState{};
         stroke.active = true;
-        stroke.flattenTarget = brushCentre(state.landscape.geometry, state.pick).y;
+        stroke.flattenTarget = state.tools.pickedHeight.value_or(brushCentre(state.landscape.geometry, state.pick).y);
         beginStroke(state);
     } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
         endStroke(state);
@@ -82,7 +92,8 @@ void runTool(EditorState& state)
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
     if (pointer.ctrl && pointer.rightButton && !pointer.leftButton) {
-        dragPan(state.landscape.geometry, state.pick, state.camera, result);
+        if (!state.overview)
+            dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (state.tools.painting()) {
         if (!pointer.rightButton)
             applyTextureBrush(state.landscape, state.tools, state.pick, frame, &state.history, result);
@@ -98,6 +109,43 @@ void runTool(EditorState& state)
         (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
         beforeLiveTextureRefresh(state, result.block);
     state.renderCache.followEdit(state.landscape, state.tools.material, result);
+}
+
+// A click with Alt or the pick key held takes the height and material under the cursor for
+// flatten and paint instead of using the tool; the press is used up, so no stroke follows.
+void pickFromGround(EditorState& state)
+{
+    PointerInput& pointer = state.pointer;
+    if (!pointer.leftButton || !pointer.picksFromGround() || pointer.ctrl || state.menu.open())
+        return;
+    pointer.leftButton = false;
+    const GroundSample sample = sampleGround(state.landscape.file, state.landscape.geometry, state.pick);
+    if (sample.found) {
+        state.tools.pickedHeight = sample.height;
+        if (state.tools.material != sample.material) {
+            state.tools.material = static_cast<uint8_t>(sample.material);
+            state.renderCache.markHighlightListsStale(state.landscape.geometry);
+        }
+    }
+    state.readouts.post(pickedNotice(sample));
+}
+
+// The view of this frame: the overview, clear of the status line, or the camera's, whose far
+// plane reaches past the whole landscape.
+void applyView(EditorState& state)
+{
+    GlWindow& window = state.renderCache.window;
+    Vec3 low;
+    Vec3 high;
+    const bool loaded = landscapeBounds(state.landscape.geometry, low, high);
+    if (state.overview && loaded) {
+        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight() : 0;
+        applyOverview(overviewFrame(low, high, window.viewportWidth, window.viewportHeight, covered, kOverviewMargin));
+        return;
+    }
+    applyViewTransform(state.camera);
+    if (loaded)
+        window.reachFarthest(farthestDepth(low, high));
 }
 
 }  // namespace
@@ -122,9 +170,9 @@ void drawFrame(EditorState& state)
 
     state.pointer.cursor = state.readCursor();
     moveCamera(state);
-    applyViewTransform(state.camera);
+    applyView(state);
 
-    placeLight();
+    placeLight(cache.light);
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open() && onReadouts) {
@@ -137,6 +185,7 @@ void drawFrame(EditorState& state)
                                        static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
                                        cache.window.viewportHeight);
         pickLandscape(geometry, ray, state.pick);
+        pickFromGround(state);
     }
 
     // A height stroke leaves the lists of the blocks it changed stale; the first frame without
@@ -174,6 +223,9 @@ void drawFrame(EditorState& state)
     }
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
 
+    // The strength bar and the menu are drawn in the camera's perspective.
+    if (state.overview)
+        cache.window.loadPerspective();
     beginScreenPass();
     drawStrengthBar(state.tools.strength);
 

@@ -12,6 +12,7 @@ const HelpRow kMouseGestures[] = {
     {"Ctrl + middle button, move", "Turn the view"},
     {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
     {"Ctrl + right button, move", "Drag the landscape along"},
+    {"Alt or E held + left button", "Pick the height (for flatten) and material under the cursor"},
 };
 
 }  // namespace

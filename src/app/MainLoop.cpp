@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/FileSession.h"
+#include "app/FramePacing.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/Strokes.h"
@@ -35,6 +36,7 @@ MainLoop::Pass MainLoop::runPass()
     Message message;
     if (host_.nextMessage(message)) {
         windowProcedure(state_, input_, message);
+        changed_ = true;
         return Pass::Continue;
     }
     if (input_.terminatePosted) {
@@ -57,6 +59,11 @@ MainLoop::Pass MainLoop::runPass()
         stepBack(state_);
         return Pass::Continue;
     }
+    if (!changed_ && !frameWanted(state_, input_.keyDown)) {
+        rest();
+        return Pass::Continue;
+    }
+    changed_ = false;
     host_.drawFrame();
     const bool quit = runCommands();
     if (!quit)
@@ -72,6 +79,14 @@ int MainLoop::run()
     while (runPass() == Pass::Continue) {
     }
     return 0;
+}
+
+void MainLoop::rest()
+{
+    host_.waitForInput(restMilliseconds(state_));
+    // The frame after a rest animates by a frame's step, not by the time spent resting.
+    state_.frameStart = {};
+    session_.keepRecoveryCopy();
 }
 
 bool MainLoop::consume(int key)
@@ -118,6 +133,9 @@ bool MainLoop::runCommands()
         else
             s.menu.quitRequested = false;
     }
+    // What these do shows in the next frame.
+    if (s.menu.quitRequested || s.menu.loadRequested || s.menu.saveAsRequested || !s.pendingNotice.empty())
+        changed_ = true;
     if (s.menu.loadRequested)
         runLoadRequest();
     if (s.menu.saveAsRequested)
@@ -129,6 +147,7 @@ bool MainLoop::runCommands()
         host_.showMessage(kProgramName, notice);
     }
 
-    runKeyCommands(s, input_.keyDown, *this);
+    if (runKeyCommands(s, input_.keyDown, *this) > 0)
+        changed_ = true;
     return quit;
 }

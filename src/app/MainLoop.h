@@ -28,7 +28,9 @@ public:
     enum class Pass { Continue, Quit };
 
     // One pass: a waiting message is dispatched; otherwise, while the window is active,
-    // either Escape is handled or a frame is drawn and the commands run.
+    // either Escape is handled, or a frame is drawn and the commands run, or, when nothing
+    // changed since the last frame and nothing moves (FramePacing.h), the pass sleeps until
+    // input comes or a timer needs a look.
     Pass runPass();
 
     // Passes until the window is closed, a quit is confirmed or a termination signal came
@@ -37,6 +39,7 @@ public:
 
 private:
     bool runCommands();  // true when the user confirmed quitting
+    void rest();
     void saveAs() override;
     void save() override;
     void runLoadRequest();
@@ -47,4 +50,6 @@ private:
     InputState& input_;
     FileSession& session_;
     LoopHost& host_;
+    // A message or a command came after the last frame began: the next pass draws.
+    bool changed_ = true;
 };

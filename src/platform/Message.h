@@ -9,6 +9,7 @@ enum VirtualKey : int {
     kKeyReturn = 0x0D,
     kKeyShift = 0x10,
     kKeyControl = 0x11,
+    kKeyAlt = 0x12,  // either Alt key
     kKeyEscape = 0x1B,
     kKeyHome = 0x24,
     kKeyLeft = 0x25,
@@ -36,6 +37,7 @@ struct Message {
         Close,       // the close box
         Wheel,       // wheel: notches turned, positive away from the user
         Terminate,   // a termination signal came (see catchTerminationSignals): end soon, asking nothing
+        Exposed,     // the window's picture was lost (shown again, uncovered) and is to be drawn anew
     };
     Type type = Type::KeyDown;
     int key = 0;

@@ -140,7 +140,13 @@ bool pollMessage(Message& message)
 
 void frameDone() { queue.frameDone(); }
 
-void waitForMessage(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void waitForMessage(int milliseconds)
+{
+    // A message already taken from SDL, or a termination signal, is news enough.
+    if (!queue.empty() || terminationRequested())
+        return;
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
 
 CursorPosition cursorPosition()
 {

@@ -32,8 +32,9 @@ bool pollMessage(Message& message);
 // Tells the queue that one frame has run since the messages it handed out.
 void frameDone();
 
-// Sleeps until a desktop event arrives or `milliseconds` pass (for a minimised window,
-// which draws nothing).
+// Sleeps until a desktop event arrives (the pointer's motion included) or `milliseconds`
+// pass: a minimised window, or an editor with nothing to draw, waits here. Returns at once
+// while messages wait in the queue or after a termination signal.
 void waitForMessage(int milliseconds);
 
 // Cursor position in client pixels of the window (origin top left).

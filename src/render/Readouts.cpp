@@ -106,7 +106,10 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
                    {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
                    {briefCursor ? status.cursorBrief : status.cursor}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
-    layout.right = {{status.hint, kDimColour}, {status.history}, {status.file, unsaved ? kUnsavedColour : kTextColour}};
+    layout.right = {{status.view},
+                    {status.hint, kDimColour},
+                    {status.history},
+                    {status.file, unsaved ? kUnsavedColour : kTextColour}};
     std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });
     std::erase_if(layout.right, [](const Segment& segment) { return segment.text.empty(); });
     return layout;

@@ -5,6 +5,7 @@
 
 #include "landscape/Records.h"
 #include "render/GlWindow.h"
+#include "render/Lighting.h"
 #include "tools/EditResult.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ public:
     bool boxOverlay = false;
     bool brushOverlay = false;      // the focus view round the brush
     bool liveTextureUpdate = false;  // the picked block's texture follows each edit
+    LightMode light = LightMode::Game;
     // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
     // compare against drawing every list (benchmark mode, tests); the pixels are the same.
     bool viewCulling = true;

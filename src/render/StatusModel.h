@@ -30,6 +30,9 @@ struct StatusInput {
     int undoDepth = 0;
     int redoDepth = 0;
     bool helpSeen = false;         // H was pressed at least once
+    std::optional<float> flattenHeight;  // picked from the ground for flatten
+    bool sculptLight = false;
+    bool overview = false;
 };
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
@@ -48,6 +51,7 @@ struct StatusFields {
     std::string file;              // "sample.lnd *" with unsaved changes
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
+    std::string view;              // "Overview · Sculpt light", either alone, or nothing
 };
 
 StatusFields describeStatus(const StatusInput& input);
@@ -58,6 +62,10 @@ std::string fileSizeText(uint64_t bytes);
 
 // "Saved sample.lnd (1.1 MB)", for the file shown as `fileName`.
 std::string savedNotice(const std::string& fileName, uint64_t bytes);
+
+// What a pick from the ground took: "Picked height 412.0 and material 3 at block 12, 7 · cell
+// 3, 15", or that nothing lies under the cursor.
+std::string pickedNotice(const GroundSample& sample);
 
 // The mean colour of material `material`'s swatch (the image the material chooser shows), for
 // the status line's chip; none when the landscape has no such material.

@@ -5,6 +5,7 @@
 #include "landscape/GroundCondition.h"
 
 #include <cstdint>
+#include <optional>
 
 enum class Tool {
     RaiseLower,   // raises (or, with a negative strength, lowers) the ground
@@ -29,6 +30,9 @@ struct ToolSettings {
     uint8_t material = 2;
     // Painting changes only cells whose height and slope lie within these (open by default).
     GroundCondition paintLimits;
+    // A height picked from the ground: flatten levels to it instead of the height where each
+    // stroke begins.
+    std::optional<float> pickedHeight;
 
     bool painting() const { return tool == Tool::Paint; }
 };

@@ -25,6 +25,7 @@ public:
 
     int frames = 0;
     int waits = 0;
+    int rests = 0;  // passes that found nothing to draw and waited for input
     std::vector<std::string> questions;  // every kind, as "caption|text" (choices add "|button/button")
     std::vector<std::string> shownMessages;
     std::vector<std::string> dialogTitles;
@@ -47,6 +48,7 @@ public:
         return true;
     }
     void waitWhileInactive() override { ++waits; }
+    void waitForInput(int) override { ++rests; }
     void drawFrame() override
     {
         ++frames;
