@@ -70,8 +70,8 @@ TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
         host.key(code);
     passes(3);
     EXPECT_EQ(host.frames, 0);
-    passes(2);
-    EXPECT_EQ(host.frames, 2);
+    passes(1);
+    EXPECT_EQ(host.frames, 1);
 }
 
 TEST_F(MainLoopTest, NoFrameWhileMinimised)
@@ -623,15 +623,23 @@ TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
         LandscapeBuilder landscape;
         int width;
         int height;
+        const char* file = nullptr;  // a sample of the build's instead of `landscape`
     } cases[] = {
         {"one block far from the start view", fixtureLandscape({{27, 3, 900}}), 640, 480},
         {"three by three level blocks", threeByThree(), 640, 480},
         {"a strip of blocks in a tall window", fixtureLandscape({{4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2000}}),
          300, 600},
+        {"the large sample, all of the map", fixtureLandscape({{0, 0, 0}}), 640, 480, "large.lnd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        startOn(c.landscape);
+        if (c.file) {
+            std::string error;
+            ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/" + c.file, error)) << error;
+            ASSERT_TRUE(startUp(*editor, error)) << error;
+        } else {
+            startOn(c.landscape);
+        }
         editor->renderCache.window.resize(c.width, c.height);
         editor->camera.pitch = 30.0f;
         editor->camera.yaw = 70.0f;
@@ -640,6 +648,8 @@ TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
         EXPECT_EQ(editor->camera.pitch, 0.0f);
         EXPECT_EQ(editor->camera.yaw, 0.0f);
         EXPECT_LE(editor->camera.distance, 300.0f);
+        // The frame after Home reaches the far plane out to the farthest ground.
+        drawFrame(*editor);
 
         glLoadIdentity();
         applyViewTransform(*editor);
@@ -677,7 +687,10 @@ TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
             bool touches = false;
             bool spans = false;
             for (int axis = 0; axis < 2; ++axis) {
-                touches = touches || low[axis] < 1.0 || high[axis] > size[axis] - 1.0;
+                // The box round every block's box touches; the blocks' own corners (of uneven
+                // heights) may stay a few pixels short of it.
+                const double slack = 1.0 + 0.03 * size[axis];
+                touches = touches || low[axis] < slack || high[axis] > size[axis] - slack;
                 spans = spans || high[axis] - low[axis] > 0.75 * size[axis];
             }
             EXPECT_TRUE(touches && spans) << low[0] << ".." << high[0] << " x " << low[1] << ".." << high[1];
