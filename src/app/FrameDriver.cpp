@@ -231,10 +231,8 @@ void drawFrame(EditorState& state)
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
-    if (state.readouts.layer) {
-        static const std::vector<HelpRow> help = helpRows(keyCommands());
-        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
-    }
+    static const std::vector<HelpRow> help = helpRows(keyCommands());
+    drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -23,7 +23,7 @@ bool repeatingKeyHeld(const KeyState& keys)
 
 }  // namespace
 
-bool frameWanted(const EditorState& state, const KeyState& keys)
+bool frameWanted(const EditorState& state, const KeyState& keys, const StatusInput& drawn)
 {
     const PointerInput& pointer = state.pointer;
     if (pointer.leftButton || pointer.rightButton || pointer.middleButton || pointer.wheelNotches != 0)
@@ -34,7 +34,9 @@ bool frameWanted(const EditorState& state, const KeyState& keys)
     const CursorPoint cursor = state.readCursor();
     if (cursor.x != pointer.lastCursor.x || cursor.y != pointer.lastCursor.y)
         return true;
-    return state.readouts.notices.nextChangeAt() <= state.readouts.now();
+    if (state.readouts.notices.nextChangeAt() <= state.readouts.now())
+        return true;
+    return !(statusInput(state) == drawn);
 }
 
 int restMilliseconds(const EditorState& state)

@@ -36,7 +36,7 @@ MainLoop::Pass MainLoop::runPass()
     Message message;
     if (host_.nextMessage(message)) {
         windowProcedure(state_, input_, message);
-        changed_ = true;
+        changed();
         return Pass::Continue;
     }
     if (input_.terminatePosted) {
@@ -59,12 +59,13 @@ MainLoop::Pass MainLoop::runPass()
         stepBack(state_);
         return Pass::Continue;
     }
-    if (!changed_ && !frameWanted(state_, input_.keyDown)) {
+    if (framesOwed_ == 0 && !frameWanted(state_, input_.keyDown, drawnStatus_)) {
         rest();
         return Pass::Continue;
     }
-    changed_ = false;
+    framesOwed_ = framesOwed_ > 0 ? framesOwed_ - 1 : 0;
     host_.drawFrame();
+    drawnStatus_ = statusInput(state_);
     const bool quit = runCommands();
     if (!quit)
         session_.keepRecoveryCopy();
@@ -135,7 +136,7 @@ bool MainLoop::runCommands()
     }
     // What these do shows in the next frame.
     if (s.menu.quitRequested || s.menu.loadRequested || s.menu.saveAsRequested || !s.pendingNotice.empty())
-        changed_ = true;
+        changed();
     if (s.menu.loadRequested)
         runLoadRequest();
     if (s.menu.saveAsRequested)
@@ -148,6 +149,6 @@ bool MainLoop::runCommands()
     }
 
     if (runKeyCommands(s, input_.keyDown, *this) > 0)
-        changed_ = true;
+        changed();
     return quit;
 }

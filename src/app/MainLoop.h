@@ -7,6 +7,7 @@
 
 #include "app/KeyTable.h"
 #include "app/WindowProc.h"
+#include "render/StatusModel.h"
 
 class FileSession;
 class LoopHost;
@@ -50,6 +51,11 @@ private:
     InputState& input_;
     FileSession& session_;
     LoopHost& host_;
-    // A message or a command came after the last frame began: the next pass draws.
-    bool changed_ = true;
+    // Frames still owed to a message or a command that came after the last frame began. A
+    // change is drawn twice: the text layer lays out a panel that just appeared in one frame
+    // and shows it at its size in the next.
+    static constexpr int kFramesPerChange = 2;
+    int framesOwed_ = kFramesPerChange;
+    void changed() { framesOwed_ = kFramesPerChange; }
+    StatusInput drawnStatus_;  // what the status line of the last frame said
 };

@@ -28,6 +28,10 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
                   const StatusInput& status, const std::vector<HelpRow>& help)
 {
+    // The messages age with the frames even without a text layer, so that an idle editor
+    // does not wait on them to be shown.
+    const double seconds = readouts.now();
+    const std::vector<Notices::Shown> shown = readouts.notices.shownAt(seconds);
     if (!readouts.layer)
         return;
     ReadoutInput input;
@@ -36,9 +40,8 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.cursorX = pointer.cursor.x;
     input.cursorY = pointer.cursor.y;
     input.leftButtonDown = pointer.leftButton;
-    input.seconds = readouts.now();
-    readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
-                         readouts.helpOpen ? &help : nullptr);
+    input.seconds = seconds;
+    readouts.layer->draw(input, describeStatus(status), shown, readouts.helpOpen ? &help : nullptr);
 }
 
 void toggleHelp(ReadoutState& readouts)

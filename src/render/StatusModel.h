@@ -33,6 +33,8 @@ struct StatusInput {
     std::optional<float> flattenHeight;  // picked from the ground for flatten
     bool sculptLight = false;
     bool overview = false;
+
+    bool operator==(const StatusInput&) const = default;
 };
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too

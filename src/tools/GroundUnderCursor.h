@@ -14,6 +14,8 @@ struct GroundPoint {
     int cellColumn = 0;        // i of the cell (vertex) the brush centres on, 0..16
     int cellRow = 0;           // j
     float height = 0.0f;       // ground height at the picked point, between the triangle's corners
+
+    bool operator==(const GroundPoint&) const = default;
 };
 
 // Reads the chosen hit (entry 0) of `pick`. A pick without hits, or one whose block or triangle

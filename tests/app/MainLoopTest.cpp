@@ -2,6 +2,7 @@
 // command table with consumed and repeating keys; the question; the file dialogs.
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
+#include "app/FramePacing.h"
 #include "app/MainLoop.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using platform::Message;
 
@@ -72,6 +74,59 @@ TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
     EXPECT_EQ(host.frames, 0);
     passes(1);
     EXPECT_EQ(host.frames, 1);
+}
+
+// An editor with nothing to do rests; every change, and every pass while something moves,
+// is drawn. Frames are real here, so the cursor and the messages are seen as the program sees
+// them.
+TEST_F(MainLoopTest, AnIdleEditorRestsAndDrawsWhatChanges)
+{
+    startOn(threeByThree());
+    CursorPoint cursor{-100000, -100000};
+    editor->cursorSource = [&cursor] { return cursor; };
+    ScriptedHost drawing(editor.get());
+    MainLoop drawingLoop(*editor, input, *session, drawing);
+    const auto run = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    };
+    const auto button = [&](bool down) {
+        Message m;
+        m.type = down ? Message::Type::ButtonDown : Message::Type::ButtonUp;
+        m.button = platform::MouseButton::Left;
+        drawing.messages.push_back(m);
+    };
+    run(6);
+    EXPECT_EQ(drawing.frames, 2) << "the start";
+    EXPECT_EQ(drawing.rests, 4);
+    EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;  // in the six passes after the change
+    } const cases[] = {
+        {"a key with no command", [&] { drawing.key('X'); }, 2},
+        {"a key command, whose change shows in the frame after it ran", [&] { drawing.key('B'); }, 3},
+        {"the window uncovered", [&] { drawing.messages.push_back(Message{Message::Type::Exposed}); }, 2},
+        {"the cursor moved", [&] { cursor = {10, 10}; }, 1},
+        {"the left button held", [&] { button(true); }, 5},
+        {"the left button let go", [&] { button(false); }, 2},
+        {"a message posted", [&] { editor->readouts.post("Saved"); }, 1},
+        {"the status line would read differently", [&] { editor->tools.radius += 10.0f; }, 1},
+    };
+    for (const Case& c : cases) {
+        const int frames = drawing.frames;
+        c.change();
+        run(6);
+        EXPECT_EQ(drawing.frames - frames, c.frames) << c.what;
+    }
+    // A message shown rests no longer than until it starts to fade.
+    EXPECT_GT(drawing.lastRest, 0);
+    EXPECT_LE(drawing.lastRest, kLongestRestMilliseconds);
+    editor->readouts.notices = Notices();
+    run(2);
+    EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
 }
 
 TEST_F(MainLoopTest, NoFrameWhileMinimised)

@@ -26,6 +26,7 @@ public:
     int frames = 0;
     int waits = 0;
     int rests = 0;  // passes that found nothing to draw and waited for input
+    int lastRest = -1;  // how long the last of them would have waited, in milliseconds
     std::vector<std::string> questions;  // every kind, as "caption|text" (choices add "|button/button")
     std::vector<std::string> shownMessages;
     std::vector<std::string> dialogTitles;
@@ -48,7 +49,11 @@ public:
         return true;
     }
     void waitWhileInactive() override { ++waits; }
-    void waitForInput(int) override { ++rests; }
+    void waitForInput(int milliseconds) override
+    {
+        ++rests;
+        lastRest = milliseconds;
+    }
     void drawFrame() override
     {
         ++frames;
