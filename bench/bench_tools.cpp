@@ -158,7 +158,7 @@ bool prepareBrush()
 }
 
 // The edited blocks drawn as a frame's terrain pass draws them, on a cleared depth buffer.
-void drawEditedBlocks(const EditorState& s, int block)
+void drawEditedBlocks(EditorState& s, int block)
 {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_LIGHTING);

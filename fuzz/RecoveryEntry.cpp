@@ -4,6 +4,7 @@
 #include "FuzzEntries.h"
 #include "FuzzScratch.h"
 
+#include "app/FileNames.h"
 #include "app/LoopHost.h"
 #include "app/Recovery.h"
 #include "landscape/LandscapeBuilder.h"
@@ -118,7 +119,7 @@ std::string recoveryInput(const uint8_t* data, std::size_t size)
     } else if (choice == OpenChoice::File) {
         const bool keptWhole = kept.size() == 1 && readBackFile(kept[0]) == std::vector<uint8_t>(data, data + size);
         if (host.questions != 0 || host.messages.size() != 1 ||
-            host.messages[0].find("\"island.lnd\"") == std::string::npos)
+            host.messages[0].find(quotedFileName(s.landscape)) == std::string::npos)
             problem = "a copy set aside was not reported once, naming the landscape";
         else if (::access(copy.c_str(), F_OK) == 0)
             problem = "a copy set aside is still offered";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each one for a bounded time,
-# one process at a time, on the seeds made by tellurix-fuzz-seeds and tellurix-sample, the
+# as many at a time as there are cores, on the seeds made by tellurix-fuzz-seeds and tellurix-sample, the
 # saved regression inputs and the corpus kept from earlier runs. Fails when a target finds a
 # crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
 # fuzz/regressions/TARGET/.
@@ -42,22 +42,39 @@ cp "$seeds/sample/Tellurix.dat" "$seeds/resource/"
 scratch=${TMPDIR:-/tmp}
 [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 
-status=0
-for target in "${targets[@]}"; do
-    corpus=$build/fuzz-corpus/$target
-    artifacts=$build/fuzz-artifacts/$target
+# Targets run side by side, one per core; each reports when all have ended, in the order given.
+run_target() {
+    local target=$1
+    local corpus=$build/fuzz-corpus/$target
+    local artifacts=$build/fuzz-artifacts/$target
     mkdir -p "$corpus" "$artifacts"
-    options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1
-             -artifact_prefix="$artifacts/")
+    local options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1
+                   -artifact_prefix="$artifacts/")
     [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
     # Room for about a hundred block records or two source images; larger inputs cost time
     # in copying and saving, and reach no new paths without texture synthesis.
-    [ "$target" = landscape ] || [ "$target" = recovery ] && options+=(-max_len=400000)
+    if [ "$target" = landscape ] || [ "$target" = recovery ]; then options+=(-max_len=400000); fi
     # A whole raw heightmap (513 x 513 x 2 bytes) after the options byte, and a little more.
-    [ "$target" = heightmap_raw ] && options+=(-max_len=526400)
-    echo "== fuzz_$target for ${seconds}s"
-    if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
-            "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"; then
+    if [ "$target" = heightmap_raw ]; then options+=(-max_len=526400); fi
+    TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
+        "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"
+}
+
+echo "== ${#targets[@]} fuzz targets for ${seconds}s each, $(nproc) at a time"
+declare -A pids
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+        wait -n || true
+    done
+    run_target "$target" &
+    pids[$target]=$!
+done
+
+status=0
+for target in "${targets[@]}"; do
+    echo "== fuzz_$target"
+    if ! wait "${pids[$target]}"; then
+        artifacts=$build/fuzz-artifacts/$target
         echo "fuzz_$target found a problem; see $build/fuzz-$target.log and $artifacts/" >&2
         tail -n 40 "$build/fuzz-$target.log" >&2
         status=1

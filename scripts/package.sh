@@ -57,11 +57,9 @@ home=$(mktemp -d)
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/tellurix --benchmark-frames 1 \
     /usr/share/tellurix/samples/tiny.lnd >/dev/null) || fail "the installed program did not run"
 # The thumbnailer's command as a file manager runs it, with no display.
-if /usr/bin/tellurix --help | grep -qw render; then
-    command=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/tellurix.thumbnailer |
-              sed "s|%i|/usr/share/tellurix/samples/sample.lnd|; s|%o|$home/thumbnail.png|; s|%s|128|g")
-    (cd "$home" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" $command) || fail "the thumbnailer failed"
-    file "$home/thumbnail.png" | grep -q "PNG image data, 128 x 128" || fail "the thumbnail is not a 128 x 128 PNG"
-fi
+command=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/tellurix.thumbnailer |
+          sed "s|%i|/usr/share/tellurix/samples/sample.lnd|; s|%o|$home/thumbnail.png|; s|%s|128|g")
+(cd "$home" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" $command) || fail "the thumbnailer failed"
+file "$home/thumbnail.png" | grep -q "PNG image data, 128 x 128" || fail "the thumbnail is not a 128 x 128 PNG"
 rm -rf "$home"
 echo "package: installed, checked and removed again"

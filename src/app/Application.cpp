@@ -119,7 +119,7 @@ bool Application::DesktopHost::nextMessage(platform::Message& message)
 
 void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
 
-void Application::DesktopHost::waitForInput(int milliseconds) { platform::waitForMessage(milliseconds); }
+void Application::DesktopHost::waitForInput(int milliseconds) { platform::restUntilMessage(milliseconds); }
 
 void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
 

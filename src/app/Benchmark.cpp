@@ -1,7 +1,7 @@
 // The benchmark mode: frame times of the real frame driver in two views, with and without
-// skipping the blocks outside the view, beside a bare replay of the same lists; start-up to
-// the first frame beside a bare upload of the block textures and compile of the lists; and
-// the peak resident memory beside the bytes the landscape needs.
+// level of detail and skipping the blocks outside the view, beside a bare replay of the
+// full-detail lists; start-up to the first frame beside a bare upload of the block textures
+// and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
 #include "app/Benchmark.h"
 
 #include "app/EditorState.h"
@@ -110,9 +110,13 @@ void bareFrame(const EditorState& editor)
 
 struct ViewFigures {
     double culled = 0.0;  // the frame as the editor draws it
+    double fullDetail = 0.0;  // the same with level of detail off
+    double heightOnly = 0.0;  // the same with levels chosen by their height error alone
     double everyList = 0.0;
     double bare = 0.0;
     int drawn = 0;
+    int atLevel[kDetailLevels] = {};  // blocks the editor's frame drew at each level
+    int heightOnlyAtLevel[kDetailLevels] = {};
     long residentKiB = 0;  // after the frames
     long peakKiB = 0;
 };
@@ -123,13 +127,25 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     ViewFigures figures;
     figures.drawn = blocksInView(editor.landscape.geometry, editor.camera);
     std::vector<double> culled;
+    std::vector<double> fullDetail;
+    std::vector<double> heightOnly;
     std::vector<double> everyList;
     std::vector<double> bare;
     const int warmUp = std::min(frames, 3);
-    // Interleaved, so that a change of load on the machine touches all three alike.
+    RenderCache& cache = editor.renderCache;
+    // Interleaved, so that a change of load on the machine touches all five alike.
     for (int i = -warmUp; i < frames; ++i) {
         editor.renderCache.viewCulling = true;
         const double a = timeFrame([&] { drawFrame(editor); });
+        std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel), figures.atLevel);
+        cache.levelOfDetail = false;
+        const double d = timeFrame([&] { drawFrame(editor); });
+        cache.levelOfDetail = true;
+        cache.detailKeepsShading = false;
+        const double h = timeFrame([&] { drawFrame(editor); });
+        std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel),
+                  figures.heightOnlyAtLevel);
+        cache.detailKeepsShading = true;
         editor.renderCache.viewCulling = false;
         const double b = timeFrame([&] { drawFrame(editor); });
         editor.renderCache.viewCulling = true;
@@ -137,10 +153,14 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
         if (i < 0)
             continue;
         culled.push_back(a);
+        fullDetail.push_back(d);
+        heightOnly.push_back(h);
         everyList.push_back(b);
         bare.push_back(c);
     }
     figures.culled = median(culled);
+    figures.fullDetail = median(fullDetail);
+    figures.heightOnly = median(heightOnly);
     figures.everyList = median(everyList);
     figures.bare = median(bare);
     figures.residentKiB = processStatusKiB("VmRSS");
@@ -321,9 +341,17 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
         const double bare = f.bare > 0.0 ? f.bare : 1.0;
         std::printf("  %-18s editor frame   %7.2f   %6.3f        %4d\n", view.name, f.culled * 1e3,
                     f.culled / bare, f.drawn);
+        std::printf("  %-18s full detail    %7.2f   %6.3f        %4d\n", "", f.fullDetail * 1e3,
+                    f.fullDetail / bare, f.drawn);
+        std::printf("  %-18s height only    %7.2f   %6.3f        %4d\n", "", f.heightOnly * 1e3,
+                    f.heightOnly / bare, f.drawn);
         std::printf("  %-18s every list     %7.2f   %6.3f        %4d\n", "", f.everyList * 1e3,
                     f.everyList / bare, blocks);
         std::printf("  %-18s bare replay    %7.2f   %6.3f        %4d\n", "", f.bare * 1e3, 1.0, blocks);
+        std::printf("  %-18s blocks at 17, 9, 5, 3, 2 samples a side: editor frame %d, %d, %d, %d, %d; "
+                    "height only %d, %d, %d, %d, %d\n",
+                    "", f.atLevel[0], f.atLevel[1], f.atLevel[2], f.atLevel[3], f.atLevel[4], f.heightOnlyAtLevel[0],
+                    f.heightOnlyAtLevel[1], f.heightOnlyAtLevel[2], f.heightOnlyAtLevel[3], f.heightOnlyAtLevel[4]);
     }
     std::printf("  paint mode, default view: first frame (compiles %d highlight lists) %.2f, later frames %.2f\n",
                 compiledHighlights, firstPaintFrame * 1e3, median(paintFrames) * 1e3);

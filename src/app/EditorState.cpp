@@ -33,6 +33,7 @@ StatusInput statusInput(const EditorState& state)
     input.flattenHeight = tools.pickedHeight;
     input.sculptLight = state.renderCache.light == LightMode::Sculpt;
     input.overview = state.overview;
+    input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }
 

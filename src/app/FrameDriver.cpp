@@ -10,6 +10,7 @@
 #include "render/Lighting.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
+#include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
@@ -195,6 +196,7 @@ void drawFrame(EditorState& state)
 
     beginUnlitPass();
     runTool(state);
+    cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay)
         drawBrushFocus(cache, landscape, state.pick);
 
@@ -221,7 +223,7 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay);
+    drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     // The strength bar and the menu are drawn in the camera's perspective.
     if (state.overview)

@@ -41,6 +41,8 @@ std::string keyName(int key)
     case platform::kKeyDown: return "Down";
     case 0x2D: return "Insert";
     case 0x2E: return "Delete";
+    case platform::kKeyOpenBracket: return "[";
+    case platform::kKeyCloseBracket: return "]";
     default: break;
     }
     char text[16];

@@ -126,6 +126,7 @@ void toggleSmoothShading(EditorState& s, CommandHost&)
 }
 
 void toggleFocusView(EditorState& s, CommandHost&) { s.renderCache.brushOverlay = !s.renderCache.brushOverlay; }
+void toggleLevelOfDetail(EditorState& s, CommandHost&) { s.renderCache.levelOfDetail = !s.renderCache.levelOfDetail; }
 
 void rebuildTextures(EditorState& s, CommandHost&)
 {
@@ -208,6 +209,7 @@ constexpr KeyCommand kCommands[] = {
     {'M', kModNone, false, "Recompute the normals", recomputeNormals},
     {'S', kModNone, false, "Smooth or flat shading", toggleSmoothShading},
     {'W', kModNone, false, "Focus view round the brush", toggleFocusView},
+    {'D', kModNone, false, "Distant blocks with fewer triangles, or every block at full detail", toggleLevelOfDetail},
     {'T', kModNone, false, "Rebuild the block textures", rebuildTextures},
     {'Q', kModNone, false, "Live texture refresh on or off", toggleLiveTextures},
     {'I', kModNone, false, "Invert the brush (raise or lower)", invertStrength},

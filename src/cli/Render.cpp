@@ -85,6 +85,7 @@ int run(const CommandArgs& args)
     if (view == "top")
         lookFromAbove(*editor);
     editor->renderCache.light = light == "sculpt" ? LightMode::Sculpt : LightMode::Game;
+    editor->renderCache.levelOfDetail = !args.has("--full-detail");
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
     drawFrame(*editor);
@@ -111,14 +112,17 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kRenderCommand = {
-"render", "FILE OUT.png [--size WxH] [--view default|top] [--light game|sculpt]",
+    "render", "FILE OUT.png [--size WxH] [--view default|top] [--light game|sculpt] [--full-detail]",
     "draw a landscape into a PNG image",
     "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
     "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
     "are found as the editor finds them.\n"
     "\n"
-    "  --size WxH  image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
-    "  --view V    default: the editor's first view; top: straight down on the blocks\n"
-    "  --light L   game: the game's fixed light (default); sculpt: the editor's sculpting light,\n"
-    "              from the camera, that leaves no face darker than a quarter of its texture\n",
-    {}, {"--size", "--view", "--light"}, 2, 2, run};
+    "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
+    "  --view V       default: the editor's first view; top: straight down on the blocks\n"
+    "  --light L      game: the game's fixed light (default); sculpt: the editor's sculpting\n"
+    "                 light, from the camera, that leaves no face darker than a quarter of its\n"
+    "                 texture\n"
+    "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
+    "                 with fewer, as the editor draws them, within a pixel of the full surface\n",
+    {"--full-detail"}, {"--size", "--view", "--light"}, 2, 2, run};

@@ -1,5 +1,6 @@
 // The desktop through SDL2: the window and its GL context, the message queue, the cursor,
 // buffer swapping and SDL's own message box.
+#include "platform/FrameCounter.h"
 #include "platform/MessageQueue.h"
 #include "platform/ModalInput.h"
 #include "platform/Platform.h"
@@ -9,6 +10,8 @@
 #include "platform/Termination.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +151,19 @@ void waitForMessage(int milliseconds)
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+void restUntilMessage(int milliseconds)
+{
+    constexpr int kCountedRestMilliseconds = 10;
+    if (!countingFrames()) {
+        waitForMessage(milliseconds);
+        return;
+    }
+    if (!queue.empty() || terminationRequested())
+        return;
+    if (SDL_WaitEventTimeout(nullptr, std::min(milliseconds, kCountedRestMilliseconds)) == 0)
+        countPresentedFrame();
+}
+
 CursorPosition cursorPosition()
 {
     CursorPosition position;
@@ -173,8 +189,10 @@ CursorPosition cursorPosition()
 
 void swapBuffers()
 {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return;
+    SDL_GL_SwapWindow(mainWindow);
+    countPresentedFrame();
 }
 
 void setWindowTitle(const std::string& title)

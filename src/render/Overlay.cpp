@@ -2,6 +2,7 @@
 
 #include "landscape/BlockGeometry.h"
 #include "landscape/LookupTables.h"
+#include "render/TerrainDetail.h"
 
 #include <GL/gl.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-void drawFootprint(const LookupTables& tables, const EditResult& result)
+void drawFootprint(const LookupTables& tables, const EditResult& result, const TerrainDetail* detail)
 {
     const BrushFootprint& footprint = result.footprint;
     glBegin(GL_POINTS);
@@ -21,7 +22,9 @@ void drawFootprint(const LookupTables& tables, const EditResult& result)
             glColor3f(colour.r, colour.g, colour.b);
         }
         const Vec3& p = footprint.positions[i];
-        glVertex3f(p.x, p.y, p.z);
+        const int block = footprint.blocks[i];
+        const float lift = detail && block >= 0 && block < kMaxBlocks ? detail->drawnError(block) : 0.0f;
+        glVertex3f(p.x, p.y + lift, p.z);
     }
     glEnd();
 }
@@ -60,12 +63,12 @@ void drawBoxOverlay(const BlockGeometry& geometry)
 }  // namespace
 
 void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
-                     bool boxOverlay)
+                     bool boxOverlay, const TerrainDetail* detail)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     if (result.kind == EditKind::Heights || result.kind == EditKind::Cells)
-        drawFootprint(tables, result);
+        drawFootprint(tables, result, detail);
     else if (result.kind == EditKind::Pan)
         drawPanCross(result.panPoint);
     if (boxOverlay)

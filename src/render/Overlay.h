@@ -4,15 +4,18 @@
 
 #include "tools/EditResult.h"
 
+class TerrainDetail;
 struct BlockGeometry;
 struct LookupTables;
 
 // The overlay pass of one frame. The footprint points carry the ring colours of `tables` for
-// a height tool and are white for painting; drag panning shows a white cross at the grabbed
-// point; with `boxOverlay` every block's box is drawn as red lines. Leaves lighting and
-// texturing off and, after the boxes, front faces in line mode until the next frame.
+// a height tool and are white for painting; a point on a block that `detail` (may be null)
+// drew at a coarse level is lifted by that level's error, so that the ground drawn never
+// hides it. Drag panning shows a white cross at the grabbed point; with `boxOverlay` every
+// block's box is drawn as red lines. Leaves lighting and texturing off and, after the boxes,
+// front faces in line mode until the next frame.
 void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
-                     bool boxOverlay);
+                     bool boxOverlay, const TerrainDetail* detail = nullptr);
 
 // At the right of the view, in eye space: as long as the strength, red at its foot and green
 // at its tip, upward for raising and downward for lowering. Expects the identity model-view.

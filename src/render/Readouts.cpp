@@ -108,6 +108,7 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
     layout.right = {{status.view},
                     {status.hint, kDimColour},
+                    {status.detail, kDimColour},
                     {status.history},
                     {status.file, unsaved ? kUnsavedColour : kTextColour}};
     std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });

@@ -13,12 +13,14 @@ void RenderCache::buildTerrainLists(const BlockGeometry& geometry)
 {
     ::buildTerrainLists(geometry, blockTextures, smoothShading, terrainListBase);
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    detail.clear();
 }
 
 void RenderCache::rebuildTerrainList(const BlockGeometry& geometry, int block)
 {
     ::rebuildTerrainList(geometry, blockTextures, smoothShading, terrainListBase, block);
     terrainStale[block] = false;
+    detail.blockChanged(geometry, block);
 }
 
 void RenderCache::refreshStaleTerrainLists(const BlockGeometry& geometry)
@@ -28,12 +30,15 @@ void RenderCache::refreshStaleTerrainLists(const BlockGeometry& geometry)
             rebuildTerrainList(geometry, block);
 }
 
-void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block) const
+void RenderCache::chooseDetailLevels()
 {
-    if (terrainStale[block])
-        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
-    else
-        glCallList(terrainListBase + static_cast<unsigned>(block));
+    detail.beginFrame(levelOfDetail && smoothShading, detailKeepsShading, terrainStale);
+}
+
+void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
+{
+    detail.draw(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block),
+                terrainStale[block], block);
 }
 
 void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)
@@ -57,7 +62,16 @@ void RenderCache::drawHighlightBlock(const BlockGeometry& geometry, const Landsc
 {
     if (highlightStale[block])
         rebuildHighlightList(geometry, file, material, block);
+    // Over a coarse level the highlight is lifted by that level's error, so that the ground
+    // drawn never rises through it.
+    const float lift = detail.drawnError(block);
+    if (lift > 0.0f) {
+        glPushMatrix();
+        glTranslatef(0.0f, lift, 0.0f);
+    }
     glCallList(highlightListBase + static_cast<unsigned>(block));
+    if (lift > 0.0f)
+        glPopMatrix();
 }
 
 void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const EditResult& result)
@@ -106,6 +120,7 @@ void RenderCache::releaseLandscapeObjects(int blockCount)
         glDeleteLists(highlightListBase, blockCount);
     terrainListBase = 0;
     highlightListBase = 0;
+    detail.clear();
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
     std::fill(std::begin(highlightStale), std::end(highlightStale), false);
 

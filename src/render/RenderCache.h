@@ -6,6 +6,7 @@
 #include "landscape/Records.h"
 #include "render/GlWindow.h"
 #include "render/Lighting.h"
+#include "render/TerrainDetail.h"
 #include "tools/EditResult.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ public:
     // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
     // compare against drawing every list (benchmark mode, tests); the pixels are the same.
     bool viewCulling = true;
+    // Distance level of detail: far blocks are drawn with fewer triangles, within a pixel of
+    // the full surface. Flat shading always draws full detail (its facets are what it shows).
+    bool levelOfDetail = true;
+    // Coarse levels only where they keep the ground's light and shade (off only to compare).
+    bool detailKeepsShading = true;
 
     // GL object names.
     unsigned terrainListBase = 0;
@@ -41,6 +47,8 @@ public:
     // every frame; frames draw them directly until the first frame without the left button,
     // which recompiles them.
     bool terrainStale[kMaxBlocks] = {};
+    // The coarse levels of the blocks and the level each is drawn at in the current frame.
+    TerrainDetail detail;
     unsigned blockTextures[kMaxBlocks] = {};
     unsigned materialTextures[kMaxMaterials] = {};
     std::vector<unsigned> brushTextures;  // one per brush profile
@@ -52,15 +60,23 @@ public:
     // Set when this frame's terrain was drawn by the focus view.
     bool terrainDrawnThisFrame = false;
 
-    // Compiles every block's terrain list; nothing is stale afterwards.
+    // Compiles every block's terrain list; nothing is stale afterwards. The coarse levels are
+    // measured and compiled again as frames need them.
     void buildTerrainLists(const BlockGeometry& geometry);
-    // Recompiles one block's terrain list.
+    // Recompiles one block's terrain list, and drops its coarse levels and its neighbours'
+    // skirts.
     void rebuildTerrainList(const BlockGeometry& geometry, int block);
     // Recompiles the terrain lists marked stale.
     void refreshStaleTerrainLists(const BlockGeometry& geometry);
-    // Draws one block's terrain: its list, or the same GL calls sent directly while the list
-    // is stale.
-    void drawTerrainBlock(const BlockGeometry& geometry, int block) const;
+    // Starts choosing, with GL's current matrices and viewport, the level each block's terrain
+    // is drawn at in this frame. A stroke's changed blocks (those whose list is stale) stay at
+    // full detail. Nothing else follows the pointer: the ground round the brush keeps the
+    // levels of its distance, within a pixel, so hovering changes no pixel of it. With
+    // levelOfDetail off, or before the first call, every block is drawn at full detail.
+    void chooseDetailLevels();
+    // Draws one block's terrain at its level in this frame: at full detail its list, or the
+    // same GL calls sent directly while the list is stale.
+    void drawTerrainBlock(const BlockGeometry& geometry, int block);
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,
     // so that paint-mode frames compile them for the current material as the blocks come into
@@ -70,7 +86,8 @@ public:
     // Recompiles one block's highlight list for `material`.
     void rebuildHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
                               int block);
-    // Draws one block's highlight list, compiling it first when it is stale.
+    // Draws one block's highlight list, compiling it first when it is stale; over a block
+    // drawn at a coarse level, lifted clear of it.
     void drawHighlightBlock(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
                             int block);
 

@@ -81,6 +81,8 @@ StatusFields describeStatus(const StatusInput& input)
         fields.view = "Overview";
     if (input.sculptLight)
         fields.view += fields.view.empty() ? "Sculpt light" : " \u00b7 Sculpt light";
+    if (input.fullDetail)
+        fields.detail = "Full detail";
     return fields;
 }
 

@@ -33,6 +33,7 @@ struct StatusInput {
     std::optional<float> flattenHeight;  // picked from the ground for flatten
     bool sculptLight = false;
     bool overview = false;
+    bool fullDetail = false;       // level of detail switched off
 
     bool operator==(const StatusInput&) const = default;
 };
@@ -54,6 +55,7 @@ struct StatusFields {
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
     std::string view;              // "Overview · Sculpt light", either alone, or nothing
+    std::string detail;            // "Full detail" while level of detail is off
 };
 
 StatusFields describeStatus(const StatusInput& input);

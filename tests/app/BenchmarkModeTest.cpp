@@ -41,7 +41,7 @@ TEST(BenchmarkMode, CommandLine)
     }
 }
 
-TEST(BenchmarkMode, TheProgramPrintsFramesStartUpAndMemoryAndEndsWithZero)
+TEST(BenchmarkModeGl, TheProgramPrintsFramesStartUpAndMemoryAndEndsWithZero)
 {
     const std::string command = "'" + binaryDir() + "/tellurix' --benchmark-frames 2 '" + binaryDir() +
                                 "/tiny.lnd' 2>&1";

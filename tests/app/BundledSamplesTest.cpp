@@ -10,7 +10,7 @@
 
 namespace {
 
-class BundledSample : public EditorTest {
+class BundledSampleGl : public EditorTest {
 protected:
     void open(const std::string& name)
     {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(BundledSample, SavingWithoutAnEditKeepsEveryByte)
+TEST_F(BundledSampleGl, SavingWithoutAnEditKeepsEveryByte)
 {
     for (const char* name : {"sample.lnd", "large.lnd", "tiny.lnd"}) {
         SCOPED_TRACE(name);
@@ -41,7 +41,7 @@ TEST_F(BundledSample, SavingWithoutAnEditKeepsEveryByte)
 
 // Near-black: every channel below 30. Slopes turned away from the light get only the
 // ambient part of it, so the materials there must be bright for the ground to read.
-TEST_F(BundledSample, DefaultViewOfTheIslandIsHardlyEverNearBlack)
+TEST_F(BundledSampleGl, DefaultViewOfTheIslandIsHardlyEverNearBlack)
 {
     open("sample.lnd");
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };

@@ -24,22 +24,22 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
-double EditorTest::heightSum() const
+std::vector<float> EditorTest::vertexHeights() const
 {
-    double sum = 0.0;
+    std::vector<float> heights;
     for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
         for (int v = 0; v < kCellsPerBlock; ++v)
-            sum += editor->landscape.geometry.vertexPositions[b][v].y;
-    return sum;
+            heights.push_back(editor->landscape.geometry.vertexPositions[b][v].y);
+    return heights;
 }
 
-long EditorTest::attributeSum() const
+std::vector<uint16_t> EditorTest::attributeWords() const
 {
-    long sum = 0;
+    std::vector<uint16_t> words;
     for (int r = 0; r < editor->landscape.file.blockRecordCount(); ++r)
         for (const CellRecord& cell : editor->landscape.file.blockRecords[r].cells)
-            sum += cell.attributes;
-    return sum;
+            words.push_back(cell.attributes);
+    return words;
 }
 
 LandscapeBuilder threeByThree()

@@ -8,6 +8,7 @@
 #include "landscape/LandscapeBuilder.h"
 #include "support/GlTest.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,11 @@ protected:
     // come from the build directory.
     void startOn(const LandscapeBuilder& builder);
 
-    // Sum of every built vertex height and of every attribute word of the loaded image:
-    // cheap fingerprints that show whether a tool changed anything.
-    double heightSum() const;
-    long attributeSum() const;
+    // Every built vertex height, block by block, and every attribute word of the loaded
+    // image, record by record: compared whole, they show whether a tool changed anything,
+    // also where it raised and lowered by the same amount.
+    std::vector<float> vertexHeights() const;
+    std::vector<uint16_t> attributeWords() const;
 
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using EditorSequences = EditorTest;
+using EditorSequencesGl = EditorTest;
 
 std::vector<uint8_t> textureBytes(unsigned name, int side)
 {
@@ -30,7 +30,7 @@ void copyDataFiles(const std::string& to)
 
 }  // namespace
 
-TEST_F(EditorSequences, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
+TEST_F(EditorSequencesGl, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
 {
     startOn(threeByThree());
     const std::vector<uint8_t> data = readFileBytes(binaryDir() + "/Tellurix.dat");
@@ -59,7 +59,7 @@ TEST_F(EditorSequences, StartUpUploadsTheIconsAndCopiesTheSwatchMap)
     EXPECT_FLOAT_EQ(editor->landscape.tables.currentProfile[0], editor->brushes.table[0]) << "profile 0 selected";
 }
 
-TEST_F(EditorSequences, UnloadReleasesTheLandscapesObjectsAndKeepsTheRest)
+TEST_F(EditorSequencesGl, UnloadReleasesTheLandscapesObjectsAndKeepsTheRest)
 {
     startOn(threeByThree());
     const unsigned terrain = editor->renderCache.terrainListBase;
@@ -88,7 +88,7 @@ TEST_F(EditorSequences, UnloadReleasesTheLandscapesObjectsAndKeepsTheRest)
     EXPECT_FLOAT_EQ(editor->tools.radius, 99.0f);
 }
 
-TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAgain)
+TEST_F(EditorSequencesGl, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAgain)
 {
     TempDir start;
     copyDataFiles(start.path());
@@ -130,7 +130,7 @@ TEST_F(EditorSequences, AnotherLoadKeepsToolSettingsAndDoesNotReadTheDataFilesAg
     }
 }
 
-TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhereItWasLooked)
+TEST_F(EditorSequencesGl, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhereItWasLooked)
 {
     const struct {
         const char* description;
@@ -182,7 +182,7 @@ TEST_F(EditorSequences, AMissingOrDamagedDataFileStopsStartUpNamingTheFileAndWhe
     }
 }
 
-TEST_F(EditorSequences, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDirectory)
+TEST_F(EditorSequencesGl, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDirectory)
 {
     TempDir start;
     editor->dataDirectories.start = start.path();

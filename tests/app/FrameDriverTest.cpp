@@ -14,7 +14,7 @@
 
 namespace {
 
-class FrameDriver : public EditorTest {
+class FrameDriverGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FrameDriver, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
+TEST_F(FrameDriverGl, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
 {
     struct View {
         float pitch, yaw, distance;
@@ -106,7 +106,7 @@ TEST_F(FrameDriver, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
     }
 }
 
-TEST_F(FrameDriver, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
+TEST_F(FrameDriverGl, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
 {
     const struct {
         float startDistance;
@@ -135,7 +135,7 @@ TEST_F(FrameDriver, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
     }
 }
 
-TEST_F(FrameDriver, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero)
+TEST_F(FrameDriverGl, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero)
 {
     // The bar stands at x = 27, 50 units in front of the eye: near the right edge.
     const int x = 632;
@@ -154,7 +154,7 @@ TEST_F(FrameDriver, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZero
     }
 }
 
-TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
+TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
 {
     startCentred();
     drawFrame(*editor);
@@ -188,16 +188,16 @@ TEST_F(FrameDriver, ToolIsChosenByTheButtonsAndPaintMode)
         editor->camera.panX = 408.0f;
         editor->camera.panZ = 408.0f;
         editor->pointer.lastCursor = cursor;
-        const double heights = heightSum();
-        const long attributes = attributeSum();
+        const std::vector<float> heights = vertexHeights();
+        const std::vector<uint16_t> attributes = attributeWords();
         drawFrame(*editor);
-        EXPECT_EQ(heightSum() != heights, c.heights) << c.description;
-        EXPECT_EQ(attributeSum() != attributes, c.attributes) << c.description;
+        EXPECT_EQ(vertexHeights() != heights, c.heights) << c.description;
+        EXPECT_EQ(attributeWords() != attributes, c.attributes) << c.description;
         EXPECT_EQ(editor->camera.panX != 408.0f || editor->camera.panZ != 408.0f, c.pan) << c.description;
     }
 }
 
-TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
+TEST_F(FrameDriverGl, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
 {
     startCentred();
     editor->camera.panAnchor = {1.0f, 2.0f, 3.0f};
@@ -210,7 +210,7 @@ TEST_F(FrameDriver, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
     EXPECT_FLOAT_EQ(editor->camera.panAnchor.z, 0.0f);
 }
 
-TEST_F(FrameDriver, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)
+TEST_F(FrameDriverGl, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)
 {
     startCentred();
     editor->menu.level = MenuLevel::Top;
@@ -219,17 +219,17 @@ TEST_F(FrameDriver, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)
     editor->pointer.leftButton = true;
     editor->pointer.ctrl = editor->pointer.middleButton = true;
     cursor = {kWidth / 2 + 40, kHeight / 2 + 40};
-    const double heights = heightSum();
+    const std::vector<float> heights = vertexHeights();
     drawFrame(*editor);
     EXPECT_EQ(editor->pick.hitTriangles[0], -5);
     EXPECT_EQ(editor->pick.hitBlocks[0], -6);
-    EXPECT_EQ(heightSum(), heights);
+    EXPECT_TRUE(vertexHeights() == heights);
     EXPECT_FLOAT_EQ(editor->camera.pitch, 0.0f);
     EXPECT_FLOAT_EQ(editor->camera.yaw, 0.0f);
     EXPECT_TRUE(barAt(632, kHeight / 2 + 12));
 }
 
-TEST_F(FrameDriver, BoxOverlayDrawsRedLines)
+TEST_F(FrameDriverGl, BoxOverlayDrawsRedLines)
 {
     startCentred();
     cursor = {5, 5};  // off the landscape: no brush footprint
@@ -245,7 +245,7 @@ TEST_F(FrameDriver, BoxOverlayDrawsRedLines)
     EXPECT_EQ(modes[1], GL_FILL);
 }
 
-TEST_F(FrameDriver, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
+TEST_F(FrameDriverGl, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
 {
     // Start-up and a material selection only mark the highlight lists; the paint-mode frame
     // that draws them compiles them. Its pixels must be those of lists compiled at once.
@@ -294,7 +294,7 @@ TEST_F(FrameDriver, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem)
 
 // Every square in view names one record and the map already holds 255: a stroke there changes
 // nothing, and once its button is up the user is told why, once, in a box.
-TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce)
+TEST_F(FrameDriverGl, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce)
 {
     LandscapeBuilder builder(255, 2, 1);
     for (int a = 0; a < 3; ++a)
@@ -311,8 +311,8 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
     cursor = {kWidth / 2, kHeight / 2};
     editor->pointer.lastCursor = cursor;
 
-    const double heights = heightSum();
-    const long attributes = attributeSum();
+    const std::vector<float> heights = vertexHeights();
+    const std::vector<uint16_t> attributes = attributeWords();
     editor->pointer.leftButton = true;
     for (int frame = 0; frame < 3; ++frame) {
         drawFrame(*editor);
@@ -321,8 +321,8 @@ TEST_F(FrameDriver, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce
     }
     editor->pointer.leftButton = false;
     drawFrame(*editor);
-    EXPECT_EQ(heightSum(), heights);
-    EXPECT_EQ(attributeSum(), attributes);
+    EXPECT_TRUE(vertexHeights() == heights);
+    EXPECT_TRUE(attributeWords() == attributes);
     EXPECT_FALSE(editor->history.modified());
     EXPECT_FALSE(editor->history.canUndo()) << "a stroke that changed nothing is no step to undo";
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);

@@ -27,6 +27,8 @@ TEST(HelpRows, KeysAreNamedAsKeyboardsLabelThem)
         {platform::kKeyF1, "F1"},
         {platform::kKeyF1 + 11, "F12"},
         {0x2E, "Delete"},
+        {platform::kKeyOpenBracket, "["},
+        {platform::kKeyCloseBracket, "]"},
         {0xBA, "Key 0xBA"},  // no name: its code
     };
     for (const auto& c : cases)
@@ -57,15 +59,51 @@ TEST(HelpRows, EveryCommandOfTheTableHasItsRowInTableOrder)
     }
     EXPECT_NE(three.back().keys.find("button"), std::string::npos) << "the mouse gestures close the list";
 
-    // The editor's own table: each of its commands is listed, H among them.
+    // The editor's own table: a row for each of its commands, in its order, between Escape's
+    // row and the mouse gestures, and every key with a name of its own.
+    const std::size_t gestures = three.size() - 4;
     const std::vector<HelpRow> rows = helpRows(keyCommands());
-    for (const KeyCommand& command : keyCommands()) {
-        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const HelpRow& row) {
-            return row.keys == keyLabel(command.key, command.modifiers) && row.action == command.name;
-        });
-        EXPECT_TRUE(listed) << command.name;
+    const std::span<const KeyCommand> commands = keyCommands();
+    ASSERT_EQ(rows.size(), 1 + commands.size() + gestures) << "Escape, the commands, the mouse gestures";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(rows[i + 1].action, commands[i].name);
+        EXPECT_EQ(rows[i + 1].keys.find("Key 0x"), std::string::npos) << "unnamed key for " << commands[i].name;
     }
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const HelpRow& row) { return row.keys == "H"; }));
+}
+
+TEST(HelpRows, TheEditorsKeysAreListedAsTheUserPressesThem)
+{
+    // What the user reads in the panel, for keys of each kind: letters, digits, arrows,
+    // brackets, function keys and modifiers.
+    const struct {
+        const char* keys;
+        const char* action;
+    } expected[] = {
+        {"Esc", "Close this help; else open the menu or step it back"},
+        {"Up", "Larger brush"},
+        {"Return", "Take the menu's front entry or the chooser's item"},
+        {"V", "Save as"},
+        {"F2", "Material chooser"},
+        {"3", "Flatten to a picked height or where the stroke began (again: forget the pick)"},
+        {"L", "Game light or sculpting light"},
+        {"O", "Overview of the whole map on or off"},
+        {"Alt or E held + left button", "Pick the height (for flatten) and material under the cursor"},
+        {"Ctrl+Z", "Undo the last stroke"},
+        {"Ctrl+Shift+Z", "Redo the stroke undone last"},
+        {"Ctrl+S", "Save"},
+        {"Ctrl+Shift+S", "Save as"},
+        {"[", "Brush a quarter smaller"},
+        {"Shift+]", "Brush a quarter stronger"},
+        {"Home", "Frame the whole landscape"},
+        {"H", "Show or hide this help"},
+    };
+    const std::vector<HelpRow> rows = helpRows(keyCommands());
+    for (const auto& row : expected) {
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const HelpRow& shown) {
+            return shown.keys == row.keys && shown.action == row.action;
+        });
+        EXPECT_TRUE(listed) << row.keys << "  " << row.action;
+    }
 }
 
 }  // namespace

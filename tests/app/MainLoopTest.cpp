@@ -29,7 +29,7 @@ MenuLevel levelOf(bool menu, bool chooserMenu, bool brush, bool texture)
                   : MenuLevel::Closed;
 }
 
-class MainLoopTest : public EditorTest {
+class MainLoopGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -66,7 +66,7 @@ bool fileExists(const std::string& path) { return std::filesystem::exists(path);
 
 }  // namespace
 
-TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
+TEST_F(MainLoopGl, WaitingMessagesGoBeforeFrames)
 {
     for (int code : {'X', 'Y', 'Z'})
         host.key(code);
@@ -79,7 +79,7 @@ TEST_F(MainLoopTest, WaitingMessagesGoBeforeFrames)
 // An editor with nothing to do rests; every change, and every pass while something moves,
 // is drawn. Frames are real here, so the cursor and the messages are seen as the program sees
 // them.
-TEST_F(MainLoopTest, AnIdleEditorRestsAndDrawsWhatChanges)
+TEST_F(MainLoopGl, AnIdleEditorRestsAndDrawsWhatChanges)
 {
     startOn(threeByThree());
     CursorPoint cursor{-100000, -100000};
@@ -129,7 +129,7 @@ TEST_F(MainLoopTest, AnIdleEditorRestsAndDrawsWhatChanges)
     EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
 }
 
-TEST_F(MainLoopTest, NoFrameWhileMinimised)
+TEST_F(MainLoopGl, NoFrameWhileMinimised)
 {
     Message minimise;
     minimise.type = Message::Type::Activate;
@@ -149,7 +149,7 @@ TEST_F(MainLoopTest, NoFrameWhileMinimised)
     EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
-TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
+TEST_F(MainLoopGl, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
 {
     // From closed, four presses: open, close, open, close.
     for (const bool expectedOpen : {true, false, true, false}) {
@@ -179,7 +179,7 @@ TEST_F(MainLoopTest, EscapeStepsTheMenuBackAndDrawsNoFrameInItsPass)
     EXPECT_EQ(host.frames, 1);
 }
 
-TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
+TEST_F(MainLoopGl, ToggleKeysActOncePerPressAndAreConsumed)
 {
     const struct {
         int code;
@@ -187,6 +187,7 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
     } toggles[] = {{'W', [](const EditorState& s) { return s.renderCache.brushOverlay; }},
                    {'Q', [](const EditorState& s) { return s.renderCache.liveTextureUpdate; }},
                    {'B', [](const EditorState& s) { return s.renderCache.boxOverlay; }},
+                   {'D', [](const EditorState& s) { return s.renderCache.levelOfDetail; }},
                    {'C', [](const EditorState& s) { return s.tools.painting(); }}};
     for (const auto& t : toggles) {
         const bool before = t.flag(*editor);
@@ -205,7 +206,7 @@ TEST_F(MainLoopTest, ToggleKeysActOncePerPressAndAreConsumed)
 
 // Keys 1, 2 and 3 choose the height tool; C switches painting on and off again to the height
 // tool chosen last, and a height key chosen while painting ends painting.
-TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
+TEST_F(MainLoopGl, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
 {
     const struct {
         int code;
@@ -222,7 +223,7 @@ TEST_F(MainLoopTest, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
     }
 }
 
-TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
+TEST_F(MainLoopGl, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
     host.key(platform::kKeyUp);
     passes(1 + 300);
@@ -244,7 +245,7 @@ TEST_F(MainLoopTest, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
     EXPECT_NEAR(editor->tools.strength, 0.0f, 1e-4f);
 }
 
-TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
+TEST_F(MainLoopGl, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
 {
     editor->menu.level = MenuLevel::BrushChooser;
     editor->menu.chooserStep = 0;
@@ -260,7 +261,7 @@ TEST_F(MainLoopTest, LeftAndRightTurnAnOpenChooserInsteadOfTheStrength)
     EXPECT_FLOAT_EQ(editor->tools.strength, 2.0f);
 }
 
-TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
+TEST_F(MainLoopGl, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
 {
     struct Flags {
         bool menu, chooserMenu, chooser, brush, texture;
@@ -292,7 +293,7 @@ TEST_F(MainLoopTest, F1AndF2OpenAndCloseTheirChooserAndIgnoreTheOther)
     }
 }
 
-TEST_F(MainLoopTest, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
+TEST_F(MainLoopGl, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
 {
     press(platform::kKeyReturn);
     EXPECT_FALSE(input.keyDown[platform::kKeyReturn]);
@@ -301,7 +302,7 @@ TEST_F(MainLoopTest, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
     EXPECT_EQ(editor->tools.material, 2);
 }
 
-TEST_F(MainLoopTest, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
+TEST_F(MainLoopGl, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
 {
     // The top level opens with "quit" (entry 3) in front; "open the choosers" (entry 0) comes
     // after it and "save as" (entry 2) before it. The chooser menu opens with its idle third
@@ -337,7 +338,7 @@ TEST_F(MainLoopTest, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
     }
 }
 
-TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
+TEST_F(MainLoopGl, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -398,7 +399,7 @@ TEST_F(MainLoopTest, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
     EXPECT_TRUE(host.dialogTitles.empty());
 }
 
-TEST_F(MainLoopTest, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
+TEST_F(MainLoopGl, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
 {
     const float grown = std::min(53.0f * std::pow(1.25f, 5.0f), 250.0f);
     const struct {
@@ -441,7 +442,7 @@ TEST_F(MainLoopTest, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
     }
 }
 
-TEST_F(MainLoopTest, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
+TEST_F(MainLoopGl, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
 {
     startOn(threeByThree());
     host = ScriptedHost(editor.get());  // frames are drawn: the frame acts on the wheel
@@ -474,7 +475,7 @@ TEST_F(MainLoopTest, TheWheelZoomsWithinTheBoundOrTurnsTheOpenMenu)
 }
 
 
-TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
+TEST_F(MainLoopGl, ReturnSelectsTheChoosersItemAndClosesTheMenu)
 {
     startOn(threeByThree());
     // Brush chooser: profile 1 becomes current.
@@ -502,7 +503,7 @@ TEST_F(MainLoopTest, ReturnSelectsTheChoosersItemAndClosesTheMenu)
     EXPECT_FALSE(editor->menu.open());
 }
 
-TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
+TEST_F(MainLoopGl, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
 {
     editor->menu.quitRequested = true;
     host.yesNoAnswers = {false};
@@ -519,7 +520,7 @@ TEST_F(MainLoopTest, QuitQuestionNoCarriesOnYesEndsAfterTheRestOfThePass)
     EXPECT_TRUE(editor->renderCache.boxOverlay) << "the commands after the question still ran";
 }
 
-TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
+TEST_F(MainLoopGl, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
 {
     Message close;
     close.type = Message::Type::Close;
@@ -530,7 +531,7 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsWithoutAskingAndReturnsZero)
     EXPECT_EQ(host.frames, 0);
 }
 
-TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
+TEST_F(MainLoopGl, KeyVSavesThroughTheSaveDialog)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -558,7 +559,7 @@ TEST_F(MainLoopTest, KeyVSavesThroughTheSaveDialog)
     EXPECT_EQ(host.dialogInitialNames[1], target);
 }
 
-TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
+TEST_F(MainLoopGl, AFailedSaveIsReportedAndTheEditorCarriesOn)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -571,7 +572,7 @@ TEST_F(MainLoopTest, AFailedSaveIsReportedAndTheEditorCarriesOn)
     EXPECT_TRUE(editor->renderCache.boxOverlay);
 }
 
-TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
+TEST_F(MainLoopGl, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
 {
     startOn(threeByThree());
     editor->menu.level = MenuLevel::Top;
@@ -597,7 +598,7 @@ TEST_F(MainLoopTest, MenuSaveAsCancelledLeavesTheMenuOpenAndClearsTheButton)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"menu.lnd"});
 }
 
-TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
+TEST_F(MainLoopGl, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
 {
     startOn(threeByThree());
     TempDir dir;
@@ -648,7 +649,7 @@ TEST_F(MainLoopTest, MenuLoadReplacesTheLandscapeOrKeepsItWhenTheFileIsRefused)
     EXPECT_EQ(editor->landscape.geometry.blockCount, 2);
 }
 
-TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
+TEST_F(MainLoopGl, RebuildKeysRecomputeNormalsShadingAndTextures)
 {
     startOn(threeByThree());
     Vec3& normal = editor->landscape.geometry.vertexNormals[4][144];
@@ -671,7 +672,7 @@ TEST_F(MainLoopTest, RebuildKeysRecomputeNormalsShadingAndTextures)
     EXPECT_EQ(static_cast<unsigned>(bound), editor->renderCache.blockTextures[8]) << "lists rebuilt with the new textures";
 }
 
-TEST_F(MainLoopTest, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
+TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
 {
     const struct {
         const char* what;

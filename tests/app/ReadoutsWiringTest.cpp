@@ -12,7 +12,7 @@
 
 namespace {
 
-class ReadoutsWiring : public EditorTest {
+class ReadoutsWiringGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<MainLoop> loop;
 };
 
-TEST_F(ReadoutsWiring, EscapeClosesTheHelpBeforeTheChooserAndTheMenu)
+TEST_F(ReadoutsWiringGl, EscapeClosesTheHelpBeforeTheChooserAndTheMenu)
 {
     editor->menu.level = MenuLevel::BrushChooser;
     editor->readouts.helpOpen = true;
@@ -85,7 +85,7 @@ TEST_F(ReadoutsWiring, EscapeClosesTheHelpBeforeTheChooserAndTheMenu)
     EXPECT_FALSE(editor->menu.open());
 }
 
-TEST_F(ReadoutsWiring, HShowsAndHidesTheHelpAndTheHintGoesForGood)
+TEST_F(ReadoutsWiringGl, HShowsAndHidesTheHelpAndTheHintGoesForGood)
 {
     EXPECT_FALSE(editor->readouts.helpSeen);
     press('H');
@@ -97,7 +97,7 @@ TEST_F(ReadoutsWiring, HShowsAndHidesTheHelpAndTheHintGoesForGood)
     EXPECT_EQ(describeStatus(statusInput(*editor)).hint, "");
 }
 
-TEST_F(ReadoutsWiring, ThePointerOnTheReadoutsNeitherPicksNorEdits)
+TEST_F(ReadoutsWiringGl, ThePointerOnTheReadoutsNeitherPicksNorEdits)
 {
     startWithReadouts();
     const int statusY = kHeight - 5;
@@ -109,34 +109,34 @@ TEST_F(ReadoutsWiring, ThePointerOnTheReadoutsNeitherPicksNorEdits)
     frameAt(kWidth / 2, kHeight / 2, false);
     ASSERT_GT(editor->pick.hitCount, 0);
 
-    const double untouched = heightSum();
+    const std::vector<float> untouched = vertexHeights();
     // On the status line, with the button held for a few frames.
     frameAt(kWidth / 2, statusY, false);
     for (int i = 0; i < 3; ++i)
         frameAt(kWidth / 2, statusY, true);
     EXPECT_EQ(editor->pick.hitCount, 0);
-    EXPECT_EQ(heightSum(), untouched);
+    EXPECT_TRUE(vertexHeights() == untouched);
     // Pressed there and dragged on to the landscape: still no stroke.
     for (int y = statusY; y >= kHeight / 2; y -= 40)
         frameAt(kWidth / 2, y, true);
     frameAt(kWidth / 2, kHeight / 2, true);
-    EXPECT_EQ(heightSum(), untouched);
+    EXPECT_TRUE(vertexHeights() == untouched);
     // Released and pressed again over the landscape: the brush edits.
     frameAt(kWidth / 2, kHeight / 2, false);
     frameAt(kWidth / 2, kHeight / 2, true);
-    EXPECT_NE(heightSum(), untouched);
+    EXPECT_TRUE(vertexHeights() != untouched);
 
     // The help panel covers the middle of the view while it is open.
     editor->readouts.helpOpen = true;
     frameAt(kWidth / 2, kHeight / 2, false);
-    const double edited = heightSum();
+    const std::vector<float> edited = vertexHeights();
     for (int i = 0; i < 3; ++i)
         frameAt(kWidth / 2, kHeight / 2, true);
     EXPECT_EQ(editor->pick.hitCount, 0);
-    EXPECT_EQ(heightSum(), edited);
+    EXPECT_TRUE(vertexHeights() == edited);
 }
 
-TEST_F(ReadoutsWiring, TheTitleMarksUnsavedChangesAndASaveSaysSo)
+TEST_F(ReadoutsWiringGl, TheTitleMarksUnsavedChangesAndASaveSaysSo)
 {
     startOn(threeByThree());
     TempDir dir;

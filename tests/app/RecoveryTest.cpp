@@ -30,7 +30,7 @@ void shiftTime(const std::string& path, int seconds)
     ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
-class RecoveryTest : public EditorTest {
+class RecoveryGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ TEST(RecoveryNames, EveryPathGetsItsOwnNameThatFitsAFileName)
     EXPECT_EQ(recoveryFileName("/maps/island.lnd"), "%2Fmaps%2Fisland.lnd");
 }
 
-TEST_F(RecoveryTest, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveWouldWrite)
+TEST_F(RecoveryGl, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveWouldWrite)
 {
     const Clock::time_point start = Clock::now();
     keeper.afterFrame(*editor, file, start);
@@ -144,7 +144,7 @@ TEST_F(RecoveryTest, ACopyIsWrittenAfterTheDelayOutsideStrokesAndHoldsWhatASaveW
     EXPECT_FALSE(exists(copy));
 }
 
-TEST_F(RecoveryTest, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
+TEST_F(RecoveryGl, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
 {
     edit();
     const Clock::time_point start = Clock::now();
@@ -156,7 +156,7 @@ TEST_F(RecoveryTest, DiscardRemovesTheCopyEvenWithAWriteStillWaiting)
     EXPECT_TRUE(state.entries().empty() || std::filesystem::is_empty(keeper.directory()));
 }
 
-TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
+TEST_F(RecoveryGl, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
 {
     const struct Case {
         int answer;
@@ -189,7 +189,7 @@ TEST_F(RecoveryTest, OpeningAFileWithANewerCopyAsksAndDoesWhatTheAnswerSays)
     }
 }
 
-TEST_F(RecoveryTest, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
+TEST_F(RecoveryGl, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
 {
     const struct Case {
         const char* name;
@@ -226,7 +226,7 @@ TEST_F(RecoveryTest, AnOlderOrDamagedCopyIsSetAsideAndReportedNeverOffered)
     }
 }
 
-TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSessionWritesItsOwn)
+TEST_F(RecoveryGl, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSessionWritesItsOwn)
 {
     edit(400.0f);
     const std::vector<uint8_t> earlier = saved();
@@ -259,7 +259,7 @@ TEST_F(RecoveryTest, WithoutQuestionsTheFileOpensAndTheCopyStaysUntilThisSession
     EXPECT_EQ(kept().size(), 1u);
 }
 
-TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCopy)
+TEST_F(RecoveryGl, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCopy)
 {
     edit(612.0f);
     const std::vector<uint8_t> edited = saved();
@@ -302,7 +302,7 @@ TEST_F(RecoveryTest, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesThe
     EXPECT_FALSE(exists(copy));
 }
 
-TEST_F(RecoveryTest, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
+TEST_F(RecoveryGl, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)
 {
     RecoveryKeeper prompt(state.path() + "/prompt", 0s);
     InputState input;

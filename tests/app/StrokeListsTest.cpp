@@ -18,7 +18,7 @@ namespace {
 constexpr int kSide = 6;  // map squares along each side of the fixture
 constexpr float kMapCentre = kSide * kBlockSpan / 2.0f;
 
-class StrokeLists : public EditorTest {
+class StrokeListsGl : public EditorTest {
 protected:
     // A fresh editor on the fixture, the brush reaching the nine blocks round its centre.
     void startStroking(bool smoothShading, bool focusView)
@@ -33,6 +33,9 @@ protected:
         editor->camera.panX = kMapCentre;
         editor->camera.panZ = kMapCentre;
         editor->renderCache.brushOverlay = focusView;
+        // Frames compared exactly: with level of detail the coarse lists of the changed blocks'
+        // neighbours are compiled again when the stroke ends, from normals the stroke refreshed.
+        editor->renderCache.levelOfDetail = false;
         if (!smoothShading) {
             editor->renderCache.smoothShading = false;  // as key S does
             editor->renderCache.buildTerrainLists(editor->landscape.geometry);
@@ -112,7 +115,7 @@ struct StrokeCase {
 // A frame drawn while the changed blocks' lists are stale equals the next frame, which draws
 // them from the recompiled lists; and the list of each changed block sends what a full build
 // sends.
-TEST_F(StrokeLists, FramesWithStaleListsEqualFramesAfterTheRecompile)
+TEST_F(StrokeListsGl, FramesWithStaleListsEqualFramesAfterTheRecompile)
 {
     const StrokeCase cases[] = {
         {"smooth shading", true, false, {320, 250}, {320, 250}},

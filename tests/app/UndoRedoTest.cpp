@@ -21,7 +21,7 @@ namespace {
 
 constexpr CursorPoint kCentre{320, 240};  // the middle of the 640 x 480 test window
 
-class UndoRedo : public EditorTest {
+class UndoRedoGl : public EditorTest {
 protected:
     // A fresh editor on `builder`, the camera looking down at world point (x, z).
     void startLookingAt(const LandscapeBuilder& builder, float x, float z)
@@ -93,7 +93,7 @@ int changedRecords(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return changed;
 }
 
-TEST_F(UndoRedo, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
+TEST_F(UndoRedoGl, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
 {
     const struct {
         const char* name;
@@ -179,7 +179,7 @@ TEST_F(UndoRedo, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
 
 // A stroke ends, and can be undone whole, when the button comes up, when the menu opens, when
 // the window loses the focus and when Ctrl+Z is pressed while the button is still held.
-TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuTheFocusOrAnUndo)
+TEST_F(UndoRedoGl, StrokeEndsWithTheButtonTheMenuTheFocusOrAnUndo)
 {
     startLookingAt(hills(3), -400.0f, -400.0f);
     editor->tools.radius = 80.0f;
@@ -220,7 +220,7 @@ TEST_F(UndoRedo, StrokeEndsWithTheButtonTheMenuTheFocusOrAnUndo)
 
 // The keys through the main loop. Ctrl may be let go before the frame that runs the command:
 // what was held when Z went down counts.
-TEST_F(UndoRedo, CtrlZUndoesCtrlYAndCtrlShiftZRedo)
+TEST_F(UndoRedoGl, CtrlZUndoesCtrlYAndCtrlShiftZRedo)
 {
     startLookingAt(hills(3), -400.0f, -400.0f);
     editor->tools.strength = 10.0f;

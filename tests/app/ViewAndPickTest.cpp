@@ -22,7 +22,7 @@ namespace {
 // GL's clear colour in the frame buffer: the sky, where no ground is drawn.
 bool isSky(const unsigned char* rgba) { return rgba[0] == 0 && rgba[1] == 76 && rgba[2] == 153; }
 
-class ViewAndPick : public EditorTest {
+class ViewAndPickGl : public EditorTest {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ protected:
     InputState input;
 };
 
-TEST_F(ViewAndPick, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCameraBack)
+TEST_F(ViewAndPickGl, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCameraBack)
 {
     std::string error;
     ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/large.lnd", error)) << error;
@@ -114,7 +114,7 @@ TEST_F(ViewAndPick, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCamer
     EXPECT_EQ(editor->camera.panZ, before.panZ);
 }
 
-TEST_F(ViewAndPick, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
+TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
 {
     startOn(threeByThree());
     editor->overview = true;
@@ -139,7 +139,7 @@ TEST_F(ViewAndPick, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
     EXPECT_EQ(editor->landscape.geometry.vertexPositions[far][centre].y, farBefore);
 }
 
-TEST_F(ViewAndPick, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
+TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
 {
     // A round hill, steep enough that its far side turns from the game's light, over three
     // by three blocks of one plain grey texture.
@@ -185,7 +185,7 @@ TEST_F(ViewAndPick, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
     EXPECT_LE(sculpt, 0.02);
 }
 
-TEST_F(ViewAndPick, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToThem)
+TEST_F(ViewAndPickGl, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToThem)
 {
     // A low block and a high one of material 3, side by side.
     LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {1, 0, 300}}, 4, 1);
@@ -216,13 +216,13 @@ TEST_F(ViewAndPick, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToThem
         EXPECT_FALSE(editor->pointer.leftButton) << "the click is used up";
 
         cursor = overviewPixel(highMiddle.x, highMiddle.z);
-        const double heightsBefore = heightSum();
+        const std::vector<float> heightsBefore = vertexHeights();
         editor->pointer.leftButton = true;
         drawFrame(*editor);
         ASSERT_TRUE(editor->tools.pickedHeight.has_value());
         EXPECT_FLOAT_EQ(*editor->tools.pickedHeight, 300.0f);
         EXPECT_EQ(editor->tools.material, 3);
-        EXPECT_EQ(heightSum(), heightsBefore) << "a pick is no stroke";
+        EXPECT_EQ(vertexHeights(), heightsBefore) << "a pick is no stroke";
         EXPECT_FALSE(editor->stroke.active);
         const auto shown = editor->readouts.notices.shownAt(editor->readouts.now());
         ASSERT_EQ(shown.size(), 2u);

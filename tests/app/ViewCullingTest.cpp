@@ -22,7 +22,7 @@ struct ViewCase {
     bool overlay;  // the brush focus view draws the terrain
 };
 
-class ViewCulling : public EditorTest {
+class ViewCullingGl : public EditorTest {
 protected:
     std::vector<unsigned char> frame(bool culling)
     {
@@ -81,7 +81,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
+TEST_F(ViewCullingGl, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
 {
     startOn(hills(kSide));
     editor->cursorSource = [this] { return cursor; };
@@ -105,7 +105,7 @@ TEST_F(ViewCulling, FramesAreTheSameWithAndWithoutSkippingBlocksOutsideTheView)
     expectSamePixels({"whole map", -3800.0f, 45.0f, 0.0f, kMapCentre, kMapCentre + 71.0f, true, false}, false);
 }
 
-TEST_F(ViewCulling, RaisedGroundComesIntoTheViewWithItsBox)
+TEST_F(ViewCullingGl, RaisedGroundComesIntoTheViewWithItsBox)
 {
     startOn(hills(kSide));
     // The cursor near the bottom edge: the brush's blocks nearer the eye lie below the view

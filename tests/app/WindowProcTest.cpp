@@ -13,14 +13,14 @@ using platform::MouseButton;
 
 namespace {
 
-using WindowProcedure = EditorTest;
+using WindowProcedureGl = EditorTest;
 
 using testing_messages::button;
 using testing_messages::key;
 
 }  // namespace
 
-TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifiers)
+TEST_F(WindowProcedureGl, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifiers)
 {
     InputState input;
     windowProcedure(*editor, input, key(Message::Type::KeyDown, 'B'));
@@ -51,7 +51,7 @@ TEST_F(WindowProcedure, KeysSetAndClearTheirFlagsAndCtrlAndShiftAlsoSetTheModifi
         EXPECT_FALSE(input.keyDown[code]) << code;
 }
 
-TEST_F(WindowProcedure, ButtonsActivationAndClose)
+TEST_F(WindowProcedureGl, ButtonsActivationAndClose)
 {
     const struct {
         MouseButton which;
@@ -89,7 +89,7 @@ TEST_F(WindowProcedure, ButtonsActivationAndClose)
     EXPECT_TRUE(input.quitPosted);
 }
 
-TEST_F(WindowProcedure, SizeSetsViewportAndProjectionAndHeightZeroCountsAsOne)
+TEST_F(WindowProcedureGl, SizeSetsViewportAndProjectionAndHeightZeroCountsAsOne)
 {
     const struct {
         int width;

@@ -14,7 +14,7 @@
 
 namespace {
 
-class RenderCommand : public EditorTest {
+class RenderCommandGl : public EditorTest {
 protected:
     // Runs the command with no display in the environment; the decoded image, or a failure.
     PngImage render(const std::string& landscape, const std::string& options)
@@ -33,7 +33,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplayInEitherLight)
+TEST_F(RenderCommandGl, DrawsTheEditorsFirstFrameWithoutADisplayInEitherLight)
 {
     const std::string sample = binaryDir() + "/sample.lnd";
     std::string error;
@@ -79,7 +79,7 @@ TEST_F(RenderCommand, DrawsTheEditorsFirstFrameWithoutADisplayInEitherLight)
     }
 }
 
-TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
+TEST_F(RenderCommandGl, TopViewShowsEveryBlockOfASmallLandscape)
 {
     // Three by three blocks at the map's corner, far from where the first view looks.
     ASSERT_TRUE(writeFileBytes(dir.file("hills.lnd"), hills(3).bytes()));
@@ -98,7 +98,7 @@ TEST_F(RenderCommand, TopViewShowsEveryBlockOfASmallLandscape)
     EXPECT_EQ(image.samples[corner + 2], 153) << "the corner shows the clear colour";
 }
 
-TEST_F(RenderCommand, FindsTheDataFilesInTheSettingsFolderAlone)
+TEST_F(RenderCommandGl, FindsTheDataFilesInTheSettingsFolderAlone)
 {
     // A copy of the program with no data beside it or in ../share/tellurix, run from an empty
     // folder: Brushes.txt and Tellurix.dat lie only in the user's settings folder.
@@ -131,6 +131,36 @@ TEST_F(RenderCommand, FindsTheDataFilesInTheSettingsFolderAlone)
     std::string error;
     EXPECT_TRUE(decodePng(bytes.data(), bytes.size(), "out.png", image, error)) << error;
     EXPECT_EQ(image.width, kWidth);
+}
+
+// Distant blocks drawn at coarser levels change little against every block at full detail:
+// the whole large map from above at 1280 x 1024, and the sample's first view.
+TEST_F(RenderCommandGl, LevelOfDetailChangesFewPixels)
+{
+    const struct {
+        const char* landscape;
+        const char* options;
+    } cases[] = {{"large.lnd", "--view top --size 1280x1024"}, {"sample.lnd", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landscape);
+        const std::string path = binaryDir() + "/" + c.landscape;
+        const PngImage coarse = render(path, c.options);
+        const PngImage full = render(path, std::string(c.options) + " --full-detail");
+        ASSERT_EQ(coarse.samples.size(), full.samples.size());
+        ASSERT_FALSE(coarse.samples.empty());
+        long far = 0, changed = 0;
+        for (std::size_t p = 0; p < coarse.samples.size(); p += 3) {
+            int worst = 0;
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                worst = std::max(worst, std::abs(int(coarse.samples[p + ch]) - int(full.samples[p + ch])));
+            far += worst > 24;
+            changed += worst > 0;
+        }
+        const long pixels = long(coarse.samples.size() / 3);
+        RecordProperty(std::string(c.landscape) + "_pixels_off_by_more_than_24", std::to_string(far));
+        EXPECT_LE(far * 200, pixels) << far << " of " << pixels << " pixels differ by more than 24";
+        EXPECT_GT(changed, 0) << "coarser levels should be drawn at all";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "Desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +69,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
     return pid_ > 0;
 }
 
-bool ChildProcess::running()
+bool ChildProcess::running() const
 {
     if (pid_ <= 0 || ended_)
         return false;
@@ -166,8 +168,12 @@ VirtualDesktop::VirtualDesktop()
     if (pipe(pipeFds) != 0)
         return;
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    // -noreset: a server resets when its last client leaves, and drops the connections that
+    // come while it does; between two programs of a test there may be no client for a moment.
+    // -r: no auto-repeat, which would turn one key sent by a tool that stalls for a moment
+    // between press and release into several presses.
     const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                           size, "-nolisten", "tcp"};
+                                           size, "-nolisten", "tcp", "-noreset", "-r"};
     if (!server_.start(argv, {}, "", "/dev/null")) {
         close(pipeFds[0]);
         close(pipeFds[1]);
@@ -184,26 +190,65 @@ VirtualDesktop::VirtualDesktop()
         display_ = ":" + number;
 }
 
-VirtualDesktop::~VirtualDesktop() { server_.stop(); }
+// Xlib, loaded at run time, and one connection to the desktop's server.
+struct VirtualDesktop::Connection {
+    void* library = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+
+    ~Connection()
+    {
+        if (display)
+            closeDisplay(display);
+        if (library)
+            dlclose(library);
+    }
+
+    template <typename F>
+    bool find(F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    bool open(const std::string& name)
+    {
+        library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library || !find(openDisplay, "XOpenDisplay") || !find(closeDisplay, "XCloseDisplay") ||
+            !find(internAtom, "XInternAtom") || !find(sendEvent, "XSendEvent") || !find(flush, "XFlush") ||
+            !find(getImage, "XGetImage"))
+            return false;
+        display = openDisplay(name.c_str());
+        return display != nullptr;
+    }
+};
+
+VirtualDesktop::~VirtualDesktop()
+{
+    connection_.reset();
+    server_.stop();
+}
+
+VirtualDesktop::Connection* VirtualDesktop::connection() const
+{
+    if (!connection_ && ok()) {
+        auto made = std::make_unique<Connection>();
+        if (made->open(display_))
+            connection_ = std::move(made);
+    }
+    return connection_.get();
+}
 
 int VirtualDesktop::tool(const std::vector<std::string>& argv, std::string* output) const
 {
-    // Xvfb under load now and then drops a new connection at once; the tools then fail
-    // before they did anything, and a moment later the same command connects.
-    int code = -1;
     std::string out;
     std::string errors;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        out.clear();
-        errors.clear();
-        code = runCommand(argv, {{"DISPLAY", display_}}, out, errors);
-        const bool notConnected = code != 0 && (errors.find("open display") != std::string::npos ||
-                                                errors.find("open X server") != std::string::npos);
-        if (!notConnected)
-            break;
-    }
+    const int code = runCommand(argv, {{"DISPLAY", display_}}, out, errors);
     std::fputs(errors.c_str(), stderr);
     if (output)
         *output = std::move(out);
@@ -241,9 +286,32 @@ void VirtualDesktop::windowOrigin(const std::string& window, int& left, int& top
 
 std::vector<unsigned char> VirtualDesktop::screenshot() const
 {
-    std::string bytes;
-    tool({"import", "-window", "root", "-depth", "8", "rgb:-"}, &bytes);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    Connection* x = connection();
+    if (!x)
+        return {};
+    XImage* image = x->getImage(x->display, DefaultRootWindow(x->display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<unsigned char> rgb;
+    // The server's 24-bit screen: four bytes a pixel, the channels where the masks say.
+    if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+        image->blue_mask == 0xFF) {
+        rgb.reserve(std::size_t(kWidth) * kHeight * 3);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(image->data) + std::size_t(y) * image->bytes_per_line;
+            for (int column = 0; column < kWidth; ++column) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + std::size_t(column) * 4, 4);
+                if (image->byte_order == MSBFirst)
+                    pixel = __builtin_bswap32(pixel);
+                rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+                rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+                rgb.push_back(static_cast<unsigned char>(pixel));
+            }
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
 }
 
 bool VirtualDesktop::savePng(const std::string& path) const
@@ -253,31 +321,18 @@ bool VirtualDesktop::savePng(const std::string& path) const
 
 bool VirtualDesktop::closeWindow(const std::string& window) const
 {
-    // The test program does not link Xlib; it is loaded for this one message.
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!xlib)
+    Connection* x = connection();
+    if (!x)
         return false;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
-    bool sent = false;
-    if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
-        if (Display* x = openDisplay(display_.c_str())) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = std::stoul(window);
-            event.xclient.message_type = internAtom(x, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(internAtom(x, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = sendEvent(x, event.xclient.window, False, NoEventMask, &event) != 0;
-            flush(x);
-            closeDisplay(x);
-        }
-    }
-    dlclose(xlib);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = x->internAtom(x->display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x->internAtom(x->display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x->sendEvent(x->display, event.xclient.window, False, NoEventMask, &event) != 0;
+    x->flush(x->display);
     return sent;
 }
 
@@ -306,15 +361,91 @@ std::string number(int value) { return std::to_string(value); }
 int slowdown()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    return 4;
+    const int build = 4;
 #else
-    return 1;
+    const int build = 1;
 #endif
+    const char* machine = std::getenv("TELLURIX_TEST_SLOWDOWN");
+    const int factor = machine ? std::atoi(machine) : 1;
+    return build * std::max(factor, 1);
 }
 
-void settle(int milliseconds)
+bool waitUntil(const std::function<bool()>& done, double seconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * slowdown()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * slowdown());
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+long long FrameClock::now() const
+{
+    // The program rewrites the whole count in one write; a read that met a write half done
+    // would disagree with the next one, so two reads in a row must agree.
+    const auto read = [this] {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0LL;
+        char text[32] = {};
+        const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        return got > 0 ? std::atoll(text) : 0LL;
+    };
+    long long last = read();
+    for (long long next = read(); next != last; next = read())
+        last = next;
+    return last;
+}
+
+void FrameClock::reset() const { std::filesystem::remove(path_); }
+
+bool FrameClock::waitFor(long long target, const ChildProcess& process) const
+{
+    return waitUntil([&] { return now() >= target || !process.running(); }) && now() >= target;
+}
+
+bool FrameClock::waitAnimation(double seconds, const ChildProcess& process) const
+{
+    // The frame under way when the call came may have begun long before; it counts for nothing.
+    long long seen = now();
+    auto seenAt = std::chrono::steady_clock::now();
+    bool first = true;
+    double animated = 0.0;
+    return waitUntil([&] {
+        const long long count = now();
+        if (count > seen) {
+            const auto at = std::chrono::steady_clock::now();
+            const double each = std::chrono::duration<double>(at - seenAt).count() / double(count - seen);
+            if (!first)
+                animated += double(count - seen) * std::min(each, kLongestAnimationStep);
+            first = false;
+            seen = count;
+            seenAt = at;
+        }
+        return animated >= seconds || !process.running();
+    }) && animated >= seconds;
+}
+
+std::vector<unsigned char> settledScreenshot(const VirtualDesktop& desktop, const FrameClock& frames,
+                                             const ChildProcess& process)
+{
+    if (!frames.waitFrames(kInputFrames, process))
+        return {};
+    std::vector<unsigned char> last = desktop.screenshot();
+    // A turn of the menu or a fading message lasts well under a second; 200 looks are more
+    // than any of them needs at any frame rate.
+    for (int look = 0; look < 200; ++look) {
+        if (!frames.waitFrames(kStillFrames, process))
+            return {};
+        std::vector<unsigned char> next = desktop.screenshot();
+        if (!next.empty() && difference(next, last) == 0)
+            return next;
+        last = std::move(next);
+    }
+    return {};
 }
 
 std::string readText(const std::string& path)
@@ -368,20 +499,23 @@ std::string focusMessageBox(const VirtualDesktop& desktop, const std::string& ti
         pattern += c;
     }
     pattern += '$';
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * slowdown());
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::string focused;
+    waitUntil([&] {
         std::string found;
         desktop.tool({"xdotool", "search", "--onlyvisible", "--name", pattern}, &found);
         std::istringstream lines(found);
         for (std::string window; std::getline(lines, window);) {
             if (window.empty() || window == except)
                 continue;
-            if (desktop.tool({"xdotool", "windowfocus", "--sync", window}) == 0)
-                return window;
+            if (desktop.tool({"xdotool", "windowfocus", "--sync", window}) == 0) {
+                focused = window;
+                return true;
+            }
         }
-        settle(100);
-    }
-    return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // xdotool is not free
+        return false;
+    });
+    return focused;
 }
 
 EditorOnDesktop::EditorOnDesktop(const VirtualDesktop& desktop, const std::string& directory)
@@ -430,7 +564,9 @@ int EditorOnDesktop::chooserQuestions() const
 
 std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxes) const
 {
-    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()}, {"XDG_STATE_HOME", stateDirectory()}};
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop_.display()},
+                                              {"XDG_STATE_HOME", stateDirectory()},
+                                              {"TELLURIX_FRAME_COUNTER", frames_.path()}};
     if (!messageBoxes)
         env["TELLURIX_NO_MESSAGE_BOXES"] = "1";
     if (std::filesystem::exists(file("chooser.sh")))
@@ -440,6 +576,7 @@ std::map<std::string, std::string> EditorOnDesktop::environment(bool messageBoxe
 
 bool EditorOnDesktop::start(const std::string& landscape, std::string& error, bool messageBoxes)
 {
+    frames_.reset();
     window_ = startWithWindow(desktop_, process_, {TELLURIX_BINARY_DIR "/tellurix", file(landscape)},
                               environment(messageBoxes), directory_, logPath(), kWindowTitle, error);
     return !window_.empty() && prepareWindow(error);
@@ -449,6 +586,7 @@ bool EditorOnDesktop::startAnsweringQuestion(const std::string& landscape, const
                                              std::string& error)
 {
     window_.clear();
+    frames_.reset();
     if (!process_.start({TELLURIX_BINARY_DIR "/tellurix", file(landscape)}, environment(true), directory_,
                         logPath())) {
         error = "the editor did not start";
@@ -464,9 +602,10 @@ bool EditorOnDesktop::startAnsweringQuestion(const std::string& landscape, const
     for (const std::string& name : answer)
         key(name);
     // The box carries the editor's name too, and may still be seen for a moment.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
-    while ((window_.empty() || window_ == box) && std::chrono::steady_clock::now() < deadline)
+    waitUntil([&] {
         window_ = desktop_.findWindow(process_.pid(), kWindowTitle, 1.0);
+        return (!window_.empty() && window_ != box) || !process_.running();
+    });
     if (window_.empty() || window_ == box) {
         error = "no window after the answer; the editor said: " + log();
         return false;
@@ -482,16 +621,13 @@ bool EditorOnDesktop::prepareWindow(std::string& error)
         return false;
     }
     moveTo(5, 5);
-    // While the landscape's textures are built the window shows the clear colour alone, and
-    // may stand still long enough to look settled; the view is ready once a frame of the
-    // landscape and its status line has been drawn.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
+    // While the landscape's textures are built the window shows the clear colour and a
+    // progress bar; the view is ready once a frame of the landscape has been drawn.
     while (!showsAFrame(desktop_.screenshot())) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (!waitFrames(1)) {
             error = "the window showed nothing but its clear colour; the editor said: " + log();
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (settledScreenshot().empty()) {
         error = "the view did not settle; the editor said: " + log();
@@ -522,26 +658,19 @@ std::string EditorOnDesktop::focusMessageBox() const { return e2e::focusMessageB
 
 std::vector<unsigned char> EditorOnDesktop::settledScreenshot() const
 {
-    std::vector<unsigned char> last = desktop_.screenshot();
-    int same = 0;
-    for (int attempt = 0; attempt < 400 && same < 2; ++attempt) {
-        settle(100);
-        std::vector<unsigned char> next = desktop_.screenshot();
-        same = difference(next, last) == 0 ? same + 1 : 0;
-        last = std::move(next);
-    }
-    return same == 2 ? last : std::vector<unsigned char>();
+    return e2e::settledScreenshot(desktop_, frames_, process_);
 }
 
 std::vector<unsigned char> EditorOnDesktop::settledChangeFrom(const std::vector<unsigned char>& before) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * slowdown());
-    while (difference(desktop_.screenshot(), before) == 0) {
-        if (std::chrono::steady_clock::now() > deadline)
+    const long long last = frames_.now() + kChangeFrames;
+    for (;;) {
+        std::vector<unsigned char> view = settledScreenshot();
+        if (view.empty() || difference(view, before) != 0)
+            return view;
+        if (frames_.now() >= last)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return settledScreenshot();
 }
 
 void EditorOnDesktop::moveTo(int x, int y) const
@@ -553,7 +682,7 @@ void EditorOnDesktop::dragTo(int fromX, int fromY, int toX, int toY, int steps) 
 {
     for (int step = 1; step <= steps; ++step) {
         moveTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
-        settle(30);
+        waitFrames(2);
     }
 }
 
@@ -563,29 +692,17 @@ void EditorOnDesktop::keyUp(const std::string& name) const { desktop_.tool({"xdo
 void EditorOnDesktop::buttonDown(int button) const { desktop_.tool({"xdotool", "mousedown", number(button)}); }
 void EditorOnDesktop::buttonUp(int button) const { desktop_.tool({"xdotool", "mouseup", number(button)}); }
 
-bool EditorOnDesktop::holdLeftButton(int milliseconds, int changes) const
+bool EditorOnDesktop::holdLeftButton(int frames) const
 {
-    const auto start = std::chrono::steady_clock::now();
-    const auto least = start + std::chrono::milliseconds(milliseconds * slowdown());
-    const auto deadline = start + std::chrono::seconds(60 * slowdown());
-    std::vector<unsigned char> last = desktop_.screenshot();
     buttonDown(1);
-    int seen = 0;
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if ((seen >= changes && now >= least) || now > deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::vector<unsigned char> next = desktop_.screenshot();
-        seen += difference(next, last) != 0 ? 1 : 0;
-        last = std::move(next);
-    }
+    const bool held = waitFrames(frames);
     buttonUp(1);
-    return seen >= changes;
+    return held;
 }
 
 bool EditorOnDesktop::clickStroke(std::string& error) const
 {
+    moveTo(5, 5);  // over the sky, where no footprint shows
     const std::vector<unsigned char> parked = settledScreenshot();
     moveTo(kClientWidth / 2, kClientHeight / 2);
     const std::vector<unsigned char> pointed = settledChangeFrom(parked);
@@ -604,13 +721,8 @@ bool EditorOnDesktop::clickStroke(std::string& error) const
 
 bool EditorOnDesktop::waitForFile(const std::string& path) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * slowdown());
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    waitUntil([&] { return std::filesystem::exists(path) || !process_.running(); });
+    return std::filesystem::exists(path);
 }
 
 }  // namespace e2e

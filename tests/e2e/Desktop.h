@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,14 @@ public:
                const std::string& workingDirectory, const std::string& outputPath);
     // Exit code once it ended within `seconds`; -1 on a timeout, -2 when killed by a signal.
     int wait(double seconds);
-    bool running();
+    bool running() const;
     void stop();  // SIGTERM, then SIGKILL
     pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
+    mutable int status_ = 0;
+    mutable bool ended_ = false;
 };
 
 // Runs a command to its end and returns its exit code; stdout in `output`, stderr in `errors`.
@@ -42,13 +44,14 @@ public:
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
-    // Runs a desktop tool on this display; a run that could not connect is tried again.
+    // Runs a desktop tool (xdotool, import) on this display.
     int tool(const std::vector<std::string>& argv, std::string* output = nullptr) const;
     // The window of process `pid` with the given title, or empty after `seconds`.
     std::string findWindow(pid_t pid, const std::string& title, double seconds) const;
     // Where the window's client area lies on the screen (unchanged when it cannot be told).
     void windowOrigin(const std::string& window, int& left, int& top) const;
-    // The whole screen as RGB bytes.
+    // The whole screen as RGB bytes, read from the server directly (a few milliseconds, where
+    // a screenshot program takes a tenth of a second); empty when it cannot be read.
     std::vector<unsigned char> screenshot() const;
     bool savePng(const std::string& path) const;
     // Asks the window to close, as the close box does (WM_DELETE_WINDOW).
@@ -60,6 +63,11 @@ public:
 private:
     ChildProcess server_;
     std::string display_;
+    // The test's own connection to the server, through Xlib loaded at run time (the test
+    // programs do not link it): made at the first use.
+    struct Connection;
+    mutable std::unique_ptr<Connection> connection_;
+    Connection* connection() const;
 };
 
 // Number of bytes that differ between two screenshots.
@@ -70,11 +78,59 @@ std::size_t difference(const std::vector<unsigned char>& a, const std::vector<un
 namespace e2e {
 
 // How many times longer the editor takes for a frame in this build: sanitizer builds draw
-// several times slower, and every wait for the program is stretched by this.
+// several times slower, and a slow machine may say how much slower it is in
+// TELLURIX_TEST_SLOWDOWN (a whole number). Every failure limit of a wait is stretched by this;
+// no wait decides a result by its length.
 int slowdown();
 
-// Sleeps for `milliseconds` times the slowdown.
-void settle(int milliseconds);
+// Waits until `done()` is true, looking every few milliseconds; false when it is still false
+// after `seconds` times the slowdown (a failure limit, far above what a loaded machine needs).
+bool waitUntil(const std::function<bool()>& done, double seconds = 60.0);
+
+// The editor's count of the frames it has presented, read from the file the program rewrites
+// after every frame when TELLURIX_FRAME_COUNTER names it. Tests wait for frames, never for
+// time: an input has been seen and drawn once a few frames have come since it was sent, and a
+// program that is stalled draws none, so a still screen then is never taken for a settled one.
+class FrameClock {
+public:
+    explicit FrameClock(std::string path) : path_(std::move(path)) {}
+    // The file the program is to write (the value of TELLURIX_FRAME_COUNTER).
+    const std::string& path() const { return path_; }
+    // Frames presented so far; 0 before the first.
+    long long now() const;
+    // Forgets the count of an earlier run, so that a new process counts from 0.
+    void reset() const;
+    // Waits until `process` has presented frame `target`; false when it ended first or the
+    // failure limit passed.
+    bool waitFor(long long target, const ChildProcess& process) const;
+    // Waits for `frames` more frames than have been presented now.
+    bool waitFrames(int frames, const ChildProcess& process) const { return waitFor(now() + frames, process); }
+    // Waits until the frames presented from now on have run `seconds` of the program's
+    // animations (a turn of the chooser, say), which advance each frame by the frame's length
+    // but by no more than kLongestAnimationStep, so that a stalled program skips no part of
+    // them. The frames' lengths are told from when their counts appear.
+    bool waitAnimation(double seconds, const ChildProcess& process) const;
+    static constexpr double kLongestAnimationStep = 0.1;
+
+private:
+    std::string path_;
+};
+
+// Frames after an input until a frame has surely drawn it: the frame under way may have read
+// its input before the event came, the next reads it (a release that came with its press is
+// held back one more frame), and one more presents it.
+constexpr int kInputFrames = 4;
+
+// Frames between two screenshots that must be the same for the view to be at rest: an
+// animation changes the picture in every frame.
+constexpr int kStillFrames = 2;
+
+// A screenshot once at least kInputFrames frames have been presented since the call and the
+// screen is the same before and after kStillFrames more (animations that run on the clock,
+// such as a turning menu or a fading message, have ended). Empty when the program ended or
+// stalled past the failure limit.
+std::vector<unsigned char> settledScreenshot(const VirtualDesktop& desktop, const FrameClock& frames,
+                                             const ChildProcess& process);
 
 // The text of a file, empty when it cannot be read.
 std::string readText(const std::string& path);
@@ -129,15 +185,24 @@ public:
     // The editor's next message box, focused; empty when none shows in time.
     std::string focusMessageBox() const;
 
-    // A screenshot once two in a row, a while apart, are the same; empty after a timeout.
+    // The editor's frames; waitFrames(n) waits for n more, false when the editor ended or
+    // stalled past the failure limit.
+    const FrameClock& frames() const { return frames_; }
+    bool waitFrames(int count) const { return frames_.waitFrames(count, process_); }
+    bool waitAnimation(double seconds) const { return frames_.waitAnimation(seconds, process_); }
+
+    // The view once the frames since the call have drawn every input sent before it and the
+    // screen has come to rest (see e2e::settledScreenshot); empty when the editor ended or
+    // stalled.
     std::vector<unsigned char> settledScreenshot() const;
-    // Waits for the screen to differ from `before` (a frame showed the last input), then
-    // for it to stand still; empty when nothing changed.
+    // The settled view, once it differs from `before`: the input sent last shows. Empty when
+    // the settled view is still `before` after kChangeFrames frames.
     std::vector<unsigned char> settledChangeFrom(const std::vector<unsigned char>& before) const;
+    static constexpr int kChangeFrames = 30;
 
     void moveTo(int x, int y) const;
-    // Moves the pointer to (x, y) in `steps` motion events, a little time apart, so that
-    // frames see the pointer on its way.
+    // Moves the pointer to (x, y) in `steps` motion events with a frame drawn after each, so
+    // that frames see the pointer on its way.
     void dragTo(int fromX, int fromY, int toX, int toY, int steps) const;
     // xdotool key names ("ctrl", "v") and buttons (1 left, 2 middle, 3 right).
     void key(const std::string& name) const;
@@ -146,16 +211,16 @@ public:
     void buttonDown(int button) const;
     void buttonUp(int button) const;
 
-    // Holds the left button for at least `milliseconds` and until screenshots have shown the
-    // view change `changes` times, so that a loaded machine still runs that many frames of
-    // the stroke. False when the changes did not come before a timeout.
-    bool holdLeftButton(int milliseconds, int changes) const;
+    // Presses the left button, waits for `frames` frames and lets it go: a stroke of that
+    // many frames (give or take one, as the press and the release each reach the frame under
+    // way or the next), on any machine. False when the frames did not come.
+    bool holdLeftButton(int frames) const;
 
     // One click of the height brush in the middle of the view, seen on screen: the footprint
     // follows the pointer there and the stroke changes the view. False with `error` otherwise.
     bool clickStroke(std::string& error) const;
 
-    // Waits for `path` to exist; false after a timeout.
+    // Waits for `path` to exist; false when the editor ended first or after the failure limit.
     bool waitForFile(const std::string& path) const;
 
     // Screen pixel of a client pixel, and the window's client origin on the screen.
@@ -185,6 +250,7 @@ private:
     const VirtualDesktop& desktop_;
     std::string directory_;
     ChildProcess process_;
+    FrameClock frames_{directory_ + "/frames"};
     std::string window_;
     int left_ = 0;
     int top_ = 0;

@@ -16,8 +16,6 @@
 
 namespace {
 
-using e2e::settle;
-
 constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
 constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
 
@@ -34,21 +32,17 @@ struct Session : e2e::SampleSession {
         ASSERT_TRUE(editor.start(landscape, error)) << error;
     }
 
-    // Waits until `path` is replaced (the safe write renames a new file over it, so its inode
-    // changes even when the bytes do not) and returns its bytes; empty after a timeout.
+    // Waits until `path` is replaced (the safe write renames a whole new file over it, so its
+    // inode changes even when the bytes do not) and returns its bytes; empty when it was not.
     std::vector<uint8_t> replacedFile(const std::string& path) const
     {
         struct stat before {};
         ::stat(path.c_str(), &before);
-        for (int i = 0; i < 300 * e2e::slowdown(); ++i) {
+        const bool replaced = e2e::waitUntil([&] {
             struct stat now {};
-            if (::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino) {
-                settle(300);
-                return readFileBytes(path);
-            }
-            settle(100);
-        }
-        return {};
+            return ::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+        });
+        return replaced ? readFileBytes(path) : std::vector<uint8_t>();
     }
 };
 
@@ -73,7 +67,7 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
 
     editor.key("ctrl+shift+s");
     ASSERT_TRUE(editor.waitForFile(session.dir.file("saved as.lnd"))) << editor.log();
-    settle(500);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames)) << "the editor stopped after the save: " << editor.log();
     EXPECT_EQ(editor.chooserQuestions(), 1);
     EXPECT_EQ(readFileBytes(session.dir.file("saved as.lnd")), saved);
     EXPECT_EQ(readFileBytes(session.dir.file("sample.lnd")), saved);
@@ -96,8 +90,9 @@ TEST(DesktopHabits, TheWheelZoomsAndStopsAtTheZoomBound)
     const std::vector<unsigned char> bound = editor.settledChangeFrom(nearer);
     ASSERT_FALSE(bound.empty());
     session.desktop.tool({"xdotool", "click", "--repeat", "5", "--delay", "20", "4"});
-    settle(1000);
-    EXPECT_EQ(difference(editor.settledScreenshot(), bound), 0u) << "zoomed past the bound";
+    const std::vector<unsigned char> further = editor.settledScreenshot();
+    ASSERT_FALSE(further.empty()) << editor.log();
+    EXPECT_EQ(difference(further, bound), 0u) << "zoomed past the bound";
 
     // And back out, toward the start view (at the bound the eye may sit inside the ground,
     // where one notch back shows the same).

@@ -13,8 +13,6 @@
 
 namespace {
 
-using e2e::settle;
-
 const int kSlowdown = e2e::slowdown();
 constexpr int kClientWidth = e2e::EditorOnDesktop::kClientWidth;
 constexpr int kClientHeight = e2e::EditorOnDesktop::kClientHeight;
@@ -49,45 +47,52 @@ protected:
         ASSERT_TRUE(editor.start("sample.lnd", error, messageBoxes)) << error;
     }
 
-    // Each input is given time to reach a frame.
+    // Each input is followed by the frames that draw it.
     void key(const std::string& name)
     {
         editor.key(name);
-        settle(300);
+        drawn();
     }
 
     // Moves the pointer to client pixel (x, y) of the editor's window.
     void moveTo(double x, double y)
     {
         editor.moveTo(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        settle(300);
+        drawn();
     }
 
     void buttonDown()
     {
         editor.buttonDown(1);
-        settle(300);
+        drawn();
     }
 
     void buttonUp()
     {
         editor.buttonUp(1);
-        settle(300);
+        drawn();
     }
 
-    void click()
+    // A click; a click that opens a box is not followed by frames, the box holds them up.
+    void click(bool drawnAfter = true)
     {
         editor.buttonDown(1);
         editor.buttonUp(1);
-        settle(300);
+        if (drawnAfter)
+            drawn();
     }
 
-    void clickTopEntry(int entry, double spin)
+    void clickTopEntry(int entry, double spin, bool drawnAfter = true)
     {
         const auto [x, y] = topEntryPixel(entry, spin);
         moveTo(x, y);
-        click();
+        click(drawnAfter);
     }
+
+    void drawn() { ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames)) << "the editor stopped: " << editor.log(); }
+
+    // Waits until a turn of the carousel has come to rest.
+    void carouselAtRest() { ASSERT_FALSE(editor.settledScreenshot().empty()) << editor.log(); }
 
     // Saves with key V to the chooser's next answer `path` and waits for the file.
     void saveWithKey(const std::string& path)
@@ -102,13 +107,13 @@ TEST_F(MenuSession, QuitPanelAndYesEndTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, true));
     key("Escape");
-    clickTopEntry(3, 0.0);
+    clickTopEntry(3, 0.0, false);
 
     ASSERT_FALSE(e2e::focusMessageBox(desktop, "Quit?").empty())
         << "no quit question; the editor said: " << editor.log();
-    key("Return");
+    editor.key("Return");
 
-    EXPECT_EQ(editor.process().wait(20.0 * kSlowdown), 0);
+    EXPECT_EQ(editor.process().wait(60.0 * kSlowdown), 0);
     EXPECT_NE(editor.log().find("Are you sure you want to quit?"), std::string::npos);
 }
 
@@ -123,7 +128,8 @@ TEST_F(MenuSession, MaterialChosenInTheChooserIsWhatTheBrushPaints)
     // (Right twice would land on the material already selected at start).
     key("F2");
     key("Left");
-    settle(3000);  // a turn takes 21 frames
+    // The swing lasts a quarter of a second of the editor's frames; the item changes half way.
+    ASSERT_TRUE(editor.waitAnimation(0.5)) << editor.log();
     key("Return");
     // Paint mode, one click in the middle of the view, then save with V.
     key("c");
@@ -174,15 +180,13 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
     // still for a while, so that the carousel does not coast on.
     key("Escape");
     moveTo(5, 5);
-    settle(300);
     buttonDown();
     moveTo(185, 5);
-    settle(500);
     buttonUp();
+    carouselAtRest();
     clickTopEntry(1, 180.0);
 
-    for (int i = 0; i < 200 * kSlowdown && editor.log().find(damaged) == std::string::npos; ++i)
-        settle(100);
+    e2e::waitUntil([&] { return editor.log().find(damaged) != std::string::npos; });
     EXPECT_NE(editor.log().find("Error: " + damaged), std::string::npos) << editor.log();
     EXPECT_TRUE(editor.process().running());
 
@@ -193,19 +197,22 @@ TEST_F(MenuSession, LoadingADamagedFileFromTheMenuKeepsTheLandscape)
 
 TEST_F(MenuSession, ArrowsTurnTheMenuAndReturnTakesTheFrontEntry)
 {
-    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load.
+    // The menu opens with Quit in front; Right twice brings Open the choosers, then Load. A
+    // Right while the carousel still turns is not another step (held, the key steps once a
+    // turn), so each waits for the turn before it to end.
     const std::string saved = dir.file("saved.lnd");
     ASSERT_NO_FATAL_FAILURE(start({"", saved}, false));
     key("Escape");
     key("Right");
+    carouselAtRest();
     key("Right");
+    carouselAtRest();
     key("Return");
-    for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
-        settle(100);
     EXPECT_EQ(editor.chooserQuestions(), 1) << "Return did not take Load; the editor said: " << editor.log();
 
     // The cancelled dialog leaves the menu open at Load; Right brings Save as.
     key("Right");
+    carouselAtRest();
     key("Return");
     EXPECT_TRUE(editor.waitForFile(saved)) << "Return did not take Save as; the editor said: " << editor.log();
     EXPECT_EQ(editor.chooserQuestions(), 2);
@@ -217,14 +224,10 @@ TEST_F(MenuSession, AClickOnASidePanelTurnsItToTheFrontAndASecondClickTakesIt)
     key("Escape");
     // Load stands on the far side, seen from behind.
     clickTopEntry(1, 0.0);
-    settle(1000);
+    carouselAtRest();
     EXPECT_EQ(editor.chooserQuestions(), 0) << "the first click took the panel";
     // Now Load stands in the front frame, where Quit stood.
-    const auto [x, y] = topEntryPixel(3, 0.0);
-    moveTo(x, y);
-    click();
-    for (int i = 0; i < 100 * kSlowdown && editor.chooserQuestions() < 1; ++i)
-        settle(100);
+    clickTopEntry(3, 0.0);
     EXPECT_EQ(editor.chooserQuestions(), 1) << "the second click did not take Load; the editor said: " << editor.log();
     EXPECT_TRUE(editor.process().running());
 }

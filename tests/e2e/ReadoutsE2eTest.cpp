@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,12 +47,11 @@ struct Session : e2e::SampleSession {
     // Waits for the window title to become `expected`; the title it had last.
     std::string waitForTitle(const std::string& expected) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * e2e::slowdown());
-        std::string now = title();
-        while (now != expected && std::chrono::steady_clock::now() < deadline) {
-            e2e::settle(50);
+        std::string now;
+        e2e::waitUntil([&] {
             now = title();
-        }
+            return now == expected;
+        });
         return now;
     }
 
@@ -130,15 +128,15 @@ TEST(Readouts, AClickOnTheStatusLineChangesNothingInTheSavedFile)
     const int statusY = e2e::EditorOnDesktop::kClientHeight - 8;
     // The ground reaches under the status line in this view: only the line keeps the brush off.
     editor.moveTo(320, statusY);
-    e2e::settle(300);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
     editor.buttonDown(1);
-    e2e::settle(500);
+    ASSERT_TRUE(editor.waitFrames(2 * e2e::kInputFrames));
     // Held on, and on to the landscape: the press still belongs to the status line.
     editor.dragTo(320, statusY, 320, 240, 10);
-    e2e::settle(300);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
     editor.buttonUp(1);
     editor.moveTo(5, 5);
-    e2e::settle(300);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
     EXPECT_EQ(session.title(), "Tellurix 1.0b SE \u2014 saved.lnd") << "the click edited the landscape";
 
     editor.key("v");
@@ -157,9 +155,7 @@ TEST(Readouts, TheTitleMarksUnsavedChangesUntilTheyAreSaved)
     const Screen parked = editor.settledScreenshot();
     editor.moveTo(320, 240);
     ASSERT_FALSE(editor.settledChangeFrom(parked).empty()) << "the brush did not follow the pointer";
-    editor.buttonDown(1);
-    e2e::settle(200);
-    editor.buttonUp(1);
+    ASSERT_TRUE(editor.holdLeftButton(e2e::SampleSession::kShortStroke));
     EXPECT_EQ(session.waitForTitle("Tellurix 1.0b SE \u2014 sample.lnd *"), "Tellurix 1.0b SE \u2014 sample.lnd *");
 
     editor.key("v");

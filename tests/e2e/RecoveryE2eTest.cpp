@@ -34,13 +34,18 @@ protected:
     // Waits for the one copy to be there; empty when none came.
     std::string waitForCopy() const
     {
-        for (int i = 0; i < 300 * e2e::slowdown(); ++i) {
-            const std::vector<std::string> now = copies();
-            if (now.size() == 1)
-                return now[0];
-            e2e::settle(50);
-        }
-        return {};
+        std::vector<std::string> now;
+        e2e::waitUntil([&] {
+            now = copies();
+            return now.size() == 1;
+        });
+        return now.size() == 1 ? now[0] : std::string();
+    }
+
+    // Waits for the copies to go; false when some stay.
+    bool waitForNoCopy() const
+    {
+        return e2e::waitUntil([&] { return copies().empty(); });
     }
 
     void stroke()
@@ -86,12 +91,9 @@ TEST_F(RecoverySession, AfterAKillOpenRecoveredBringsTheEditBackAndCtrlSSavesIt)
     EXPECT_EQ(readFileBytes(dir.file("sample.lnd")), original) << "opening the changes wrote the file";
 
     editor.key("ctrl+s");
-    for (int i = 0; i < 200 * e2e::slowdown() && readFileBytes(dir.file("sample.lnd")) == original; ++i)
-        e2e::settle(50);
+    e2e::waitUntil([&] { return readFileBytes(dir.file("sample.lnd")) != original; });
     EXPECT_TRUE(readFileBytes(dir.file("sample.lnd")) == recovered) << "the save differs from the recovered edit";
-    for (int i = 0; i < 100 && !copies().empty(); ++i)
-        e2e::settle(50);
-    EXPECT_TRUE(copies().empty()) << "the copy outlived the save";
+    EXPECT_TRUE(waitForNoCopy()) << "the copy outlived the save";
     closeAndExpectNoQuestion();
 }
 
@@ -112,9 +114,7 @@ TEST_F(RecoverySession, ASaveAndAClosedWindowEachLeaveNoCopy)
     ASSERT_NO_FATAL_FAILURE(stroke());
     ASSERT_FALSE(waitForCopy().empty()) << editor.log();
     editor.key("ctrl+s");
-    for (int i = 0; i < 100 && !copies().empty(); ++i)
-        e2e::settle(50);
-    EXPECT_TRUE(copies().empty()) << "the copy outlived the save";
+    EXPECT_TRUE(waitForNoCopy()) << "the copy outlived the save";
 
     // Closed without saving (no boxes: the question answers Don't Save): the copy goes too.
     ASSERT_NO_FATAL_FAILURE(stroke());

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -55,18 +53,17 @@ struct SampleSession {
         ASSERT_TRUE(editor.clickStroke(error)) << error;
     }
 
-    // Holds the left button where the pointer is until a frame shows the stroke, and a tenth
-    // of a second more. Not for long: as the ground rises under a still pointer the picked
-    // point slides toward the camera, and a long hold moves the brush's centre on.
-    void holdUntilTheViewChanges()
+    // Holds the left button where the pointer is for a short stroke of kShortStroke frames,
+    // and keeps the settled view after it. Not for long: as the ground rises under a still
+    // pointer the picked point slides toward the camera, and a long hold moves the brush's
+    // centre on.
+    void shortStroke()
     {
-        editor.buttonDown(1);
-        for (int i = 0; i < 200 * slowdown() && difference(desktop.screenshot(), view) == 0; ++i)
-            settle(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        editor.buttonUp(1);
+        ASSERT_TRUE(editor.holdLeftButton(kShortStroke)) << "the editor drew no frames; it said: " << editor.log();
         view = editor.settledScreenshot();
+        ASSERT_FALSE(view.empty()) << "the view did not settle after the stroke";
     }
+    static constexpr int kShortStroke = 4;
 
     TempDir dir;
     VirtualDesktop desktop;

@@ -10,14 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,8 +26,6 @@ using e2e::EditorOnDesktop;
 
 constexpr float kDefaultRadius = 53.0f;
 constexpr int kDefaultMaterial = 2;
-// Screenshots that must show a held stroke changing the view before the button goes up.
-constexpr int kStrokeFrames = 10;
 
 // One vertex of the landscape: where it lies and which cell of which record holds it.
 struct Vertex {
@@ -110,16 +106,15 @@ protected:
         ASSERT_FALSE(view.empty()) << "key " << key << " changed nothing on screen";
     }
 
-    // Holds the left button at (x, y) for `milliseconds` and at least kStrokeFrames frames
-    // that change the view, then saves to `path` and loads it.
-    // The pointer moves there first unless it is there already.
-    void strokeAndSave(int x, int y, int milliseconds, const std::string& path, LandscapeFile& saved)
+    // Holds the left button at (x, y) for a stroke of `frames` frames, then saves to `path`
+    // and loads it. The pointer moves there first unless it is there already.
+    void strokeAndSave(int x, int y, int frames, const std::string& path, LandscapeFile& saved)
     {
         if (std::pair{x, y} != pointedAt) {
             ASSERT_NO_FATAL_FAILURE(pointAt(x, y));
             pointedAt = {x, y};
         }
-        ASSERT_TRUE(editor.holdLeftButton(milliseconds, kStrokeFrames)) << "the stroke ran too few frames";
+        ASSERT_TRUE(editor.holdLeftButton(frames)) << "the editor drew no frames; it said: " << editor.log();
         ASSERT_NO_FATAL_FAILURE(saveAndLoad(path, saved));
     }
 
@@ -269,7 +264,7 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
     ASSERT_NO_FATAL_FAILURE(startOnSample({raised, lowered}));
 
     ASSERT_NO_FATAL_FAILURE(pointAt(320, 240));
-    holdUntilTheViewChanges();
+    ASSERT_NO_FATAL_FAILURE(shortStroke());
     LandscapeFile opened;
     LandscapeFile afterRaise;
     ASSERT_NO_FATAL_FAILURE(loadOriginal(opened));
@@ -282,7 +277,7 @@ TEST_F(ToolSession, HoldingTheLeftButtonRaisesAndWithKeyILowersARoundPatch)
     // Key I turns the strength round; the second stroke is well away from the first.
     ASSERT_NO_FATAL_FAILURE(pressAndSee("i"));
     ASSERT_NO_FATAL_FAILURE(pointAt(450, 340));
-    holdUntilTheViewChanges();
+    ASSERT_NO_FATAL_FAILURE(shortStroke());
     LandscapeFile afterLower;
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(lowered, afterLower));
     SCOPED_TRACE("lowered");
@@ -363,10 +358,10 @@ TEST_F(ToolSession, AZoomBegunWithTheLeftButtonLeavesTheGroundAlone)
     const std::vector<unsigned char> unzoomed = view;
     editor.keyDown("ctrl");
     editor.buttonDown(1);
-    e2e::settle(300);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
     editor.buttonDown(3);
     editor.dragTo(320, 240, 320, 180, 10);
-    e2e::settle(200);
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
     editor.buttonUp(3);
     editor.buttonUp(1);
     editor.keyUp("ctrl");
@@ -388,11 +383,11 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     ASSERT_NO_FATAL_FAILURE(startOnSample({rough, smoothed, flattened}));
     // The sample's hills are smooth; a raised knob makes the ground rough.
     LandscapeFile before;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 600, rough, before));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 15, rough, before));
 
     ASSERT_NO_FATAL_FAILURE(pressAndSee("2"));
     LandscapeFile afterSmooth;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 800, smoothed, afterSmooth));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 20, smoothed, afterSmooth));
     {
         const std::vector<Change> changes = changedVertices(before, afterSmooth);
         ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
@@ -413,7 +408,7 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
     // ground under it changed.
     ASSERT_NO_FATAL_FAILURE(pressAndSee("3"));
     LandscapeFile afterFlatten;
-    ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, 1500, flattened, afterFlatten));
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(200, 300, 30, flattened, afterFlatten));
     const std::vector<Change> changes = changedVertices(afterSmooth, afterFlatten);
     ASSERT_GE(changes.size(), 3u) << "the stroke changed too little";
     float cx = 0.0f;
@@ -481,7 +476,7 @@ TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
         editor.keyDown("ctrl");
         editor.buttonDown(drag.button);
         editor.dragTo(320, 240, drag.toX, drag.toY, 10);
-        e2e::settle(200);
+        ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames));
         editor.buttonUp(drag.button);
         editor.keyUp("ctrl");
         view = editor.settledChangeFrom(before);

@@ -15,14 +15,13 @@ class UndoSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
     void SetUp() override { prepare(); }
 
-    // Points at the middle of the view, holds the left button until a frame shows the stroke
-    // and a tenth of a second more, and lets go.
+    // Points at the middle of the view and holds the left button there for a short stroke.
     void heldStroke()
     {
         editor.moveTo(320, 240);
         view = editor.settledChangeFrom(view);
         ASSERT_FALSE(view.empty()) << "the footprint did not follow the pointer";
-        holdUntilTheViewChanges();
+        ASSERT_NO_FATAL_FAILURE(shortStroke());
     }
 
     // A key the frame shows the effect of, such as Ctrl+Z.

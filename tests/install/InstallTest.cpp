@@ -170,9 +170,10 @@ TEST_F(Installed, RelocatedCopyRunsFromAnotherDirectory)
     fs::create_directories(home);
     VirtualDesktop desktop;
     ASSERT_TRUE(desktop.ok());
+    const e2e::FrameClock frames(root.file("frames"));
     const std::map<std::string, std::string> env = {
         {"DISPLAY", desktop.display()}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
-        {"TELLURIX_NO_MESSAGE_BOXES", "1"}};
+        {"TELLURIX_NO_MESSAGE_BOXES", "1"}, {"TELLURIX_FRAME_COUNTER", frames.path()}};
     ChildProcess editor;
     std::string error;
     const std::string window =
@@ -195,11 +196,11 @@ TEST_F(Installed, RelocatedCopyRunsFromAnotherDirectory)
             }
         return colours.size();
     };
+    // The start-up draws a progress bar in frames of its own before the first frame of the
+    // landscape.
     std::size_t colours = coloursShown();
-    for (int wait = 0; wait < 40 * e2e::slowdown() && colours <= 20; ++wait) {
-        e2e::settle(500 / e2e::slowdown());
+    while (colours <= 20 && frames.waitFrames(1, editor))
         colours = coloursShown();
-    }
     EXPECT_GT(colours, 20u) << "the window shows a textured landscape";
 
     ASSERT_TRUE(desktop.closeWindow(window));
@@ -230,10 +231,10 @@ TEST_F(Installed, ThumbnailerWritesAPictureOfTheRequestedSize)
 {
     const std::string entry = path("share/thumbnailers/tellurix.thumbnailer");
     ASSERT_EQ(entryValue(entry, "TryExec"), "tellurix");
+    // The entry's command needs the render subcommand, which the program's help lists.
     std::string help, ignored;
     runCommand({path("bin/tellurix"), "--help"}, {}, help, ignored);
-    if (help.find("render") == std::string::npos)
-        GTEST_SKIP() << "this build of tellurix has no render subcommand yet";
+    EXPECT_NE(help.find("render"), std::string::npos) << "the help names no render subcommand: " << help;
 
     // The command as a file manager runs it: %i the landscape, %o the picture, %s the size.
     std::string command = entryValue(entry, "Exec");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::array<int, 3> kTexel = {200, 160, 120};
 
-class LightingGlTest : public GlTest {
+class LightingGl : public GlTest {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
     GLuint texture = 0;
 };
 
-TEST_F(LightingGlTest, TheSculptingLightKeepsAQuarterOfTheTextureOnEveryFace)
+TEST_F(LightingGl, TheSculptingLightKeepsAQuarterOfTheTextureOnEveryFace)
 {
     // The game's light comes from (-1, 1, -1) in these eye coordinates; its opposite is the
     // face it leaves darkest.
@@ -100,7 +100,7 @@ TEST_F(LightingGlTest, TheSculptingLightKeepsAQuarterOfTheTextureOnEveryFace)
     }
 }
 
-TEST_F(LightingGlTest, GoingBackToTheGameLightRestoresItsLook)
+TEST_F(LightingGl, GoingBackToTheGameLightRestoresItsLook)
 {
     // The sculpting light changes the light model and the material; the game's light drawn
     // after it looks as it did before.

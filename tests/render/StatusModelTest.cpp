@@ -110,6 +110,8 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
              s.sculptLight = true;
          },
          &StatusFields::view, "Overview \u00b7 Sculpt light"},
+        {"level of detail on: nothing said", [](StatusInput&) {}, &StatusFields::detail, ""},
+        {"level of detail off", [](StatusInput& s) { s.fullDetail = true; }, &StatusFields::detail, "Full detail"},
     };
     for (const Case& c : cases) {
         StatusInput input;

@@ -71,7 +71,7 @@ bool sameCorners(const std::vector<Triangle>& a, const std::vector<Triangle>& b)
     return true;
 }
 
-class TerrainLists : public GlTest {
+class TerrainListsGl : public GlTest {
 protected:
     void SetUp() override
     {
@@ -138,7 +138,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TerrainLists, EachBlockListDrawsItsTrianglesWithTextureCoordinatesAndItsTexture)
+TEST_F(TerrainListsGl, EachBlockListDrawsItsTrianglesWithTextureCoordinatesAndItsTexture)
 {
     makeLandscape();
     unsigned base = 0;
@@ -166,7 +166,7 @@ TEST_F(TerrainLists, EachBlockListDrawsItsTrianglesWithTextureCoordinatesAndItsT
     }
 }
 
-TEST_F(TerrainLists, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
+TEST_F(TerrainListsGl, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
 {
     makeLandscape();
     lightFromAbove();
@@ -192,7 +192,7 @@ TEST_F(TerrainLists, FlatShadingLightsATriangleEvenlySmoothShadingDoesNot)
 
 // A block's array draw, in its list and sent directly, gives what the per-corner calls give,
 // lit, in both shadings: the same corners, colours, texture coordinates and pixels.
-TEST_F(TerrainLists, ArrayDrawSendsWhatPerCornerCallsSend)
+TEST_F(TerrainListsGl, ArrayDrawSendsWhatPerCornerCallsSend)
 {
     makeLandscape();
     lightFromAbove();
@@ -230,7 +230,7 @@ TEST_F(TerrainLists, ArrayDrawSendsWhatPerCornerCallsSend)
     glDisable(GL_LIGHTING);
 }
 
-TEST_F(TerrainLists, HighlightMarksTheSelectedMaterialsCornersTwoUnitsAboveTheGround)
+TEST_F(TerrainListsGl, HighlightMarksTheSelectedMaterialsCornersTwoUnitsAboveTheGround)
 {
     makeLandscape();
     const struct {
@@ -265,7 +265,7 @@ TEST_F(TerrainLists, HighlightMarksTheSelectedMaterialsCornersTwoUnitsAboveTheGr
     }
 }
 
-TEST_F(TerrainLists, WithoutBlocksNothingIsAllocated)
+TEST_F(TerrainListsGl, WithoutBlocksNothingIsAllocated)
 {
     auto empty = makeGeometry();
     unsigned base = 0;
@@ -276,7 +276,7 @@ TEST_F(TerrainLists, WithoutBlocksNothingIsAllocated)
     EXPECT_EQ(highlight, 0u);
 }
 
-TEST_F(TerrainLists, OneBlockRebuildKeepsTheNameAndLeavesTheOtherBlocksAlone)
+TEST_F(TerrainListsGl, OneBlockRebuildKeepsTheNameAndLeavesTheOtherBlocksAlone)
 {
     makeLandscape();
     unsigned terrain = 0;
@@ -299,7 +299,7 @@ TEST_F(TerrainLists, OneBlockRebuildKeepsTheNameAndLeavesTheOtherBlocksAlone)
     expectAt(feedbackOf(highlight + 1)[0][0], geometry->vertexPositions[1][t.first], 2.0f, "highlight 1 rebuilt");
 }
 
-TEST_F(TerrainLists, RepeatedFullBuildsDoNotAccumulateListNames)
+TEST_F(TerrainListsGl, RepeatedFullBuildsDoNotAccumulateListNames)
 {
     makeLandscape();
     unsigned base = 0;

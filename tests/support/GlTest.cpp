@@ -4,10 +4,16 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <string>
 
 void GlTest::SetUp()
 {
+    // ctest says which tier it runs a test in (tests/CMakeLists.txt), by the suite's name.
+    const char* tier = std::getenv("TELLURIX_TEST_TIER");
+    ASSERT_FALSE(tier && std::string(tier) == "unit")
+        << "this test makes a GL context, so ctest must run it in the gl tier: end the name of suite "
+        << ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() << " in Gl";
     std::string error;
     ASSERT_TRUE(platform::createOffscreenGl(kWidth, kHeight, error)) << error;
     glViewport(0, 0, kWidth, kHeight);

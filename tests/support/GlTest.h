@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+// Tests on this fixture belong to the gl tier: their suite's name ends in Gl (or GlTest), which
+// is how ctest tells them from unit tests. One that ctest runs as a unit test fails at once.
 class GlTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640;

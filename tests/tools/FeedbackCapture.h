@@ -1,5 +1,6 @@
 // What GL sends down the pipeline, read back in feedback mode: points, lines and polygons
-// with window coordinates and (for GL_3D_COLOR) the RGBA colour of every vertex.
+// with window coordinates, the RGBA colour of every vertex and, for GL_3D_COLOR_TEXTURE,
+// its texture coordinates.
 #pragma once
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 struct FeedbackVertex {
     float x = 0, y = 0, z = 0;
     float r = 0, g = 0, b = 0, a = 0;
+    float s = 0, t = 0;  // GL_3D_COLOR_TEXTURE only
 };
 
 struct FeedbackPrimitive {
@@ -19,12 +21,13 @@ struct FeedbackPrimitive {
     std::vector<FeedbackVertex> vertices;
 };
 
-// Runs `draw` in feedback mode (GL_3D_COLOR) and parses what it produced.
+// Runs `draw` in feedback mode (GL_3D_COLOR or GL_3D_COLOR_TEXTURE) and parses what it
+// produced.
 inline std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()>& draw,
-                                                      std::size_t capacity = 1 << 20)
+                                                      std::size_t capacity = 1 << 20, GLenum type = GL_3D_COLOR)
 {
     std::vector<GLfloat> buffer(capacity);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), type, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();
     const GLint used = glRenderMode(GL_RENDER);
@@ -36,6 +39,11 @@ inline std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()
         FeedbackVertex v{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3], buffer[i + 4],
                          buffer[i + 5], buffer[i + 6]};
         i += 7;
+        if (type == GL_3D_COLOR_TEXTURE) {
+            v.s = buffer[i];
+            v.t = buffer[i + 1];
+            i += 4;
+        }
         return v;
     };
     for (GLint i = 0; i < used;) {

@@ -1,0 +1,239 @@
+// Level choice for each block in a frame, and the display lists of the coarse levels and
+// skirts: compiled the first time a frame draws a block at a level, dropped with its changes.
+#include "render/TerrainDetail.h"
+
+#include "landscape/Neighbours.h"
+#include "render/DetailChoice.h"
+#include "render/GlMatrices.h"
+#include "render/TerrainLight.h"
+#include "render/TerrainLists.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr int kEdgeSlots[4] = {kSlotPlusX, kSlotMinusX, kSlotPlusZ, kSlotMinusZ};
+
+// The mesh's surface, then its skirt pushed back in depth by about a pixel's worth of its own
+// slope. Where a skirt hangs just below a neighbour's surface the depth buffer cannot tell
+// them apart far from the eye; pushed back, the skirt never shows through ground it lies
+// under, and still covers the far background seen through a gap.
+void emitLevelMesh(const LevelMesh& mesh)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh.positions);
+    glNormalPointer(GL_FLOAT, 0, mesh.normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords);
+    if (mesh.surfaceCorners > 0)
+        glDrawElements(GL_TRIANGLES, mesh.surfaceCorners, GL_UNSIGNED_SHORT, mesh.corners);
+    if (mesh.skirtCorners > 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 4.0f);
+        glDrawElements(GL_TRIANGLES, mesh.skirtCorners, GL_UNSIGNED_SHORT, mesh.corners + mesh.surfaceCorners);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// A level's list: for a coarse level the block's texture and the mesh, so that the kept
+// samples carry their full-detail normals and texture coordinates; for level 0 the skirt
+// alone, drawn after the full-detail list has bound the texture.
+void compileLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
+                      int level, unsigned list, int block)
+{
+    LevelMesh mesh;
+    buildLevelMesh(geometry, levels, block, level, mesh);
+    glNewList(list, GL_COMPILE);
+    if (level > 0)
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+    emitLevelMesh(mesh);
+    glEndList();
+}
+
+// True when some edge sample of `block` lies at another height than the neighbour's.
+bool edgesDiffer(const BlockGeometry& geometry, int block)
+{
+    const Vec3* own = geometry.vertexPositions[block];
+    const int32_t* ring = geometry.blockInfo[block].neighbours;
+    for (int n = 0; n < kCellsPerSide; ++n) {
+        const int across = kCellsPerSide * n;  // sample n of a column edge
+        const int along = n;                   // sample n of a row edge
+        if ((ring[kSlotPlusX] >= 0 && own[across].y != geometry.vertexPositions[ring[kSlotPlusX]][across + 16].y) ||
+            (ring[kSlotMinusX] >= 0 && own[across + 16].y != geometry.vertexPositions[ring[kSlotMinusX]][across].y) ||
+            (ring[kSlotPlusZ] >= 0 && own[along].y != geometry.vertexPositions[ring[kSlotPlusZ]][along + 16 * 17].y) ||
+            (ring[kSlotMinusZ] >= 0 && own[along + 16 * 17].y != geometry.vertexPositions[ring[kSlotMinusZ]][along].y))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TerrainDetail::clear()
+{
+    for (int block = 0; block < kMaxBlocks; ++block)
+        dropLists(block);
+    std::fill(std::begin(measured_), std::end(measured_), false);
+    std::fill(std::begin(chosenIn_), std::end(chosenIn_), 0u);
+    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
+}
+
+void TerrainDetail::blockChanged(const BlockGeometry& geometry, int block)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    measured_[block] = false;
+    chosenIn_[block] = 0;
+    dropLists(block);
+    // The neighbours' skirts hang down to this block's edge heights, and whether their edges
+    // differ from this block's is part of their measure.
+    for (const int slot : kEdgeSlots) {
+        const int neighbour = geometry.blockInfo[block].neighbours[slot];
+        if (neighbour < 0)
+            continue;
+        measured_[neighbour] = false;
+        chosenIn_[neighbour] = 0;
+        dropLists(neighbour);
+    }
+}
+
+void TerrainDetail::beginFrame(bool enabled, bool keepShading, const bool* fullStale)
+{
+    keepShading_ = keepShading;
+    // Frame 0 would match the blocks whose choice was forgotten.
+    if (++frame_ == 0)
+        frame_ = 1;
+    std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
+    std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
+    fullStale_ = fullStale;
+
+    const Matrix4 projection = currentGlMatrix(GL_PROJECTION_MATRIX);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // A perspective projection has -1 in its last row's third column; its second diagonal
+    // element is 1 / tan(fov / 2).
+    const bool perspective = projection[11] == -1.0f && projection[15] == 0.0f && projection[5] > 0.0f;
+    enabled_ = enabled && perspective && viewport[3] > 0;
+    if (!enabled_)
+        return;
+    viewportHeight_ = viewport[3];
+    fovDegrees_ = 2.0f * std::atan(1.0f / projection[5]) * 180.0f / 3.14159265f;
+    eye_ = eyeOfModelview(currentGlMatrix(GL_MODELVIEW_MATRIX));
+}
+
+void TerrainDetail::measure(const BlockGeometry& geometry, int block)
+{
+    levels_[block] = measureBlockLevels(geometry, block, kTerrainLightDirection, kMaxShadingError);
+    edgesDiffer_[block] = edgesDiffer(geometry, block);
+    measured_[block] = true;
+}
+
+int TerrainDetail::level(const BlockGeometry& geometry, int block)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    if (!enabled_ || (fullStale_ && fullStale_[block]))
+        return 0;
+    if (chosenIn_[block] == frame_)
+        return chosen_[block];
+    if (!measured_[block])
+        measure(geometry, block);
+    const int chosen = chooseBlockLevel(nearestBoxDistance(eye_, geometry.blockBoxCorners[block]), levels_[block],
+                                        keepShading_, viewportHeight_, fovDegrees_);
+    chosen_[block] = int8_t(chosen);
+    chosenIn_[block] = frame_;
+    return chosen;
+}
+
+void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    assert(level >= 0 && level < kDetailLevels);
+    if (!measured_[block])
+        measure(geometry, block);
+    chosen_[block] = int8_t(level);
+    chosenIn_[block] = frame_;
+}
+
+bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block)
+{
+    if (!enabled_)
+        return false;
+    if (!measured_[block])
+        measure(geometry, block);
+    if (edgesDiffer_[block])
+        return true;
+    for (const int slot : kEdgeSlots) {
+        const int neighbour = geometry.blockInfo[block].neighbours[slot];
+        if (neighbour >= 0 && level(geometry, neighbour) != 0)
+            return true;
+    }
+    return false;
+}
+
+void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                         unsigned fullList, bool fullStale, int block)
+{
+    const int drawnLevel = fullStale ? 0 : level(geometry, block);
+    drawn_[block] = int8_t(drawnLevel);
+    ++drawnAtLevel[drawnLevel];
+    if (drawnLevel > 0) {
+        callLevelList(geometry, blockTextures, drawnLevel, block);
+        return;
+    }
+    if (fullStale)
+        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
+    else
+        glCallList(fullList);
+    if (!needsSkirt(geometry, block))
+        return;
+    if (fullStale) {
+        // The block changes from frame to frame; its skirt is sent directly as well.
+        LevelMesh mesh;
+        buildLevelMesh(geometry, levels_[block], block, 0, mesh);
+        emitLevelMesh(mesh);
+        return;
+    }
+    callLevelList(geometry, blockTextures, 0, block);
+}
+
+void TerrainDetail::callLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block)
+{
+    unsigned& list = lists_[block][level];
+    if (list == 0) {
+        list = glGenLists(1);
+        compileLevelList(geometry, blockTextures, levels_[block], level, list, block);
+    }
+    glCallList(list);
+}
+
+float TerrainDetail::drawnError(int block) const
+{
+    const int drawnLevel = drawn_[block];
+    return drawnLevel > 0 && measured_[block] ? levels_[block].error[drawnLevel] : 0.0f;
+}
+
+int TerrainDetail::listCount() const
+{
+    int count = 0;
+    for (const auto& lists : lists_)
+        for (const unsigned list : lists)
+            count += list != 0 ? 1 : 0;
+    return count;
+}
+
+void TerrainDetail::dropLists(int block)
+{
+    for (unsigned& list : lists_[block]) {
+        if (list != 0)
+            glDeleteLists(list, 1);
+        list = 0;
+    }
+}

@@ -1,0 +1,89 @@
+// Distance level of detail for the terrain: the level each block is drawn at in a frame, the
+// measured coarse levels, and their display lists, compiled when a frame first draws a block
+// at a level and dropped when the block changes. The full-detail lists stay RenderCache's.
+#pragma once
+
+#include "landscape/DetailLevels.h"
+#include "landscape/Records.h"
+
+#include <cstdint>
+
+struct BlockGeometry;
+
+class TerrainDetail {
+public:
+    TerrainDetail() = default;
+    TerrainDetail(const TerrainDetail&) = delete;
+    TerrainDetail& operator=(const TerrainDetail&) = delete;
+
+    // Deletes every list this object compiled and forgets every measure: after the full-detail
+    // lists were built again, and on unload.
+    void clear();
+
+    // `block`'s heights, normals or texture changed: its measure and lists go, and so do the
+    // skirts of its edge neighbours, which hang down to its edge.
+    void blockChanged(const BlockGeometry& geometry, int block);
+
+    // Starts a frame with GL's current projection, model-view matrix and viewport. With
+    // `enabled` false (it needs smooth shading, whose normals the coarse levels share), or
+    // without a perspective projection, every block is drawn at full detail with no skirt,
+    // exactly as its full-detail list draws it. `keepShading` leaves out the levels whose light
+    // and shade stray too far (chooseBlockLevel). The blocks marked in `fullStale` (kMaxBlocks
+    // flags that must outlive the frame: lists that no longer match their blocks) are drawn at
+    // full detail in any case. Resets the counts of blocks drawn at each level.
+    void beginFrame(bool enabled, bool keepShading, const bool* fullStale);
+
+    // The level `block` is drawn at in this frame, measuring the block first if it changed.
+    int level(const BlockGeometry& geometry, int block);
+
+    // Draws `block`'s terrain at its level in this frame. Full detail is `fullList`, or the
+    // same GL calls sent directly while `fullStale` (the list does not match the block), with
+    // the skirt when a neighbour along an edge is drawn at another level or its edge heights
+    // differ; a coarse level is its own list, skirt included.
+    void draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading, unsigned fullList,
+              bool fullStale, int block);
+
+    // The level `block` was drawn at in this frame, -1 when it was not drawn by draw().
+    int drawnLevel(int block) const { return drawn_[block]; }
+
+    // Draws `block` at `level` in this frame whatever its distance: for tests and comparisons
+    // that need neighbours at given levels. Lasts until the next beginFrame.
+    void pinLevel(const BlockGeometry& geometry, int block, int level);
+
+    // How far the surface `block` was drawn with in this frame may lie from the full surface
+    // (0 at full detail or not drawn), so that what is drawn over the ground can be lifted
+    // clear of it.
+    float drawnError(int block) const;
+
+    // Blocks drawn at each level since the frame began.
+    int drawnAtLevel[kDetailLevels] = {};
+
+    // The lists compiled and alive, of the coarse levels and of the full-detail skirts.
+    int listCount() const;
+
+private:
+    void measure(const BlockGeometry& geometry, int block);
+    // True when a block's full-detail skirt is needed in this frame.
+    bool needsSkirt(const BlockGeometry& geometry, int block);
+    void dropLists(int block);
+    // Calls `block`'s list of `level`, compiling it first if it has none.
+    void callLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block);
+
+    bool enabled_ = false;
+    bool keepShading_ = true;
+    int viewportHeight_ = 0;
+    float fovDegrees_ = 0.0f;
+    Vec3 eye_;
+    uint32_t frame_ = 1;
+
+    BlockLevels levels_[kMaxBlocks];
+    bool measured_[kMaxBlocks] = {};
+    // Set with the measure: an edge's heights differ from its neighbour's facing edge.
+    bool edgesDiffer_[kMaxBlocks] = {};
+    const bool* fullStale_ = nullptr;
+    uint32_t chosenIn_[kMaxBlocks] = {};  // the frame `chosen_` was set in
+    int8_t chosen_[kMaxBlocks] = {};
+    int8_t drawn_[kMaxBlocks] = {};
+    // lists_[b][0]: block b's full-detail skirt; lists_[b][l]: level l's surface and skirt.
+    unsigned lists_[kMaxBlocks][kDetailLevels] = {};
+};
