@@ -47,6 +47,7 @@ MainLoop::Pass MainLoop::runPass()
         if (session_.mayCloseLandscape())
             return Pass::Quit;
         input_.quitPosted = false;  // the user kept the editor open
+        changed();
         return Pass::Continue;
     }
     if (!input_.windowActive) {
@@ -124,6 +125,10 @@ bool MainLoop::runCommands()
     EditorState& s = state_;
     bool quit = false;
 
+    // A question, a dialog or a message box comes, and what it leads to shows in the frames
+    // after it.
+    if (s.menu.quitRequested || s.menu.loadRequested || s.menu.saveAsRequested || !s.pendingNotice.empty())
+        changed();
     if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
         const bool confirmed = endStrokeAndCheckUnsaved(s)
@@ -134,9 +139,6 @@ bool MainLoop::runCommands()
         else
             s.menu.quitRequested = false;
     }
-    // What these do shows in the next frame.
-    if (s.menu.quitRequested || s.menu.loadRequested || s.menu.saveAsRequested || !s.pendingNotice.empty())
-        changed();
     if (s.menu.loadRequested)
         runLoadRequest();
     if (s.menu.saveAsRequested)
