@@ -1,16 +1,24 @@
 // The record budget: compaction of large.lnd (225 records over 1,024 squares) against copying
 // its bytes, and one height-brush frame with linked editing on a record that 16 squares name
-// against the same frame in split mode (the square then has a record of its own). Data only,
-// no drawing. Ratios and the figures against their goals are printed after the table.
+// against the same frame in split mode (the square then has a record of its own): the tool's
+// data work alone, and the whole editor frame drawn in an off-screen GL context. Ratios and the
+// figures against their goals are printed after the table.
 #include "BenchReport.h"
+#include "app/EditorSequences.h"
+#include "app/EditorState.h"
+#include "app/FrameDriver.h"
 #include "landscape/Compaction.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/RecordSplit.h"
+#include "platform/OffscreenGl.h"
+#include "render/FrameSteps.h"
+#include "tools/GroundUnderCursor.h"
 #include "tools/HeightTool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -77,9 +85,8 @@ void BM_CompactLargeInEditor(benchmark::State& state)
 }
 
 // A 32 x 32 map of 64 records, each named by 16 squares (the map repeats every 8 squares),
-// on gentle slopes; the brush sits inside the square at (12, 12), so the frame reaches its
-// record alone.
-std::unique_ptr<Landscape> tiledLandscape(benchmark::State& state)
+// on gentle slopes.
+std::vector<uint8_t> tiledBytes()
 {
     LandscapeBuilder builder(64, 1, 1);
     for (int r = 0; r < 64; ++r)
@@ -88,12 +95,23 @@ std::unique_ptr<Landscape> tiledLandscape(benchmark::State& state)
     for (int a = 0; a < kMapSide; ++a)
         for (int c = 0; c < kMapSide; ++c)
             builder.setMapEntry(a, c, (a % 8) * 8 + c % 8 + 1);
-    const std::vector<uint8_t> bytes = builder.bytes();
-    auto landscape = std::make_unique<Landscape>();
+    return builder.bytes();
+}
+
+bool loadBytes(LandscapeFile& file, const std::vector<uint8_t>& bytes, std::string& error)
+{
     auto image = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(image.get(), bytes.data(), bytes.size());
+    return file.loadFromBytes(std::move(image), bytes.size(), "tiled", error);
+}
+
+// The tiled map, derived; the brush sits inside the square at (12, 12), so a frame reaches its
+// record alone.
+std::unique_ptr<Landscape> tiledLandscape(benchmark::State& state)
+{
+    auto landscape = std::make_unique<Landscape>();
     std::string error;
-    if (!landscape->file.loadFromBytes(std::move(image), bytes.size(), "tiled", error)) {
+    if (!loadBytes(landscape->file, tiledBytes(), error)) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
@@ -138,10 +156,69 @@ void BM_SharedRecordFrame(benchmark::State& state)
     state.SetLabel(frame.linked ? "linked: the record of 16 squares" : "split: a record of its own");
 }
 
+// A whole editor frame while the left button is held over the middle of square (12, 12) of the
+// tiled map, with linked editing (range(0) 1: the record of 16 squares changes, and all of them
+// are drawn from their arrays until the stroke ends) or without (0: the square has a record of
+// its own after the first frame): the tool, the terrain, the overlay, GL finished. Raise,
+// alternating in sign so the ground stays.
+void BM_StrokeFrame(benchmark::State& state)
+{
+    constexpr int kWidth = 640, kHeight = 480;
+    std::string error;
+    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto editor = std::make_unique<EditorState>();
+    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
+    editor->swapSource = [] { platform::swapOffscreenGl(); };
+    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
+    editor->renderCache.window.resize(kWidth, kHeight);
+    editor->renderCache.window.setupGlState();
+    if (!loadBytes(editor->landscape.file, tiledBytes(), error) || !startUp(*editor, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The middle of square (12, 12) on the view axis: the view tilts about a point 100 units
+    // behind the pan, so the pan's z is the point's height more than its distance along z.
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    float middleHeight = 0.0f;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (geometry.blockInfo[b].mapColumn == 12 && geometry.blockInfo[b].mapRow == 12)
+            middleHeight = geometry.vertexPositions[b][8 + 17 * 8].y;
+    editor->camera.panX = float(kBlockSpan) * 12.5f;
+    editor->camera.panZ = float(kBlockSpan) * 12.5f + middleHeight + 100.0f;
+    editor->tools.radius = 100.0f;
+    editor->tools.linkedEditing = state.range(0) != 0;
+    drawFrame(*editor);
+    const GroundPoint ground = groundUnderCursor(editor->landscape.geometry, editor->pick);
+    if (!ground.onLandscape || ground.blockColumn != 12 || ground.blockRow != 12) {
+        state.SkipWithError("the cursor is not over square (12, 12)");
+        return;
+    }
+    editor->pointer.leftButton = true;
+    drawFrame(*editor);  // split mode splits here
+    finishFrame();
+    for (auto _ : state) {
+        editor->tools.strength = -editor->tools.strength;
+        const auto start = std::chrono::steady_clock::now();
+        drawFrame(*editor);
+        finishFrame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["linked blocks"] = editor->lastEdit.linkedCount;
+    state.counters["records"] = editor->landscape.file.blockRecordCount();
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+    unload(*editor);
+    state.SetLabel(editor->tools.linkedEditing ? "linked: the record of 16 squares" : "split: a record of its own");
+}
+
 BENCHMARK(BM_CopyLargeBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactLargeInEditor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedRecordFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void printRatios(const RatioReporter& times)
 {
@@ -158,6 +235,11 @@ void printRatios(const RatioReporter& times)
     if (split > 0.0 && linked > 0.0)
         std::printf("Brush frame on a record of 16 squares: linked %.1f us, split %.1f us, %.2f x (goal 2 x)\n",
                     linked * 1e6, split * 1e6, linked / split);
+    const double splitFrame = times.seconds("BM_StrokeFrame/0/manual_time");
+    const double linkedFrame = times.seconds("BM_StrokeFrame/1/manual_time");
+    if (splitFrame > 0.0 && linkedFrame > 0.0)
+        std::printf("Whole editor frame of that stroke: linked %.2f ms, split %.2f ms, %.2f x (goal 2 x)\n",
+                    linkedFrame * 1e3, splitFrame * 1e3, linkedFrame / splitFrame);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/FileNames.h"
 #include "app/FrameDriver.h"
 #include "app/Recovery.h"
+#include "landscape/ShareGroups.h"
 #include "platform/Platform.h"
 #include "render/BenchmarkDraws.h"
 #include "render/FrameSteps.h"
@@ -168,42 +169,60 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     return figures;
 }
 
-struct ReadoutFigures {
-    double with = 0.0;     // the frame as the editor draws it, status line and messages included
-    double without = 0.0;  // the same frame without the readouts
+// Frames drawn two ways, interleaved so that a change of load on the machine touches both alike:
+// medians of the frame as the editor draws it (`with`) and after `swap` took something away
+// (`without`); `swap` is called again to put it back.
+struct PairFigures {
+    double with = 0.0;
+    double without = 0.0;
 };
 
-// The editor's frame with the status line and two messages over it, against the same frame
-// without the readouts, interleaved. The messages' clock stands still so that they stay shown.
-ReadoutFigures measureReadouts(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+template <typename Swap>
+PairFigures measurePair(EditorState& editor, const Camera& camera, int frames, Swap swap)
 {
     setCamera(editor, camera);
-    ReadoutFigures figures;
-    ReadoutState& readouts = editor.readouts;
-    if (!readouts.layer)
-        return figures;
-    const auto savedClock = readouts.clock;
-    readouts.clock = [] { return 0.0; };
-    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
-    readouts.post("Nothing to undo");
-    std::unique_ptr<Readouts> away;
     std::vector<double> with;
     std::vector<double> without;
     const int warmUp = std::min(frames, 3);
     for (int i = -warmUp; i < frames; ++i) {
         const double a = timeFrame([&] { drawFrame(editor); });
-        std::swap(away, readouts.layer);
+        swap();
         const double b = timeFrame([&] { drawFrame(editor); });
-        std::swap(away, readouts.layer);
+        swap();
         if (i < 0)
             continue;
         with.push_back(a);
         without.push_back(b);
     }
+    return {median(with), median(without)};
+}
+
+// The editor's frame with the status line and two messages over it, against the same frame
+// without the readouts. The messages' clock stands still so that they stay shown.
+PairFigures measureReadouts(EditorState& editor, const Camera& camera, const std::string& file, int frames)
+{
+    ReadoutState& readouts = editor.readouts;
+    if (!readouts.layer)
+        return {};
+    const auto savedClock = readouts.clock;
+    readouts.clock = [] { return 0.0; };
+    readouts.post(savedNotice(fileDisplayName(file), editor.landscape.file.bufferSize));
+    readouts.post("Nothing to undo");
+    std::unique_ptr<Readouts> away;
+    const PairFigures figures = measurePair(editor, camera, frames, [&] { std::swap(away, readouts.layer); });
     readouts.notices = Notices();
     readouts.clock = savedClock;
-    figures.with = median(with);
-    figures.without = median(without);
+    return figures;
+}
+
+// The editor's frame with the share tint (key G) against the same frame without it.
+PairFigures measureShareTint(EditorState& editor, const Camera& camera, int frames)
+{
+    bool& tint = editor.renderCache.shareTint;
+    const bool saved = tint;
+    tint = true;
+    const PairFigures figures = measurePair(editor, camera, frames, [&] { tint = !tint; });
+    tint = saved;
     return figures;
 }
 
@@ -315,7 +334,9 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
 
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
-    const ReadoutFigures readoutFigures = measureReadouts(editor, start, file, frames);
+    const PairFigures readoutFigures = measureReadouts(editor, start, file, frames);
+    const PairFigures tintFigures = measureShareTint(editor, start, frames);
+    const ShareGroups groups = shareGroups(editor.landscape.file);
     const RecoveryFigures recovery = measureRecoveryWrites(editor, start, file, frames);
     setCamera(editor, start);
     const long peakKiB = processStatusKiB("VmHWM");
@@ -361,6 +382,12 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
                     readoutFigures.with * 1e3, readoutFigures.without * 1e3);
         std::printf("    added %.3f ms, with / without %.3f\n", (readoutFigures.with - readoutFigures.without) * 1e3,
                     readoutFigures.with / readoutFigures.without);
+    }
+
+    if (tintFigures.without > 0.0) {
+        std::printf("  share tint (G), default view, %d of %d squares shared: frame with the tint %.2f, without %.2f\n",
+                    groups.sharingSquares, blocks, tintFigures.with * 1e3, tintFigures.without * 1e3);
+        std::printf("    added %.3f ms (goal 1 ms)\n", (tintFigures.with - tintFigures.without) * 1e3);
     }
 
     if (!recovery.writing.empty()) {

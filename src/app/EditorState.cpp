@@ -1,6 +1,9 @@
 #include "app/EditorState.h"
 
 #include "app/FileNames.h"
+#include "landscape/ShareGroups.h"
+
+#include <algorithm>
 
 CursorPoint EditorState::readCursor() const { return cursorSource ? cursorSource() : CursorPoint{}; }
 
@@ -33,6 +36,17 @@ StatusInput statusInput(const EditorState& state)
     input.flattenHeight = tools.pickedHeight;
     input.sculptLight = state.renderCache.light == LightMode::Sculpt;
     input.overview = state.overview;
+    input.linked = tools.linkedEditing;
+    const LandscapeFile& file = state.landscape.file;
+    if (file.isLoaded()) {
+        input.recordsHeld = file.blockRecordCount();
+        if (input.ground.onLandscape) {
+            // The squares whose map entry names the record of the square under the cursor.
+            const uint8_t* map = file.header->blockMap;
+            const uint8_t record = map[squareIndex(input.ground.blockColumn, input.ground.blockRow)];
+            input.sharedBy = int(std::count(map, map + kMaxBlocks, record));
+        }
+    }
     input.fullDetail = !state.renderCache.levelOfDetail;
     return input;
 }

@@ -14,6 +14,7 @@
 #include "tools/Camera.h"
 #include "tools/EditHistory.h"
 #include "tools/EditResult.h"
+#include "tools/LinkedEdit.h"
 #include "tools/Picking.h"
 #include "tools/PointerInput.h"
 #include "tools/ToolSettings.h"
@@ -28,9 +29,15 @@
 struct StrokeState {
     bool active = false;
     float flattenTarget = 0.0f;  // the height under the brush centre when the stroke began
-    // The stroke met a square that cannot get a record of its own; told once per stroke.
+    // The stroke met a square that cannot get a record of its own; the budget box asks once
+    // per stroke what to do (RecordBudget.h).
     bool refused = false;
     int refusedSharing = 0;
+    bool budgetAsked = false;
+    // Linked editing, taken from the tool settings when the stroke began.
+    bool linked = false;
+    // The squares where the stroke's linked change opened seams, warned about when it ends.
+    StrokeSeams seams;
 };
 
 struct EditorState {

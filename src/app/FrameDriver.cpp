@@ -4,12 +4,14 @@
 #include "app/HelpRows.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
+#include "landscape/ShareGroups.h"
 #include "render/BrushFocus.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/Lighting.h"
 #include "render/MenuPanel.h"
 #include "render/Overlay.h"
+#include "render/ShareTint.h"
 #include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
@@ -68,6 +70,7 @@ void followStroke(EditorState& state, bool editing)
     if (editing && !stroke.active) {
         stroke = StrokeState{};
         stroke.active = true;
+        stroke.linked = state.tools.linkedEditing;
         stroke.flattenTarget = state.tools.pickedHeight.value_or(brushCentre(state.landscape.geometry, state.pick).y);
         beginStroke(state);
     } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
@@ -75,9 +78,8 @@ void followStroke(EditorState& state, bool editing)
     }
 }
 
-// At most one tool a frame: drag panning with Ctrl and the right button alone, else the
-// current tool unless the right button is down. The left button edits only without Ctrl,
-// which belongs to the camera.
+}  // namespace
+
 void runTool(EditorState& state)
 {
     EditResult& result = state.lastEdit;
@@ -92,6 +94,7 @@ void runTool(EditorState& state)
     BrushFrame frame;
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
+    frame.linked = state.stroke.linked;
     if (pointer.ctrl && pointer.rightButton && !pointer.leftButton) {
         if (!state.overview)
             dragPan(state.landscape.geometry, state.pick, state.camera, result);
@@ -106,11 +109,14 @@ void runTool(EditorState& state)
         state.stroke.refused = true;
         state.stroke.refusedSharing = result.refusedSharing;
     }
+    state.stroke.seams.add(result);
     if (result.applied && state.renderCache.liveTextureUpdate &&
         (result.kind == EditKind::Heights || result.kind == EditKind::Cells))
         beforeLiveTextureRefresh(state, result.block);
     state.renderCache.followEdit(state.landscape, state.tools.material, result);
 }
+
+namespace {
 
 // A click with Alt or the pick key held takes the height and material under the cursor for
 // flatten and paint instead of using the tool; the press is used up, so no stroke follows.
@@ -207,6 +213,8 @@ void drawFrame(EditorState& state)
     bool inView[kMaxBlocks];
     const int count = geometry.blockCount;
     const bool painting = state.tools.painting();
+    // The share tint lies over the terrain the frame drew itself, not over the focus view.
+    const bool tint = cache.shareTint && !cache.terrainDrawnThisFrame;
     if (!cache.terrainDrawnThisFrame || painting) {
         const ViewVolume volume = ViewVolume::fromGl();
         for (int block = 0; block < count; ++block)
@@ -223,6 +231,8 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
+    if (tint)
+        drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
 
     // The strength bar and the menu are drawn in the camera's perspective.

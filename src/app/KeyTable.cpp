@@ -199,6 +199,14 @@ void redo(EditorState& s, CommandHost&)
         s.readouts.post("Nothing to redo");
 }
 void help(EditorState& s, CommandHost&) { toggleHelp(s.readouts); }
+void toggleShareTint(EditorState& s, CommandHost&) { s.renderCache.shareTint = !s.renderCache.shareTint; }
+void toggleLinkedEditing(EditorState& s, CommandHost&)
+{
+    s.tools.linkedEditing = !s.tools.linkedEditing;
+    s.readouts.post(s.tools.linkedEditing ? "Linked editing: a stroke changes every square that shares the record"
+                                          : "Linked editing off: an edited square gets a record of its own");
+}
+void compact(EditorState&, CommandHost& host) { host.compact(); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -234,6 +242,9 @@ constexpr KeyCommand kCommands[] = {
     {kKeyHome, kModNone, false, "Frame the whole landscape", frameLandscape},
     {'L', kModNone, false, "Game light or sculpting light", toggleLight},
     {'O', kModNone, false, "Overview of the whole map on or off", toggleOverview},
+    {'G', kModNone, false, "Share tint: squares naming one record", toggleShareTint},
+    {'K', kModNone, false, "Linked editing on or off", toggleLinkedEditing},
+    {'K', kModShift, false, "Compact: merge identical records", compact},
 };
 
 }  // namespace

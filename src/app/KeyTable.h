@@ -14,6 +14,7 @@ public:
     virtual ~CommandHost();
     virtual void saveAs() = 0;  // the save dialog, then the save
     virtual void save() = 0;    // to the open file; the save dialog only for a file never named
+    virtual void compact() = 0; // merges identical block records, asking first when undo steps would go
 };
 
 struct KeyCommand {

@@ -5,6 +5,7 @@
 #include "app/FramePacing.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
+#include "app/RecordBudget.h"
 #include "app/Strokes.h"
 
 using platform::Message;
@@ -120,6 +121,8 @@ void MainLoop::saveAs() { session_.saveWithDialog(std::string(kProgramName) + " 
 
 void MainLoop::save() { session_.saveToOpenFile(); }
 
+void MainLoop::compact() { compactOnRequest(state_, host_); }
+
 bool MainLoop::runCommands()
 {
     EditorState& s = state_;
@@ -143,7 +146,9 @@ bool MainLoop::runCommands()
         runLoadRequest();
     if (s.menu.saveAsRequested)
         runSaveAsRequest();
-    // A stroke that could not change a square says why once its button is up.
+    // A stroke refused a record asks what to do while its button is still held.
+    askAboutRecordBudget(s, host_);
+    // A message a frame left says its piece once the button is up.
     if (!s.pendingNotice.empty()) {
         const std::string notice = std::move(s.pendingNotice);
         s.pendingNotice.clear();

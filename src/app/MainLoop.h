@@ -43,6 +43,7 @@ private:
     void rest();
     void saveAs() override;
     void save() override;
+    void compact() override;
     void runLoadRequest();
     void runSaveAsRequest();
     bool consume(int key);

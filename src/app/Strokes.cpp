@@ -1,7 +1,6 @@
 #include "app/Strokes.h"
 
 #include "app/EditorState.h"
-#include "app/FileNames.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
 
@@ -40,29 +39,33 @@ void beginStroke(EditorState& state)
     state.history.beginStroke(state.landscape.file, state.landscape.geometry, strokeLabel(state));
 }
 
+std::string seamWarning(int squares)
+{
+    return "This change opens seams at " + std::to_string(squares) + (squares == 1 ? " square" : " squares") +
+           " elsewhere";
+}
+
 void endStroke(EditorState& state)
 {
-    StrokeState& stroke = state.stroke;
-    if (stroke.refused) {
-        const std::string& path = state.fileName;
-        const std::string name = path.empty() ? std::string("The landscape") : quotedFileName(path);
-        state.pendingNotice = name + " holds 255 block records, the most a map can name; this square shares its "
-                              "ground with " + std::to_string(stroke.refusedSharing) +
-                              (stroke.refusedSharing == 1 ? " other" : " others") + " and cannot be changed on its own";
-    }
-    stroke = StrokeState{};
+    const int seams = state.stroke.seams.count();
+    state.stroke = StrokeState{};
+    if (seams > 0)
+        state.readouts.post(seamWarning(seams));
     if (!state.history.strokeActive())
         return;
 
     Landscape& landscape = state.landscape;
     RenderCache& cache = state.renderCache;
     HistoryTexels texels(cache, landscape.geometry);
-    for (const int block : state.history.blocksWithNewAttributes()) {
+    // Every texture the refresh replaces is kept for undo first; then each distinct texture is
+    // made once, so that squares sharing a record a linked stroke changed share one object.
+    const std::vector<int> blocks = state.history.blocksWithNewAttributes();
+    for (const int block : blocks)
         state.history.beforeTextureChange(block, texels);
-        // A block that had to leave a shared texture object binds its new one in a new list.
-        if (refreshBlockTexture(landscape.file, landscape.geometry, landscape.tables, block, cache.blockTextures))
-            cache.terrainStale[block] = true;
-    }
+    // A block that moved to another texture object binds it in a new list.
+    for (const int block :
+         refreshBlockTextures(landscape.file, landscape.geometry, landscape.tables, blocks, cache.blockTextures))
+        cache.terrainStale[block] = true;
     state.history.endStroke();
     cache.refreshStaleTerrainLists(landscape.geometry);
 }

@@ -16,9 +16,12 @@ void beginStroke(EditorState& state);
 
 // Ends the stroke under way, if any: the textures of the blocks whose material or
 // low-height bits it changed are synthesised again, so the picture shows what was painted
-// or dug, and the stroke becomes an entry of the history. A refused edit leaves its message
-// in `pendingNotice`.
+// or dug, and the stroke becomes an entry of the history. A linked stroke that opened seams
+// says at how many squares above the status line (seamWarning).
 void endStroke(EditorState& state);
+
+// "This change opens seams at 6 squares elsewhere".
+std::string seamWarning(int squares);
 
 // Before the live texture refresh of a stroke frame replaces the picked block's texels.
 void beforeLiveTextureRefresh(EditorState& state, int block);

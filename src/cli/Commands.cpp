@@ -8,6 +8,7 @@
 // The subcommands, each defined in a file of its own.
 extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kImportHeightsCommand, kRenderCommand,
     kNewCommand;
+extern const CommandInfo kCompactCommand;
 
 namespace {
 
@@ -18,6 +19,7 @@ const CommandInfo kHelpCommand = {"help", "[COMMAND]", "show the help of a comma
 // The commands in the order the help lists them.
 const CommandInfo* const kCommands[] = {
     &kInfoCommand, &kCheckCommand, &kExportHeightsCommand, &kImportHeightsCommand, &kRenderCommand, &kNewCommand,
+    &kCompactCommand,
     &kHelpCommand,
 };
 

@@ -3,6 +3,7 @@
 
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeSummary.h"
+#include "landscape/Records.h"
 
 #include <cstdio>
 
@@ -33,7 +34,8 @@ void printText(const std::string& path, const LandscapeSummary& s)
 {
     std::printf("%s\n", path.c_str());
     std::printf("  file size:        %llu bytes\n", static_cast<unsigned long long>(s.fileSize));
-    std::printf("  block records:    %d (%d named by the map)\n", s.blockRecords, s.recordsInUse);
+    std::printf("  block records:    %d of %d (%d named by the map)\n", s.blockRecords, kMaxBlockRecords,
+                s.recordsInUse);
     std::printf("  squares in use:   %d of %d (%d share a record with another square)\n", s.squaresInUse,
                 kMaxBlocks, s.squaresSharing);
     if (s.squaresInUse > 0) {
@@ -86,10 +88,10 @@ int run(const CommandArgs& args)
 
 extern const CommandInfo kInfoCommand = {
     "info", "FILE [--json]", "print what a landscape holds",
-    "Prints the number of block records, the map squares in use and how many of them share a\n"
-    "record with another square, the map extent (first and last column and row used), the\n"
-    "material, texture and large record counts, the lowest and highest height of the blocks in\n"
-    "use and the file size.\n"
+    "Prints the number of block records (of the 255 a map can name), the map squares in use\n"
+    "and how many of them share a record with another square, the map extent (first and last\n"
+    "column and row used), the material, texture and large record counts, the lowest and\n"
+    "highest height of the blocks in use and the file size.\n"
     "\n"
     "  --json  print the same as one JSON object, for scripts\n",
     {"--json"}, {}, 1, 1, run};

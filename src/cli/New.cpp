@@ -20,9 +20,6 @@ int run(const CommandArgs& args)
         return usageError(command, "--blocks WxH is missing");
     if (!parsePair(args.value("--blocks"), "xX", 1, kMapSide, columns, rows))
         return usageError(command, "--blocks takes the blocks across and down as WxH, each 1 ... 32, such as 4x3");
-    if (columns * rows > 255)
-        return usageError(command, "--blocks " + args.value("--blocks") + " makes " + std::to_string(columns * rows) +
-                                       " blocks, but a landscape holds at most 255");
     plan.columns = int(columns);
     plan.rows = int(rows);
     // Centred where the editor's camera first looks.
@@ -71,7 +68,12 @@ int run(const CommandArgs& args)
             return failure(error);
         plan.heights = &heights;
     }
-    if (!writeOutput(out, makeNewLandscape(plan), error))
+    const NewLandscape made = buildNewLandscape(plan);
+    if (!made.fits())
+        return failure(out + ": the " + std::to_string(made.squares) + " squares would need " +
+                       std::to_string(made.recordsNeeded) + " different block records, but a map names at most " +
+                       std::to_string(kMaxBlockRecords) + "; make the landscape smaller or its heights more alike");
+    if (!writeOutput(out, made.image, error))
         return failure(error);
     return kExitOk;
 }
@@ -81,10 +83,12 @@ int run(const CommandArgs& args)
 extern const CommandInfo kNewCommand = {
     "new", "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--scale]] [--materials-from FILE]",
     "start a new landscape",
-    "Writes a new landscape of W x H blocks (at most 255, inside the 32 x 32 map), flat or\n"
-    "shaped by a heightmap. Ground materials, source images and band offsets are the built-in\n"
-    "ones (each cell's material follows its height and slope) or those of FILE (every cell\n"
-    "then takes the material FILE uses most).\n"
+    "Writes a new landscape of W x H blocks (up to the whole 32 x 32 map), flat or shaped by a\n"
+    "heightmap. Squares that come out the same share one block record; a landscape whose\n"
+    "squares need more than 255 different records is refused with the number it needs. Ground\n"
+    "materials, source images and band offsets are the built-in ones (each cell's material\n"
+    "follows its height and slope) or those of FILE (every cell then takes the material FILE\n"
+    "uses most).\n"
     "\n"
     "  --blocks WxH          blocks across and down\n"
     "  --at COLUMN,ROW       map square of the first block (default: the blocks are centred\n"

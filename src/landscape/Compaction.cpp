@@ -97,10 +97,10 @@ std::vector<uint8_t> compactedImage(const LandscapeFile& file, const CompactionP
     return image;
 }
 
-CompactionPlan compactLandscape(Landscape& landscape)
+CompactionPlan planLandscapeCompaction(Landscape& landscape)
 {
     LandscapeFile& file = landscape.file;
-    BlockGeometry& geometry = landscape.geometry;
+    const BlockGeometry& geometry = landscape.geometry;
     assert(file.isLoaded());
     writeBackHeights(geometry, file);
     int source[kMaxBlocks] = {};
@@ -108,7 +108,14 @@ CompactionPlan compactLandscape(Landscape& landscape)
         const BlockInfo& info = geometry.blockInfo[b];
         source[kMapSide * info.mapRow + info.mapColumn] = info.recordNumber;
     }
-    CompactionPlan plan = planFrom(file, source);
+    return planFrom(file, source);
+}
+
+CompactionPlan compactLandscape(Landscape& landscape)
+{
+    LandscapeFile& file = landscape.file;
+    BlockGeometry& geometry = landscape.geometry;
+    CompactionPlan plan = planLandscapeCompaction(landscape);
     if (!plan.changesImage())
         return plan;
 

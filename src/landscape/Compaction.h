@@ -36,6 +36,11 @@ CompactionPlan planCompaction(const LandscapeFile& file);
 // the file unchanged.
 std::vector<uint8_t> compactedImage(const LandscapeFile& file, const CompactionPlan& plan);
 
+// The compaction the editor would make now: the edited heights are written back to the records
+// (as a save does), and each square stands for the record its block edits (its recordNumber).
+// Nothing else changes.
+CompactionPlan planLandscapeCompaction(Landscape& landscape);
+
 // Compaction in the editor. The edited heights are written back first; each square stands for
 // the record its block edits (its recordNumber), so splits that became copies of their source
 // again merge back. The file image is replaced and every block's recordNumber follows; the

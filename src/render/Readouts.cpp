@@ -31,6 +31,8 @@ constexpr ImU32 kLowerColour = IM_COL32(240, 160, 90, 255);
 constexpr ImU32 kPaintColour = IM_COL32(130, 190, 250, 255);
 constexpr ImU32 kUnsavedColour = IM_COL32(250, 210, 90, 255);
 constexpr ImU32 kKeyColour = IM_COL32(250, 210, 90, 255);
+constexpr ImU32 kLinkedColour = IM_COL32(200, 160, 250, 255);
+constexpr ImU32 kWarningColour = IM_COL32(250, 90, 80, 255);
 
 // Reads a TrueType font and checks that it is one. Empty `problem` on success.
 std::vector<unsigned char> readFont(const std::string& path, std::string& problem)
@@ -87,11 +89,11 @@ struct Segment {
 
 struct StatusLayout {
     std::vector<Segment> left;   // from the left edge: the brush and the cursor
-    std::vector<Segment> right;  // from the right edge: the file and the history
+    std::vector<Segment> right;  // from the right edge: the hint, the history, the records, the file
 };
 
-// How much of the status line is written out: everything, the settings in brief (the chip
-// names the material), or the cursor's place in brief as well.
+// How much of the status line is written out: everything, the settings, the sharing and the
+// records in brief (the chip names the material), or the cursor's place in brief as well.
 enum class Wording { Full, BriefSettings, Brief };
 
 StatusLayout statusLayout(const StatusFields& status, Wording wording)
@@ -100,16 +102,20 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
     const bool briefCursor = wording == Wording::Brief;
     StatusLayout layout;
     layout.left = {{status.tool, toolColour(status.tool)},
+                   {status.linked, kLinkedColour},
                    {status.strength},
                    {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush},
                    {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
-                   {briefCursor ? status.cursorBrief : status.cursor}};
+                   {briefCursor ? status.cursorBrief : status.cursor},
+                   {briefSettings ? status.sharedBrief : status.shared, kDimColour}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
     layout.right = {{status.view},
                     {status.hint, kDimColour},
                     {status.detail, kDimColour},
                     {status.history},
+                    {briefSettings ? status.recordsBrief : status.records,
+                     status.recordsWarning ? kWarningColour : kTextColour},
                     {status.file, unsaved ? kUnsavedColour : kTextColour}};
     std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });
     std::erase_if(layout.right, [](const Segment& segment) { return segment.text.empty(); });

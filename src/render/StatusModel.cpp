@@ -81,6 +81,17 @@ StatusFields describeStatus(const StatusInput& input)
         fields.view = "Overview";
     if (input.sculptLight)
         fields.view += fields.view.empty() ? "Sculpt light" : " \u00b7 Sculpt light";
+    if (input.linked)
+        fields.linked = "Linked";
+    if (input.sharedBy > 1 && input.ground.onLandscape) {
+        fields.shared = format("shared by %d", input.sharedBy);
+        fields.sharedBrief = format("\u00d7%d", input.sharedBy);
+    }
+    if (input.recordsHeld >= 0) {
+        fields.records = format("Records %d/%d", input.recordsHeld, kMaxBlockRecords);
+        fields.recordsBrief = format("Rec %d/%d", input.recordsHeld, kMaxBlockRecords);
+        fields.recordsWarning = input.recordsHeld >= kRecordsWarnedFrom;
+    }
     if (input.fullDetail)
         fields.detail = "Full detail";
     return fields;

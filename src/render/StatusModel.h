@@ -3,6 +3,7 @@
 // worked out from the editor's state without GL, so that every field can be checked alone.
 #pragma once
 
+#include "landscape/Records.h"
 #include "render/TextureSynthesis.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/ToolSettings.h"
@@ -33,10 +34,16 @@ struct StatusInput {
     std::optional<float> flattenHeight;  // picked from the ground for flatten
     bool sculptLight = false;
     bool overview = false;
+    int recordsHeld = -1;          // block records the file holds; -1: not shown
+    int sharedBy = 0;              // squares naming the record of the square under the cursor
+    bool linked = false;           // linked editing is on
     bool fullDetail = false;       // level of detail switched off
 
     bool operator==(const StatusInput&) const = default;
 };
+
+// From how many block records on the status line warns: the last ten a map can name.
+inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
@@ -55,6 +62,12 @@ struct StatusFields {
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
     std::string view;              // "Overview · Sculpt light", either alone, or nothing
+    std::string linked;            // "Linked" while linked editing is on
+    std::string shared;            // "shared by 4" when the square under the cursor shares its record
+    std::string sharedBrief;       // "×4"
+    std::string records;           // "Records 225/255"
+    std::string recordsBrief;      // "Rec 225/255"
+    bool recordsWarning = false;   // in the last ten records the map can name
     std::string detail;            // "Full detail" while level of detail is off
 };
 

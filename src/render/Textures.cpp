@@ -300,6 +300,19 @@ bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned block
     return true;
 }
 
+bool shareBlockTexture(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks], unsigned texture)
+{
+    assert(block >= 0 && block < geometry.blockCount);
+    const unsigned old = blockTextures[block];
+    if (old == texture)
+        return false;
+    blockTextures[block] = texture;
+    if (std::find(blockTextures, blockTextures + geometry.blockCount, old) == blockTextures + geometry.blockCount &&
+        glIsTexture(old))
+        glDeleteTextures(1, &old);
+    return true;
+}
+
 void readBlockTexels(unsigned texture, uint8_t* rgba)
 {
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -51,5 +51,10 @@ std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeom
 bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks],
                         const uint8_t* rgba);
 
+// Makes block `block` draw with texture object `texture`, another block's: the block's old
+// object is deleted when no block uses it any more. True when the block's name changed (its
+// display list binds the old one).
+bool shareBlockTexture(const BlockGeometry& geometry, int block, unsigned blockTextures[kMaxBlocks], unsigned texture);
+
 // Reads the texels of texture `texture` back from GL into `rgba` (kBlockTextureBytes).
 void readBlockTexels(unsigned texture, uint8_t* rgba);

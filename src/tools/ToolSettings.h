@@ -33,6 +33,10 @@ struct ToolSettings {
     // A height picked from the ground: flatten levels to it instead of the height where each
     // stroke begins.
     std::optional<float> pickedHeight;
+    // Linked editing (key K): a stroke on a square whose record others share changes that record
+    // and so every square naming it, instead of giving the square a record of its own. A stroke
+    // takes it when it begins and keeps it to its end (BrushFrame::linked).
+    bool linkedEditing = false;
 
     bool painting() const { return tool == Tool::Paint; }
 };

@@ -24,6 +24,30 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
+int EditorTest::blockAt(int column, int row) const
+{
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (geometry.blockInfo[b].mapColumn == column && geometry.blockInfo[b].mapRow == row)
+            return b;
+    return -1;
+}
+
+void EditorTest::centreViewOn(int column, int row)
+{
+    float ground = 0.0f;
+    if (const int block = blockAt(column, row); block >= 0) {
+        for (const Vec3& p : editor->landscape.geometry.vertexPositions[block])
+            ground += p.y;
+        ground /= float(kCellsPerBlock);
+    }
+    // The view tilts about a point 100 units behind the pan (see applyCameraTransform): a point
+    // lies on the axis when its z before the tilt equals its height.
+    constexpr float kTiltOffset = 100.0f;
+    editor->camera.panX = float(kBlockSpan) * (float(column) + 0.5f);
+    editor->camera.panZ = float(kBlockSpan) * (float(row) + 0.5f) + ground + kTiltOffset;
+}
+
 std::vector<float> EditorTest::vertexHeights() const
 {
     std::vector<float> heights;

@@ -26,6 +26,13 @@ protected:
     std::vector<float> vertexHeights() const;
     std::vector<uint16_t> attributeWords() const;
 
+    // The block drawn at map square (column, row); -1 where the map names no record.
+    int blockAt(int column, int row) const;
+
+    // Pans the camera so that the middle of map square (column, row), at the mean height of
+    // its cells, lies on the view axis: under a cursor in the middle of the view.
+    void centreViewOn(int column, int row);
+
     // Draws one editor frame and reads back the back buffer, RGBA, bottom row first.
     std::vector<unsigned char> drawnFrame();
 

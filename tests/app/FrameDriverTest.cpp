@@ -293,8 +293,8 @@ TEST_F(FrameDriverGl, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem
 }
 
 // Every square in view names one record and the map already holds 255: a stroke there changes
-// nothing, and once its button is up the user is told why, once, in a box.
-TEST_F(FrameDriverGl, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOnce)
+// nothing, and the budget box asks once what to do; cancelled, nothing changes.
+TEST_F(FrameDriverGl, AStrokeThatFindsNoRoomForARecordChangesNothingAndAsksOnce)
 {
     LandscapeBuilder builder(255, 2, 1);
     for (int a = 0; a < 3; ++a)
@@ -313,28 +313,27 @@ TEST_F(FrameDriverGl, AStrokeThatFindsNoRoomForARecordChangesNothingAndSaysWhyOn
 
     const std::vector<float> heights = vertexHeights();
     const std::vector<uint16_t> attributes = attributeWords();
+    ScriptedHost host(editor.get());
+    InputState input;
+    FileSession session(*editor, host);
+    MainLoop loop(*editor, input, session, host);
     editor->pointer.leftButton = true;
-    for (int frame = 0; frame < 3; ++frame) {
-        drawFrame(*editor);
+    for (int pass = 0; pass < 3; ++pass) {
+        loop.runPass();
         ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
-        EXPECT_TRUE(editor->pendingNotice.empty()) << "told when the button comes up";
     }
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    loop.runPass();
     EXPECT_TRUE(vertexHeights() == heights);
     EXPECT_TRUE(attributeWords() == attributes);
     EXPECT_FALSE(editor->history.modified());
     EXPECT_FALSE(editor->history.canUndo()) << "a stroke that changed nothing is no step to undo";
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
-
-    ScriptedHost host;
-    InputState input;
-    FileSession session(*editor, host);
-    MainLoop loop(*editor, input, session, host);
-    loop.runPass();
-    loop.runPass();
-    ASSERT_EQ(host.shownMessages.size(), 1u);
-    EXPECT_EQ(host.shownMessages[0],
-              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 block records, the most a map can name; this square shares "
-              "its ground with 8 others and cannot be changed on its own");
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0].substr(0, host.questions[0].find('\n')),
+              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 block records, the most a map can name; this square "
+              "shares its ground with 8 others and cannot be changed on its own.");
+    // Records 2 ... 255 are flat at one height, many of them alike: compaction would free records.
+    EXPECT_EQ(host.questions[0].substr(host.questions[0].rfind('|')), "|Linked editing/Compact/Cancel");
+    EXPECT_TRUE(host.shownMessages.empty());
 }

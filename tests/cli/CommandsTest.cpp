@@ -82,7 +82,7 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
 {
     const Outcome list = tellurix("help");
     EXPECT_EQ(list.code, 0);
-    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new"})
+    for (const char* name : {"info", "check", "export-heights", "import-heights", "render", "new", "compact"})
         EXPECT_NE(list.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     const Outcome help = tellurix("help export-heights");
     EXPECT_EQ(help.code, 0);
@@ -102,7 +102,8 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
                           Case{"render a.lnd out.png --view side", "--view is default or top"},
                           Case{"render a.lnd out.png --light noon", "--light is game or sculpt"},
                           Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
-                          Case{"import-heights a.lnd in.png", "OUT is missing"}}) {
+                          Case{"import-heights a.lnd in.png", "OUT is missing"},
+                          Case{"compact a.lnd", "OUT is missing"}}) {
         SCOPED_TRACE(c.arguments);
         const Outcome run = tellurix(c.arguments);
         EXPECT_EQ(run.code, 2);
@@ -130,7 +131,7 @@ TEST_F(Commands, InfoReportsTheMapAndFailsOnADamagedFile)
     write("pair.lnd", builder);
     const Outcome text = tellurix("info pair.lnd");
     EXPECT_EQ(text.code, 0) << text.err;
-    for (const char* line : {"block records:    2 (2 named by the map)",
+    for (const char* line : {"block records:    2 of 255 (2 named by the map)",
                              "squares in use:   3 of 1024 (2 share a record with another square)",
                              "columns 4 to 9, rows 4 to 9", "heights:          100 to 640", "materials:        2",
                              "texture records:  1"})
@@ -157,6 +158,9 @@ TEST_F(Commands, CheckExitCodeFollowsTheWorstFileAndSeamsAreWarnings)
     LandscapeBuilder seam = sharedPair();
     seam.block(1).cells[17 * 3].height = 130;  // column 0, row 3 of the block at (5, 4)
     write("seam.lnd", seam);
+    LandscapeBuilder alone = fixtureLandscape({{4, 4, 100}, {5, 4, 100}}, 2, 1);
+    alone.block(1).cells[17 * 3].height = 130;
+    write("alone.lnd", alone);
     std::vector<uint8_t> cut = sharedPair().bytes();
     cut.resize(cut.size() / 2);
     ASSERT_TRUE(writeFileBytes(dir.file("cut.lnd"), cut));
@@ -172,6 +176,11 @@ TEST_F(Commands, CheckExitCodeFollowsTheWorstFileAndSeamsAreWarnings)
         {"good.lnd seam.lnd", 0,
          {"good.lnd: ok\n", "seam.lnd: ok\n",
           "seam.lnd: warning: the blocks at (column 4, row 4) and (column 5, row 4) differ in 1 of the 17 heights "
+          "of their shared edge, by up to 30; block record 1 is named by 2 squares (an edit of a shared record "
+          "reaches every square naming it)\n"},
+         ""},
+        {"alone.lnd", 0,
+         {"alone.lnd: warning: the blocks at (column 4, row 4) and (column 5, row 4) differ in 1 of the 17 heights "
           "of their shared edge, by up to 30\n"},
          ""},
         {"good.lnd cut.lnd missing.lnd", 1, {"good.lnd: ok\n"}, "cut.lnd: the file has"},
@@ -324,7 +333,6 @@ TEST_F(Commands, NewRefusesAWrongCommandLineAndWritesNothing)
         const char* problem;
     };
     for (const Case& c : {Case{"new out.lnd", 2, "--blocks WxH is missing"},
-                          Case{"new out.lnd --blocks 16x16", 2, "makes 256 blocks, but a landscape holds at most 255"},
                           Case{"new out.lnd --blocks 0x3", 2, "--blocks takes"},
                           Case{"new out.lnd --blocks 3x1 --at 30,0", 2, "reaches beyond the 32 x 32 map"},
                           Case{"new out.lnd --blocks 1x1 --at 5", 2, "--at takes"},
@@ -339,6 +347,99 @@ TEST_F(Commands, NewRefusesAWrongCommandLineAndWritesNothing)
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
         EXPECT_FALSE(exists("out.lnd"));
     }
+}
+
+// A full map can be started: flat, its 1,024 squares share the few records that its edges and
+// corners make different. A heightmap whose squares all differ is refused with the count.
+TEST_F(Commands, NewMakesAFullMapFromFewRecordsAndRefusesOneThatNeedsTooMany)
+{
+    const Outcome run = tellurix("new full.lnd --blocks 32x32");
+    ASSERT_EQ(run.code, 0) << run.err;
+    LandscapeFile file;
+    std::string error;
+    ASSERT_TRUE(file.load(dir.file("full.lnd"), error)) << error;
+    EXPECT_LE(file.blockRecordCount(), 9);
+    EXPECT_EQ(tellurix("check full.lnd").out, "full.lnd: ok\n");
+    EXPECT_NE(tellurix("info full.lnd").out.find("squares in use:   1024 of 1024"), std::string::npos);
+
+    PngImage image;
+    image.width = image.height = kHeightmapSide;
+    image.channels = 1;
+    image.bitDepth = 16;
+    for (int row = 0; row < kHeightmapSide; ++row)
+        for (int column = 0; column < kHeightmapSide; ++column)
+            image.samples.push_back(uint16_t(100 + 32 * (column / 16) + row / 16));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(encodePng(image, png, error)) << error;
+    ASSERT_TRUE(writeFileBytes(dir.file("distinct.png"), png));
+    const Outcome refused = tellurix("new out.lnd --blocks 20x16 --heights distinct.png");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("out.lnd: the 320 squares would need 320 different block records, but a map names "
+                               "at most 255"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(exists("out.lnd"));
+}
+
+// Compaction from the command line: what it frees is printed, the ground is the same before
+// and after (the heightmap export is identical), the copies name the record kept, and a
+// refused command leaves no file.
+TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
+{
+    // Records 1 .. 4 at squares (0, 0), (2, 0), (4, 0) and (6, 0), none with a neighbour, so that
+    // their edges are alike; a diagonal inside sets records 1 and 3 apart, and 2 and 4 are the same.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {2, 0, 100}, {4, 0, 100}, {6, 0, 100}}, 2, 1);
+    builder.block(0).cells[144].attributes |= kDiagonalBit;
+    builder.block(2).cells[145].attributes |= kDiagonalBit;
+    write("copies.lnd", builder);
+    // Two records that differ, one of them named twice: nothing to free.
+    LandscapeBuilder distinct = sharedPair();
+    distinct.block(1).cells[7].height = 640;
+    write("pair.lnd", distinct);
+    ASSERT_EQ(tellurix("export-heights copies.lnd before.r16").code, 0);
+
+    const Outcome run = tellurix("compact copies.lnd out.lnd");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "out.lnd: freed 1 block record (4 before, 3 after: 1 merged, 0 named by no square)\n");
+    ASSERT_EQ(tellurix("export-heights out.lnd after.r16").code, 0);
+    EXPECT_TRUE(readFileBytes(dir.file("after.r16")) == readFileBytes(dir.file("before.r16")));
+    LandscapeFile file;
+    std::string error;
+    ASSERT_TRUE(file.load(dir.file("out.lnd"), error)) << error;
+    EXPECT_EQ(file.blockRecordCount(), 3);
+    const uint8_t* map = file.header->blockMap;
+    EXPECT_EQ((std::vector<int>{map[0], map[2], map[4], map[6]}), (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(tellurix("check out.lnd").out, "out.lnd: ok\n");
+
+    const std::vector<uint8_t> pair = readFileBytes(dir.file("pair.lnd"));
+    const Outcome nothing = tellurix("compact pair.lnd --in-place");
+    EXPECT_EQ(nothing.code, 0) << nothing.err;
+    EXPECT_NE(nothing.out.find("pair.lnd: freed 0 block records"), std::string::npos) << nothing.out;
+
+    std::vector<uint8_t> cut = pair;
+    cut.resize(cut.size() - 10);
+    ASSERT_TRUE(writeFileBytes(dir.file("cut.lnd"), cut));
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* output;
+        const char* message;
+    };
+    for (const Case& c : {Case{"compact missing.lnd new.lnd", 1, "new.lnd", "missing.lnd: the file cannot be opened"},
+                          Case{"compact cut.lnd new.lnd", 1, "new.lnd", "cut.lnd: the file has"},
+                          Case{"compact copies.lnd ./copies.lnd", 1, "", "give --in-place to replace it"},
+                          Case{"compact copies.lnd", 2, "", "OUT is missing"}}) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome refused = tellurix(c.arguments);
+        EXPECT_EQ(refused.code, c.code);
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        if (*c.output) {
+            EXPECT_FALSE(exists(c.output));
+        }
+    }
+    EXPECT_TRUE(readFileBytes(dir.file("copies.lnd")) == builder.bytes()) << "a refusal leaves FILE alone";
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"after.r16", "before.r16", "copies.lnd", "cut.lnd", "out.lnd",
+                                                       "pair.lnd"}));
 }
 
 }  // namespace

@@ -145,6 +145,46 @@ TEST_F(ReadoutsGl, TheMaterialChipShowsTheSwatchColour)
     EXPECT_GT(chipPixels, 50);
 }
 
+// The record count: in the warning colour in the last ten records, and in brief where the view
+// is too narrow for the long forms (then only the brief text shows on screen).
+TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
+{
+    Readouts readouts;
+    const auto warningPixels = [](const Frame& frame) {
+        int count = 0;
+        for (std::size_t i = 0; i < frame.size(); i += 4)
+            count += frame[i] > 200 && frame[i + 1] < 130 && frame[i + 2] < 120;
+        return count;
+    };
+    StatusInput in;
+    in.fileName = "sample.lnd";
+    in.recordsHeld = 244;
+    EXPECT_EQ(warningPixels(drawn(readouts, describeStatus(in))), 0);
+    in.recordsHeld = 245;
+    EXPECT_GT(warningPixels(drawn(readouts, describeStatus(in))), 20);
+
+    const StatusFields status = describeStatus(in);
+    for (const int width : {kWidth, 360}) {
+        SCOPED_TRACE(width);
+        const auto frame = [&](const StatusFields& fields) {
+            ReadoutInput narrow = input();
+            narrow.viewWidth = width;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            readouts.draw(narrow, fields, {}, nullptr);
+            Frame rgba(std::size_t(kWidth) * kHeight * 4);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            return rgba;
+        };
+        const Frame before = frame(status);
+        StatusFields longer = status;
+        longer.records = "Records 246/255";
+        StatusFields brief = status;
+        brief.recordsBrief = "Rec 246/255";
+        EXPECT_EQ(before != frame(longer), width == kWidth) << "the long form shows";
+        EXPECT_EQ(before != frame(brief), width != kWidth) << "the brief form shows";
+    }
+}
+
 TEST_F(ReadoutsGl, MessagesShowAboveTheStatusLineAndFadeAway)
 {
     Readouts readouts;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,31 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
              s.sculptLight = true;
          },
          &StatusFields::view, "Overview \u00b7 Sculpt light"},
+        {"no record count without a landscape", [](StatusInput&) {}, &StatusFields::records, ""},
+        {"records held", [](StatusInput& s) { s.recordsHeld = 225; }, &StatusFields::records, "Records 225/255"},
+        {"records held, brief", [](StatusInput& s) { s.recordsHeld = 255; }, &StatusFields::recordsBrief,
+         "Rec 255/255"},
+        {"the square under the cursor shares its record",
+         [](StatusInput& s) {
+             s.ground = groundAt(3, 4, 8, 8, 10.0f);
+             s.sharedBy = 4;
+         },
+         &StatusFields::shared, "shared by 4"},
+        {"shared, brief",
+         [](StatusInput& s) {
+             s.ground = groundAt(3, 4, 8, 8, 10.0f);
+             s.sharedBy = 16;
+         },
+         &StatusFields::sharedBrief, "\u00d716"},
+        {"a record of its own is not shared",
+         [](StatusInput& s) {
+             s.ground = groundAt(3, 4, 8, 8, 10.0f);
+             s.sharedBy = 1;
+         },
+         &StatusFields::shared, ""},
+        {"nothing shared off the landscape", [](StatusInput& s) { s.sharedBy = 4; }, &StatusFields::shared, ""},
+        {"linked editing", [](StatusInput& s) { s.linked = true; }, &StatusFields::linked, "Linked"},
+        {"split editing says nothing", [](StatusInput&) {}, &StatusFields::linked, ""},
         {"level of detail on: nothing said", [](StatusInput&) {}, &StatusFields::detail, ""},
         {"level of detail off", [](StatusInput& s) { s.fullDetail = true; }, &StatusFields::detail, "Full detail"},
     };
@@ -117,6 +143,16 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
         StatusInput input;
         c.set(input);
         EXPECT_EQ(describeStatus(input).*c.field, c.expected) << c.what;
+    }
+}
+
+// The record count warns in the last ten records a map can name.
+TEST(StatusModel, TheRecordCountWarnsInTheLastTen)
+{
+    for (const auto& [records, warned] : {std::pair{0, false}, {225, false}, {244, false}, {245, true}, {255, true}}) {
+        StatusInput input;
+        input.recordsHeld = records;
+        EXPECT_EQ(describeStatus(input).recordsWarning, warned) << records;
     }
 }
 

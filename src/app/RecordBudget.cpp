@@ -1,0 +1,103 @@
+#include "app/RecordBudget.h"
+
+#include "app/EditorState.h"
+#include "app/FileNames.h"
+#include "app/FrameDriver.h"
+#include "app/LoopHost.h"
+#include "app/ProgramName.h"
+#include "app/Strokes.h"
+#include "landscape/Compaction.h"
+
+namespace {
+
+std::string counted(int count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The landscape as sentences name it.
+std::string landscapeName(const EditorState& state)
+{
+    return state.fileName.empty() ? std::string("The landscape") : quotedFileName(state.fileName);
+}
+
+}  // namespace
+
+BudgetQuestion budgetQuestion(const EditorState& state, int freed)
+{
+    const int others = state.stroke.refusedSharing;
+    BudgetQuestion question;
+    question.text = landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
+                    " block records, the most a map can name; this square shares its ground with " +
+                    counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
+                    "Linked editing changes the record they share: all " + std::to_string(others + 1) +
+                    " squares change together.";
+    question.buttons.push_back("Linked editing");
+    question.choices.push_back(BudgetChoice::LinkedEditing);
+    if (freed > 0) {
+        question.text += "\nCompact merges the records that hold the same ground and frees " +
+                         counted(freed, "record", "records") + "; the undo history is cleared.";
+        question.buttons.push_back("Compact");
+        question.choices.push_back(BudgetChoice::Compact);
+    }
+    question.buttons.push_back("Cancel");
+    question.choices.push_back(BudgetChoice::Cancel);
+    return question;
+}
+
+void askAboutRecordBudget(EditorState& state, LoopHost& host)
+{
+    StrokeState& stroke = state.stroke;
+    if (!stroke.active || !stroke.refused || stroke.budgetAsked)
+        return;
+    stroke.budgetAsked = true;
+    const int freed = planLandscapeCompaction(state.landscape).freed();
+    const BudgetQuestion question = budgetQuestion(state, freed);
+    const int answer = host.askChoice(kProgramName, question.text, question.buttons);
+    const BudgetChoice choice =
+        answer >= 0 && answer < int(question.choices.size()) ? question.choices[std::size_t(answer)] : BudgetChoice::Cancel;
+    switch (choice) {
+    case BudgetChoice::LinkedEditing:
+        state.tools.linkedEditing = true;
+        endStroke(state);
+        break;
+    case BudgetChoice::Compact:
+        compactRecords(state);
+        break;
+    case BudgetChoice::Cancel:
+        return;
+    }
+    // The frame that was refused, again: a new stroke begins where the refused one was.
+    runTool(state);
+}
+
+int compactRecords(EditorState& state)
+{
+    endStroke(state);
+    const CompactionPlan plan = compactLandscape(state.landscape);
+    if (plan.freed() <= 0)
+        return 0;
+    state.history.clear();
+    state.history.markUnsaved();
+    // The squares' ground is unchanged; the highlights read their cells through the new numbers.
+    state.renderCache.markHighlightListsStale(state.landscape.geometry);
+    state.readouts.post("Compacted: " + counted(plan.freed(), "record", "records") + " freed, " +
+                        std::to_string(plan.recordsAfter) + " of " + std::to_string(kMaxBlockRecords) + " in use");
+    return plan.freed();
+}
+
+void compactOnRequest(EditorState& state, LoopHost& host)
+{
+    endStroke(state);
+    const int freed = planLandscapeCompaction(state.landscape).freed();
+    if (freed <= 0) {
+        state.readouts.post("Nothing to compact: no two block records are the same");
+        return;
+    }
+    const bool historyKept = state.history.canUndo() || state.history.canRedo();
+    if (historyKept &&
+        !host.askYesNo(kProgramName, "Compacting frees " + counted(freed, "block record", "block records") +
+                                         " without changing the ground, and clears the undo history. Compact?"))
+        return;
+    compactRecords(state);
+}

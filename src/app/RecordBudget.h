@@ -1,0 +1,41 @@
+// The block-record budget in the editor: the box that a stroke refused for want of a record
+// asks, with its ways on, and the compaction that merges identical records (key Shift+K).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class LoopHost;
+struct EditorState;
+
+// What the budget box offers, in the order of its buttons: Return takes the first, Escape the last.
+enum class BudgetChoice { LinkedEditing, Compact, Cancel };
+
+// The budget box's text and buttons for the stroke under way, which was refused a record:
+// "Linked editing" always, "Compact" when compaction would free `freed` records (above 0), and
+// "Cancel" last.
+struct BudgetQuestion {
+    std::string text;
+    std::vector<std::string> buttons;
+    std::vector<BudgetChoice> choices;  // what each button does
+};
+BudgetQuestion budgetQuestion(const EditorState& state, int freed);
+
+// After a frame whose stroke was refused a record and not yet asked about: asks the budget
+// box. "Linked editing" turns linked editing on, ends the refused stroke (what it changed
+// before stays one step to undo) and runs the tool again at the same pick, so that a linked
+// stroke carries on from this frame. "Compact" compacts (see compactRecords) and runs the tool
+// again the same way, in split mode. "Cancel" leaves the stroke refused until its button is up.
+// Without boxes (scripted runs) the answer is Cancel. Nothing happens for any other frame.
+void askAboutRecordBudget(EditorState& state, LoopHost& host);
+
+// Ends a stroke under way and merges the block records that hold the same bytes (records named
+// by no square go too): every square keeps its ground. The edit history, whose record numbers
+// no longer apply, is forgotten, and the landscape counts as changed until it is saved. Says
+// what it freed above the status line. Returns the records freed; 0 when nothing changed.
+int compactRecords(EditorState& state);
+
+// Shift+K: compacts when that frees records, after asking whether the undo history may go
+// when there is one to lose (without boxes the answer is No); otherwise says there is nothing
+// to compact.
+void compactOnRequest(EditorState& state, LoopHost& host);
