@@ -161,6 +161,8 @@ bool Application::DesktopHost::nextMessage(platform::Message& message)
 
 void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
 
+void Application::DesktopHost::waitForInput(int milliseconds) { platform::restUntilMessage(milliseconds); }
+
 void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
 
 void Application::DesktopHost::frameDone() { platform::frameDone(); }

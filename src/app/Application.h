@@ -50,6 +50,7 @@ private:
         explicit DesktopHost(EditorState& editor) : editor_(editor) {}
         bool nextMessage(platform::Message& message) override;
         void waitWhileInactive() override;
+        void waitForInput(int milliseconds) override;
         void drawFrame() override;
         void frameDone() override;
         bool askYesNo(const std::string& caption, const std::string& text) override;

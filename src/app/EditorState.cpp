@@ -37,6 +37,9 @@ StatusInput statusInput(const EditorState& state)
     input.undoDepth = static_cast<int>(state.history.undoDepth());
     input.redoDepth = static_cast<int>(state.history.redoDepth());
     input.helpSeen = state.readouts.helpSeen;
+    input.flattenHeight = tools.pickedHeight;
+    input.sculptLight = state.renderCache.light == LightMode::Sculpt;
+    input.overview = state.overview;
     input.linked = tools.linkedEditing;
     const LandscapeFile& file = state.landscape.file;
     if (file.isLoaded()) {

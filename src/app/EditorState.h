@@ -63,6 +63,9 @@ struct EditorState {
     RenderCache renderCache;   // GL names, lists, textures, stale flags, display choices
     ToolSettings tools;        // tool, radius, strength, profile, material
     Camera camera;
+    // The overview of the whole landscape straight down is shown instead of the camera's view;
+    // the camera stays as it was.
+    bool overview = false;
     MenuState menu;            // one level value and the chooser's swing
     PointerInput pointer;      // cursor, buttons, Ctrl and Shift
     BrushReader brushes;       // the profiles of Brushes.txt

@@ -9,6 +9,7 @@
 #include "render/BrushFocus.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
+#include "render/Lighting.h"
 #include "render/MenuPanel.h"
 #include "render/MirrorOverlay.h"
 #include "render/Overlay.h"
@@ -18,9 +19,11 @@
 #include "render/ViewVolume.h"
 #include "tools/DragPan.h"
 #include "tools/ErosionBrush.h"
+#include "tools/GroundUnderCursor.h"
 #include "tools/HeightTool.h"
-#include "tools/Mirror.h"
 #include "tools/MaterialRulesTool.h"
+#include "tools/Mirror.h"
+#include "tools/Overview.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
@@ -33,6 +36,8 @@ namespace {
 
 // The highlight lists lie this far above the ground; one visibility test serves both families.
 constexpr float kHighlightLift = 2.0f;
+// Pixels the overview leaves free round the landscape.
+constexpr int kOverviewMargin = 8;
 
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
 // The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
@@ -42,6 +47,11 @@ void moveCamera(EditorState& state)
     PointerInput& pointer = state.pointer;
     if (state.menu.open())
         return;
+    // The overview keeps the camera as it was for the way back; the wheel has nothing to zoom.
+    if (state.overview) {
+        pointer.wheelNotches = 0;
+        return;
+    }
     if (pointer.wheelNotches != 0) {
         // Over the help panel the wheel scrolls it instead.
         if (!scrollHelpByWheel(state.readouts, pointer.cursor.x, pointer.cursor.y, pointer.wheelNotches)) {
@@ -63,7 +73,7 @@ void moveCamera(EditorState& state)
 }
 
 // The stroke follows the left button: it begins with the first editing frame (where flatten
-// takes its height) and ends with the first frame without the button or with the menu open.
+// takes its height, unless one was picked from the ground) and ends with the first frame without the button or with the menu open.
 void followStroke(EditorState& state, bool editing)
 {
     StrokeState& stroke = state.stroke;
@@ -71,7 +81,7 @@ void followStroke(EditorState& state, bool editing)
         stroke = StrokeState{};
         stroke.active = true;
         stroke.linked = state.tools.linkedEditing;
-        stroke.flattenTarget = brushCentre(state.landscape.geometry, state.pick).y;
+        stroke.flattenTarget = state.tools.pickedHeight.value_or(brushCentre(state.landscape.geometry, state.pick).y);
         beginStroke(state);
     } else if (stroke.active && (!state.pointer.leftButton || state.menu.open())) {
         endStroke(state);
@@ -151,7 +161,8 @@ void runTool(EditorState& state)
     frame.flattenTarget = state.stroke.flattenTarget;
     frame.linked = state.stroke.linked;
     if (panning) {
-        dragPan(state.landscape.geometry, state.pick, state.camera, result);
+        if (!state.overview)
+            dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (!pointer.rightButton) {
         applyCurrentTool(state, state.pick, frame, nullptr, result);
         if (!state.tools.painting())
@@ -183,6 +194,47 @@ std::optional<ChooserCaption> chooserCaption(EditorState& state)
     return caption;
 }
 
+namespace {
+
+// A click with Alt or the pick key held takes the height and material under the cursor for
+// flatten and paint instead of using the tool; the press is used up, so no stroke follows.
+void pickFromGround(EditorState& state)
+{
+    PointerInput& pointer = state.pointer;
+    if (!pointer.leftButton || !pointer.picksFromGround() || pointer.ctrl || state.menu.open())
+        return;
+    pointer.leftButton = false;
+    const GroundSample sample = sampleGround(state.landscape.file, state.landscape.geometry, state.pick);
+    if (sample.found) {
+        state.tools.pickedHeight = sample.height;
+        if (state.tools.material != sample.material) {
+            state.tools.material = static_cast<uint8_t>(sample.material);
+            state.renderCache.markHighlightListsStale(state.landscape.geometry);
+        }
+    }
+    state.readouts.post(pickedNotice(sample));
+}
+
+// The view of this frame: the overview, clear of the status line, or the camera's, whose far
+// plane reaches past the whole landscape.
+void applyView(EditorState& state)
+{
+    GlWindow& window = state.renderCache.window;
+    Vec3 low;
+    Vec3 high;
+    const bool loaded = landscapeBounds(state.landscape.geometry, low, high);
+    if (state.overview && loaded) {
+        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight() : 0;
+        applyOverview(overviewFrame(low, high, window.viewportWidth, window.viewportHeight, covered, kOverviewMargin));
+        return;
+    }
+    applyViewTransform(state.camera);
+    if (loaded)
+        window.reachFarthest(farthestDepth(low, high));
+}
+
+}  // namespace
+
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
 
 void drawFrame(EditorState& state)
@@ -203,9 +255,9 @@ void drawFrame(EditorState& state)
 
     state.pointer.cursor = state.readCursor();
     moveCamera(state);
-    applyViewTransform(state.camera);
+    applyView(state);
 
-    placeLight();
+    placeLight(cache.light);
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open() && onReadouts) {
@@ -218,6 +270,7 @@ void drawFrame(EditorState& state)
                                        static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
                                        cache.window.viewportHeight);
         pickLandscape(geometry, ray, state.pick);
+        pickFromGround(state);
     }
 
     // A height stroke leaves the lists of the blocks it changed stale; the first frame without
@@ -264,6 +317,9 @@ void drawFrame(EditorState& state)
     if (state.mirror.mode != MirrorMode::Off)
         drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
 
+    // The strength bar and the menu are drawn in the camera's perspective.
+    if (state.overview)
+        cache.window.loadPerspective();
     beginScreenPass();
     // Smoothing and flattening have no direction: their bar shows the size alone.
     const Tool tool = state.tools.tool;
@@ -272,12 +328,11 @@ void drawFrame(EditorState& state)
 
     if (state.menu.open())
         drawMenuPanel(menuContext(state), state.readCursor());
-    if (state.readouts.layer) {
-        static const std::vector<HelpRow> help = helpRows(keyCommands());
-        const std::optional<ChooserCaption> chooser = chooserCaption(state);
-        drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
-                     chooser ? &*chooser : nullptr);
-    }
+    // Called without a text layer too: the messages age with the frames.
+    static const std::vector<HelpRow> help = helpRows(keyCommands());
+    const std::optional<ChooserCaption> chooser = chooserCaption(state);
+    drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
+                 chooser ? &*chooser : nullptr);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -13,6 +13,7 @@ const HelpRow kMouseGestures[] = {
     {"Ctrl + middle button, move", "Turn the view"},
     {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
     {"Ctrl + right button, move", "Drag the landscape along"},
+    {"Alt or E held + left button", "Pick the height (for flatten) and material under the cursor"},
 };
 
 // The punctuation keys by their virtual-key codes, as printed on a US keyboard.

@@ -12,6 +12,10 @@ enum KeyModifier : unsigned {
     kModShift = 2,
 };
 
+// Held while clicking, the pick key (like Alt) picks the height and material under the
+// cursor instead of using the tool; for desktops that keep Alt with a click for themselves.
+constexpr int kPickKey = 'E';
+
 // 256 one-byte flags, indexed by virtual-key code: true while that key is down; and for
 // each key the modifiers held when it was last pressed (KeyModifier bits).
 struct KeyState {

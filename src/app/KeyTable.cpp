@@ -7,6 +7,7 @@
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
+#include "tools/Overview.h"
 
 #include <algorithm>
 #include <string>
@@ -75,20 +76,14 @@ void rightKey(EditorState& s, CommandHost&)
         s.tools.strength += 0.05f;
 }
 
-// The whole landscape in view from the default pitch and yaw.
+// The whole landscape in the camera's view from the default pitch and yaw (the overview ends).
 void frameLandscape(EditorState& s, CommandHost&)
 {
-    const BlockGeometry& geometry = s.landscape.geometry;
-    if (geometry.blockCount <= 0)
+    Vec3 low;
+    Vec3 high;
+    if (!landscapeBounds(s.landscape.geometry, low, high))
         return;
-    Vec3 low = geometry.blockBoxCorners[0][0];
-    Vec3 high = low;
-    for (int block = 0; block < geometry.blockCount; ++block) {
-        for (const Vec3& corner : geometry.blockBoxCorners[block]) {
-            low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
-            high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
-        }
-    }
+    s.overview = false;
     const GlWindow& window = s.renderCache.window;
     const float aspect = window.viewportHeight > 0
                              ? static_cast<float>(window.viewportWidth) / static_cast<float>(window.viewportHeight)
@@ -175,7 +170,21 @@ void toggleMaterialChooser(EditorState& s, CommandHost&)
 void togglePaint(EditorState& s, CommandHost&) { togglePainting(s.tools); }
 void chooseRaiseLower(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::RaiseLower); }
 void chooseSmooth(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Smooth); }
-void chooseFlatten(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Flatten); }
+void chooseFlatten(EditorState& s, CommandHost&)
+{
+    // Chosen again, flatten forgets a height picked from the ground.
+    if (s.tools.tool == Tool::Flatten && s.tools.pickedHeight) {
+        s.tools.pickedHeight.reset();
+        s.readouts.post("Flatten levels to the height where each stroke begins");
+    }
+    chooseHeightTool(s.tools, Tool::Flatten);
+}
+void toggleLight(EditorState& s, CommandHost&)
+{
+    LightMode& light = s.renderCache.light;
+    light = light == LightMode::Game ? LightMode::Sculpt : LightMode::Game;
+}
+void toggleOverview(EditorState& s, CommandHost&) { s.overview = !s.overview; }
 void chooseErode(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Erode); }
 // The status line shows a mode while it is on; the message also tells when it went off.
 void cycleMirror(EditorState& s, CommandHost&)
@@ -239,7 +248,7 @@ constexpr KeyCommand kCommands[] = {
     {'C', kModNone, false, "Painting on or off", togglePaint},
     {'1', kModNone, false, "Raise or lower the ground", chooseRaiseLower},
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
-    {'3', kModNone, false, "Flatten to the height where the stroke began", chooseFlatten},
+    {'3', kModNone, false, "Flatten to a picked height or where the stroke began (again: forget the pick)", chooseFlatten},
     {'5', kModNone, false, "Erode: weather the ground under the brush", chooseErode},
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
@@ -258,6 +267,8 @@ constexpr KeyCommand kCommands[] = {
     {kKeyOpenBracket, kModShift, false, "Brush a quarter weaker", scaleStrengthDown},
     {kKeyCloseBracket, kModShift, false, "Brush a quarter stronger", scaleStrengthUp},
     {kKeyHome, kModNone, false, "Frame the whole landscape", frameLandscape},
+    {'L', kModNone, false, "Game light or sculpting light", toggleLight},
+    {'O', kModNone, false, "Overview of the whole map on or off", toggleOverview},
     {'G', kModNone, false, "Share tint: squares naming one record", toggleShareTint},
     {'K', kModNone, false, "Linked editing on or off", toggleLinkedEditing},
     {'K', kModShift, false, "Compact: merge identical records", compact},
@@ -269,8 +280,9 @@ CommandHost::~CommandHost() = default;
 
 std::span<const KeyCommand> keyCommands() { return kCommands; }
 
-void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
+int runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
 {
+    int ran = 0;
     const std::span<const KeyCommand> commands = keyCommands();
     for (const KeyCommand& command : commands) {
         if (!keys[command.key])
@@ -290,5 +302,7 @@ void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host)
         if (!command.whileHeld)
             keys.set(command.key, false);
         command.action(state, host);
+        ++ran;
     }
+    return ran;
 }

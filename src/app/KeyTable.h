@@ -32,5 +32,5 @@ std::span<const KeyCommand> keyCommands();
 
 // Runs the command of every key that is down, in table order. A command whose key is pressed
 // once is run once (the key is taken from `keys`). Of the commands on one key, only the one
-// with the most modifiers that are all held runs.
-void runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host);
+// with the most modifiers that are all held runs. Returns how many commands ran.
+int runKeyCommands(EditorState& state, KeyState& keys, CommandHost& host);

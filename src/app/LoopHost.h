@@ -13,6 +13,8 @@ public:
     virtual ~LoopHost();
     virtual bool nextMessage(platform::Message& message) = 0;  // without waiting
     virtual void waitWhileInactive() = 0;  // no message and the window is minimised
+    // No message and nothing to draw: sleeps until input comes or `milliseconds` pass.
+    virtual void waitForInput(int milliseconds) = 0;
     virtual void drawFrame() = 0;
     virtual void frameDone() = 0;  // one frame and its commands have run
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;

@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/FileSession.h"
+#include "app/FramePacing.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
@@ -28,6 +29,7 @@ MainLoop::Pass MainLoop::runPass()
     Message message;
     if (host_.nextMessage(message)) {
         windowProcedure(state_, input_, message);
+        changed();
         return Pass::Continue;
     }
     if (input_.terminatePosted) {
@@ -38,6 +40,7 @@ MainLoop::Pass MainLoop::runPass()
         if (session_.mayCloseLandscape())
             return Pass::Quit;
         input_.quitPosted = false;  // the user kept the editor open
+        changed();
         return Pass::Continue;
     }
     if (!input_.windowActive) {
@@ -50,7 +53,13 @@ MainLoop::Pass MainLoop::runPass()
         stepBack(state_);
         return Pass::Continue;
     }
+    if (framesOwed_ == 0 && !frameWanted(state_, input_.keyDown, drawnStatus_)) {
+        rest();
+        return Pass::Continue;
+    }
+    framesOwed_ = framesOwed_ > 0 ? framesOwed_ - 1 : 0;
     host_.drawFrame();
+    drawnStatus_ = statusInput(state_);
     const bool quit = runCommands();
     if (!quit)
         session_.keepRecoveryCopy();
@@ -65,6 +74,14 @@ int MainLoop::run()
     while (runPass() == Pass::Continue) {
     }
     return 0;
+}
+
+void MainLoop::rest()
+{
+    host_.waitForInput(restMilliseconds(state_));
+    // The frame after a rest animates by a frame's step, not by the time spent resting.
+    state_.frameStart = {};
+    session_.keepRecoveryCopy();
 }
 
 bool MainLoop::consume(int key)
@@ -103,6 +120,10 @@ bool MainLoop::runCommands()
     EditorState& s = state_;
     bool quit = false;
 
+    // A question, a dialog or a message box comes, and what it leads to shows in the frames
+    // after it.
+    if (s.menu.quitRequested || s.menu.loadRequested || s.menu.saveAsRequested || !s.pendingNotice.empty())
+        changed();
     if (s.menu.quitRequested) {
         // Unsaved changes are asked about instead of the plain question.
         const bool confirmed = endStrokeAndCheckUnsaved(s)
@@ -126,6 +147,7 @@ bool MainLoop::runCommands()
         host_.showMessage(kProgramName, notice);
     }
 
-    runKeyCommands(s, input_.keyDown, *this);
+    if (runKeyCommands(s, input_.keyDown, *this) > 0)
+        changed();
     return quit;
 }

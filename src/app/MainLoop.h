@@ -7,6 +7,7 @@
 
 #include "app/KeyTable.h"
 #include "app/WindowProc.h"
+#include "render/StatusModel.h"
 
 class FileSession;
 class LoopHost;
@@ -29,7 +30,9 @@ public:
     enum class Pass { Continue, Quit };
 
     // One pass: a waiting message is dispatched; otherwise, while the window is active,
-    // either Escape is handled or a frame is drawn and the commands run.
+    // either Escape is handled, or a frame is drawn and the commands run, or, when nothing
+    // changed since the last frame and nothing moves (FramePacing.h), the pass sleeps until
+    // input comes or a timer needs a look.
     Pass runPass();
 
     // Passes until the window is closed, a quit is confirmed or a termination signal came
@@ -38,6 +41,7 @@ public:
 
 private:
     bool runCommands();  // true when the user confirmed quitting
+    void rest();
     void saveAs() override;
     void save() override;
     LoopHost& desktop() override { return host_; }
@@ -50,4 +54,11 @@ private:
     InputState& input_;
     FileSession& session_;
     LoopHost& host_;
+    // Frames still owed to a message or a command that came after the last frame began. A
+    // change is drawn twice: the text layer lays out a panel that just appeared in one frame
+    // and shows it at its size in the next.
+    static constexpr int kFramesPerChange = 2;
+    int framesOwed_ = kFramesPerChange;
+    void changed() { framesOwed_ = kFramesPerChange; }
+    StatusInput drawnStatus_;  // what the status line of the last frame said
 };

@@ -30,6 +30,10 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
                   const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
                   const ChooserCaption* chooser)
 {
+    // The messages age with the frames even without a text layer, so that an idle editor
+    // does not wait on them to be shown.
+    const double seconds = readouts.now();
+    const std::vector<Notices::Shown> shown = readouts.notices.shownAt(seconds);
     if (!readouts.layer)
         return;
     ReadoutInput input;
@@ -41,9 +45,9 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.ctrl = pointer.ctrl;
     input.shift = pointer.shift;
     input.keys = &readouts.keys;
-    input.seconds = readouts.now();
+    input.seconds = seconds;
     input.helpFirstRow = readouts.helpScroll;
-    if (readouts.layer->draw(input, describeStatus(status), readouts.notices.shownAt(input.seconds),
+    if (readouts.layer->draw(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
                              chooser))
         paintLimits = readouts.limits.condition();

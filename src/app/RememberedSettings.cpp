@@ -19,6 +19,7 @@ void applySettings(EditorState& state, const EditorSettings& settings)
         tools.material = uint8_t(settings.material);
         state.renderCache.markHighlightListsStale(state.landscape.geometry);
     }
+    state.renderCache.light = settings.light == "sculpt" ? LightMode::Sculpt : LightMode::Game;
 }
 
 void captureSettings(const EditorState& state, EditorSettings& settings)
@@ -31,4 +32,5 @@ void captureSettings(const EditorState& state, EditorSettings& settings)
     settings.strength = std::isfinite(tools.strength) ? std::clamp(tools.strength, -1000.0f, 1000.0f) : 2.0f;
     settings.brush = tools.profile.index;
     settings.material = tools.material;
+    settings.light = state.renderCache.light == LightMode::Sculpt ? "sculpt" : "game";
 }

@@ -21,7 +21,8 @@ namespace {
 // A settings file is a few hundred bytes; anything much larger is not one.
 constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
-// How each tool is written. A tool not listed here is not remembered.
+// How each tool is written. A tool not listed here is not remembered (the rules brush needs
+// the rules file of its session).
 struct ToolWord {
     Tool tool;
     const char* word;
@@ -31,6 +32,8 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Smooth, "smooth"},
     {Tool::Flatten, "flatten"},
     {Tool::Paint, "paint"},
+    {Tool::Ramp, "ramp"},
+    {Tool::Erode, "erode"},
 };
 
 const char* toolWord(Tool tool)

@@ -19,8 +19,7 @@ struct EditorSettings {
     float strength = 2.0f;
     int brush = 0;     // brush profile
     int material = 2;
-    // The light the view is drawn with: "game" (the game's fixed light) or "sculpt". The
-    // settings keep it for the light switch; until the editor has one it is carried over as read.
+    // The light the view is drawn with (key L): "game" (the game's fixed light) or "sculpt".
     std::string light = "game";
 
     bool operator==(const EditorSettings&) const = default;

@@ -22,7 +22,12 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
         // The window stays active and keeps drawing; only the left button is let go, since its
         // release may reach the other window, and a stroke under way ends with the next frame.
         state.pointer.leftButton = false;
+        // Alt's release goes to the window that took the focus (Alt+Tab).
+        state.pointer.alt = false;
+        state.pointer.pickKey = false;
         break;
+    case Message::Type::Exposed:
+        break;  // the loop draws again after every message
     case Message::Type::KeyDown:
     case Message::Type::KeyUp: {
         const bool down = message.type == Message::Type::KeyDown;
@@ -30,6 +35,10 @@ void windowProcedure(EditorState& state, InputState& input, const Message& messa
             state.pointer.ctrl = down;
         if (message.key == platform::kKeyShift)
             state.pointer.shift = down;
+        if (message.key == platform::kKeyAlt)
+            state.pointer.alt = down;
+        if (message.key == kPickKey)
+            state.pointer.pickKey = down;
         // While a text field of the readouts takes the keyboard, presses go to it and run no
         // command; a release lets go of the key on both sides.
         if (message.key >= 0 && message.key < 256 && (!down || readoutsTakeKeys(state.readouts)))

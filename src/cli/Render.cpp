@@ -11,6 +11,7 @@
 #include "landscape/SafeWrite.h"
 #include "platform/HeadlessGl.h"
 #include "render/FrameSteps.h"
+#include "tools/Overview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +30,11 @@ constexpr long kLargestSide = 4096;
 // under the view's centre lies 100 / sqrt(2) units off the pan along z.
 void lookFromAbove(EditorState& editor)
 {
-    const BlockGeometry& geometry = editor.landscape.geometry;
-    if (geometry.blockCount < 1)
+    Vec3 low;
+    Vec3 high;
+    if (!landscapeBounds(editor.landscape.geometry, low, high))
         return;
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-    for (int b = 0; b < geometry.blockCount; ++b)
-        for (const Vec3& corner : geometry.blockBoxCorners[b]) {
-            minX = std::min(minX, corner.x);
-            maxX = std::max(maxX, corner.x);
-            minY = std::min(minY, corner.y);
-            maxY = std::max(maxY, corner.y);
-            minZ = std::min(minZ, corner.z);
-            maxZ = std::max(maxZ, corner.z);
-        }
+    const float minX = low.x, maxX = high.x, minY = low.y, maxY = high.y, minZ = low.z, maxZ = high.z;
     const float offset = 100.0f / std::sqrt(2.0f);
     const float tanHalfView = std::tan(22.5f * 3.14159265f / 180.0f);
     const GlWindow& window = editor.renderCache.window;
@@ -69,6 +62,9 @@ int run(const CommandArgs& args)
     const std::string view = args.has("--view") ? args.value("--view") : "default";
     if (view != "default" && view != "top")
         return usageError(command, "--view is default or top");
+    const std::string light = args.has("--light") ? args.value("--light") : "game";
+    if (light != "game" && light != "sculpt")
+        return usageError(command, "--light is game or sculpt");
     if (sameFile(path, out))
         return failure(out + ": this is the landscape being read; choose another name for the image");
 
@@ -88,6 +84,7 @@ int run(const CommandArgs& args)
         return failure(error);
     if (view == "top")
         lookFromAbove(*editor);
+    editor->renderCache.light = light == "sculpt" ? LightMode::Sculpt : LightMode::Game;
     editor->renderCache.levelOfDetail = !args.has("--full-detail");
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
@@ -116,7 +113,7 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kRenderCommand = {
-    "render", "FILE OUT.png [--size WxH] [--view default|top] [--full-detail] [--quiet]",
+    "render", "FILE OUT.png [--size WxH] [--view default|top] [--light game|sculpt] [--full-detail] [--quiet]",
     "draw a landscape into a PNG image",
     "Draws the landscape as the editor shows it, textured and lit, with no display and no\n"
     "window (Mesa's software renderer), and writes an RGB PNG. Brushes.txt and Tellurix.dat\n"
@@ -124,7 +121,10 @@ extern const CommandInfo kRenderCommand = {
     "\n"
     "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
     "  --view V       default: the editor's first view; top: straight down on the blocks\n"
+    "  --light L      game: the game's fixed light (default); sculpt: the editor's sculpting\n"
+    "                 light, from the camera, that leaves no face darker than a quarter of its\n"
+    "                 texture\n"
     "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
     "                 with fewer, as the editor draws them, within a pixel of the full surface\n"
     "  --quiet        say nothing on success\n",
-    {"--full-detail", "--quiet"}, {"--size", "--view"}, 2, 2, run};
+    {"--full-detail", "--quiet"}, {"--size", "--view", "--light"}, 2, 2, run};

@@ -15,6 +15,7 @@ struct GroundCondition {
     bool limitsHeight() const { return lowestHeight || highestHeight; }
     bool limitsSlope() const { return leastSlope || greatestSlope; }
     bool limitsAnything() const { return limitsHeight() || limitsSlope(); }
+    bool operator==(const GroundCondition&) const = default;
 
     bool heightWithin(double height) const
     {

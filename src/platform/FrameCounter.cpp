@@ -48,4 +48,11 @@ void countPresentedFrame()
     }
 }
 
+bool countingFrames()
+{
+    if (!counter.started)
+        open(counter);
+    return counter.fd >= 0;
+}
+
 }  // namespace platform

@@ -15,4 +15,7 @@ constexpr int kFrameCounterDigits = 20;
 // opened (said once on standard error), nothing is written.
 void countPresentedFrame();
 
+// Whether frames are being counted (the variable is set and its file could be opened).
+bool countingFrames();
+
 }  // namespace platform

@@ -10,6 +10,7 @@ enum VirtualKey : int {
     kKeyReturn = 0x0D,
     kKeyShift = 0x10,
     kKeyControl = 0x11,
+    kKeyAlt = 0x12,  // either Alt key
     kKeyEscape = 0x1B,
     kKeyHome = 0x24,
     kKeyLeft = 0x25,
@@ -38,6 +39,7 @@ struct Message {
         Wheel,       // wheel: notches turned, positive away from the user
         Terminate,   // a termination signal came (see catchTerminationSignals): end soon, asking nothing
         Text,        // text: characters typed (UTF-8), for text fields
+        Exposed,     // the window's picture was lost (shown again, uncovered) and is to be drawn anew
     };
     Type type = Type::KeyDown;
     int key = 0;

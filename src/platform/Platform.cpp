@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -179,7 +180,26 @@ bool pollMessage(Message& message)
 
 void frameDone() { queue.frameDone(); }
 
-void waitForMessage(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void waitForMessage(int milliseconds)
+{
+    // A message already taken from SDL, or a termination signal, is news enough.
+    if (!queue.empty() || terminationRequested())
+        return;
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void restUntilMessage(int milliseconds)
+{
+    constexpr int kCountedRestMilliseconds = 10;
+    if (!countingFrames()) {
+        waitForMessage(milliseconds);
+        return;
+    }
+    if (!queue.empty() || terminationRequested())
+        return;
+    if (SDL_WaitEventTimeout(nullptr, std::min(milliseconds, kCountedRestMilliseconds)) == 0)
+        countPresentedFrame();
+}
 
 CursorPosition cursorPosition()
 {

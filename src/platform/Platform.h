@@ -52,9 +52,16 @@ bool pollMessage(Message& message);
 // Tells the queue that one frame has run since the messages it handed out.
 void frameDone();
 
-// Sleeps until a desktop event arrives or `milliseconds` pass (for a minimised window,
-// which draws nothing).
+// Sleeps until a desktop event arrives (the pointer's motion included) or `milliseconds`
+// pass: a minimised window, or an editor with nothing to draw, waits here. Returns at once
+// while messages wait in the queue or after a termination signal.
 void waitForMessage(int milliseconds);
+
+// The editor's rest when it has nothing to draw: waitForMessage. While frames are counted
+// (FrameCounter.h) the rest lasts at most a frame's time, and one that ends without an event
+// counts as a frame: the picture on screen stands for it unchanged, so a program that waits
+// for frames after its input sees them come from an editor at rest too.
+void restUntilMessage(int milliseconds);
 
 // Cursor position in client pixels of the window (origin top left).
 CursorPosition cursorPosition();

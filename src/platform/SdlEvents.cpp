@@ -21,6 +21,8 @@ int virtualKeyOf(SDL_Keycode key)
     case SDLK_RSHIFT: return kKeyShift;
     case SDLK_LCTRL:
     case SDLK_RCTRL: return kKeyControl;
+    case SDLK_LALT:
+    case SDLK_RALT: return kKeyAlt;
     case SDLK_PAUSE: return 0x13;
     case SDLK_ESCAPE: return kKeyEscape;
     case SDLK_SPACE: return 0x20;
@@ -75,6 +77,10 @@ bool translateWindowEvent(const SDL_WindowEvent& event, Message& message)
     case SDL_WINDOWEVENT_FOCUS_LOST:
         message.type = Message::Type::FocusLost;
         return true;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        message.type = Message::Type::Exposed;
+        return true;
     default:
         return false;
     }
@@ -88,11 +94,12 @@ bool translateEvent(const SDL_Event& event, Message& message)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        // Keys pressed together with Alt belong to the desktop, as system keys do. Their
-        // releases still pass, so that no flag stays set when Alt came in between.
-        if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT))
-            return false;
+        // Keys pressed together with Alt belong to the desktop, as system keys do; Alt itself
+        // passes (held with a click it picks from the ground). Releases pass too, so that no
+        // flag stays set when Alt came in between.
         const int key = virtualKeyOf(event.key.keysym.sym);
+        if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) && key != kKeyAlt)
+            return false;
         if (key < 0)
             return false;
         message.type = event.type == SDL_KEYDOWN ? Message::Type::KeyDown : Message::Type::KeyUp;

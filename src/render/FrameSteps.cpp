@@ -14,13 +14,6 @@ void beginFrame()
     glLoadIdentity();
 }
 
-void placeLight()
-{
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    const GLfloat lightPosition[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-}
-
 void beginUnlitPass()
 {
     glDisable(GL_TEXTURE_2D);

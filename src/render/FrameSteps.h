@@ -11,10 +11,6 @@
 // and the identity model-view matrix.
 void beginFrame();
 
-// Fills polygons and places light 0, a directional light fixed to the landscape: given after
-// the view transform.
-void placeLight();
-
 // Neither textures nor lighting: the tools' footprint, the focus view, the highlights.
 void beginUnlitPass();
 

@@ -1,7 +1,11 @@
 #include "render/GlWindow.h"
 
+#include "render/Lighting.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <algorithm>
 
 GlWindow::~GlWindow() = default;
 
@@ -12,12 +16,28 @@ void GlWindow::resize(int width, int height)
     viewportWidth = width;
     viewportHeight = height;
     glViewport(0, 0, width, height);
+    loadPerspective();
+    glLoadIdentity();
+}
+
+void GlWindow::loadPerspective()
+{
+    const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight > 0 ? viewportHeight : 1);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(static_cast<double>(kVerticalFov), static_cast<double>(static_cast<float>(width) / static_cast<float>(height)),
-                   1.0, 10000.0);
+    gluPerspective(static_cast<double>(kVerticalFov), static_cast<double>(aspect),
+                   static_cast<double>(farPlane / kFarPlane), static_cast<double>(farPlane));
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+}
+
+void GlWindow::reachFarthest(float farthest)
+{
+    // A little beyond, so that the farthest corner never lies on the plane itself.
+    const float wanted = std::max(kFarPlane, farthest * 1.01f);
+    if (wanted == farPlane)
+        return;
+    farPlane = wanted;
+    loadPerspective();
 }
 
 void GlWindow::setupGlState()
@@ -32,18 +52,10 @@ void GlWindow::setupGlState()
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
 
-    const GLfloat ambient[] = {0.4f, 0.4f, 0.4f, 0.0f};
-    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    setLightParameters(LightMode::Game);
     const GLfloat position[] = {0.0f, -30.0f, 0.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glLightfv(GL_LIGHT0, GL_POSITION, position);
     glEnable(GL_LIGHT0);
-
-    const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glMaterialfv(GL_FRONT, GL_SPECULAR, materialSpecular);
     glMaterialf(GL_FRONT, GL_SHININESS, 60.0f);
 
     glEnable(GL_CULL_FACE);

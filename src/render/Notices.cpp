@@ -1,6 +1,7 @@
 #include "render/Notices.h"
 
 #include <algorithm>
+#include <limits>
 
 void Notices::post(const std::string& text, double now)
 {
@@ -8,10 +9,12 @@ void Notices::post(const std::string& text, double now)
     posted_.push_back({text, now});
     while (posted_.size() > kMaxShown)
         posted_.pop_front();
+    unshown_ = true;
 }
 
 std::vector<Notices::Shown> Notices::shownAt(double now)
 {
+    unshown_ = false;
     std::erase_if(posted_, [now](const Posted& posted) { return now - posted.time >= kShownSeconds; });
     std::vector<Shown> shown;
     shown.reserve(posted_.size());
@@ -22,4 +25,14 @@ std::vector<Notices::Shown> Notices::shownAt(double now)
         shown.push_back({posted.text, opacity});
     }
     return shown;
+}
+
+double Notices::nextChangeAt() const
+{
+    if (unshown_)
+        return -std::numeric_limits<double>::infinity();
+    double next = std::numeric_limits<double>::infinity();
+    for (const Posted& posted : posted_)
+        next = std::min(next, posted.time + kShownSeconds - kFadeSeconds);
+    return next;
 }

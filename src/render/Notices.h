@@ -26,10 +26,17 @@ public:
 
     bool empty() const { return posted_.empty(); }
 
+    // From when what shownAt() gives next differs from what it gave last: at once (minus
+    // infinity) after a post that was not shown yet, the start of the next fade otherwise (a
+    // time already past while a message fades or waits to be forgotten), plus infinity when
+    // no message is left. An idle editor sleeps until then.
+    double nextChangeAt() const;
+
 private:
     struct Posted {
         std::string text;
         double time = 0.0;
     };
     std::deque<Posted> posted_;
+    bool unshown_ = false;  // a post came after the last shownAt()
 };

@@ -127,7 +127,8 @@ StatusLayout statusLayout(const StatusFields& status, Wording wording)
                    {briefCursor ? status.cursorBrief : status.cursor},
                    {briefSettings ? status.sharedBrief : status.shared, kDimColour}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
-    layout.right = {{status.hint, kDimColour},
+    layout.right = {{status.view},
+                    {status.hint, kDimColour},
                     {status.detail, kDimColour},
                     {status.history},
                     {briefSettings ? status.recordsBrief : status.records,

@@ -5,6 +5,7 @@
 
 #include "landscape/Records.h"
 #include "render/GlWindow.h"
+#include "render/Lighting.h"
 #include "render/TerrainDetail.h"
 #include "tools/EditResult.h"
 
@@ -24,6 +25,7 @@ public:
     bool boxOverlay = false;
     bool brushOverlay = false;      // the focus view round the brush
     bool liveTextureUpdate = false;  // the picked block's texture follows each edit
+    LightMode light = LightMode::Game;
     bool shareTint = false;          // squares tinted by the record they share (ShareTint.h)
     // Frames skip the lists of blocks whose box lies wholly outside the view. Off only to
     // compare against drawing every list (benchmark mode, tests); the pixels are the same.

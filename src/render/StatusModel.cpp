@@ -40,7 +40,8 @@ std::string toolText(const StatusInput& input)
     switch (input.tool) {
     case Tool::RaiseLower: break;
     case Tool::Smooth: return "Smooth";
-    case Tool::Flatten: return "Flatten";
+    case Tool::Flatten:
+        return input.flattenHeight ? format("Flatten to %.1f", double(*input.flattenHeight)) : "Flatten";
     case Tool::Paint: return "Paint";
     case Tool::Ramp: return "Ramp";
     case Tool::Rules: return "Rules";
@@ -136,6 +137,10 @@ StatusFields describeStatus(const StatusInput& input)
         fields.history = format("Undo %d \u00b7 Redo %d", input.undoDepth, input.redoDepth);
     if (!input.helpSeen)
         fields.hint = "H: help";
+    if (input.overview)
+        fields.view = "Overview";
+    if (input.sculptLight)
+        fields.view += fields.view.empty() ? "Sculpt light" : " \u00b7 Sculpt light";
     if (input.linked)
         fields.linked = "Linked";
     if (input.sharedBy > 1 && input.ground.onLandscape) {
@@ -170,6 +175,16 @@ std::string fileSizeText(uint64_t bytes)
 std::string savedNotice(const std::string& fileName, uint64_t bytes)
 {
     return "Saved " + fileName + " (" + fileSizeText(bytes) + ")";
+}
+
+std::string pickedNotice(const GroundSample& sample)
+{
+    if (!sample.found)
+        return "Nothing to pick here: the cursor is off the landscape";
+    const GroundPoint& at = sample.point;
+    return "Picked height " + format("%.1f", double(sample.height)) + " and material " +
+           std::to_string(sample.material) + " at block " + format("%d, %d", at.blockColumn, at.blockRow) +
+           " \u00b7 cell " + format("%d, %d", at.cellColumn, at.cellRow);
 }
 
 std::optional<Rgb8> swatchColour(const LandscapeFile& file, const uint8_t swatchIndexMap[65536], int material)

@@ -34,11 +34,16 @@ struct StatusInput {
     int undoDepth = 0;
     int redoDepth = 0;
     bool helpSeen = false;         // H was pressed at least once
+    std::optional<float> flattenHeight;  // picked from the ground for flatten
+    bool sculptLight = false;
+    bool overview = false;
     int recordsHeld = -1;          // block records the file holds; -1: not shown
     int sharedBy = 0;              // squares naming the record of the square under the cursor
     bool linked = false;           // linked editing is on
     MirrorMode mirror = MirrorMode::Off;  // strokes are copied to the mirrored places
     bool fullDetail = false;       // level of detail switched off
+
+    bool operator==(const StatusInput&) const = default;
 };
 
 // From how many block records on the status line warns: the last ten a map can name.
@@ -65,6 +70,7 @@ struct StatusFields {
     std::string file;              // "sample.lnd *" with unsaved changes
     std::string history;           // "Undo 3 · Redo 1"
     std::string hint;              // "H: help" until H was first pressed
+    std::string view;              // "Overview · Sculpt light", either alone, or nothing
     std::string linked;            // "Linked" while linked editing is on
     std::string shared;            // "shared by 4" when the square under the cursor shares its record
     std::string sharedBrief;       // "×4"
@@ -86,6 +92,10 @@ std::string fileSizeText(uint64_t bytes);
 
 // "Saved sample.lnd (1.1 MB)", for the file shown as `fileName`.
 std::string savedNotice(const std::string& fileName, uint64_t bytes);
+
+// What a pick from the ground took: "Picked height 412.0 and material 3 at block 12, 7 · cell
+// 3, 15", or that nothing lies under the cursor.
+std::string pickedNotice(const GroundSample& sample);
 
 // The mean colour of material `material`'s swatch (the image the material chooser shows), for
 // the status line's chip; none when the landscape has no such material.

@@ -16,6 +16,8 @@ struct Rgb8 {
     uint8_t r = 0;
     uint8_t g = 0;
     uint8_t b = 0;
+
+    bool operator==(const Rgb8&) const = default;
 };
 
 constexpr int kBlockTextureBytes = kTextureSide * kTextureSide * 4;

@@ -2,9 +2,18 @@
 #pragma once
 
 #include "tools/Camera.h"
+#include "tools/Overview.h"
 
 // The camera's distance, the fixed 45-degree tilt, pitch, yaw and the landscape's pan.
 void applyCameraTransform(float distance, float pitch, float yaw, float panX, float panZ);
 
 // The same for `camera`, as a frame does after loading the identity.
 void applyViewTransform(const Camera& camera);
+
+// The overview: its orthographic projection loaded, and the identity model-view turned to look
+// straight down from its eye (north up, east right).
+void applyOverview(const OverviewFrame& frame);
+
+// How far in front of the eye the farthest corner of the box `low` .. `high` lies under GL's
+// current model-view matrix.
+float farthestDepth(const Vec3& low, const Vec3& high);

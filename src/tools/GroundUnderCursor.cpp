@@ -1,6 +1,7 @@
 #include "tools/GroundUnderCursor.h"
 
 #include "landscape/BlockGeometry.h"
+#include "landscape/LandscapeFile.h"
 #include "tools/BrushRings.h"
 
 #include <cmath>
@@ -35,4 +36,21 @@ GroundPoint groundUnderCursor(const BlockGeometry& geometry, const PickResult& p
     point.blockColumn = static_cast<int>(std::lround(-positions[0].x / float(kBlockSpan)));
     point.blockRow = static_cast<int>(std::lround(-positions[0].z / float(kBlockSpan)));
     return point;
+}
+
+GroundSample sampleGround(const LandscapeFile& file, const BlockGeometry& geometry, const PickResult& pick)
+{
+    GroundSample sample;
+    sample.point = groundUnderCursor(geometry, pick);
+    if (!sample.point.onLandscape)
+        return sample;
+    const int block = pick.hitBlocks[0];
+    const int record = geometry.blockInfo[block].recordNumber;
+    if (record < 1 || record > file.blockRecordCount())
+        return sample;
+    const int vertex = sample.point.cellRow * kCellsPerSide + sample.point.cellColumn;
+    sample.found = true;
+    sample.height = geometry.vertexPositions[block][vertex].y;
+    sample.material = file.blockRecords[record - 1].cells[vertex].attributes & 0x0F;
+    return sample;
 }

@@ -13,13 +13,24 @@ Ray mouseRay(float x, float y, int viewportWidth, int viewportHeight, const Matr
     // A zero-sized viewport (a minimised window) counts as one pixel, like the projection.
     const float width = static_cast<float>(viewportWidth > 0 ? viewportWidth : 1);
     const float height = static_cast<float>(viewportHeight > 0 ? viewportHeight : 1);
-    const float nx = (2.0f * x / width - 1.0f) / projection[0];
-    const float ny = -((2.0f * y / height - 1.0f) / projection[5]);
+    const float ndcX = 2.0f * x / width - 1.0f;
+    const float ndcY = -(2.0f * y / height - 1.0f);
+    const Matrix4 m = modelview.inverse();
+    Ray ray;
+    if (projection[11] == 0.0f) {
+        // Orthographic (no divide by depth): every ray runs along the eye's -z, from the
+        // point of the eye's plane z = 0 under the pixel.
+        const float ex = (ndcX - projection[12]) / projection[0];
+        const float ey = (ndcY - projection[13]) / projection[5];
+        ray.origin = {ex * m[0] + ey * m[4] + m[12], ex * m[1] + ey * m[5] + m[13], ex * m[2] + ey * m[6] + m[14]};
+        ray.direction = {-m[8], -m[9], -m[10]};
+        return ray;
+    }
+    const float nx = ndcX / projection[0];
+    const float ny = ndcY / projection[5];
 
     // The inverse modelview takes the eye-space vector (nx, ny, -1) into model coordinates;
     // its translation column is the camera position there.
-    const Matrix4 m = modelview.inverse();
-    Ray ray;
     ray.origin = {m[12], m[13], m[14]};
     ray.direction = {nx * m[0] + ny * m[4] - m[8], nx * m[1] + ny * m[5] - m[9],
                      nx * m[2] + ny * m[6] - m[10]};

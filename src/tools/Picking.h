@@ -22,7 +22,8 @@ struct PickResult {
     float pickV = 0.0f;
 };
 
-// Ray through client pixel (x, y) of a viewport, in the coordinates of `modelview`.
+// Ray through client pixel (x, y) of a viewport, in the coordinates of `modelview`: from the
+// eye for a perspective projection, from the eye's plane straight ahead for an orthographic one.
 Ray mouseRay(float x, float y, int viewportWidth, int viewportHeight, const Matrix4& projection,
              const Matrix4& modelview);
 

@@ -15,5 +15,9 @@ struct PointerInput {
     bool middleButton = false;
     bool ctrl = false;   // the camera's modifier
     bool shift = false;
+    bool alt = false;      // Alt or the pick key held: a click picks from the ground
+    bool pickKey = false;
     int wheelNotches = 0;  // wheel turns not yet acted on, positive away from the user
+
+    bool picksFromGround() const { return alt || pickKey; }
 };

@@ -5,6 +5,7 @@
 #include "landscape/GroundCondition.h"
 
 #include <cstdint>
+#include <optional>
 
 enum class Tool {
     RaiseLower,   // raises (or, with a negative strength, lowers) the ground
@@ -32,6 +33,9 @@ struct ToolSettings {
     uint8_t material = 2;
     // Painting changes only cells whose height and slope lie within these (open by default).
     GroundCondition paintLimits;
+    // A height picked from the ground: flatten levels to it instead of the height where each
+    // stroke begins.
+    std::optional<float> pickedHeight;
     // Linked editing (key K): a stroke on a square whose record others share changes that record
     // and so every square naming it, instead of giving the square a record of its own. A stroke
     // takes it when it begins and keeps it to its end (BrushFrame::linked).

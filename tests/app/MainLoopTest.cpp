@@ -2,6 +2,7 @@
 // command table with consumed and repeating keys; the question; the file dialogs.
 #include "EditorFixture.h"
 #include "ScriptedHost.h"
+#include "app/FramePacing.h"
 #include "app/MainLoop.h"
 #include "render/StatusModel.h"
 #include "support/LandscapeFixtures.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 using platform::Message;
@@ -72,8 +74,61 @@ TEST_F(MainLoopGl, WaitingMessagesGoBeforeFrames)
         host.key(code);
     passes(3);
     EXPECT_EQ(host.frames, 0);
-    passes(2);
-    EXPECT_EQ(host.frames, 2);
+    passes(1);
+    EXPECT_EQ(host.frames, 1);
+}
+
+// An editor with nothing to do rests; every change, and every pass while something moves,
+// is drawn. Frames are real here, so the cursor and the messages are seen as the program sees
+// them.
+TEST_F(MainLoopGl, AnIdleEditorRestsAndDrawsWhatChanges)
+{
+    startOn(threeByThree());
+    CursorPoint cursor{-100000, -100000};
+    editor->cursorSource = [&cursor] { return cursor; };
+    ScriptedHost drawing(editor.get());
+    MainLoop drawingLoop(*editor, input, *session, drawing);
+    const auto run = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    };
+    const auto button = [&](bool down) {
+        Message m;
+        m.type = down ? Message::Type::ButtonDown : Message::Type::ButtonUp;
+        m.button = platform::MouseButton::Left;
+        drawing.messages.push_back(m);
+    };
+    run(6);
+    EXPECT_EQ(drawing.frames, 2) << "the start";
+    EXPECT_EQ(drawing.rests, 4);
+    EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;  // in the six passes after the change
+    } const cases[] = {
+        {"a key with no command", [&] { drawing.key('J'); }, 2},
+        {"a key command, whose change shows in the frame after it ran", [&] { drawing.key('B'); }, 3},
+        {"the window uncovered", [&] { drawing.messages.push_back(Message{Message::Type::Exposed}); }, 2},
+        {"the cursor moved", [&] { cursor = {10, 10}; }, 1},
+        {"the left button held", [&] { button(true); }, 5},
+        {"the left button let go", [&] { button(false); }, 2},
+        {"a message posted", [&] { editor->readouts.post("Saved"); }, 1},
+        {"the status line would read differently", [&] { editor->tools.radius += 10.0f; }, 1},
+    };
+    for (const Case& c : cases) {
+        const int frames = drawing.frames;
+        c.change();
+        run(6);
+        EXPECT_EQ(drawing.frames - frames, c.frames) << c.what;
+    }
+    // A message shown rests no longer than until it starts to fade.
+    EXPECT_GT(drawing.lastRest, 0);
+    EXPECT_LE(drawing.lastRest, kLongestRestMilliseconds);
+    editor->readouts.notices = Notices();
+    run(2);
+    EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
 }
 
 TEST_F(MainLoopGl, NoFrameWhileMinimised)
@@ -708,15 +763,23 @@ TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
         LandscapeBuilder landscape;
         int width;
         int height;
+        const char* file = nullptr;  // a sample of the build's instead of `landscape`
     } cases[] = {
         {"one block far from the start view", fixtureLandscape({{27, 3, 900}}), 640, 480},
         {"three by three level blocks", threeByThree(), 640, 480},
         {"a strip of blocks in a tall window", fixtureLandscape({{4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2000}}),
          300, 600},
+        {"the large sample, all of the map", fixtureLandscape({{0, 0, 0}}), 640, 480, "large.lnd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        startOn(c.landscape);
+        if (c.file) {
+            std::string error;
+            ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/" + c.file, error)) << error;
+            ASSERT_TRUE(startUp(*editor, error)) << error;
+        } else {
+            startOn(c.landscape);
+        }
         editor->renderCache.window.resize(c.width, c.height);
         editor->camera.pitch = 30.0f;
         editor->camera.yaw = 70.0f;
@@ -725,6 +788,8 @@ TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
         EXPECT_EQ(editor->camera.pitch, 0.0f);
         EXPECT_EQ(editor->camera.yaw, 0.0f);
         EXPECT_LE(editor->camera.distance, 300.0f);
+        // The frame after Home reaches the far plane out to the farthest ground.
+        drawFrame(*editor);
 
         glLoadIdentity();
         applyViewTransform(*editor);
@@ -762,7 +827,10 @@ TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
             bool touches = false;
             bool spans = false;
             for (int axis = 0; axis < 2; ++axis) {
-                touches = touches || low[axis] < 1.0 || high[axis] > size[axis] - 1.0;
+                // The box round every block's box touches; the blocks' own corners (of uneven
+                // heights) may stay a few pixels short of it.
+                const double slack = 1.0 + 0.03 * size[axis];
+                touches = touches || low[axis] < slack || high[axis] > size[axis] - slack;
                 spans = spans || high[axis] - low[axis] > 0.75 * size[axis];
             }
             EXPECT_TRUE(touches && spans) << low[0] << ".." << high[0] << " x " << low[1] << ".." << high[1];

@@ -25,6 +25,8 @@ public:
 
     int frames = 0;
     int waits = 0;
+    int rests = 0;  // passes that found nothing to draw and waited for input
+    int lastRest = -1;  // how long the last of them would have waited, in milliseconds
     std::vector<std::string> questions;  // every kind, as "caption|text" (choices add "|button/button")
     std::vector<std::string> shownMessages;
     std::vector<std::string> dialogTitles;
@@ -47,6 +49,11 @@ public:
         return true;
     }
     void waitWhileInactive() override { ++waits; }
+    void waitForInput(int milliseconds) override
+    {
+        ++rests;
+        lastRest = milliseconds;
+    }
     void drawFrame() override
     {
         ++frames;

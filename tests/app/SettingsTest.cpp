@@ -128,6 +128,7 @@ TEST_F(RememberedSettingsGl, AStartTakesWhatTheBrushFileAndLandscapeHoldAndTheEn
     EXPECT_FLOAT_EQ(editor->tools.strength, -1.6f);
     EXPECT_EQ(editor->tools.profile.index, 7);
     EXPECT_EQ(editor->tools.material, 1);
+    EXPECT_EQ(editor->renderCache.light, LightMode::Sculpt);
 
     // A brush or material the files do not hold leaves the editor's own.
     settings.brush = 10;
@@ -144,7 +145,10 @@ TEST_F(RememberedSettingsGl, AStartTakesWhatTheBrushFileAndLandscapeHoldAndTheEn
     EXPECT_EQ(captured.brush, 7);
     EXPECT_EQ(captured.material, 1);
     EXPECT_FLOAT_EQ(captured.strength, 1000.0f);
-    EXPECT_EQ(captured.light, "game") << "the light is not the tools'";
+    EXPECT_EQ(captured.light, "sculpt");
+    editor->renderCache.light = LightMode::Game;
+    captureSettings(*editor, captured);
+    EXPECT_EQ(captured.light, "game") << "the light in use is kept";
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(Commands, HelpForEveryCommandAndAWrongCommandLineGivesUsage)
                           Case{"render a.lnd out.png --size", "--size needs a value"},
                           Case{"render a.lnd out.png --size 10x10", "--size takes"},
                           Case{"render a.lnd out.png --view side", "--view is default or top"},
+                          Case{"render a.lnd out.png --light noon", "--light is game or sculpt"},
                           Case{"export-heights a.lnd out.tif", "must end in .png, .r16 or .raw"},
                           Case{"import-heights a.lnd in.png", "OUT is missing"},
                           Case{"import-heights a.lnd in.png out.lnd --scale --range 0:10", "either --scale or --range"},

@@ -33,42 +33,50 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RenderCommandGl, DrawsTheEditorsFirstFrameWithoutADisplay)
+TEST_F(RenderCommandGl, DrawsTheEditorsFirstFrameWithoutADisplayInEitherLight)
 {
     const std::string sample = binaryDir() + "/sample.lnd";
-    const PngImage image = render(sample, "");
-    ASSERT_EQ(image.width, kWidth);
-    ASSERT_EQ(image.height, kHeight);
-    ASSERT_EQ(image.channels, 3);
-
     std::string error;
     ASSERT_TRUE(editor->landscape.file.load(sample, error)) << error;
     ASSERT_TRUE(startUp(*editor, error)) << error;
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
-    const std::vector<unsigned char> frame = drawnFrame();
+    struct Case {
+        const char* options;
+        LightMode light;
+    } const cases[] = {{"", LightMode::Game}, {"--light sculpt", LightMode::Sculpt}, {"--light game", LightMode::Game}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const PngImage image = render(sample, c.options);
+        ASSERT_EQ(image.width, kWidth);
+        ASSERT_EQ(image.height, kHeight);
+        ASSERT_EQ(image.channels, 3);
 
-    // The PNG starts at the top, GL's read-back at the bottom.
-    long total = 0, far = 0;
-    std::set<uint32_t> colours;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::size_t p = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
-            const std::size_t q = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
-            int worst = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int d = std::abs(int(image.samples[p + std::size_t(ch)]) - int(frame[q + std::size_t(ch)]));
-                total += d;
-                worst = std::max(worst, d);
+        editor->renderCache.light = c.light;
+        const std::vector<unsigned char> frame = drawnFrame();
+
+        // The PNG starts at the top, GL's read-back at the bottom.
+        long total = 0, far = 0;
+        std::set<uint32_t> colours;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t p = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+                const std::size_t q = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+                int worst = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int d = std::abs(int(image.samples[p + std::size_t(ch)]) - int(frame[q + std::size_t(ch)]));
+                    total += d;
+                    worst = std::max(worst, d);
+                }
+                far += worst > 8;
+                colours.insert(uint32_t(image.samples[p] << 16 | image.samples[p + 1] << 8 | image.samples[p + 2]));
             }
-            far += worst > 8;
-            colours.insert(uint32_t(image.samples[p] << 16 | image.samples[p + 1] << 8 | image.samples[p + 2]));
-        }
-    const double meanDifference = double(total) / (3.0 * kWidth * kHeight);
-    RecordProperty("mean_channel_difference", std::to_string(meanDifference));
-    RecordProperty("pixels_off_by_more_than_8", std::to_string(far));
-    EXPECT_GT(colours.size(), 1000u);
-    EXPECT_LT(meanDifference, 1.0);
-    EXPECT_LT(far, kWidth * kHeight / 200);
+        const double meanDifference = double(total) / (3.0 * kWidth * kHeight);
+        RecordProperty("mean_channel_difference", std::to_string(meanDifference));
+        RecordProperty("pixels_off_by_more_than_8", std::to_string(far));
+        EXPECT_GT(colours.size(), 1000u);
+        EXPECT_LT(meanDifference, 1.0);
+        EXPECT_LT(far, kWidth * kHeight / 200);
+    }
 }
 
 TEST_F(RenderCommandGl, TopViewShowsEveryBlockOfASmallLandscape)

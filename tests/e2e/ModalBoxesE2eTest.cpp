@@ -34,6 +34,9 @@ TEST(ModalBoxes, WhatTheWindowGetsWhileTheReadOnlyBoxIsOpenIsDroppedAndNothingFo
     editor.key("ctrl+s");
     ASSERT_FALSE(editor.focusMessageBox().empty()) << "the box went; the editor said: " << editor.log();
     editor.key("Escape");  // Cancel
+    // Keys that come before the program is back from the box are dropped with the rest; its
+    // frames say it is back.
+    ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames)) << editor.log();
 
     // Ctrl+S once more: everything the window got before it has been handled when its box
     // shows, so the next box must be the read-only box again, and nothing else came between.

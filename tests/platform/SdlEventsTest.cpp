@@ -39,7 +39,7 @@ TEST(SdlEvents, KeysMapToVirtualKeyCodes)
         {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_F1, 0x70},
         {SDLK_F2, 0x71},     {SDLK_F12, 0x7B},   {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
         {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20}, {SDLK_HOME, 0x24}, {SDLK_LEFTBRACKET, 0xDB},
-        {SDLK_RIGHTBRACKET, 0xDD},
+        {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_LALT, 0x12}, {SDLK_RALT, 0x12},
     };
     for (const auto& c : cases) {
         Message down;
@@ -52,13 +52,15 @@ TEST(SdlEvents, KeysMapToVirtualKeyCodes)
         EXPECT_EQ(up.key, c.code);
     }
     Message m;
-    EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_LALT), m));
     EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_VOLUMEUP), m));
 }
 
 TEST(SdlEvents, KeysPressedWithAltAreNotRecordedButTheirReleasesPass)
 {
     Message m;
+    // Alt's own press carries its modifier and still passes: a click with it held picks.
+    ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT), m));
+    EXPECT_EQ(m.key, platform::kKeyAlt);
     EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_b, KMOD_LALT), m));
     EXPECT_FALSE(platform::translateEvent(keyEvent(SDL_KEYDOWN, SDLK_F2, KMOD_RALT), m));
     ASSERT_TRUE(platform::translateEvent(keyEvent(SDL_KEYUP, SDLK_LCTRL, KMOD_LALT), m));
@@ -108,6 +110,10 @@ TEST(SdlEvents, ButtonsWindowChangesAndQuit)
     ASSERT_TRUE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), m));
     EXPECT_EQ(m.type, Message::Type::FocusLost);
     EXPECT_FALSE(platform::translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), m));
+    for (const Uint8 shown : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN}) {
+        ASSERT_TRUE(platform::translateEvent(windowEvent(shown), m));
+        EXPECT_EQ(m.type, Message::Type::Exposed);
+    }
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

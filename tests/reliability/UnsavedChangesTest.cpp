@@ -228,9 +228,13 @@ TEST_F(UnsavedChanges, ClosingAsksFirstAndOnlyASaveOrDontSaveLetsItClose)
             EXPECT_EQ(dir.entries(), std::vector<std::string>{"island.lnd"});
 
             if (!ended && trigger != Trigger::menuLoad) {
-                // Kept open: the editor goes on drawing frames.
+                // Kept open: the editor goes on, and draws again once its window shows anew
+                // (an editor with nothing to draw rests).
                 const int frames = host.frames;
-                EXPECT_FALSE(endsWithin(2));
+                Message exposed;
+                exposed.type = Message::Type::Exposed;
+                host.messages.push_back(exposed);
+                EXPECT_FALSE(endsWithin(3));
                 EXPECT_GT(host.frames, frames);
             }
             unload(*editor);

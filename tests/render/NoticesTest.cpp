@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(Notices, AMessageIsShownThenFadesAndIsGoneAfterThreeSeconds)
@@ -54,6 +56,28 @@ TEST(Notices, OldMessagesGoFirstAndARepeatedOneStartsAfresh)
     ASSERT_EQ(shown.size(), Notices::kMaxShown);
     EXPECT_EQ(shown.front().text, "message 2");
     EXPECT_EQ(shown.back().text, "message 5");
+}
+
+// An idle editor sleeps until the messages look different: at once after a post, from the
+// start of a fade (a time already past while it lasts), never once all are gone.
+TEST(Notices, TellWhenTheyNextLookDifferent)
+{
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    Notices notices;
+    EXPECT_EQ(notices.nextChangeAt(), kNever);
+    notices.post("Saved sample.lnd (1.1 MB)", 100.0);
+    EXPECT_EQ(notices.nextChangeAt(), -kNever) << "posted, not shown yet";
+    notices.shownAt(100.0);
+    EXPECT_DOUBLE_EQ(notices.nextChangeAt(), 102.5);
+    notices.post("Nothing to undo", 101.0);
+    notices.shownAt(101.0);
+    EXPECT_DOUBLE_EQ(notices.nextChangeAt(), 102.5) << "the older message fades first";
+    notices.shownAt(102.8);
+    EXPECT_DOUBLE_EQ(notices.nextChangeAt(), 102.5) << "while it fades";
+    notices.shownAt(103.2);
+    EXPECT_DOUBLE_EQ(notices.nextChangeAt(), 103.5) << "gone; the newer one is next";
+    notices.shownAt(104.0);
+    EXPECT_EQ(notices.nextChangeAt(), kNever);
 }
 
 }  // namespace

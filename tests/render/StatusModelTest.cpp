@@ -107,6 +107,23 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          &StatusFields::history, "Undo 3 \u00b7 Redo 1"},
         {"hint until H was pressed", [](StatusInput&) {}, &StatusFields::hint, "H: help"},
         {"no hint after H", [](StatusInput& s) { s.helpSeen = true; }, &StatusFields::hint, ""},
+        {"flatten to a height picked from the ground",
+         [](StatusInput& s) {
+             s.tool = Tool::Flatten;
+             s.flattenHeight = 412.46f;
+         },
+         &StatusFields::tool, "Flatten to 412.5"},
+        {"a picked height says nothing while raising", [](StatusInput& s) { s.flattenHeight = 412.46f; },
+         &StatusFields::tool, "Raise"},
+        {"camera view in the game's light", [](StatusInput&) {}, &StatusFields::view, ""},
+        {"sculpting light", [](StatusInput& s) { s.sculptLight = true; }, &StatusFields::view, "Sculpt light"},
+        {"overview", [](StatusInput& s) { s.overview = true; }, &StatusFields::view, "Overview"},
+        {"overview in the sculpting light",
+         [](StatusInput& s) {
+             s.overview = true;
+             s.sculptLight = true;
+         },
+         &StatusFields::view, "Overview \u00b7 Sculpt light"},
         {"no record count without a landscape", [](StatusInput&) {}, &StatusFields::records, ""},
         {"records held", [](StatusInput& s) { s.recordsHeld = 225; }, &StatusFields::records, "Records 225/255"},
         {"records held, brief", [](StatusInput& s) { s.recordsHeld = 255; }, &StatusFields::recordsBrief,

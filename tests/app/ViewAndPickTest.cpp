@@ -1,0 +1,249 @@
+// Seeing the work and taking from it, with real frames read back: the overview shows the whole
+// landscape and its strokes and picks land under the cursor; the sculpting light leaves no
+// face of a round hill near black; a click with Alt or E takes the height and material under
+// the cursor, and flatten then levels to that height.
+#include "EditorFixture.h"
+
+#include "app/WindowProc.h"
+#include "landscape/LandscapeFile.h"
+#include "support/LandscapeFixtures.h"
+#include "tools/Overview.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using platform::Message;
+
+namespace {
+
+// GL's clear colour in the frame buffer: the sky, where no ground is drawn.
+bool isSky(const unsigned char* rgba) { return rgba[0] == 0 && rgba[1] == 76 && rgba[2] == 153; }
+
+class ViewAndPickGl : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor->cursorSource = [this] { return cursor; };
+    }
+
+    // The client pixel (origin top left) where the overview shows the ground point (x, z).
+    CursorPoint overviewPixel(float x, float z) const
+    {
+        Vec3 low, high;
+        EXPECT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
+        const OverviewFrame frame = overviewFrame(low, high, kWidth, kHeight, 0, 8);
+        const float px = (x - frame.centreX) / frame.halfWidth * 0.5f * kWidth + 0.5f * kWidth;
+        const float py = (z - frame.centreZ) / frame.halfHeight * 0.5f * kHeight + 0.5f * kHeight;
+        return {int(std::lround(px)), int(std::lround(py))};
+    }
+    // The middle of block `block`'s box.
+    Vec3 blockMiddle(int block) const
+    {
+        Vec3 sum{0, 0, 0};
+        for (const Vec3& corner : editor->landscape.geometry.blockBoxCorners[block])
+            sum = {sum.x + corner.x / 8, sum.y + corner.y / 8, sum.z + corner.z / 8};
+        return sum;
+    }
+    int blockAt(int column, int row) const
+    {
+        const BlockGeometry& geometry = editor->landscape.geometry;
+        for (int block = 0; block < geometry.blockCount; ++block) {
+            const Vec3 middle = blockMiddle(block);
+            if (int(std::floor(-middle.x / kBlockSpan)) == column && int(std::floor(-middle.z / kBlockSpan)) == row)
+                return block;
+        }
+        ADD_FAILURE() << "no block at " << column << ", " << row;
+        return 0;
+    }
+    void key(int code, bool down)
+    {
+        Message message;
+        message.type = down ? Message::Type::KeyDown : Message::Type::KeyUp;
+        message.key = code;
+        windowProcedure(*editor, input, message);
+    }
+
+    CursorPoint cursor{-100000, -100000};
+    InputState input;
+};
+
+TEST_F(ViewAndPickGl, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCameraBack)
+{
+    std::string error;
+    ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/large.lnd", error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
+    const Camera before = editor->camera;
+
+    editor->overview = true;
+    const std::vector<unsigned char> frame = drawnFrame();
+    int left = kWidth, right = -1, bottom = kHeight, top = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!isSky(&frame[(std::size_t(y) * kWidth + std::size_t(x)) * 4])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+    // Nothing touches the window's edges, and the landscape fills its height (it is square).
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, kWidth - 1);
+    EXPECT_GT(bottom, 0);
+    EXPECT_LT(top, kHeight - 1);
+    EXPECT_GT(top - bottom, kHeight * 9 / 10);
+    // Every block is drawn where the overview puts it.
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    ASSERT_GT(geometry.blockCount, 1000);
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        const Vec3 middle = blockMiddle(block);
+        const CursorPoint at = overviewPixel(middle.x, middle.z);
+        ASSERT_TRUE(at.x >= 0 && at.x < kWidth && at.y >= 0 && at.y < kHeight) << "block " << block;
+        EXPECT_FALSE(isSky(&frame[(std::size_t(kHeight - 1 - at.y) * kWidth + std::size_t(at.x)) * 4]))
+            << "block " << block;
+    }
+
+    editor->overview = false;
+    drawFrame(*editor);
+    EXPECT_EQ(editor->camera.distance, before.distance);
+    EXPECT_EQ(editor->camera.pitch, before.pitch);
+    EXPECT_EQ(editor->camera.panX, before.panX);
+    EXPECT_EQ(editor->camera.panZ, before.panZ);
+}
+
+TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
+{
+    startOn(threeByThree());
+    editor->overview = true;
+    const int target = blockAt(2, 1);
+    const int far = blockAt(0, 0);
+    const Vec3 middle = blockMiddle(target);
+    cursor = overviewPixel(middle.x, middle.z);
+    editor->pointer.lastCursor = cursor;
+    drawFrame(*editor);
+    ASSERT_GT(editor->pick.hitCount, 0);
+    EXPECT_EQ(editor->pick.hitBlocks[0], target);
+
+    const int centre = 8 * kCellsPerSide + 8;
+    const float targetBefore = editor->landscape.geometry.vertexPositions[target][centre].y;
+    const float farBefore = editor->landscape.geometry.vertexPositions[far][centre].y;
+    editor->pointer.leftButton = true;
+    for (int frame = 0; frame < 3; ++frame)
+        drawFrame(*editor);
+    editor->pointer.leftButton = false;
+    drawFrame(*editor);
+    EXPECT_GT(editor->landscape.geometry.vertexPositions[target][centre].y, targetBefore);
+    EXPECT_EQ(editor->landscape.geometry.vertexPositions[far][centre].y, farBefore);
+}
+
+TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
+{
+    // A round hill, steep enough that its far side turns from the game's light, over three
+    // by three blocks of one plain grey texture.
+    LandscapeBuilder builder = hills(3);
+    for (int record = 0; record < 9; ++record) {
+        const int a = record / 3;
+        const int c = record % 3;
+        for (int j = 0; j < kCellsPerSide; ++j)
+            for (int i = 0; i < kCellsPerSide; ++i) {
+                const float dx = float(kBlockSpan * a + kCellSpacing * i) - 1.5f * kBlockSpan;
+                const float dz = float(kBlockSpan * c + kCellSpacing * j) - 1.5f * kBlockSpan;
+                const float r = std::min(std::sqrt(dx * dx + dz * dz) / 380.0f, 1.0f);
+                CellRecord& cell = builder.block(record).cells[i + kCellsPerSide * j];
+                cell.height = uint16_t(100.0f + 225.0f * (1.0f + std::cos(std::numbers::pi_v<float> * r)));
+                cell.attributes = uint16_t(cell.attributes & ~0x0F);
+            }
+    }
+    for (int t = 0; t < kTextureSide * kTextureSide; ++t)
+        for (int texture = 0; texture < 2; ++texture)
+            builder.texture(texture).texels[t] = uint16_t((20 << 10) | (20 << 5) | 20);
+    startOn(builder);
+    editor->overview = true;
+
+    // Near black: no channel above an eighth of full.
+    const auto nearBlackShare = [&](LightMode light) {
+        editor->renderCache.light = light;
+        const std::vector<unsigned char> frame = drawnFrame();
+        long ground = 0, dark = 0;
+        for (std::size_t p = 0; p < frame.size(); p += 4) {
+            if (isSky(&frame[p]))
+                continue;
+            ++ground;
+            dark += std::max({frame[p], frame[p + 1], frame[p + 2]}) < 32;
+        }
+        EXPECT_GT(ground, long(kWidth) * kHeight / 4);
+        return double(dark) / double(std::max(ground, 1L));
+    };
+    const double game = nearBlackShare(LightMode::Game);
+    const double sculpt = nearBlackShare(LightMode::Sculpt);
+    RecordProperty("near_black_share_game_light", std::to_string(game));
+    RecordProperty("near_black_share_sculpt_light", std::to_string(sculpt));
+    EXPECT_GT(game, 0.02) << "the hill should turn faces from the game's light";
+    EXPECT_LE(sculpt, 0.02);
+}
+
+TEST_F(ViewAndPickGl, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToThem)
+{
+    // A low block and a high one of material 3, side by side.
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {1, 0, 300}}, 4, 1);
+    for (CellRecord& cell : builder.block(1).cells)
+        cell.attributes = uint16_t((cell.attributes & ~0x0F) | 3);
+    struct Case {
+        const char* what;
+        int key;
+    } const cases[] = {{"Alt", platform::kKeyAlt}, {"E", 'E'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn(builder);
+        editor->overview = true;
+        editor->tools.pickedHeight.reset();
+        editor->tools.tool = Tool::Flatten;
+        editor->tools.material = 0;
+        const int high = blockAt(1, 0);
+        const int low = blockAt(0, 0);
+        const Vec3 highMiddle = blockMiddle(high);
+        const Vec3 lowMiddle = blockMiddle(low);
+
+        // Off the landscape nothing is picked, and it says so.
+        cursor = {2, 2};
+        key(c.key, true);
+        editor->pointer.leftButton = true;
+        drawFrame(*editor);
+        EXPECT_FALSE(editor->tools.pickedHeight.has_value());
+        EXPECT_FALSE(editor->pointer.leftButton) << "the click is used up";
+
+        cursor = overviewPixel(highMiddle.x, highMiddle.z);
+        const std::vector<float> heightsBefore = vertexHeights();
+        editor->pointer.leftButton = true;
+        drawFrame(*editor);
+        ASSERT_TRUE(editor->tools.pickedHeight.has_value());
+        EXPECT_FLOAT_EQ(*editor->tools.pickedHeight, 300.0f);
+        EXPECT_EQ(editor->tools.material, 3);
+        EXPECT_EQ(vertexHeights(), heightsBefore) << "a pick is no stroke";
+        EXPECT_FALSE(editor->stroke.active);
+        const auto shown = editor->readouts.notices.shownAt(editor->readouts.now());
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(shown[0].text.find("Nothing to pick"), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[1].text.find("Picked height 300.0 and material 3"), std::string::npos) << shown[1].text;
+        key(c.key, false);
+
+        // A flatten stroke on the low block raises it toward the picked height, not to where
+        // the stroke began.
+        cursor = overviewPixel(lowMiddle.x, lowMiddle.z);
+        const int centre = 8 * kCellsPerSide + 8;
+        editor->pointer.leftButton = true;
+        for (int frame = 0; frame < 4; ++frame)
+            drawFrame(*editor);
+        editor->pointer.leftButton = false;
+        drawFrame(*editor);
+        const float levelled = editor->landscape.geometry.vertexPositions[low][centre].y;
+        EXPECT_GT(levelled, 100.0f);
+        EXPECT_LE(levelled, 300.0f);
+        unload(*editor);
+    }
+}
+
+}  // namespace
