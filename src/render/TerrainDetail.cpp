@@ -19,45 +19,55 @@ namespace {
 
 constexpr int kEdgeSlots[4] = {kSlotPlusX, kSlotMinusX, kSlotPlusZ, kSlotMinusZ};
 
-// The mesh's surface, then its skirt pushed back in depth by about a pixel's worth of its own
-// slope. Where a skirt hangs just below a neighbour's surface the depth buffer cannot tell
-// them apart far from the eye; pushed back, the skirt never shows through ground it lies
-// under, and still covers the far background seen through a gap.
-void emitLevelMesh(const LevelMesh& mesh)
+// Draws `count` of the mesh's corners from `first` as separate triangles.
+void emitMeshCorners(const LevelMesh& mesh, int first, int count)
 {
+    if (count <= 0)
+        return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions);
     glNormalPointer(GL_FLOAT, 0, mesh.normals);
     glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords);
-    if (mesh.surfaceCorners > 0)
-        glDrawElements(GL_TRIANGLES, mesh.surfaceCorners, GL_UNSIGNED_SHORT, mesh.corners);
-    if (mesh.skirtCorners > 0) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.0f, 4.0f);
-        glDrawElements(GL_TRIANGLES, mesh.skirtCorners, GL_UNSIGNED_SHORT, mesh.corners + mesh.surfaceCorners);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, mesh.corners + first);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A level's list: for a coarse level the block's texture and the mesh, so that the kept
-// samples carry their full-detail normals and texture coordinates; for level 0 the skirt
-// alone, drawn after the full-detail list has bound the texture.
-void compileLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
-                      int level, unsigned list, int block)
+// A level's two lists, `names` and `names + 1`: the surface of a coarse level (empty at level
+// 0, which the full-detail list draws), so that the kept samples carry their full-detail
+// normals and texture coordinates; then the skirt alone. Each binds the block's texture, and
+// the skirt's list leaves the depth offset to the pass that calls it.
+void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
+                       int level, unsigned names, int block)
 {
     LevelMesh mesh;
     buildLevelMesh(geometry, levels, block, level, mesh);
-    glNewList(list, GL_COMPILE);
-    if (level > 0)
+    glNewList(names, GL_COMPILE);
+    if (level > 0) {
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    emitLevelMesh(mesh);
+        emitMeshCorners(mesh, 0, mesh.surfaceCorners);
+    }
+    glEndList();
+    glNewList(names + 1, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+    emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
     glEndList();
 }
+
+// Skirts are pushed back in depth by about a pixel's worth of their own slope. Where a skirt
+// hangs just below a neighbour's surface the depth buffer cannot tell them apart far from the
+// eye; pushed back, the skirt never shows through ground it lies under, and still covers the
+// far background seen through a gap.
+void beginSkirts()
+{
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+}
+
+void endSkirts() { glDisable(GL_POLYGON_OFFSET_FILL); }
 
 // True when some edge sample of `block` lies at another height than the neighbour's.
 bool edgesDiffer(const BlockGeometry& geometry, int block)
@@ -113,6 +123,7 @@ void TerrainDetail::beginFrame(bool enabled, bool keepShading, const bool* fullS
         frame_ = 1;
     std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
     std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
+    std::fill(std::begin(drawnDirect_), std::end(drawnDirect_), false);
     fullStale_ = fullStale;
 
     const Matrix4 projection = currentGlMatrix(GL_PROJECTION_MATRIX);
@@ -162,7 +173,7 @@ void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level
     chosenIn_[block] = frame_;
 }
 
-bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block)
+bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn)
 {
     if (!enabled_)
         return false;
@@ -170,48 +181,83 @@ bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block)
         measure(geometry, block);
     if (edgesDiffer_[block])
         return true;
+    // Neighbours at the same level share their edge samples, so no gap opens between them.
     for (const int slot : kEdgeSlots) {
         const int neighbour = geometry.blockInfo[block].neighbours[slot];
-        if (neighbour >= 0 && level(geometry, neighbour) != 0)
+        if (neighbour < 0)
+            continue;
+        // Once every block of the frame is drawn, one that was not drawn here may have been
+        // drawn some other way: its edge counts as differing.
+        const int beside = allDrawn ? drawn_[neighbour] : level(geometry, neighbour);
+        if (beside != drawnLevel)
             return true;
     }
     return false;
 }
 
-void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
-                         unsigned fullList, bool fullStale, int block)
+void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                                unsigned fullList, bool fullStale, int block)
 {
     const int drawnLevel = fullStale ? 0 : level(geometry, block);
     drawn_[block] = int8_t(drawnLevel);
+    drawnDirect_[block] = fullStale;
     ++drawnAtLevel[drawnLevel];
-    if (drawnLevel > 0) {
-        callLevelList(geometry, blockTextures, drawnLevel, block);
-        return;
-    }
-    if (fullStale)
+    if (drawnLevel > 0)
+        glCallList(levelLists(geometry, blockTextures, drawnLevel, block));
+    else if (fullStale)
         emitTerrainBlock(geometry, blockTextures, smoothShading, block);
     else
         glCallList(fullList);
-    if (!needsSkirt(geometry, block))
-        return;
-    if (fullStale) {
+}
+
+void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block)
+{
+    const int drawnLevel = drawn_[block];
+    if (drawnDirect_[block]) {
         // The block changes from frame to frame; its skirt is sent directly as well.
         LevelMesh mesh;
         buildLevelMesh(geometry, levels_[block], block, 0, mesh);
-        emitLevelMesh(mesh);
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
         return;
     }
-    callLevelList(geometry, blockTextures, 0, block);
+    glCallList(levelLists(geometry, blockTextures, drawnLevel, block) + 1);
 }
 
-void TerrainDetail::callLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block)
+void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                         unsigned fullList, bool fullStale, int block)
 {
-    unsigned& list = lists_[block][level];
-    if (list == 0) {
-        list = glGenLists(1);
-        compileLevelList(geometry, blockTextures, levels_[block], level, list, block);
+    drawSurface(geometry, blockTextures, smoothShading, fullList, fullStale, block);
+    if (!needsSkirt(geometry, block, drawn_[block], false))
+        return;
+    beginSkirts();
+    drawSkirt(geometry, blockTextures, block);
+    endSkirts();
+}
+
+void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures)
+{
+    bool begun = false;
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        if (drawn_[block] < 0 || !needsSkirt(geometry, block, drawn_[block], true))
+            continue;
+        if (!begun)
+            beginSkirts();
+        begun = true;
+        drawSkirt(geometry, blockTextures, block);
     }
-    glCallList(list);
+    if (begun)
+        endSkirts();
+}
+
+unsigned TerrainDetail::levelLists(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block)
+{
+    unsigned& names = lists_[block][level];
+    if (names == 0) {
+        names = glGenLists(2);
+        compileLevelLists(geometry, blockTextures, levels_[block], level, names, block);
+    }
+    return names;
 }
 
 float TerrainDetail::drawnError(int block) const
@@ -231,9 +277,9 @@ int TerrainDetail::listCount() const
 
 void TerrainDetail::dropLists(int block)
 {
-    for (unsigned& list : lists_[block]) {
-        if (list != 0)
-            glDeleteLists(list, 1);
-        list = 0;
+    for (unsigned& names : lists_[block]) {
+        if (names != 0)
+            glDeleteLists(names, 2);
+        names = 0;
     }
 }
