@@ -240,7 +240,9 @@ void buildLevelMesh(const BlockGeometry& geometry, const BlockLevels& levels, in
     mesh.skirtCorners = 0;
 
     const int step = levelStep(level);
-    for (const Edge& edge : kEdges) {
+    for (int e = 0; e < 4; ++e) {
+        const Edge& edge = kEdges[e];
+        mesh.edgeCorners[e] = 0;
         const int neighbour = geometry.blockInfo[block].neighbours[edge.slot];
         if (neighbour < 0)
             continue;
@@ -282,6 +284,7 @@ void buildLevelMesh(const BlockGeometry& geometry, const BlockLevels& levels, in
             const int quad[6] = {a, forward ? b : lowA, forward ? lowA : b, b, forward ? lowB : lowA, forward ? lowA : lowB};
             for (const int corner : quad)
                 mesh.corners[mesh.surfaceCorners + mesh.skirtCorners++] = uint16_t(corner);
+            mesh.edgeCorners[e] += 6;
         }
     }
 }

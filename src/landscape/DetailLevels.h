@@ -65,6 +65,9 @@ struct LevelMesh {
     TexCoord texCoords[kMaxVertices];
     int surfaceCorners = 0;  // corners[0 .. surfaceCorners)
     int skirtCorners = 0;    // the next skirtCorners
+    // Of the skirt's corners, those along each edge in turn: the edges towards the +x, -x, +z
+    // and -z neighbours (none where there is no neighbour).
+    int edgeCorners[4] = {};
     uint16_t corners[kMaxCorners];
 };
 

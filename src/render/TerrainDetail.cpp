@@ -17,6 +17,7 @@
 
 namespace {
 
+// The neighbour slots of a block's edges, in the order of LevelMesh::edgeCorners.
 constexpr int kEdgeSlots[4] = {kSlotPlusX, kSlotMinusX, kSlotPlusZ, kSlotMinusZ};
 
 // Draws `count` of the mesh's corners from `first` as separate triangles.
@@ -36,10 +37,22 @@ void emitMeshCorners(const LevelMesh& mesh, int first, int count)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A level's two lists, `names` and `names + 1`: the surface of a coarse level (empty at level
-// 0, which the full-detail list draws), so that the kept samples carry their full-detail
-// normals and texture coordinates; then the skirt alone. Each binds the block's texture, and
-// the skirt's list leaves the depth offset to the pass that calls it.
+// Draws the skirt along each edge whose bit (1 << e, edges as in kEdgeSlots) is set in `edges`.
+void emitSkirtEdges(const LevelMesh& mesh, unsigned edges)
+{
+    int first = mesh.surfaceCorners;
+    for (int e = 0; e < 4; ++e) {
+        if ((edges & (1u << e)) != 0)
+            emitMeshCorners(mesh, first, mesh.edgeCorners[e]);
+        first += mesh.edgeCorners[e];
+    }
+}
+
+// A level's lists from `names` on: the surface of a coarse level (empty at level 0, which the
+// full-detail list draws), so that the kept samples carry their full-detail normals and
+// texture coordinates; then the skirt along each edge in turn (as kEdgeSlots), so that a frame
+// draws only the edges beside a neighbour at another level. Each binds the block's texture,
+// and the skirts' lists leave the depth offset to the pass that calls them.
 void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
                        int level, unsigned names, int block)
 {
@@ -51,10 +64,12 @@ void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextu
         emitMeshCorners(mesh, 0, mesh.surfaceCorners);
     }
     glEndList();
-    glNewList(names + 1, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
-    glEndList();
+    for (int e = 0; e < 4; ++e) {
+        glNewList(names + 1 + unsigned(e), GL_COMPILE);
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        emitSkirtEdges(mesh, 1u << e);
+        glEndList();
+    }
 }
 
 // Skirts are pushed back in depth by about a pixel's worth of their own slope. Where a skirt
@@ -69,21 +84,27 @@ void beginSkirts()
 
 void endSkirts() { glDisable(GL_POLYGON_OFFSET_FILL); }
 
-// True when some edge sample of `block` lies at another height than the neighbour's.
-bool edgesDiffer(const BlockGeometry& geometry, int block)
+// The edges (1 << e, edges as in kEdgeSlots) where some sample of `block` lies at another
+// height than the neighbour's facing sample.
+uint8_t edgesDiffer(const BlockGeometry& geometry, int block)
 {
     const Vec3* own = geometry.vertexPositions[block];
     const int32_t* ring = geometry.blockInfo[block].neighbours;
-    for (int n = 0; n < kCellsPerSide; ++n) {
-        const int across = kCellsPerSide * n;  // sample n of a column edge
-        const int along = n;                   // sample n of a row edge
-        if ((ring[kSlotPlusX] >= 0 && own[across].y != geometry.vertexPositions[ring[kSlotPlusX]][across + 16].y) ||
-            (ring[kSlotMinusX] >= 0 && own[across + 16].y != geometry.vertexPositions[ring[kSlotMinusX]][across].y) ||
-            (ring[kSlotPlusZ] >= 0 && own[along].y != geometry.vertexPositions[ring[kSlotPlusZ]][along + 16 * 17].y) ||
-            (ring[kSlotMinusZ] >= 0 && own[along + 16 * 17].y != geometry.vertexPositions[ring[kSlotMinusZ]][along].y))
-            return true;
-    }
-    return false;
+    // Sample n of an edge: along a column edge at n * 17 (+x at i = 0, -x at i = 16), along a
+    // row edge at n (+z at j = 0, -z at j = 16); the neighbour's facing edge is the other one.
+    const auto differs = [&](int slot, int ownStart, int otherStart, int stride) {
+        if (ring[slot] < 0)
+            return false;
+        const Vec3* other = geometry.vertexPositions[ring[slot]];
+        for (int n = 0; n < kCellsPerSide; ++n)
+            if (own[ownStart + stride * n].y != other[otherStart + stride * n].y)
+                return true;
+        return false;
+    };
+    return uint8_t((differs(kSlotPlusX, 0, 16, kCellsPerSide) ? 1 : 0) |
+                   (differs(kSlotMinusX, 16, 0, kCellsPerSide) ? 2 : 0) |
+                   (differs(kSlotPlusZ, 0, 16 * kCellsPerSide, 1) ? 4 : 0) |
+                   (differs(kSlotMinusZ, 16 * kCellsPerSide, 0, 1) ? 8 : 0));
 }
 
 }  // namespace
@@ -173,26 +194,25 @@ void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level
     chosenIn_[block] = frame_;
 }
 
-bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn)
+unsigned TerrainDetail::skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn)
 {
     if (!enabled_)
-        return false;
+        return 0;
     if (!measured_[block])
         measure(geometry, block);
-    if (edgesDiffer_[block])
-        return true;
+    unsigned edges = edgesDiffer_[block];
     // Neighbours at the same level share their edge samples, so no gap opens between them.
-    for (const int slot : kEdgeSlots) {
-        const int neighbour = geometry.blockInfo[block].neighbours[slot];
+    for (int e = 0; e < 4; ++e) {
+        const int neighbour = geometry.blockInfo[block].neighbours[kEdgeSlots[e]];
         if (neighbour < 0)
             continue;
         // Once every block of the frame is drawn, one that was not drawn here may have been
         // drawn some other way: its edge counts as differing.
         const int beside = allDrawn ? drawn_[neighbour] : level(geometry, neighbour);
         if (beside != drawnLevel)
-            return true;
+            edges |= 1u << e;
     }
-    return false;
+    return edges;
 }
 
 void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
@@ -210,7 +230,7 @@ void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* b
         glCallList(fullList);
 }
 
-void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block)
+void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges)
 {
     const int drawnLevel = drawn_[block];
     if (drawnDirect_[block]) {
@@ -218,20 +238,24 @@ void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blo
         LevelMesh mesh;
         buildLevelMesh(geometry, levels_[block], block, 0, mesh);
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
+        emitSkirtEdges(mesh, edges);
         return;
     }
-    glCallList(levelLists(geometry, blockTextures, drawnLevel, block) + 1);
+    const unsigned names = levelLists(geometry, blockTextures, drawnLevel, block);
+    for (int e = 0; e < 4; ++e)
+        if ((edges & (1u << e)) != 0)
+            glCallList(names + 1 + unsigned(e));
 }
 
 void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                          unsigned fullList, bool fullStale, int block)
 {
     drawSurface(geometry, blockTextures, smoothShading, fullList, fullStale, block);
-    if (!needsSkirt(geometry, block, drawn_[block], false))
+    const unsigned edges = skirtEdges(geometry, block, drawn_[block], false);
+    if (edges == 0)
         return;
     beginSkirts();
-    drawSkirt(geometry, blockTextures, block);
+    drawSkirt(geometry, blockTextures, block, edges);
     endSkirts();
 }
 
@@ -239,12 +263,13 @@ void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* bl
 {
     bool begun = false;
     for (int block = 0; block < geometry.blockCount; ++block) {
-        if (drawn_[block] < 0 || !needsSkirt(geometry, block, drawn_[block], true))
+        const unsigned edges = drawn_[block] < 0 ? 0 : skirtEdges(geometry, block, drawn_[block], true);
+        if (edges == 0)
             continue;
         if (!begun)
             beginSkirts();
         begun = true;
-        drawSkirt(geometry, blockTextures, block);
+        drawSkirt(geometry, blockTextures, block, edges);
     }
     if (begun)
         endSkirts();
@@ -254,7 +279,7 @@ unsigned TerrainDetail::levelLists(const BlockGeometry& geometry, const unsigned
 {
     unsigned& names = lists_[block][level];
     if (names == 0) {
-        names = glGenLists(2);
+        names = glGenLists(kListsPerLevel);
         compileLevelLists(geometry, blockTextures, levels_[block], level, names, block);
     }
     return names;
@@ -279,7 +304,7 @@ void TerrainDetail::dropLists(int block)
 {
     for (unsigned& names : lists_[block]) {
         if (names != 0)
-            glDeleteLists(names, 2);
+            glDeleteLists(names, kListsPerLevel);
         names = 0;
     }
 }

@@ -73,15 +73,16 @@ public:
 
 private:
     void measure(const BlockGeometry& geometry, int block);
-    // True when `block`, drawn at `drawnLevel`, needs its skirt in this frame: its edges differ
-    // from a neighbour's, or a neighbour is drawn at another level, by the levels chosen so
-    // far or, with `allDrawn`, by the levels the frame drew.
-    bool needsSkirt(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn);
-    // Draws the skirt of a block drawn in this frame, at the level it was drawn at.
-    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block);
+    // The edges along which `block`, drawn at `drawnLevel`, needs its skirt in this frame (bit
+    // 1 << e for the e-th of the +x, -x, +z and -z edges): its samples differ from the
+    // neighbour's, or the neighbour is drawn at another level, by the levels chosen so far or,
+    // with `allDrawn`, by the levels the frame drew.
+    unsigned skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn);
+    // Draws the skirt along `edges` of a block drawn in this frame, at the level it was drawn at.
+    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges);
     void dropLists(int block);
-    // The two lists of `block` at `level` (its surface, then its skirt), compiled first if it
-    // has none.
+    // The first of the lists of `block` at `level` (its surface, then its skirt along each
+    // edge), compiled first if it has none.
     unsigned levelLists(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block);
 
     bool enabled_ = false;
@@ -93,14 +94,15 @@ private:
 
     BlockLevels levels_[kMaxBlocks];
     bool measured_[kMaxBlocks] = {};
-    // Set with the measure: an edge's heights differ from its neighbour's facing edge.
-    bool edgesDiffer_[kMaxBlocks] = {};
+    // Set with the measure: the edges whose heights differ from the neighbour's facing edge.
+    uint8_t edgesDiffer_[kMaxBlocks] = {};
     const bool* fullStale_ = nullptr;
     uint32_t chosenIn_[kMaxBlocks] = {};  // the frame `chosen_` was set in
     int8_t chosen_[kMaxBlocks] = {};
     int8_t drawn_[kMaxBlocks] = {};
     bool drawnDirect_[kMaxBlocks] = {};  // drawn without its full-detail list, which is stale
-    // lists_[b][l]: the first of two list names, block b's surface at level l (empty at level
-    // 0) and its skirt.
+    // lists_[b][l]: the first of kListsPerLevel list names: block b's surface at level l
+    // (empty at level 0), then its skirt along each edge.
+    static constexpr int kListsPerLevel = 5;
     unsigned lists_[kMaxBlocks][kDetailLevels] = {};
 };
