@@ -302,6 +302,7 @@ void drawFrame(EditorState& state)
         for (int block = 0; block < count; ++block)
             if (inView[block])
                 cache.drawTerrainBlock(geometry, block);
+        cache.drawTerrainSkirts(geometry);
     }
     if (painting) {
         beginUnlitPass();

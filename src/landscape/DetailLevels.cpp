@@ -136,6 +136,31 @@ int edgeVertex(const Edge& edge, int fixed, int n)
     return edge.alongJ ? fixed + kCellsPerSide * n : n + kCellsPerSide * fixed;
 }
 
+// The lowest point between samples `from` and `to` of an edge with heights `heights` (17
+// samples) drawn at `level`: straight between the level's kept samples, so its lowest point
+// lies at a sample in the range or where the range cuts a straight piece.
+float lowestOnEdge(const float heights[kCellsPerSide], int from, int to, int level)
+{
+    const int step = levelStep(level);
+    const auto at = [&](int n) {
+        const int start = std::min(n / step * step, 16 - step);
+        return heights[start] + float(n - start) / float(step) * (heights[start + step] - heights[start]);
+    };
+    float lowest = at(from);
+    for (int n = from + 1; n <= to; ++n)
+        lowest = std::min(lowest, at(n));
+    return lowest;
+}
+
+// The same, lowest over every level the edge may be drawn at.
+float lowestAnyLevel(const float heights[kCellsPerSide], int from, int to)
+{
+    float lowest = lowestOnEdge(heights, from, to, 0);
+    for (int level = 1; level < kDetailLevels; ++level)
+        lowest = std::min(lowest, lowestOnEdge(heights, from, to, level));
+    return lowest;
+}
+
 }  // namespace
 
 BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const Vec3& light, float shadingLimit)
@@ -215,22 +240,32 @@ void buildLevelMesh(const BlockGeometry& geometry, const BlockLevels& levels, in
     mesh.skirtCorners = 0;
 
     const int step = levelStep(level);
-    for (const Edge& edge : kEdges) {
+    for (int e = 0; e < 4; ++e) {
+        const Edge& edge = kEdges[e];
+        mesh.edgeCorners[e] = 0;
         const int neighbour = geometry.blockInfo[block].neighbours[edge.slot];
         if (neighbour < 0)
             continue;
-        // Whatever level either side is drawn at, its edge lies between the lowest and the
-        // highest of its own samples.
-        float bottom = positions[edgeVertex(edge, edge.fixed, 0)].y;
+        float own[kCellsPerSide];
+        float facing[kCellsPerSide];
         for (int n = 0; n < kCellsPerSide; ++n) {
-            bottom = std::min(bottom, positions[edgeVertex(edge, edge.fixed, n)].y);
-            bottom = std::min(bottom, geometry.vertexPositions[neighbour][edgeVertex(edge, 16 - edge.fixed, n)].y);
+            own[n] = positions[edgeVertex(edge, edge.fixed, n)].y;
+            facing[n] = geometry.vertexPositions[neighbour][edgeVertex(edge, 16 - edge.fixed, n)].y;
         }
-        bottom -= 1.0f;
-        // The lower vertex under edge sample n is `below + n / step`.
+        // Each piece of the strip, between kept samples n and n + step, reaches a unit below
+        // the lowest point of this block's edge there and of the neighbour's edge there at
+        // any level it may be drawn at: so it covers whatever gap opens, and hangs no further.
+        float pieceBottom[16];
+        for (int n = 0; n < 16; n += step)
+            pieceBottom[n / step] =
+                std::min(lowestOnEdge(own, n, n + step, level), lowestAnyLevel(facing, n, n + step)) - 1.0f;
+        // The lower vertex under edge sample n is `below + n / step`, as low as the pieces on
+        // either side of it need.
         const int below = mesh.vertexCount;
         for (int n = 0; n <= 16; n += step) {
             const int top = edgeVertex(edge, edge.fixed, n);
+            const float bottom =
+                std::min(pieceBottom[std::max(n - step, 0) / step], pieceBottom[std::min(n, 16 - step) / step]);
             mesh.positions[mesh.vertexCount] = {positions[top].x, bottom, positions[top].z};
             mesh.normals[mesh.vertexCount] = mesh.normals[top];
             mesh.texCoords[mesh.vertexCount] = mesh.texCoords[top];
@@ -249,6 +284,7 @@ void buildLevelMesh(const BlockGeometry& geometry, const BlockLevels& levels, in
             const int quad[6] = {a, forward ? b : lowA, forward ? lowA : b, b, forward ? lowB : lowA, forward ? lowA : lowB};
             for (const int corner : quad)
                 mesh.corners[mesh.surfaceCorners + mesh.skirtCorners++] = uint16_t(corner);
+            mesh.edgeCorners[e] += 6;
         }
     }
 }

@@ -50,9 +50,10 @@ int levelCorners(const BlockLevels& levels, int level, uint16_t corners[kTriangl
 // One level of a block as it is drawn: the block's own vertices followed by the skirt's lower
 // vertices, and corner indices into them, three a triangle: first the level's surface, then
 // its skirt. The skirt runs along every block edge that has a neighbour: a strip hanging from
-// the level's edge down to a unit below the lowest sample of that edge and of the
-// neighbour's facing edge, wound to face out of the block. Wherever the neighbour's edge,
-// drawn at any level, lies lower than this block's, the strip covers the gap between them.
+// the level's edge, each piece between two kept samples down to a unit below the lowest point
+// there of that edge and of the neighbour's facing edge drawn at any level, wound to face out
+// of the block. Wherever the neighbour's edge, drawn at any level, lies lower than this
+// block's, the strip covers the gap between them, and it hangs no lower than that needs.
 // Each lower vertex takes the normal and texture coordinates of the edge sample above it.
 struct LevelMesh {
     static constexpr int kMaxVertices = kCellsPerBlock + 4 * kCellsPerSide;
@@ -64,6 +65,9 @@ struct LevelMesh {
     TexCoord texCoords[kMaxVertices];
     int surfaceCorners = 0;  // corners[0 .. surfaceCorners)
     int skirtCorners = 0;    // the next skirtCorners
+    // Of the skirt's corners, those along each edge in turn: the edges towards the +x, -x, +z
+    // and -z neighbours (none where there is no neighbour).
+    int edgeCorners[4] = {};
     uint16_t corners[kMaxCorners];
 };
 

@@ -111,4 +111,5 @@ void drawBrushFocus(RenderCache& cache, const Landscape& landscape, const PickRe
             continue;
         cache.drawTerrainBlock(geometry, b);
     }
+    cache.drawTerrainSkirts(geometry);
 }

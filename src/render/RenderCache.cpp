@@ -37,9 +37,11 @@ void RenderCache::chooseDetailLevels()
 
 void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
 {
-    detail.draw(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block),
-                terrainStale[block], block);
+    detail.drawSurface(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block),
+                       terrainStale[block], block);
 }
+
+void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.drawSkirts(geometry, blockTextures); }
 
 void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)
 {

@@ -76,8 +76,11 @@ public:
     // levelOfDetail off, or before the first call, every block is drawn at full detail.
     void chooseDetailLevels();
     // Draws one block's terrain at its level in this frame: at full detail its list, or the
-    // same GL calls sent directly while the list is stale.
+    // same GL calls sent directly while the list is stale. Its skirt waits for
+    // drawTerrainSkirts.
     void drawTerrainBlock(const BlockGeometry& geometry, int block);
+    // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock.
+    void drawTerrainSkirts(const BlockGeometry& geometry);
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,
     // so that paint-mode frames compile them for the current material as the blocks come into

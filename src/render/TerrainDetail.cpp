@@ -17,63 +17,94 @@
 
 namespace {
 
+// The neighbour slots of a block's edges, in the order of LevelMesh::edgeCorners.
 constexpr int kEdgeSlots[4] = {kSlotPlusX, kSlotMinusX, kSlotPlusZ, kSlotMinusZ};
 
-// The mesh's surface, then its skirt pushed back in depth by about a pixel's worth of its own
-// slope. Where a skirt hangs just below a neighbour's surface the depth buffer cannot tell
-// them apart far from the eye; pushed back, the skirt never shows through ground it lies
-// under, and still covers the far background seen through a gap.
-void emitLevelMesh(const LevelMesh& mesh)
+// Draws `count` of the mesh's corners from `first` as separate triangles.
+void emitMeshCorners(const LevelMesh& mesh, int first, int count)
 {
+    if (count <= 0)
+        return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions);
     glNormalPointer(GL_FLOAT, 0, mesh.normals);
     glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords);
-    if (mesh.surfaceCorners > 0)
-        glDrawElements(GL_TRIANGLES, mesh.surfaceCorners, GL_UNSIGNED_SHORT, mesh.corners);
-    if (mesh.skirtCorners > 0) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.0f, 4.0f);
-        glDrawElements(GL_TRIANGLES, mesh.skirtCorners, GL_UNSIGNED_SHORT, mesh.corners + mesh.surfaceCorners);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, mesh.corners + first);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A level's list: for a coarse level the block's texture and the mesh, so that the kept
-// samples carry their full-detail normals and texture coordinates; for level 0 the skirt
-// alone, drawn after the full-detail list has bound the texture.
-void compileLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
-                      int level, unsigned list, int block)
+// Draws the skirt along each edge whose bit (1 << e, edges as in kEdgeSlots) is set in `edges`.
+void emitSkirtEdges(const LevelMesh& mesh, unsigned edges)
+{
+    int first = mesh.surfaceCorners;
+    for (int e = 0; e < 4; ++e) {
+        if ((edges & (1u << e)) != 0)
+            emitMeshCorners(mesh, first, mesh.edgeCorners[e]);
+        first += mesh.edgeCorners[e];
+    }
+}
+
+// A level's lists from `names` on: the surface of a coarse level (empty at level 0, which the
+// full-detail list draws), so that the kept samples carry their full-detail normals and
+// texture coordinates; then the skirt along each edge in turn (as kEdgeSlots), so that a frame
+// draws only the edges beside a neighbour at another level. Each binds the block's texture,
+// and the skirts' lists leave the depth offset to the pass that calls them.
+void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
+                       int level, unsigned names, int block)
 {
     LevelMesh mesh;
     buildLevelMesh(geometry, levels, block, level, mesh);
-    glNewList(list, GL_COMPILE);
-    if (level > 0)
+    glNewList(names, GL_COMPILE);
+    if (level > 0) {
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    emitLevelMesh(mesh);
+        emitMeshCorners(mesh, 0, mesh.surfaceCorners);
+    }
     glEndList();
+    for (int e = 0; e < 4; ++e) {
+        glNewList(names + 1 + unsigned(e), GL_COMPILE);
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        emitSkirtEdges(mesh, 1u << e);
+        glEndList();
+    }
 }
 
-// True when some edge sample of `block` lies at another height than the neighbour's.
-bool edgesDiffer(const BlockGeometry& geometry, int block)
+// Skirts are pushed back in depth by about a pixel's worth of their own slope. Where a skirt
+// hangs just below a neighbour's surface the depth buffer cannot tell them apart far from the
+// eye; pushed back, the skirt never shows through ground it lies under, and still covers the
+// far background seen through a gap.
+void beginSkirts()
+{
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+}
+
+void endSkirts() { glDisable(GL_POLYGON_OFFSET_FILL); }
+
+// The edges (1 << e, edges as in kEdgeSlots) where some sample of `block` lies at another
+// height than the neighbour's facing sample.
+uint8_t edgesDiffer(const BlockGeometry& geometry, int block)
 {
     const Vec3* own = geometry.vertexPositions[block];
     const int32_t* ring = geometry.blockInfo[block].neighbours;
-    for (int n = 0; n < kCellsPerSide; ++n) {
-        const int across = kCellsPerSide * n;  // sample n of a column edge
-        const int along = n;                   // sample n of a row edge
-        if ((ring[kSlotPlusX] >= 0 && own[across].y != geometry.vertexPositions[ring[kSlotPlusX]][across + 16].y) ||
-            (ring[kSlotMinusX] >= 0 && own[across + 16].y != geometry.vertexPositions[ring[kSlotMinusX]][across].y) ||
-            (ring[kSlotPlusZ] >= 0 && own[along].y != geometry.vertexPositions[ring[kSlotPlusZ]][along + 16 * 17].y) ||
-            (ring[kSlotMinusZ] >= 0 && own[along + 16 * 17].y != geometry.vertexPositions[ring[kSlotMinusZ]][along].y))
-            return true;
-    }
-    return false;
+    // Sample n of an edge: along a column edge at n * 17 (+x at i = 0, -x at i = 16), along a
+    // row edge at n (+z at j = 0, -z at j = 16); the neighbour's facing edge is the other one.
+    const auto differs = [&](int slot, int ownStart, int otherStart, int stride) {
+        if (ring[slot] < 0)
+            return false;
+        const Vec3* other = geometry.vertexPositions[ring[slot]];
+        for (int n = 0; n < kCellsPerSide; ++n)
+            if (own[ownStart + stride * n].y != other[otherStart + stride * n].y)
+                return true;
+        return false;
+    };
+    return uint8_t((differs(kSlotPlusX, 0, 16, kCellsPerSide) ? 1 : 0) |
+                   (differs(kSlotMinusX, 16, 0, kCellsPerSide) ? 2 : 0) |
+                   (differs(kSlotPlusZ, 0, 16 * kCellsPerSide, 1) ? 4 : 0) |
+                   (differs(kSlotMinusZ, 16 * kCellsPerSide, 0, 1) ? 8 : 0));
 }
 
 }  // namespace
@@ -113,6 +144,7 @@ void TerrainDetail::beginFrame(bool enabled, bool keepShading, const bool* fullS
         frame_ = 1;
     std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
     std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
+    std::fill(std::begin(drawnDirect_), std::end(drawnDirect_), false);
     fullStale_ = fullStale;
 
     const Matrix4 projection = currentGlMatrix(GL_PROJECTION_MATRIX);
@@ -162,56 +194,95 @@ void TerrainDetail::pinLevel(const BlockGeometry& geometry, int block, int level
     chosenIn_[block] = frame_;
 }
 
-bool TerrainDetail::needsSkirt(const BlockGeometry& geometry, int block)
+unsigned TerrainDetail::skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn)
 {
     if (!enabled_)
-        return false;
+        return 0;
     if (!measured_[block])
         measure(geometry, block);
-    if (edgesDiffer_[block])
-        return true;
-    for (const int slot : kEdgeSlots) {
-        const int neighbour = geometry.blockInfo[block].neighbours[slot];
-        if (neighbour >= 0 && level(geometry, neighbour) != 0)
-            return true;
+    unsigned edges = edgesDiffer_[block];
+    // Neighbours at the same level share their edge samples, so no gap opens between them.
+    for (int e = 0; e < 4; ++e) {
+        const int neighbour = geometry.blockInfo[block].neighbours[kEdgeSlots[e]];
+        if (neighbour < 0)
+            continue;
+        // Once every block of the frame is drawn, one that was not drawn here may have been
+        // drawn some other way: its edge counts as differing.
+        const int beside = allDrawn ? drawn_[neighbour] : level(geometry, neighbour);
+        if (beside != drawnLevel)
+            edges |= 1u << e;
     }
-    return false;
+    return edges;
+}
+
+void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                                unsigned fullList, bool fullStale, int block)
+{
+    const int drawnLevel = fullStale ? 0 : level(geometry, block);
+    drawn_[block] = int8_t(drawnLevel);
+    drawnDirect_[block] = fullStale;
+    ++drawnAtLevel[drawnLevel];
+    if (drawnLevel > 0)
+        glCallList(levelLists(geometry, blockTextures, drawnLevel, block));
+    else if (fullStale)
+        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
+    else
+        glCallList(fullList);
+}
+
+void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges)
+{
+    const int drawnLevel = drawn_[block];
+    if (drawnDirect_[block]) {
+        // The block changes from frame to frame; its skirt is sent directly as well.
+        LevelMesh mesh;
+        buildLevelMesh(geometry, levels_[block], block, 0, mesh);
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        emitSkirtEdges(mesh, edges);
+        return;
+    }
+    const unsigned names = levelLists(geometry, blockTextures, drawnLevel, block);
+    for (int e = 0; e < 4; ++e)
+        if ((edges & (1u << e)) != 0)
+            glCallList(names + 1 + unsigned(e));
 }
 
 void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                          unsigned fullList, bool fullStale, int block)
 {
-    const int drawnLevel = fullStale ? 0 : level(geometry, block);
-    drawn_[block] = int8_t(drawnLevel);
-    ++drawnAtLevel[drawnLevel];
-    if (drawnLevel > 0) {
-        callLevelList(geometry, blockTextures, drawnLevel, block);
+    drawSurface(geometry, blockTextures, smoothShading, fullList, fullStale, block);
+    const unsigned edges = skirtEdges(geometry, block, drawn_[block], false);
+    if (edges == 0)
         return;
-    }
-    if (fullStale)
-        emitTerrainBlock(geometry, blockTextures, smoothShading, block);
-    else
-        glCallList(fullList);
-    if (!needsSkirt(geometry, block))
-        return;
-    if (fullStale) {
-        // The block changes from frame to frame; its skirt is sent directly as well.
-        LevelMesh mesh;
-        buildLevelMesh(geometry, levels_[block], block, 0, mesh);
-        emitLevelMesh(mesh);
-        return;
-    }
-    callLevelList(geometry, blockTextures, 0, block);
+    beginSkirts();
+    drawSkirt(geometry, blockTextures, block, edges);
+    endSkirts();
 }
 
-void TerrainDetail::callLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block)
+void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures)
 {
-    unsigned& list = lists_[block][level];
-    if (list == 0) {
-        list = glGenLists(1);
-        compileLevelList(geometry, blockTextures, levels_[block], level, list, block);
+    bool begun = false;
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        const unsigned edges = drawn_[block] < 0 ? 0 : skirtEdges(geometry, block, drawn_[block], true);
+        if (edges == 0)
+            continue;
+        if (!begun)
+            beginSkirts();
+        begun = true;
+        drawSkirt(geometry, blockTextures, block, edges);
     }
-    glCallList(list);
+    if (begun)
+        endSkirts();
+}
+
+unsigned TerrainDetail::levelLists(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block)
+{
+    unsigned& names = lists_[block][level];
+    if (names == 0) {
+        names = glGenLists(kListsPerLevel);
+        compileLevelLists(geometry, blockTextures, levels_[block], level, names, block);
+    }
+    return names;
 }
 
 float TerrainDetail::drawnError(int block) const
@@ -231,9 +302,9 @@ int TerrainDetail::listCount() const
 
 void TerrainDetail::dropLists(int block)
 {
-    for (unsigned& list : lists_[block]) {
-        if (list != 0)
-            glDeleteLists(list, 1);
-        list = 0;
+    for (unsigned& names : lists_[block]) {
+        if (names != 0)
+            glDeleteLists(names, kListsPerLevel);
+        names = 0;
     }
 }

@@ -39,9 +39,18 @@ public:
     // Draws `block`'s terrain at its level in this frame. Full detail is `fullList`, or the
     // same GL calls sent directly while `fullStale` (the list does not match the block), with
     // the skirt when a neighbour along an edge is drawn at another level or its edge heights
-    // differ; a coarse level is its own list, skirt included.
+    // differ; a coarse level is its own list, with its skirt on the same terms.
     void draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading, unsigned fullList,
               bool fullStale, int block);
+
+    // The same in two passes, for a frame that draws many blocks: drawSurface draws a block as
+    // draw does but leaves its skirt out, and drawSkirts then draws the skirts of every block
+    // drawSurface drew in this frame, with the depth offset they need set once for all. A
+    // neighbour that drawSurface did not draw counts as drawn at another level. A frame uses
+    // one way or the other.
+    void drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                     unsigned fullList, bool fullStale, int block);
+    void drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures);
 
     // The level `block` was drawn at in this frame, -1 when it was not drawn by draw().
     int drawnLevel(int block) const { return drawn_[block]; }
@@ -58,16 +67,23 @@ public:
     // Blocks drawn at each level since the frame began.
     int drawnAtLevel[kDetailLevels] = {};
 
-    // The lists compiled and alive, of the coarse levels and of the full-detail skirts.
+    // The levels of blocks whose lists are compiled and alive: the coarse levels, and the
+    // full-detail skirts.
     int listCount() const;
 
 private:
     void measure(const BlockGeometry& geometry, int block);
-    // True when a block's full-detail skirt is needed in this frame.
-    bool needsSkirt(const BlockGeometry& geometry, int block);
+    // The edges along which `block`, drawn at `drawnLevel`, needs its skirt in this frame (bit
+    // 1 << e for the e-th of the +x, -x, +z and -z edges): its samples differ from the
+    // neighbour's, or the neighbour is drawn at another level, by the levels chosen so far or,
+    // with `allDrawn`, by the levels the frame drew.
+    unsigned skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn);
+    // Draws the skirt along `edges` of a block drawn in this frame, at the level it was drawn at.
+    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges);
     void dropLists(int block);
-    // Calls `block`'s list of `level`, compiling it first if it has none.
-    void callLevelList(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block);
+    // The first of the lists of `block` at `level` (its surface, then its skirt along each
+    // edge), compiled first if it has none.
+    unsigned levelLists(const BlockGeometry& geometry, const unsigned* blockTextures, int level, int block);
 
     bool enabled_ = false;
     bool keepShading_ = true;
@@ -78,12 +94,15 @@ private:
 
     BlockLevels levels_[kMaxBlocks];
     bool measured_[kMaxBlocks] = {};
-    // Set with the measure: an edge's heights differ from its neighbour's facing edge.
-    bool edgesDiffer_[kMaxBlocks] = {};
+    // Set with the measure: the edges whose heights differ from the neighbour's facing edge.
+    uint8_t edgesDiffer_[kMaxBlocks] = {};
     const bool* fullStale_ = nullptr;
     uint32_t chosenIn_[kMaxBlocks] = {};  // the frame `chosen_` was set in
     int8_t chosen_[kMaxBlocks] = {};
     int8_t drawn_[kMaxBlocks] = {};
-    // lists_[b][0]: block b's full-detail skirt; lists_[b][l]: level l's surface and skirt.
+    bool drawnDirect_[kMaxBlocks] = {};  // drawn without its full-detail list, which is stale
+    // lists_[b][l]: the first of kListsPerLevel list names: block b's surface at level l
+    // (empty at level 0), then its skirt along each edge.
+    static constexpr int kListsPerLevel = 5;
     unsigned lists_[kMaxBlocks][kDetailLevels] = {};
 };

@@ -87,10 +87,11 @@ protected:
     }
 
     // Draws every block in white on black with the editor's depth and face tests, levels
-    // chosen by `levelOf` (or none when level of detail is off), and counts the black pixels
-    // within `inner` pixels of the middle of the view.
+    // chosen by `levelOf` (or none when level of detail is off), block by block or, with
+    // `twoPasses`, as the editor's frame does (every surface, then the skirts), and counts the
+    // black pixels within `inner` pixels of the middle of the view.
     template <typename LevelOf>
-    int clearPixelsInside(bool enabled, LevelOf levelOf, int inner)
+    int clearPixelsInside(bool enabled, LevelOf levelOf, int inner, bool twoPasses = false)
     {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -105,8 +106,14 @@ protected:
         for (int b = 0; b < geometry->blockCount; ++b)
             if (enabled)
                 detail.pinLevel(*geometry, b, levelOf(b));
-        for (int b = 0; b < geometry->blockCount; ++b)
-            detail.draw(*geometry, textures, true, fullLists + unsigned(b), false, b);
+        for (int b = 0; b < geometry->blockCount; ++b) {
+            if (twoPasses)
+                detail.drawSurface(*geometry, textures, true, fullLists + unsigned(b), false, b);
+            else
+                detail.draw(*geometry, textures, true, fullLists + unsigned(b), false, b);
+        }
+        if (twoPasses)
+            detail.drawSkirts(*geometry, textures);
         glFinish();
         std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * 4);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -128,7 +135,8 @@ protected:
 }  // namespace
 
 // Four by four blocks whose every pair of edge neighbours is drawn at different levels, in
-// five arrangements so that each level meets each other: no clear pixel inside the map.
+// five arrangements so that each level meets each other: no clear pixel inside the map, drawn
+// block by block or in the frame's two passes.
 TEST_F(TerrainDetailGl, NeighboursAtDifferentLevelsLeaveNoCrack)
 {
     makeLandscape(4, false);
@@ -141,6 +149,7 @@ TEST_F(TerrainDetailGl, NeighboursAtDifferentLevelsLeaveNoCrack)
             return (info.mapColumn + 2 * info.mapRow + shift) % kDetailLevels;
         };
         EXPECT_EQ(clearPixelsInside(true, levelOf, 150), 0);
+        EXPECT_EQ(clearPixelsInside(true, levelOf, 150, true), 0);
     }
 }
 
@@ -156,6 +165,8 @@ TEST_F(TerrainDetailGl, SkirtsCloseTheSeamsOfSharedRecords)
     EXPECT_GT(clearPixelsInside(false, full, 120), 0) << "the fixture should show its seams";
     EXPECT_EQ(clearPixelsInside(true, full, 120), 0);
     EXPECT_EQ(clearPixelsInside(true, mixed, 120), 0);
+    EXPECT_EQ(clearPixelsInside(true, full, 120, true), 0);
+    EXPECT_EQ(clearPixelsInside(true, mixed, 120, true), 0);
 }
 
 // A coarse level draws its triangles over the kept samples with the light and texture
