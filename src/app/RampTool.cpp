@@ -4,22 +4,34 @@
 #include "app/Strokes.h"
 #include "tools/Ramp.h"
 
+#include <vector>
+
 namespace {
 
-// The ramp from the drag's foot to its head, and its mirrored copies while mirrored editing is
-// on, as one stroke of the edit history. A copy keeps the heights of the ramp's ends, so both
-// sides rise alike.
+// The ramp `ramp` at each of its mirrored places while mirrored editing is on. A copy keeps
+// the heights of the ramp's ends, so both sides rise alike.
+std::vector<RampStroke> mirroredRamps(const EditorState& state, const RampStroke& ramp)
+{
+    std::vector<RampStroke> copies;
+    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
+    for (const MirroredSegment& image : mirrorSegment(state.mirror.mode, extent, ramp.foot, ramp.head)) {
+        RampStroke copy = ramp;
+        copy.foot = image.from;
+        copy.head = image.to;
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+// The ramp from the drag's foot to its head, and its mirrored copies, as one stroke of the
+// edit history.
 void makeRamp(EditorState& state, const RampStroke& ramp)
 {
     beginStroke(state);
     applyRamp(state.landscape, ramp, &state.history, state.lastEdit);
     followToolFrame(state, state.lastEdit);
     MirrorState& mirror = state.mirror;
-    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
-    for (const MirroredSegment& image : mirrorSegment(mirror.mode, extent, ramp.foot, ramp.head)) {
-        RampStroke copy = ramp;
-        copy.foot = image.from;
-        copy.head = image.to;
+    for (const RampStroke& copy : mirroredRamps(state, ramp)) {
         EditResult& result = mirror.copies[mirror.copyCount++];
         applyRamp(state.landscape, copy, &state.history, result);
         followToolFrame(state, result);
@@ -31,13 +43,8 @@ void makeRamp(EditorState& state, const RampStroke& ramp)
 void showMirroredBands(EditorState& state, const RampStroke& ramp)
 {
     MirrorState& mirror = state.mirror;
-    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
-    for (const MirroredSegment& image : mirrorSegment(mirror.mode, extent, ramp.foot, ramp.head)) {
-        RampStroke copy = ramp;
-        copy.foot = image.from;
-        copy.head = image.to;
+    for (const RampStroke& copy : mirroredRamps(state, ramp))
         mirror.copies[mirror.copyCount++].band = rampBand(state.landscape.geometry, copy);
-    }
 }
 
 }  // namespace

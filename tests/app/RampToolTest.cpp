@@ -6,6 +6,7 @@
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
+#include "tools/Mirror.h"
 #include "tools/Ramp.h"
 
 #include <gtest/gtest.h>
@@ -171,3 +172,39 @@ TEST_F(RampToolGl, TheMenuDropsADrag)
 }
 
 }  // namespace
+
+TEST_F(RampToolGl, WithMirroredEditingTheRampIsAlsoMadeAtItsMirrorImageInTheSameStroke)
+{
+    const std::vector<uint8_t> before = saved("before.lnd");
+    const auto heightsBefore = heights();
+    editor->mirror.mode = MirrorMode::Vertical;
+
+    dragTo(kWidth / 2 - 40, kHeight / 2 + 30);
+    ASSERT_EQ(editor->history.undoDepth(), 1u) << "the ramp and its image are one stroke";
+    const RampStroke ramp = madeRamp();
+    const MirroredSegments images =
+        mirrorSegment(MirrorMode::Vertical, mirrorExtent(editor->landscape.geometry), ramp.foot, ramp.head);
+    ASSERT_EQ(images.count, 1);
+    RampStroke image = ramp;
+    image.foot = images.images[0].from;
+    image.head = images.images[0].to;
+    // Every vertex that moved lies within reach of the ramp or of its image, and both moved ground.
+    int nearRamp = 0, nearImage = 0;
+    const BlockGeometry& geometry = editor->landscape.geometry;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const Vec3& p = geometry.vertexPositions[b][k];
+            if (p.y == heightsBefore[std::size_t(b)][std::size_t(k)])
+                continue;
+            const bool ofRamp = rampPlace(ramp, p.x, p.z).distance < rampReach(ramp);
+            const bool ofImage = rampPlace(image, p.x, p.z).distance < rampReach(image);
+            EXPECT_TRUE(ofRamp || ofImage) << "block " << b << " vertex " << k;
+            nearRamp += ofRamp;
+            nearImage += ofImage && !ofRamp;
+        }
+    EXPECT_GT(nearRamp, 50);
+    EXPECT_GT(nearImage, 50);
+
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(saved("undone.lnd") == before) << "one undo takes back the ramp and its image";
+}
