@@ -13,7 +13,9 @@
 
 namespace {
 
-class MessageBoxes : public ::testing::Test {
+// A box is shown only where a display is (SDL opens it first), so these tests run in the tier
+// that has the X server: the suite's name ends in Gl for that, though it makes no GL context.
+class MessageBoxesGl : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +43,7 @@ protected:
     std::string oldPath_;
 };
 
-TEST_F(MessageBoxes, QuestionsAboutTheTargetFileCarryTheWarningIcon)
+TEST_F(MessageBoxesGl, QuestionsAboutTheTargetFileCarryTheWarningIcon)
 {
     EXPECT_EQ(platform::askChoice("Tellurix", "\u201cmap.lnd\u201d is read-only", {"Save As\u2026", "Cancel"}), 1);
     EXPECT_NE(arguments().find("--icon-name=dialog-warning\n"), std::string::npos) << arguments();
