@@ -227,7 +227,6 @@ bool FileSession::saveWithDialog(const std::string& title)
     for (;;) {
         if (!host_.saveDialog(files_.dialogTitle, initial, chosen))
             return false;
-        files_.saveFolder = folderOf(chosen);
         const Target target = confirmTarget(chosen);
         if (target == Target::Save)
             break;
@@ -235,17 +234,19 @@ bool FileSession::saveWithDialog(const std::string& title)
             return false;
         initial = chosen;
     }
-    writeTo(chosen);
+    // The folder is remembered for the next dialog only where a file was really written.
+    if (writeTo(chosen))
+        files_.saveFolder = folderOf(chosen);
     return true;
 }
 
-void FileSession::writeTo(const std::string& path)
+bool FileSession::writeTo(const std::string& path)
 {
     std::string error;
     FileStamp written;
     if (!saveLandscape(state_, path, error, &written)) {
         host_.showMessage("Error", error);
-        return;
+        return false;
     }
     // Only a file that was written becomes the name later questions and dialogs offer.
     files_.saveFileName = path;
@@ -257,6 +258,7 @@ void FileSession::writeTo(const std::string& path)
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
     const std::string name = fileDisplayName(path);
     state_.readouts.post(sizeError ? "Saved " + name : savedNotice(name, bytes));
+    return true;
 }
 
 FileSession::Target FileSession::confirmTarget(const std::string& path)

@@ -99,8 +99,8 @@ private:
     enum class Target { Save, ChooseAnother, Cancel };
     Target confirmTarget(const std::string& path);
     // Saves to `path` and, when that worked, makes it the open file and says so in the view;
-    // a failure is reported in a box.
-    void writeTo(const std::string& path);
+    // a failure is reported in a box. True when the file was written.
+    bool writeTo(const std::string& path);
     // Loads the recovery copy at `copyPath` in place of the landscape, its changes unsaved; a
     // failure is reported in a box.
     bool loadRecoveredWhole(const std::string& copyPath);
