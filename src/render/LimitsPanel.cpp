@@ -57,7 +57,7 @@ bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
     bool changed = false;
     ImGui::Begin("Paint limits (P)", nullptr, flags);
     const float fieldLeft =
-        ImGui::CalcTextSize(kRows[LimitsPanelFields::kGreatestSlope].label).x + ImGui::GetFrameHeight() + 24.0f;
+        ImGui::CalcTextSize(kRows[LimitsPanelFields::kGreatestSlopeLimit].label).x + ImGui::GetFrameHeight() + 24.0f;
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
         const LimitRow& row = kRows[limit];
         changed |= ImGui::Checkbox(row.label, &fields.set[limit]);

@@ -7,7 +7,7 @@
 #include "render/PixelRect.h"
 
 struct LimitsPanelFields {
-    enum Limit { kLowestHeight, kHighestHeight, kLeastSlope, kGreatestSlope, kLimitCount };
+    enum Limit { kLowestHeightLimit, kHighestHeightLimit, kLeastSlopeLimit, kGreatestSlopeLimit, kLimitCount };
     bool set[kLimitCount] = {};
     // Kept while a limit is not set, so that setting it again brings the value back.
     double value[kLimitCount] = {0.0, 2048.0, 0.0, 90.0};

@@ -93,7 +93,7 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     tap('P');
     frame();  // a panel that sizes itself shows from its second frame
     ASSERT_TRUE(editor->readouts.limitsOpen);
-    const PixelRect field = places().fields[LimitsPanelFields::kLeastSlope];
+    const PixelRect field = places().fields[LimitsPanelFields::kLeastSlopeLimit];
     ASSERT_GT(field.width, 0);
     // Where the end-to-end tests click.
     EXPECT_TRUE(field.contains(e2e::kLeastSlopeField.x, e2e::kLeastSlopeField.y))
@@ -122,7 +122,7 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0");
 
     // The check box takes the limit off, and gives it back with its value.
-    const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlope]);
+    const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlopeLimit]);
     clickAt(box.x, box.y);
     EXPECT_FALSE(editor->tools.paintLimits.limitsAnything());
     clickAt(box.x, box.y);
