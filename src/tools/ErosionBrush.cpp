@@ -109,12 +109,7 @@ void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const
     BlockGeometry& geometry = landscape.geometry;
     const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
 
-    HeightStroke stroke;
-    stroke.centre = result.centre;
-    stroke.radius = settings.radius;
-    stroke.strength = settings.strength;
-    stroke.profile = settings.profile.samples;
-    stroke.apply = false;
+    HeightStroke stroke = heightStroke(settings, result.centre, false);
     int unchanged[kFocusSlots];
     changeRingHeights(geometry, landscape.file, block, stroke, unchanged, result.footprint,
                       [](int, int, int, float y) { return y; });

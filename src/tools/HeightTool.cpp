@@ -96,18 +96,24 @@ void refreshBlockNormals(BlockGeometry& geometry, int block)
     refreshNormalsOfBlocks(geometry, slots);
 }
 
+HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool apply)
+{
+    HeightStroke stroke;
+    stroke.centre = centre;
+    stroke.radius = settings.radius;
+    stroke.strength = settings.strength;
+    stroke.profile = settings.profile.samples;
+    stroke.apply = apply;
+    return stroke;
+}
+
 void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
     const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
 
-    HeightStroke stroke;
-    stroke.centre = result.centre;
-    stroke.radius = settings.radius;
-    stroke.strength = settings.strength;
-    stroke.profile = settings.profile.samples;
-    stroke.apply = frame.apply;
+    HeightStroke stroke = heightStroke(settings, result.centre, frame.apply);
     // Every focus block's box and normals are refreshed; the records of the reached blocks
     // change, and with linked editing every other block naming one of them.
     int reached[kFocusSlots];

@@ -15,6 +15,10 @@ class EditRecorder;
 class LandscapeFile;
 struct Landscape;
 
+// The stroke of one brush frame at `centre` with the radius, strength and profile of
+// `settings`; `apply` as the frame's left button says.
+HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool apply);
+
 // One frame of the current height tool (raise/lower, smooth or flatten) at the chosen hit
 // of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
 // With it the reached heights change, and the boxes and normals of the focus set follow;
