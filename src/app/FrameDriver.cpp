@@ -298,12 +298,8 @@ void drawFrame(EditorState& state)
         for (int block = 0; block < count; ++block)
             inView[block] = !cache.viewCulling || !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
     }
-    if (!cache.terrainDrawnThisFrame) {
-        for (int block = 0; block < count; ++block)
-            if (inView[block])
-                cache.drawTerrainBlock(geometry, block);
-        cache.drawTerrainSkirts(geometry);
-    }
+    if (!cache.terrainDrawnThisFrame)
+        cache.drawTerrain(geometry, inView);
     if (painting) {
         beginUnlitPass();
         for (int block = 0; block < count; ++block)

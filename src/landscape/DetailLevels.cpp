@@ -115,6 +115,49 @@ float squareShadingError(const FullSurface& full, int i0, int j0, int step, bool
         [](int, int) { return std::optional<float>(); });
 }
 
+// How much of the coarse square of side `step` at grid corner (i0, j0), cut by the given
+// diagonal, is lit more than `limit` apart from the full surface, both shaded as GL shades
+// them (each triangle's corner light interpolated across it): the area, in full squares.
+// Both lights are linear over the pieces that the full squares' edges and diagonals and the
+// coarse diagonal cut, whose corners are the full samples and the full squares' centres: a
+// full square whose corners and centre all lie within the limit lies within it throughout,
+// and in the others the share is counted over a grid of points inside.
+float squareShadingArea(const FullSurface& full, int i0, int j0, int step, bool rising, float limit)
+{
+    const float v00 = full.diffuse(i0, j0);
+    const float v10 = full.diffuse(i0 + step, j0);
+    const float v01 = full.diffuse(i0, j0 + step);
+    const float v11 = full.diffuse(i0 + step, j0 + step);
+    constexpr int kPoints = 4;  // a side, in each full square
+    float area = 0.0f;
+    for (int a = 0; a < step; ++a) {
+        for (int b = 0; b < step; ++b) {
+            const int i = i0 + a;
+            const int j = j0 + b;
+            const float d00 = full.diffuse(i, j);
+            const float d10 = full.diffuse(i + 1, j);
+            const float d01 = full.diffuse(i, j + 1);
+            const float d11 = full.diffuse(i + 1, j + 1);
+            const bool fullRising = full.risingDiagonal(i, j);
+            // Apart at (x, y) in 0 .. 1 across the full square.
+            const auto apart = [&](float x, float y) {
+                const float coarse =
+                    squareHeight(v00, v10, v01, v11, rising, (float(a) + x) / float(step), (float(b) + y) / float(step));
+                return std::fabs(squareHeight(d00, d10, d01, d11, fullRising, x, y) - coarse) > limit;
+            };
+            if (!apart(0.0f, 0.0f) && !apart(1.0f, 0.0f) && !apart(0.0f, 1.0f) && !apart(1.0f, 1.0f) &&
+                !apart(0.5f, 0.5f))
+                continue;
+            int count = 0;
+            for (int x = 0; x < kPoints; ++x)
+                for (int y = 0; y < kPoints; ++y)
+                    count += apart((float(x) + 0.5f) / kPoints, (float(y) + 0.5f) / kPoints) ? 1 : 0;
+            area += float(count) / float(kPoints * kPoints);
+        }
+    }
+    return area;
+}
+
 // One block edge: where it runs on the grid, which neighbour lies across it and which of the
 // neighbour's edges faces it, and which way is out of the block.
 struct Edge {
@@ -173,6 +216,7 @@ BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const V
         const int squares = levelSquares(level);
         float largest = 0.0f;
         float shading = 0.0f;
+        float shadedArea = 0.0f;
         for (int j = 0; j < squares; ++j) {
             for (int i = 0; i < squares; ++i) {
                 const int i0 = i * step;
@@ -193,10 +237,12 @@ BlockLevels measureBlockLevels(const BlockGeometry& geometry, int block, const V
                 levels.diagonals[std::size_t(squareOffset(level) + i + squares * j)] = rising;
                 keepLargest(largest, rising ? risingError : fallingError);
                 keepLargest(shading, rising ? risingShading : fallingShading);
+                shadedArea += squareShadingArea(full, i0, j0, step, rising, shadingLimit);
             }
         }
         levels.error[level] = largest;
         levels.shadingError[level] = shading;
+        levels.shadingShare[level] = shadedArea / float(kTrianglesPerBlock / 2);
     }
     return levels;
 }

@@ -28,6 +28,11 @@ struct BlockLevels {
     // samples' light; 0 for level 0. A bump the level leaves out can be too low to move the
     // surface by a pixel and still be seen by its light and shade.
     float shadingError[kDetailLevels] = {};
+    // The share of the block's area (0 .. 1) where the level's light, interpolated across its
+    // triangles as GL shades them, lies further than the shading limit it was measured with
+    // from the full surface's, counted at 4 x 4 points evenly spread over each full square: a
+    // level whose light strays at a few small bumps changes as few pixels wherever it is seen.
+    float shadingShare[kDetailLevels] = {};
     // For each coarse square (levels 1 .. 4 in turn, each row-major by grid row j), whether its
     // diagonal runs from its corner (i, j) to (i + step, j + step), as the full squares whose
     // triangles carry diagonal flag 1, rather than from (i + step, j) to (i, j + step).
@@ -35,8 +40,8 @@ struct BlockLevels {
 };
 
 // Measures every level of `block` lit from the unit direction `light`: the diagonal of each
-// coarse square and each level's errors. A square takes the diagonal whose light differs by
-// at most `shadingLimit` (the most a drawn level may differ), else the one with the smaller
+// coarse square and each level's errors and shaded share. A square takes the diagonal whose
+// light at the full samples differs by at most `shadingLimit`, else the one with the smaller
 // height error. The height error is exact: both surfaces are flat over the pieces that the
 // full squares' edges and the coarse diagonals cut, so the largest distance lies at a full
 // sample or at a full square's centre, where a coarse diagonal crosses its diagonal.

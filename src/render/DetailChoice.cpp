@@ -24,7 +24,7 @@ int chooseBlockLevel(float distance, const BlockLevels& levels, bool keepShading
 {
     float errors[kDetailLevels];
     for (int level = 0; level < kDetailLevels; ++level)
-        errors[level] = !keepShading || levels.shadingError[level] <= kMaxShadingError
+        errors[level] = !keepShading || levels.shadingShare[level] <= kMaxShadedShare
                             ? levels.error[level]
                             : std::numeric_limits<float>::infinity();
     return chooseDetailLevel(distance, errors, viewportHeight, verticalFovDegrees);

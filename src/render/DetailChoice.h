@@ -10,11 +10,18 @@
 // the full one.
 constexpr float kMaxPixelError = 1.0f;
 
-// The largest difference in diffuse light a coarse level may make anywhere on a block. The
+// The difference in diffuse light beyond which a coarse level's light counts as changed. The
 // light and shade of small bumps shows at any distance, even where leaving the bumps out
-// moves the surface by less than a pixel; at 0.15 a level changes fewer than one pixel in
-// two hundred by more than 24 in a channel against full detail.
+// moves the surface by less than a pixel.
 constexpr float kMaxShadingError = 0.15f;
+
+// The largest share of a block's area where a coarse level may change the light by more than
+// kMaxShadingError. A level that loses the light of a few small bumps changes as few pixels
+// wherever the block is seen, while one whose light strays over broad slopes shows; at 2 %
+// the whole large sample seen from above changes about one pixel in three hundred by more
+// than 24 in a channel against full detail, and the blocks held at full detail by their
+// light drop from about 130 to about 25.
+constexpr float kMaxShadedShare = 0.02f;
 
 // The coarsest level whose error, `errors[level]` world units, projects to at most
 // kMaxPixelError pixels at `distance` in a viewport `viewportHeight` pixels high under a
@@ -25,7 +32,7 @@ int chooseDetailLevel(float distance, const float errors[kDetailLevels], int vie
                       float verticalFovDegrees);
 
 // The level of a measured block: chooseDetailLevel over its height errors, with the levels
-// whose shading error exceeds kMaxShadingError left out when `keepShading`.
+// whose light strays over more than kMaxShadedShare of the block left out when `keepShading`.
 int chooseBlockLevel(float distance, const BlockLevels& levels, bool keepShading, int viewportHeight,
                      float verticalFovDegrees);
 

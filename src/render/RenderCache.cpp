@@ -43,6 +43,22 @@ void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
 
 void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.drawSkirts(geometry, blockTextures); }
 
+void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView)
+{
+    // Blocks that share a texture are drawn one after the other: at a distance a change of
+    // texture costs more than the few triangles drawn with it. Blocks are not drawn back to
+    // front in any order, so ground whose cells ask to be seen through shows what was drawn
+    // before it; elsewhere the ground is opaque but for the faint blend of its alpha of 254.
+    terrainOrder.clear();
+    for (int block = 0; block < geometry.blockCount; ++block)
+        if (inView[block])
+            terrainOrder.emplace_back(blockTextures[block], block);
+    std::sort(terrainOrder.begin(), terrainOrder.end());
+    for (const auto& [texture, block] : terrainOrder)
+        drawTerrainBlock(geometry, block);
+    drawTerrainSkirts(geometry);
+}
+
 void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)
 {
     if (geometry.blockCount < 1)

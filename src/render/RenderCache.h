@@ -10,6 +10,7 @@
 #include "tools/EditResult.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class LandscapeFile;
@@ -58,6 +59,10 @@ public:
     // From Tellurix.dat: the band index of each material swatch texel.
     uint8_t swatchIndexMap[65536] = {};
 
+    // drawTerrain's order of the blocks: texture object and block, kept to spare the
+    // allocation in every frame.
+    std::vector<std::pair<unsigned, int>> terrainOrder;
+
     // Set when this frame's terrain was drawn by the focus view.
     bool terrainDrawnThisFrame = false;
 
@@ -81,6 +86,10 @@ public:
     void drawTerrainBlock(const BlockGeometry& geometry, int block);
     // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock.
     void drawTerrainSkirts(const BlockGeometry& geometry);
+    // Draws the terrain of the blocks marked in `inView` (kMaxBlocks flags) and then their
+    // skirts, as drawTerrainBlock and drawTerrainSkirts do, the blocks grouped by texture
+    // object so that the bound texture changes once for each.
+    void drawTerrain(const BlockGeometry& geometry, const bool* inView);
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,
     // so that paint-mode frames compile them for the current material as the blocks come into

@@ -37,22 +37,13 @@ void emitMeshCorners(const LevelMesh& mesh, int first, int count)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// Draws the skirt along each edge whose bit (1 << e, edges as in kEdgeSlots) is set in `edges`.
-void emitSkirtEdges(const LevelMesh& mesh, unsigned edges)
-{
-    int first = mesh.surfaceCorners;
-    for (int e = 0; e < 4; ++e) {
-        if ((edges & (1u << e)) != 0)
-            emitMeshCorners(mesh, first, mesh.edgeCorners[e]);
-        first += mesh.edgeCorners[e];
-    }
-}
-
-// A level's lists from `names` on: the surface of a coarse level (empty at level 0, which the
-// full-detail list draws), so that the kept samples carry their full-detail normals and
-// texture coordinates; then the skirt along each edge in turn (as kEdgeSlots), so that a frame
-// draws only the edges beside a neighbour at another level. Each binds the block's texture,
-// and the skirts' lists leave the depth offset to the pass that calls them.
+// A level's two lists from `names` on: the surface of a coarse level (empty at level 0, which
+// the full-detail list draws), so that the kept samples carry their full-detail normals and
+// texture coordinates; then the skirt along every edge that has a neighbour. A frame draws the
+// skirt of a block with any edge beside a neighbour at another level whole, as one draw: the
+// strips along the other edges hang below ground that the neighbours' surfaces cover, and
+// each further draw costs more than they do. Both bind the block's texture, and the skirt's
+// list leaves the depth offset to the pass that calls it.
 void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
                        int level, unsigned names, int block)
 {
@@ -64,12 +55,10 @@ void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextu
         emitMeshCorners(mesh, 0, mesh.surfaceCorners);
     }
     glEndList();
-    for (int e = 0; e < 4; ++e) {
-        glNewList(names + 1 + unsigned(e), GL_COMPILE);
-        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        emitSkirtEdges(mesh, 1u << e);
-        glEndList();
-    }
+    glNewList(names + 1, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+    emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
+    glEndList();
 }
 
 // Skirts are pushed back in depth by about a pixel's worth of their own slope. Where a skirt
@@ -230,7 +219,7 @@ void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* b
         glCallList(fullList);
 }
 
-void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges)
+void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block)
 {
     const int drawnLevel = drawn_[block];
     if (drawnDirect_[block]) {
@@ -238,13 +227,10 @@ void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blo
         LevelMesh mesh;
         buildLevelMesh(geometry, levels_[block], block, 0, mesh);
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        emitSkirtEdges(mesh, edges);
+        emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
         return;
     }
-    const unsigned names = levelLists(geometry, blockTextures, drawnLevel, block);
-    for (int e = 0; e < 4; ++e)
-        if ((edges & (1u << e)) != 0)
-            glCallList(names + 1 + unsigned(e));
+    glCallList(levelLists(geometry, blockTextures, drawnLevel, block) + 1);
 }
 
 void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
@@ -255,7 +241,7 @@ void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTex
     if (edges == 0)
         return;
     beginSkirts();
-    drawSkirt(geometry, blockTextures, block, edges);
+    drawSkirt(geometry, blockTextures, block);
     endSkirts();
 }
 
@@ -269,7 +255,7 @@ void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* bl
         if (!begun)
             beginSkirts();
         begun = true;
-        drawSkirt(geometry, blockTextures, block, edges);
+        drawSkirt(geometry, blockTextures, block);
     }
     if (begun)
         endSkirts();

@@ -78,8 +78,9 @@ private:
     // neighbour's, or the neighbour is drawn at another level, by the levels chosen so far or,
     // with `allDrawn`, by the levels the frame drew.
     unsigned skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn);
-    // Draws the skirt along `edges` of a block drawn in this frame, at the level it was drawn at.
-    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges);
+    // Draws the skirt of a block drawn in this frame, at the level it was drawn at, along every
+    // edge that has a neighbour (compileLevelLists).
+    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block);
     void dropLists(int block);
     // The first of the lists of `block` at `level` (its surface, then its skirt along each
     // edge), compiled first if it has none.
@@ -102,7 +103,7 @@ private:
     int8_t drawn_[kMaxBlocks] = {};
     bool drawnDirect_[kMaxBlocks] = {};  // drawn without its full-detail list, which is stale
     // lists_[b][l]: the first of kListsPerLevel list names: block b's surface at level l
-    // (empty at level 0), then its skirt along each edge.
-    static constexpr int kListsPerLevel = 5;
+    // (empty at level 0), then its skirt.
+    static constexpr int kListsPerLevel = 2;
     unsigned lists_[kMaxBlocks][kDetailLevels] = {};
 };

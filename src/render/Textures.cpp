@@ -56,11 +56,52 @@ const BlockRecord* recordOfEntry(const LandscapeFile& file, int entry)
     return &file.blockRecords[entry - 1];
 }
 
+// Sends the texels of a block texture (kBlockTextureBytes, RGBA) to the bound texture object
+// with every smaller level down to 1 x 1, each the box-filtered half of the one above;
+// `replace` writes into levels the object already has. Far blocks cover a few pixels each, and
+// a minified lookup in the full 256 x 256 level reads texels scattered all over it; the
+// nearest smaller level keeps each lookup to a few neighbouring texels and far ground free of
+// shimmer. The filter and the number of levels are set before the first level is sent, so
+// that GL makes room for the whole chain at once.
+void sendBlockTexels(const uint8_t* rgba, bool replace)
+{
+    constexpr int kLastLevel = 8;  // 256 x 256 down to 1 x 1
+    static_assert(kTextureSide == 1 << kLastLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastLevel);
+    static std::vector<uint8_t> halves[2];
+    const uint8_t* above = rgba;
+    int side = kTextureSide;
+    for (int level = 0; level <= kLastLevel; ++level) {
+        if (replace)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, above);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, above);
+        if (level == kLastLevel)
+            break;
+        const int half = side / 2;
+        std::vector<uint8_t>& below = halves[level % 2];
+        below.resize(std::size_t(half) * std::size_t(half) * 4);
+        for (int y = 0; y < half; ++y) {
+            const uint8_t* top = above + std::size_t(2 * y) * std::size_t(side) * 4;
+            const uint8_t* bottom = top + std::size_t(side) * 4;
+            for (int x = 0; x < 4 * half; ++x) {
+                // Byte x of the half row: channel x % 4 of texel x / 4.
+                const int left = (x / 4) * 8 + x % 4;
+                const unsigned sum = unsigned(top[left]) + top[left + 4] + bottom[left] + bottom[left + 4];
+                below[std::size_t(y) * std::size_t(half) * 4 + std::size_t(x)] = uint8_t((sum + 2) / 4);
+            }
+        }
+        above = below.data();
+        side = half;
+    }
+}
+
 void uploadBlockTexture(unsigned name, const uint8_t* rgba)
 {
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    setLinearFilters();
+    sendBlockTexels(rgba, false);
 }
 
 }  // namespace
@@ -259,8 +300,7 @@ std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeom
         synthesizeBlockTexture(file, geometry, tables, first, *sources[std::size_t(first)], image.data());
         if (name != 0) {
             glBindTexture(GL_TEXTURE_2D, name);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
-            setLinearFilters();
+            sendBlockTexels(image.data(), true);
         } else {
             glGenTextures(1, &name);
             uploadBlockTexture(name, image.data());
@@ -291,8 +331,7 @@ bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned block
         shared = other != block && blockTextures[other] == blockTextures[block];
     if (!shared) {
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        setLinearFilters();
+        sendBlockTexels(rgba, true);
         return false;
     }
     glGenTextures(1, &blockTextures[block]);

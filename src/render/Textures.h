@@ -12,6 +12,10 @@ class LandscapeFile;
 struct BlockGeometry;
 struct LookupTables;
 
+// Block textures carry every smaller level down to 1 x 1, each the box-filtered half of the
+// one above, and are minified from the nearest of them; the functions below keep the levels
+// up to date with the texels.
+
 // (Re)creates all block textures, drawing a progress bar and calling `swapBuffers` once per
 // block-map column (32 times). A block's texture is made from its record's cells with the edge
 // words of its own neighbours (textureCells), so that its edge fades out only where the map

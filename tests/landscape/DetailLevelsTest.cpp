@@ -81,8 +81,11 @@ protected:
     }
 
     // The largest height and diffuse-light differences between `level` and the full surface:
-    // heights on a grid a quarter of a cell apart, light at the full samples.
-    void referenceErrors(const BlockLevels& levels, int level, float& height, float& shading) const
+    // heights on a grid a quarter of a cell apart, light at the full samples; and the share of
+    // the points at the middles of that grid's squares where the light differs by more than
+    // `limit`.
+    void referenceErrors(const BlockLevels& levels, int level, float limit, float& height, float& shading,
+                         float& shadedShare) const
     {
         const Vec3* p = geometry->vertexPositions[0];
         const Vec3* n = geometry->vertexNormals[0];
@@ -105,6 +108,15 @@ protected:
                 }
             }
         }
+        int apart = 0;
+        for (int a = 0; a < 64; ++a) {
+            for (int b = 0; b < 64; ++b) {
+                const double x = -17.0 * (a + 0.5) / 4.0;
+                const double z = -17.0 * (b + 0.5) / 4.0;
+                apart += std::fabs(interpolate(p, full, x, z, light) - interpolate(p, coarse, x, z, light)) > limit;
+            }
+        }
+        shadedShare = float(apart) / (64.0f * 64.0f);
     }
 
     LandscapeFile file;
@@ -152,10 +164,12 @@ TEST_F(DetailLevelsTest, ErrorsMatchAPlainReference)
         EXPECT_EQ(levels.shadingError[0], 0.0f);
         for (int level = 1; level < kDetailLevels; ++level) {
             SCOPED_TRACE(level);
-            float height = 0.0f, shading = 0.0f;
-            referenceErrors(levels, level, height, shading);
+            float height = 0.0f, shading = 0.0f, shadedShare = 0.0f;
+            referenceErrors(levels, level, 0.15f, height, shading, shadedShare);
             EXPECT_NEAR(levels.error[level], height, 1e-3f);
             EXPECT_NEAR(levels.shadingError[level], shading, 1e-4f);
+            // A point or two may fall either way where the light lies at the limit.
+            EXPECT_NEAR(levels.shadingShare[level], shadedShare, 2.5f / 4096.0f);
             if (shape.knownError >= 0.0f) {
                 EXPECT_NEAR(levels.error[level], shape.knownError, 1e-3f);
             }

@@ -42,13 +42,16 @@ TEST(DetailChoice, CoarsestLevelWithinAPixel)
         EXPECT_EQ(chooseDetailLevel(c.distance, c.errors, c.height, c.fov), c.level) << c.name;
 }
 
-// Levels whose light strays too far are passed over for finer ones, unless asked not to.
+// Levels whose light strays over too much of the block are passed over for finer ones,
+// unless asked not to; how far it strays at a few points does not count.
 TEST(DetailChoice, ShadingKeepsLevelsOut)
 {
     BlockLevels levels;
     const float errors[kDetailLevels] = {0.0f, 1.0f, 4.0f, 16.0f, 64.0f};
-    const float shading[kDetailLevels] = {0.0f, 0.1f, kMaxShadingError + 0.05f, kMaxShadingError, 0.3f};
+    const float share[kDetailLevels] = {0.0f, 0.0f, kMaxShadedShare + 0.01f, kMaxShadedShare, 0.3f};
+    const float shading[kDetailLevels] = {0.0f, 0.1f, 0.2f, 0.9f, 0.9f};
     std::copy(errors, errors + kDetailLevels, levels.error);
+    std::copy(share, share + kDetailLevels, levels.shadingShare);
     std::copy(shading, shading + kDetailLevels, levels.shadingError);
     EXPECT_EQ(chooseBlockLevel(1e6f, levels, true, 1024, 90.0f), 3);
     EXPECT_EQ(chooseBlockLevel(1e6f, levels, false, 1024, 90.0f), 4);

@@ -31,6 +31,34 @@ std::vector<uint8_t> readTexture(unsigned name, GLenum format, int bytesPerTexel
 
 std::vector<uint8_t> readBlockTexture(unsigned name) { return readTexture(name, GL_RGBA, 4, 256); }
 
+// Where a block texture's smaller levels are not each the box-filtered half of the one above
+// (the mean of four texels, rounded), down to 1 x 1; empty when they all are.
+std::string mipLevelMismatch(unsigned name)
+{
+    std::vector<uint8_t> above = readBlockTexture(name);
+    for (int level = 1, side = 128; side >= 1; ++level, side /= 2) {
+        std::vector<uint8_t> got(std::size_t(side * side * 4));
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int dx, int dy) {
+                        return int(above[std::size_t(((2 * y + dy) * 2 * side + 2 * x + dx) * 4 + c)]);
+                    };
+                    const int expected = (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4;
+                    const int texel = int(got[std::size_t((y * side + x) * 4 + c)]);
+                    if (texel != expected)
+                        return "level " + std::to_string(level) + " texel (" + std::to_string(x) + ", " +
+                               std::to_string(y) + ") channel " + std::to_string(c) + ": " + std::to_string(texel) +
+                               ", expected " + std::to_string(expected);
+                }
+            }
+        }
+        above = got;
+    }
+    return "";
+}
+
 // The texels of block `block` made from `record` with the edge words of its own neighbours.
 std::vector<uint8_t> expectedBlockTexture(const LandscapeFile& file, const BlockGeometry& geometry,
                                           const LookupTables& tables, int block, const BlockRecord& record)
@@ -153,8 +181,9 @@ TEST_F(TexturesGl, BlockTextureTexelsAtCellCorners)
     GLint minFilter = 0, magFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(magFilter, GL_LINEAR);
+    EXPECT_EQ(mipLevelMismatch(blockTextures[0]), "");
 }
 
 TEST_F(TexturesGl, EmptyMapEntriesDoNotAdvanceTheBlockCounter)
@@ -384,6 +413,7 @@ TEST_F(TexturesGl, RefreshGivesTheFullBuildsTexelsInPlace)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(unsigned(bound), name) << "the refreshed texture stays bound";
     const std::vector<uint8_t> refreshed = readBlockTexture(name);
+    EXPECT_EQ(mipLevelMismatch(name), "") << "the smaller levels follow the refresh";
     buildTextures();
     EXPECT_EQ(compareTexels(refreshed, readBlockTexture(blockTextures[0])), "");
 }
