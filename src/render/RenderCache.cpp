@@ -45,8 +45,9 @@ void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.draw
 
 void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView)
 {
-    // Blocks that share a texture are drawn one after the other: at a distance a change of
-    // texture costs more than the few triangles drawn with it. Blocks are not drawn back to
+    // Blocks that share a texture are drawn one after the other, and their skirts after them
+    // in the same order: at a distance a change of texture costs more than the few triangles
+    // drawn with it. Blocks are not drawn back to
     // front in any order, so ground whose cells ask to be seen through shows what was drawn
     // before it; elsewhere the ground is opaque but for the faint blend of its alpha of 254.
     terrainOrder.clear();

@@ -105,6 +105,7 @@ void TerrainDetail::clear()
     std::fill(std::begin(measured_), std::end(measured_), false);
     std::fill(std::begin(chosenIn_), std::end(chosenIn_), 0u);
     std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
+    drawnCount_ = 0;
 }
 
 void TerrainDetail::blockChanged(const BlockGeometry& geometry, int block)
@@ -134,6 +135,7 @@ void TerrainDetail::beginFrame(bool enabled, bool keepShading, const bool* fullS
     std::fill(std::begin(drawnAtLevel), std::end(drawnAtLevel), 0);
     std::fill(std::begin(drawn_), std::end(drawn_), int8_t{-1});
     std::fill(std::begin(drawnDirect_), std::end(drawnDirect_), false);
+    drawnCount_ = 0;
     fullStale_ = fullStale;
 
     const Matrix4 projection = currentGlMatrix(GL_PROJECTION_MATRIX);
@@ -208,6 +210,8 @@ void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* b
                                 unsigned fullList, bool fullStale, int block)
 {
     const int drawnLevel = fullStale ? 0 : level(geometry, block);
+    if (drawn_[block] < 0)
+        drawnOrder_[drawnCount_++] = block;
     drawn_[block] = int8_t(drawnLevel);
     drawnDirect_[block] = fullStale;
     ++drawnAtLevel[drawnLevel];
@@ -248,9 +252,9 @@ void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTex
 void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures)
 {
     bool begun = false;
-    for (int block = 0; block < geometry.blockCount; ++block) {
-        const unsigned edges = drawn_[block] < 0 ? 0 : skirtEdges(geometry, block, drawn_[block], true);
-        if (edges == 0)
+    for (int k = 0; k < drawnCount_; ++k) {
+        const int block = drawnOrder_[k];
+        if (drawn_[block] < 0 || skirtEdges(geometry, block, drawn_[block], true) == 0)
             continue;
         if (!begun)
             beginSkirts();

@@ -45,7 +45,8 @@ public:
 
     // The same in two passes, for a frame that draws many blocks: drawSurface draws a block as
     // draw does but leaves its skirt out, and drawSkirts then draws the skirts of every block
-    // drawSurface drew in this frame, with the depth offset they need set once for all. A
+    // drawSurface drew in this frame, in the order it drew them, with the depth offset they
+    // need set once for all. A
     // neighbour that drawSurface did not draw counts as drawn at another level. A frame uses
     // one way or the other.
     void drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
@@ -102,6 +103,10 @@ private:
     int8_t chosen_[kMaxBlocks] = {};
     int8_t drawn_[kMaxBlocks] = {};
     bool drawnDirect_[kMaxBlocks] = {};  // drawn without its full-detail list, which is stale
+    // The blocks drawn in this frame in the order they were first drawn, which their skirts
+    // follow: a frame that groups its blocks by texture changes textures as seldom for them.
+    int drawnOrder_[kMaxBlocks] = {};
+    int drawnCount_ = 0;
     // lists_[b][l]: the first of kListsPerLevel list names: block b's surface at level l
     // (empty at level 0), then its skirt.
     static constexpr int kListsPerLevel = 2;
