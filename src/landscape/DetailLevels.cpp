@@ -141,8 +141,9 @@ float squareShadingArea(const FullSurface& full, int i0, int j0, int step, bool 
             const bool fullRising = full.risingDiagonal(i, j);
             // Apart at (x, y) in 0 .. 1 across the full square.
             const auto apart = [&](float x, float y) {
-                const float coarse =
-                    squareHeight(v00, v10, v01, v11, rising, (float(a) + x) / float(step), (float(b) + y) / float(step));
+                const float across = (float(a) + x) / float(step);
+                const float along = (float(b) + y) / float(step);
+                const float coarse = squareHeight(v00, v10, v01, v11, rising, across, along);
                 return std::fabs(squareHeight(d00, d10, d01, d11, fullRising, x, y) - coarse) > limit;
             };
             if (!apart(0.0f, 0.0f) && !apart(1.0f, 0.0f) && !apart(0.0f, 1.0f) && !apart(1.0f, 1.0f) &&

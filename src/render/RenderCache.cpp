@@ -45,18 +45,25 @@ void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.draw
 
 void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView)
 {
-    // Blocks that share a texture are drawn one after the other, and their skirts after them
-    // in the same order: at a distance a change of texture costs more than the few triangles
-    // drawn with it. Blocks are not drawn back to
-    // front in any order, so ground whose cells ask to be seen through shows what was drawn
-    // before it; elsewhere the ground is opaque but for the faint blend of its alpha of 254.
+    // Solid ground first, without the blend, which would only read the frame back to move a
+    // pixel by a step at most; then the ground that lets what lies behind show through,
+    // blended over all of it. Blocks that share a texture are drawn one after the other, and
+    // their skirts after them in the same order: at a distance a change of texture costs more
+    // than the few triangles drawn with it.
     terrainOrder.clear();
     for (int block = 0; block < geometry.blockCount; ++block)
         if (inView[block])
             terrainOrder.emplace_back(blockTextures[block], block);
     std::sort(terrainOrder.begin(), terrainOrder.end());
-    for (const auto& [texture, block] : terrainOrder)
-        drawTerrainBlock(geometry, block);
+    const auto solid = [](const std::pair<unsigned, int>& entry) { return !blockTextureSeesThrough(entry.first); };
+    const auto seeThroughFirst = std::stable_partition(terrainOrder.begin(), terrainOrder.end(), solid);
+    glDisable(GL_BLEND);
+    for (auto entry = terrainOrder.begin(); entry != terrainOrder.end(); ++entry) {
+        if (entry == seeThroughFirst)
+            glEnable(GL_BLEND);
+        drawTerrainBlock(geometry, entry->second);
+    }
+    glEnable(GL_BLEND);
     drawTerrainSkirts(geometry);
 }
 

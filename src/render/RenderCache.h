@@ -87,8 +87,10 @@ public:
     // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock.
     void drawTerrainSkirts(const BlockGeometry& geometry);
     // Draws the terrain of the blocks marked in `inView` (kMaxBlocks flags) and then their
-    // skirts, as drawTerrainBlock and drawTerrainSkirts do, the blocks grouped by texture
-    // object so that the bound texture changes once for each.
+    // skirts, as drawTerrainBlock and drawTerrainSkirts do, in the terrain pass's blending:
+    // first the blocks whose textures are solid (blockTextureSeesThrough), unblended, then
+    // the others, blended over them; each group by texture object, so that the bound texture
+    // changes once for each. Leaves blending on.
     void drawTerrain(const BlockGeometry& geometry, const bool* inView);
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 namespace {
 
@@ -56,14 +57,22 @@ const BlockRecord* recordOfEntry(const LandscapeFile& file, int entry)
     return &file.blockRecords[entry - 1];
 }
 
+// The block textures with texels that let the ground behind show through (alpha below 254),
+// by GL name, kept as their texels are sent.
+std::unordered_set<unsigned>& seeThroughTextures()
+{
+    static std::unordered_set<unsigned> names;
+    return names;
+}
+
 // Sends the texels of a block texture (kBlockTextureBytes, RGBA) to the bound texture object
-// with every smaller level down to 1 x 1, each the box-filtered half of the one above;
+// `name` with every smaller level down to 1 x 1, each the box-filtered half of the one above;
 // `replace` writes into levels the object already has. Far blocks cover a few pixels each, and
 // a minified lookup in the full 256 x 256 level reads texels scattered all over it; the
 // nearest smaller level keeps each lookup to a few neighbouring texels and far ground free of
 // shimmer. The filter and the number of levels are set before the first level is sent, so
 // that GL makes room for the whole chain at once.
-void sendBlockTexels(const uint8_t* rgba, bool replace)
+void sendBlockTexels(unsigned name, const uint8_t* rgba, bool replace)
 {
     constexpr int kLastLevel = 8;  // 256 x 256 down to 1 x 1
     static_assert(kTextureSide == 1 << kLastLevel);
@@ -96,12 +105,19 @@ void sendBlockTexels(const uint8_t* rgba, bool replace)
         above = below.data();
         side = half;
     }
+    bool seeThrough = false;
+    for (int t = 3; t < kBlockTextureBytes && !seeThrough; t += 4)
+        seeThrough = rgba[t] < kSolidAlpha;
+    if (seeThrough)
+        seeThroughTextures().insert(name);
+    else
+        seeThroughTextures().erase(name);
 }
 
 void uploadBlockTexture(unsigned name, const uint8_t* rgba)
 {
     glBindTexture(GL_TEXTURE_2D, name);
-    sendBlockTexels(rgba, false);
+    sendBlockTexels(name, rgba, false);
 }
 
 }  // namespace
@@ -300,7 +316,7 @@ std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeom
         synthesizeBlockTexture(file, geometry, tables, first, *sources[std::size_t(first)], image.data());
         if (name != 0) {
             glBindTexture(GL_TEXTURE_2D, name);
-            sendBlockTexels(image.data(), true);
+            sendBlockTexels(name, image.data(), true);
         } else {
             glGenTextures(1, &name);
             uploadBlockTexture(name, image.data());
@@ -331,7 +347,7 @@ bool replaceBlockTexels(const BlockGeometry& geometry, int block, unsigned block
         shared = other != block && blockTextures[other] == blockTextures[block];
     if (!shared) {
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        sendBlockTexels(rgba, true);
+        sendBlockTexels(blockTextures[block], rgba, true);
         return false;
     }
     glGenTextures(1, &blockTextures[block]);
@@ -358,3 +374,5 @@ void readBlockTexels(unsigned texture, uint8_t* rgba)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
+
+bool blockTextureSeesThrough(unsigned texture) { return seeThroughTextures().count(texture) != 0; }

@@ -62,3 +62,11 @@ bool shareBlockTexture(const BlockGeometry& geometry, int block, unsigned blockT
 
 // Reads the texels of texture `texture` back from GL into `rgba` (kBlockTextureBytes).
 void readBlockTexels(unsigned texture, uint8_t* rgba);
+
+// The least alpha of a texel through which nothing behind it shows: the synthesis scales
+// opaque corners to 254 of 255, whose blend moves a pixel by at most one step.
+constexpr uint8_t kSolidAlpha = 254;
+
+// True when block texture `texture` has a texel below kSolidAlpha, as its texels were last
+// sent by the functions above: ground the cells ask to be seen through.
+bool blockTextureSeesThrough(unsigned texture);

@@ -418,6 +418,34 @@ TEST_F(TexturesGl, RefreshGivesTheFullBuildsTexelsInPlace)
     EXPECT_EQ(compareTexels(refreshed, readBlockTexture(blockTextures[0])), "");
 }
 
+// Which textures let the ground behind show through follows their texels: the landscape's
+// edge fades out, ground inside it is solid until a cell asks to be seen through, and a
+// refresh in place changes it both ways.
+TEST_F(TexturesGl, SeeThroughFollowsTheTexels)
+{
+    load(fixtureLandscape(
+        {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}));
+    buildTextures();
+    const auto blockAt = [&](int column, int row) {
+        for (int b = 0; b < geometry->blockCount; ++b)
+            if (geometry->blockInfo[b].mapColumn == column && geometry->blockInfo[b].mapRow == row)
+                return b;
+        return -1;
+    };
+    const int centre = blockAt(1, 1);
+    ASSERT_GE(centre, 0);
+    EXPECT_TRUE(blockTextureSeesThrough(blockTextures[blockAt(2, 2)])) << "the landscape's far corner fades out";
+    EXPECT_FALSE(blockTextureSeesThrough(blockTextures[centre]));
+
+    CellRecord& cell = file.blockRecords[geometry->blockInfo[centre].recordNumber - 1].cells[140];
+    cell.attributes |= kAlpha128Bit;
+    refreshBlockTexture(file, *geometry, tables, centre, blockTextures);
+    EXPECT_TRUE(blockTextureSeesThrough(blockTextures[centre])) << "a cell of water";
+    cell.attributes &= uint16_t(~kAlpha128Bit);
+    refreshBlockTexture(file, *geometry, tables, centre, blockTextures);
+    EXPECT_FALSE(blockTextureSeesThrough(blockTextures[centre])) << "the water gone again";
+}
+
 TEST_F(TexturesGl, RefreshUsesTheLaterRecordWhenTwoShareARecordNumber)
 {
     // Record 2 carries record number 1 too. Column 1 comes after column 0, so the entry at
