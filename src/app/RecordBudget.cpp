@@ -5,6 +5,7 @@
 #include "app/FrameDriver.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
+#include "app/RampTool.h"
 #include "app/Strokes.h"
 #include "landscape/Compaction.h"
 
@@ -23,15 +24,24 @@ std::string landscapeName(const EditorState& state)
 
 }  // namespace
 
+std::string sharedSquareRefusal(const EditorState& state, int others)
+{
+    return landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
+           " block records, the most a map can name; this square shares its ground with " +
+           counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
+           "Linked editing changes the record they share: all " + std::to_string(others + 1) +
+           " squares change together.";
+}
+
 BudgetQuestion budgetQuestion(const EditorState& state, int freed)
 {
-    const int others = state.stroke.refusedSharing;
+    return budgetQuestion(sharedSquareRefusal(state, state.stroke.refusedSharing), freed);
+}
+
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
+{
     BudgetQuestion question;
-    question.text = landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
-                    " block records, the most a map can name; this square shares its ground with " +
-                    counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
-                    "Linked editing changes the record they share: all " + std::to_string(others + 1) +
-                    " squares change together.";
+    question.text = refusal;
     question.buttons.push_back("Linked editing");
     question.choices.push_back(BudgetChoice::LinkedEditing);
     if (freed > 0) {
@@ -45,14 +55,8 @@ BudgetQuestion budgetQuestion(const EditorState& state, int freed)
     return question;
 }
 
-void askAboutRecordBudget(EditorState& state, LoopHost& host)
+BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question)
 {
-    StrokeState& stroke = state.stroke;
-    if (!stroke.active || !stroke.refused || stroke.budgetAsked)
-        return;
-    stroke.budgetAsked = true;
-    const int freed = planLandscapeCompaction(state.landscape).freed();
-    const BudgetQuestion question = budgetQuestion(state, freed);
     const int answer = host.askChoice(kProgramName, question.text, question.buttons);
     const BudgetChoice choice =
         answer >= 0 && answer < int(question.choices.size()) ? question.choices[std::size_t(answer)] : BudgetChoice::Cancel;
@@ -65,8 +69,32 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         compactRecords(state);
         break;
     case BudgetChoice::Cancel:
+        break;
+    }
+    return choice;
+}
+
+void askAboutRecordBudget(EditorState& state, LoopHost& host)
+{
+    if (state.refusedRamp) {
+        RefusedRamp refused = *state.refusedRamp;
+        state.refusedRamp.reset();
+        const int freed = planLandscapeCompaction(state.landscape).freed();
+        const BudgetChoice choice =
+            askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing), freed));
+        if (choice == BudgetChoice::Cancel)
+            return;
+        refused.ramp.linked = choice == BudgetChoice::LinkedEditing;
+        makeRamp(state, refused.ramp);
         return;
     }
+    StrokeState& stroke = state.stroke;
+    if (!stroke.active || !stroke.refused || stroke.budgetAsked)
+        return;
+    stroke.budgetAsked = true;
+    const int freed = planLandscapeCompaction(state.landscape).freed();
+    if (askRecordBudget(state, host, budgetQuestion(state, freed)) == BudgetChoice::Cancel)
+        return;
     // The frame that was refused, again: a new stroke begins where the refused one was.
     runTool(state);
 }
