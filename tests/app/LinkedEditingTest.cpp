@@ -9,6 +9,8 @@
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,53 @@ TEST_F(LinkedEditingGl, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
         ASSERT_TRUE(undoStroke(*editor));
         EXPECT_TRUE(saved(dir.file("undone.lnd")) == opened) << "one undo gives back every byte";
         EXPECT_FALSE(stroked == opened);
+    }
+}
+
+// A ramp dragged from the top of a hump on square (2, 2), whose record its twins (0, 0) and
+// (2, 0) name: with linked editing the twins take it in the same frame and keep sharing the
+// record, the seams at the two beside record 2's square are warned about once, and one undo
+// gives back every byte; without it the square is split off.
+TEST_F(LinkedEditingGl, ARampOnASharedSquareChangesItsGroupOrSplitsItOff)
+{
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "split");
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
+            SetUp();
+        }
+        LandscapeBuilder builder = twinsBesideAnother();
+        for (int j = 4; j <= 12; ++j)
+            for (int i = 4; i <= 12; ++i)
+                builder.block(0).cells[i + 17 * j].height = uint16_t(300 - 20 * std::max(std::abs(i - 8), std::abs(j - 8)));
+        startOn(builder);
+        TempDir dir;
+        const std::vector<uint8_t> opened = saved(dir.file("opened.lnd"));
+        const int edited = blockAt(2, 2);
+        const int twins[] = {blockAt(0, 0), blockAt(2, 0)};
+        const std::vector<float> before = heightsOf(edited);
+        lookAt(2, 2);
+        editor->tools.tool = Tool::Ramp;
+        editor->tools.radius = 250.0f;
+        editor->tools.linkedEditing = linked;
+
+        editor->pointer.leftButton = true;
+        drawFrame(*editor);
+        cursor.x += 40;
+        drawFrame(*editor);
+        editor->pointer.leftButton = false;
+        drawFrame(*editor);
+        ASSERT_NE(heightsOf(edited), before) << "the ramp did not reach the square";
+        EXPECT_EQ(editor->landscape.file.blockRecordCount(), linked ? 2 : 3);
+        EXPECT_EQ(editor->history.undoDepth(), 1u);
+        for (const int twin : twins) {
+            EXPECT_EQ(heightsOf(twin) == heightsOf(edited), linked) << "twin " << twin;
+            EXPECT_EQ(editor->renderCache.terrainStale[twin], false) << "twin " << twin << "'s list is drawn";
+        }
+        EXPECT_EQ(notices(), linked ? std::vector<std::string>{seamWarning(2)} : std::vector<std::string>{});
+
+        ASSERT_TRUE(undoStroke(*editor));
+        EXPECT_TRUE(saved(dir.file("undone.lnd")) == opened) << "one undo gives back every byte";
     }
 }
 
