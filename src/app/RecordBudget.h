@@ -36,16 +36,6 @@ std::string sharedSquareRefusal(const EditorState& state, int others);
 // caller runs the edit again unless the answer is Cancel.
 BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question);
 
-// After a frame whose stroke was refused a record and not yet asked about: asks the budget
-// box. "Linked editing" turns linked editing on, ends the refused stroke (what it changed
-// before stays one step to undo) and runs the tool again at the same pick, so that a linked
-// stroke carries on from this frame. "Compact" compacts (see compactRecords) and runs the tool
-// again the same way, in split mode. "Cancel" leaves the stroke refused until its button is up.
-// A ramp refused a record (nothing of it made) is asked about the same way and made again,
-// linked or after compaction; Cancel drops it. Without boxes (scripted runs) the answer is
-// Cancel. Nothing happens for any other frame.
-void askAboutRecordBudget(EditorState& state, LoopHost& host);
-
 // Ends a stroke under way and merges the block records that hold the same bytes (records named
 // by no square go too): every square keeps its ground. The edit history, whose record numbers
 // no longer apply, is forgotten, and the landscape counts as changed until it is saved. Says
