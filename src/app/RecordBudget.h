@@ -30,10 +30,10 @@ BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
 // edit refused at a square that shares its record with `others`.
 std::string sharedSquareRefusal(const EditorState& state, int others);
 
-// Asks the budget box `question` for an edit refused a record, ending a stroke under way
-// first, and takes the way on chosen: "Linked editing" turns linked editing on, "Compact"
-// compacts (see compactRecords). Without boxes (scripted runs) the answer is Cancel. The
-// caller runs the edit again unless the answer is Cancel.
+// Asks the budget box `question` for an edit refused a record and takes the way on chosen:
+// "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see
+// compactRecords), Cancel changes nothing. Without boxes (scripted runs) the answer is Cancel.
+// The caller runs the edit again unless the answer is Cancel.
 BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question);
 
 // Ends a stroke under way and merges the block records that hold the same bytes (records named

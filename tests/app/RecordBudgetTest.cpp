@@ -151,27 +151,34 @@ TEST_F(RecordBudgetGl, TheBudgetBoxOffersTheWaysOnAndTheStrokeGoesOn)
     }
 }
 
-// A ramp dragged over square (31, 7) is refused a record: nothing of it is made, and the box
-// asks once after the release. Its ways on make the ramp again, linked or after compaction, as
-// one step to undo; Cancel leaves the map as it was.
+// A ramp dragged over square (31, 7), or over (0, 7) with its mirrored copy over (31, 7), is
+// refused a record: nothing of it is made (what the first copy made is taken back), and the box
+// asks once after the release. Its ways on make the whole ramp again, linked or after
+// compaction, as one step to undo; Cancel leaves the map as it was.
 TEST_F(RecordBudgetGl, ARefusedRampAsksTheBudgetBoxAndIsMadeAgain)
 {
     struct Case {
         const char* what;
         bool copies;
+        int column;  // where the drag is
+        MirrorMode mirror;
         int answer;
         std::string buttons;
         bool linkedAfter;
         bool changes;
         bool twinFollows;
     } const cases[] = {
-        {"linked editing", false, 0, "Linked editing/Cancel", true, true, true},
-        {"compact", true, 1, "Linked editing/Compact/Cancel", false, true, false},
-        {"cancel", false, 1, "Linked editing/Cancel", false, false, false},
+        {"linked editing", false, 31, MirrorMode::Off, 0, "Linked editing/Cancel", true, true, true},
+        {"compact", true, 31, MirrorMode::Off, 1, "Linked editing/Compact/Cancel", false, true, false},
+        {"cancel", false, 31, MirrorMode::Off, 1, "Linked editing/Cancel", false, false, false},
+        {"mirrored, linked editing", false, 0, MirrorMode::Vertical, 0, "Linked editing/Cancel", true, true, true},
+        {"mirrored, cancel", false, 0, MirrorMode::Vertical, 1, "Linked editing/Cancel", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        startLookingAt(fullMap(c.copies), 31, 7);
+        startLookingAt(fullMap(c.copies), c.column, 7);
+        editor->mirror.mode = c.mirror;
+        const std::vector<float> dragged = heightsOf(c.column, 7);
         editor->tools.tool = Tool::Ramp;
         const std::vector<float> before = heightsOf(31, 7);
         host->choiceAnswers = {c.answer};
@@ -194,6 +201,7 @@ TEST_F(RecordBudgetGl, ARefusedRampAsksTheBudgetBoxAndIsMadeAgain)
         EXPECT_EQ(editor->tools.linkedEditing, c.linkedAfter);
         EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
         EXPECT_EQ(heightsOf(31, 7) != before, c.changes);
+        EXPECT_EQ(heightsOf(c.column, 7) != dragged, c.changes);
         EXPECT_EQ(heightsOf(0, 0) == heightsOf(31, 7), c.twinFollows || !c.changes);
         EXPECT_EQ(editor->history.undoDepth(), c.changes ? 1u : 0u);
         EXPECT_EQ(editor->history.modified(), c.changes);
