@@ -291,18 +291,30 @@ void drawFrame(EditorState& state)
     bool inView[kMaxBlocks];
     const int count = geometry.blockCount;
     const bool painting = state.tools.painting();
-    // The share tint lies over the terrain the frame drew itself, not over the focus view.
-    const bool tint = cache.shareTint && !cache.terrainDrawnThisFrame;
     if (!cache.terrainDrawnThisFrame || painting) {
         const ViewVolume volume = ViewVolume::fromGl();
         for (int block = 0; block < count; ++block)
             inView[block] = !cache.viewCulling || !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
     }
     if (!cache.terrainDrawnThisFrame) {
-        for (int block = 0; block < count; ++block)
-            if (inView[block])
-                cache.drawTerrainBlock(geometry, block);
-        cache.drawTerrainSkirts(geometry);
+        // The share tint is mixed into the terrain the frame draws itself, not into the focus view.
+        std::optional<ShareGroups> groups;
+        std::optional<ShareTintPass> tintPass;
+        if (cache.shareTint) {
+            groups.emplace(shareGroups(landscape.file));
+            tintPass.emplace(geometry, *groups);
+        }
+        for (int block = 0; block < count; ++block) {
+            if (!inView[block])
+                continue;
+            if (tintPass)
+                tintPass->beforeBlock(block);
+            cache.drawTerrainBlock(geometry, block);
+        }
+        if (tintPass)
+            cache.drawTerrainSkirts(geometry, [&](int block) { tintPass->beforeBlock(block); });
+        else
+            cache.drawTerrainSkirts(geometry);
     }
     if (painting) {
         beginUnlitPass();
@@ -310,8 +322,6 @@ void drawFrame(EditorState& state)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    if (tint)
-        drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
         drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);

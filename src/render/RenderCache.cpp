@@ -41,7 +41,10 @@ void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
                        terrainStale[block], block);
 }
 
-void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.drawSkirts(geometry, blockTextures); }
+void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry, const std::function<void(int block)>& beforeBlock)
+{
+    detail.drawSkirts(geometry, blockTextures, beforeBlock);
+}
 
 void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)
 {

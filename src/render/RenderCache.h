@@ -10,6 +10,7 @@
 #include "tools/EditResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class LandscapeFile;
@@ -79,8 +80,9 @@ public:
     // same GL calls sent directly while the list is stale. Its skirt waits for
     // drawTerrainSkirts.
     void drawTerrainBlock(const BlockGeometry& geometry, int block);
-    // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock.
-    void drawTerrainSkirts(const BlockGeometry& geometry);
+    // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock;
+    // `beforeBlock` as TerrainDetail::drawSkirts.
+    void drawTerrainSkirts(const BlockGeometry& geometry, const std::function<void(int block)>& beforeBlock = {});
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,
     // so that paint-mode frames compile them for the current material as the blocks come into

@@ -259,7 +259,8 @@ void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTex
     endSkirts();
 }
 
-void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures)
+void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures,
+                              const std::function<void(int block)>& beforeBlock)
 {
     bool begun = false;
     for (int block = 0; block < geometry.blockCount; ++block) {
@@ -269,6 +270,8 @@ void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* bl
         if (!begun)
             beginSkirts();
         begun = true;
+        if (beforeBlock)
+            beforeBlock(block);
         drawSkirt(geometry, blockTextures, block, edges);
     }
     if (begun)
