@@ -19,6 +19,7 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DTELLURIX_FUZZ=ON -DTELLURIX_SANITIZE=ON -DTELLURIX_TESTS=OFF -DTELLURIX_BENCH=OFF \
     -DTELLURIX_WERROR=$werror >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \

@@ -24,7 +24,11 @@ run_suite() {
         ctest -LE '^unit$' --output-on-failure --parallel "$jobs")
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables are all that the tests' stack traces and the sanitizers' reports need; full debug
+# information makes the objects several times larger and every compile and link slower.
+lines_only="-g1"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $lines_only -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $lines_only -DNDEBUG"
 # The Debian package from the normal build: its file list, its dependencies, and as root
 # an install with apt.
 scripts/package.sh build
@@ -32,9 +36,11 @@ scripts/package.sh build
 # tests marked for it (tests/CMakeLists.txt): the real program under the sanitizers for each
 # kind of session, not every case again.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELLURIX_SANITIZE=ON -DTELLURIX_BENCH=OFF
+    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELLURIX_SANITIZE=ON -DTELLURIX_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="$lines_only" -DCMAKE_C_FLAGS_DEBUG="$lines_only"
 
 # --- Fuzzing (reliability) ---
-# Each libFuzzer target (clang build in build-fuzz/) runs for 20 seconds on the seeds, the
-# saved regression inputs and the corpus of earlier runs; a crash fails the run.
-scripts/fuzz.sh 20
+# Each libFuzzer target (clang build in build-fuzz/) runs for 10 seconds on the seeds, the
+# saved regression inputs and the corpus of earlier runs; a crash fails the run. Longer runs
+# (scripts/fuzz.sh 600) are for hunting, not for every change.
+scripts/fuzz.sh 10

@@ -173,8 +173,11 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
 // medians of the frame as the editor draws it (`with`) and after `swap` took something away
 // (`without`); `swap` is called again to put it back.
 struct PairFigures {
-    double with = 0.0;
-    double without = 0.0;
+    double with = 0.0;     // median frame with the thing measured
+    double without = 0.0;  // median frame without it
+    // Median of each pair's difference: a frame slowed by another process spoils one pair's
+    // difference only, where it would shift one of the two medians above.
+    double added = 0.0;
 };
 
 template <typename Swap>
@@ -183,18 +186,30 @@ PairFigures measurePair(EditorState& editor, const Camera& camera, int frames, S
     setCamera(editor, camera);
     std::vector<double> with;
     std::vector<double> without;
+    std::vector<double> added;
     const int warmUp = std::min(frames, 3);
     for (int i = -warmUp; i < frames; ++i) {
-        const double a = timeFrame([&] { drawFrame(editor); });
-        swap();
-        const double b = timeFrame([&] { drawFrame(editor); });
-        swap();
+        // Every other pair draws the frame without first, so that what the first frame of a
+        // pair pays (or saves) falls on both sides alike.
+        double a = 0.0, b = 0.0;
+        if (i % 2 == 0) {
+            a = timeFrame([&] { drawFrame(editor); });
+            swap();
+            b = timeFrame([&] { drawFrame(editor); });
+            swap();
+        } else {
+            swap();
+            b = timeFrame([&] { drawFrame(editor); });
+            swap();
+            a = timeFrame([&] { drawFrame(editor); });
+        }
         if (i < 0)
             continue;
         with.push_back(a);
         without.push_back(b);
+        added.push_back(a - b);
     }
-    return {median(with), median(without)};
+    return {median(with), median(without), median(added)};
 }
 
 // The editor's frame with the status line and two messages over it, against the same frame
@@ -380,14 +395,14 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     if (readoutFigures.without > 0.0) {
         std::printf("  readouts, default view: frame with the status line and two messages %.2f, without %.2f\n",
                     readoutFigures.with * 1e3, readoutFigures.without * 1e3);
-        std::printf("    added %.3f ms, with / without %.3f\n", (readoutFigures.with - readoutFigures.without) * 1e3,
+        std::printf("    added %.3f ms, with / without %.3f\n", readoutFigures.added * 1e3,
                     readoutFigures.with / readoutFigures.without);
     }
 
     if (tintFigures.without > 0.0) {
         std::printf("  share tint (G), default view, %d of %d squares shared: frame with the tint %.2f, without %.2f\n",
                     groups.sharingSquares, blocks, tintFigures.with * 1e3, tintFigures.without * 1e3);
-        std::printf("    added %.3f ms (goal 1 ms)\n", (tintFigures.with - tintFigures.without) * 1e3);
+        std::printf("    added %.3f ms (goal 1 ms)\n", tintFigures.added * 1e3);
     }
 
     if (!recovery.writing.empty()) {

@@ -19,11 +19,13 @@
 #include "tools/Mirror.h"
 #include "tools/Picking.h"
 #include "tools/PointerInput.h"
+#include "tools/Ramp.h"
 #include "tools/RampDrag.h"
 #include "tools/ToolSettings.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The stroke under way: begun when a frame first edits with the left button held, ended by
@@ -49,6 +51,13 @@ struct MirrorState {
     MirrorMode mode = MirrorMode::Off;
     EditResult copies[kMaxMirrorCopies];
     int copyCount = 0;
+};
+
+// A ramp refused a record: the ramp, and how many other squares share the record of the
+// square it could not change.
+struct RefusedRamp {
+    RampStroke ramp;
+    int sharing = 0;
 };
 
 // The material rules of the rules brush and of "apply to the landscape": the file the user
@@ -77,6 +86,8 @@ struct EditorState {
     MirrorState mirror;
     StrokeState stroke;
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
+    // A ramp that was refused a record and made nothing, for the budget box to ask about.
+    std::optional<RefusedRamp> refusedRamp;
     RulesChoice rules;
     // When the last frame began and how long after the one before, for the menu's animations.
     std::chrono::steady_clock::time_point frameStart{};

@@ -291,23 +291,30 @@ void drawFrame(EditorState& state)
     bool inView[kMaxBlocks];
     const int count = geometry.blockCount;
     const bool painting = state.tools.painting();
-    // The share tint lies over the terrain the frame drew itself, not over the focus view.
-    const bool tint = cache.shareTint && !cache.terrainDrawnThisFrame;
     if (!cache.terrainDrawnThisFrame || painting) {
         const ViewVolume volume = ViewVolume::fromGl();
         for (int block = 0; block < count; ++block)
             inView[block] = !cache.viewCulling || !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
     }
-    if (!cache.terrainDrawnThisFrame)
-        cache.drawTerrain(geometry, inView);
+    if (!cache.terrainDrawnThisFrame) {
+        // The share tint is mixed into the terrain the frame draws itself, not into the focus view.
+        std::optional<ShareGroups> groups;
+        std::optional<ShareTintPass> tintPass;
+        if (cache.shareTint) {
+            groups.emplace(shareGroups(landscape.file));
+            tintPass.emplace(geometry, *groups);
+        }
+        if (tintPass)
+            cache.drawTerrain(geometry, inView, [&](int block) { tintPass->beforeBlock(block); });
+        else
+            cache.drawTerrain(geometry, inView);
+    }
     if (painting) {
         beginUnlitPass();
         for (int block = 0; block < count; ++block)
             if (inView[block])
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
-    if (tint)
-        drawShareTint(cache, geometry, shareGroups(landscape.file), inView);
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
         drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);

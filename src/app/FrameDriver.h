@@ -18,7 +18,7 @@ std::optional<ChooserCaption> chooserCaption(EditorState& state);
 // and the right button alone, else the current tool unless the right button is down; the left
 // button edits only without Ctrl, which belongs to the camera. A stroke begins with the first
 // frame that edits and ends with the first without the left button or with the menu open.
-// Run again after the frame when the budget box let a refused stroke go on (RecordBudget.h).
+// Run again after the frame when the budget box let a refused stroke go on (BudgetRetry.h).
 void runTool(EditorState& state);
 
 // Composes the camera's view transform onto the current model-view matrix, as a frame does

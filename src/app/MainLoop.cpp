@@ -1,5 +1,6 @@
 #include "app/MainLoop.h"
 
+#include "app/BudgetRetry.h"
 #include "app/EditorState.h"
 #include "app/FileSession.h"
 #include "app/FramePacing.h"

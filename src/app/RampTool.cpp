@@ -23,22 +23,6 @@ std::vector<RampStroke> mirroredRamps(const EditorState& state, const RampStroke
     return copies;
 }
 
-// The ramp from the drag's foot to its head, and its mirrored copies, as one stroke of the
-// edit history.
-void makeRamp(EditorState& state, const RampStroke& ramp)
-{
-    beginStroke(state);
-    applyRamp(state.landscape, ramp, &state.history, state.lastEdit);
-    followToolFrame(state, state.lastEdit);
-    MirrorState& mirror = state.mirror;
-    for (const RampStroke& copy : mirroredRamps(state, ramp)) {
-        EditResult& result = mirror.copies[mirror.copyCount++];
-        applyRamp(state.landscape, copy, &state.history, result);
-        followToolFrame(state, result);
-    }
-    endStroke(state);
-}
-
 // The band of the ramp `ramp` at each of its mirrored places, for the overlay.
 void showMirroredBands(EditorState& state, const RampStroke& ramp)
 {
@@ -48,6 +32,32 @@ void showMirroredBands(EditorState& state, const RampStroke& ramp)
 }
 
 }  // namespace
+
+bool makeRamp(EditorState& state, const RampStroke& ramp)
+{
+    beginStroke(state);
+    applyRamp(state.landscape, ramp, &state.history, state.lastEdit);
+    followToolFrame(state, state.lastEdit);
+    const EditResult* refused = state.lastEdit.refused ? &state.lastEdit : nullptr;
+    MirrorState& mirror = state.mirror;
+    mirror.copyCount = 0;
+    for (const RampStroke& copy : mirroredRamps(state, ramp)) {
+        if (refused)
+            break;
+        EditResult& result = mirror.copies[mirror.copyCount++];
+        applyRamp(state.landscape, copy, &state.history, result);
+        followToolFrame(state, result);
+        if (result.refused)
+            refused = &result;
+    }
+    if (!refused) {
+        endStroke(state);
+        return true;
+    }
+    state.refusedRamp = RefusedRamp{ramp, refused->refusedSharing};
+    discardStroke(state);
+    return false;
+}
 
 void runRampTool(EditorState& state, bool overLandscape, bool editing)
 {

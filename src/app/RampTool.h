@@ -4,8 +4,14 @@
 #pragma once
 
 struct EditorState;
+struct RampStroke;
 
 // One frame of the ramp tool. `overLandscape`: the frame picked the landscape with the menu
 // closed; `editing`: the left button is held there without Ctrl or the right button. Leaves
 // the band to draw (or the made ramp) in `state.lastEdit`. The menu opening drops a drag.
 void runRampTool(EditorState& state, bool overLandscape, bool editing);
+
+// Makes `ramp` and its mirrored copies as one stroke of the edit history. When any of them is
+// refused a record, nothing of the ramp stays (what its copies before made is taken back) and
+// `state.refusedRamp` holds it for the budget box; false then.
+bool makeRamp(EditorState& state, const RampStroke& ramp);

@@ -2,7 +2,6 @@
 
 #include "app/EditorState.h"
 #include "app/FileNames.h"
-#include "app/FrameDriver.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/Strokes.h"
@@ -23,15 +22,24 @@ std::string landscapeName(const EditorState& state)
 
 }  // namespace
 
+std::string sharedSquareRefusal(const EditorState& state, int others)
+{
+    return landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
+           " block records, the most a map can name; this square shares its ground with " +
+           counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
+           "Linked editing changes the record they share: all " + std::to_string(others + 1) +
+           " squares change together.";
+}
+
 BudgetQuestion budgetQuestion(const EditorState& state, int freed)
 {
-    const int others = state.stroke.refusedSharing;
+    return budgetQuestion(sharedSquareRefusal(state, state.stroke.refusedSharing), freed);
+}
+
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
+{
     BudgetQuestion question;
-    question.text = landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
-                    " block records, the most a map can name; this square shares its ground with " +
-                    counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
-                    "Linked editing changes the record they share: all " + std::to_string(others + 1) +
-                    " squares change together.";
+    question.text = refusal;
     question.buttons.push_back("Linked editing");
     question.choices.push_back(BudgetChoice::LinkedEditing);
     if (freed > 0) {
@@ -45,14 +53,8 @@ BudgetQuestion budgetQuestion(const EditorState& state, int freed)
     return question;
 }
 
-void askAboutRecordBudget(EditorState& state, LoopHost& host)
+BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question)
 {
-    StrokeState& stroke = state.stroke;
-    if (!stroke.active || !stroke.refused || stroke.budgetAsked)
-        return;
-    stroke.budgetAsked = true;
-    const int freed = planLandscapeCompaction(state.landscape).freed();
-    const BudgetQuestion question = budgetQuestion(state, freed);
     const int answer = host.askChoice(kProgramName, question.text, question.buttons);
     const BudgetChoice choice =
         answer >= 0 && answer < int(question.choices.size()) ? question.choices[std::size_t(answer)] : BudgetChoice::Cancel;
@@ -65,10 +67,9 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         compactRecords(state);
         break;
     case BudgetChoice::Cancel:
-        return;
+        break;
     }
-    // The frame that was refused, again: a new stroke begins where the refused one was.
-    runTool(state);
+    return choice;
 }
 
 int compactRecords(EditorState& state)

@@ -21,13 +21,20 @@ struct BudgetQuestion {
 };
 BudgetQuestion budgetQuestion(const EditorState& state, int freed);
 
-// After a frame whose stroke was refused a record and not yet asked about: asks the budget
-// box. "Linked editing" turns linked editing on, ends the refused stroke (what it changed
-// before stays one step to undo) and runs the tool again at the same pick, so that a linked
-// stroke carries on from this frame. "Compact" compacts (see compactRecords) and runs the tool
-// again the same way, in split mode. "Cancel" leaves the stroke refused until its button is up.
-// Without boxes (scripted runs) the answer is Cancel. Nothing happens for any other frame.
-void askAboutRecordBudget(EditorState& state, LoopHost& host);
+// The same for any edit refused a record: `refusal` says why (its first paragraph), then the
+// buttons as above.
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
+
+// "“full.lnd” holds 255 block records, the most a map can name; this square shares its ground
+// with 1 other and cannot be changed on its own." and the paragraph on linked editing, for an
+// edit refused at a square that shares its record with `others`.
+std::string sharedSquareRefusal(const EditorState& state, int others);
+
+// Asks the budget box `question` for an edit refused a record and takes the way on chosen:
+// "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see
+// compactRecords), Cancel changes nothing. Without boxes (scripted runs) the answer is Cancel.
+// The caller runs the edit again unless the answer is Cancel.
+BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question);
 
 // Ends a stroke under way and merges the block records that hold the same bytes (records named
 // by no square go too): every square keeps its ground. The edit history, whose record numbers

@@ -4,7 +4,9 @@
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
+#include "app/RecordBudget.h"
 #include "app/Strokes.h"
+#include "landscape/Compaction.h"
 #include "tools/MaterialRulesTool.h"
 
 #include <algorithm>
@@ -86,18 +88,34 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
     const std::string name = fileDisplayName(state.rules.path);
     Landscape& landscape = state.landscape;
     EditResult& result = state.lastEdit;
-    state.history.beginStroke(landscape.file, landscape.geometry, "Rules from " + name + " over the landscape");
-    GroupRefusal refusal = applyRulesToLandscape(landscape, state.rules.rules, false, &state.history, result);
+    const std::string label = "Rules from " + name + " over the landscape";
+    state.history.beginStroke(landscape.file, landscape.geometry, label);
+    const auto apply = [&](SharedSquares shared) {
+        return applyRulesToLandscape(landscape, state.rules.rules, shared, &state.history, result);
+    };
+    GroupRefusal refusal = apply(state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse);
     if (refusal.reason == GroupRefusal::Reason::Differ) {
         const std::string question = capitalised(refusal.describe()) +
                                      ", but the rules give them different materials. Give every such square a "
                                      "block record of its own?";
         if (host.askChoice(kProgramName, question, {"Give Records", "Cancel"}) == 0)
-            refusal = applyRulesToLandscape(landscape, state.rules.rules, true, &state.history, result);
+            refusal = apply(SharedSquares::Split);
     }
-    if (refusal.reason == GroupRefusal::Reason::TooManyRecords)
-        host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
-                                           "; the rules were not applied");
+    if (refusal.reason == GroupRefusal::Reason::TooManyRecords) {
+        // The ways on that a refused stroke is offered; a refusal changed nothing.
+        const std::string why = quotedFileName(state.fileName) + ": " + refusal.describe() +
+                                ".\n\nLinked editing changes the records the squares share instead, so that no "
+                                "record is added.";
+        const int freed = planLandscapeCompaction(landscape).freed();
+        const BudgetChoice choice = askRecordBudget(state, host, budgetQuestion(why, freed));
+        if (choice != BudgetChoice::Cancel) {
+            state.history.beginStroke(landscape.file, landscape.geometry, label);
+            refusal = apply(choice == BudgetChoice::LinkedEditing ? SharedSquares::Link : SharedSquares::Split);
+            if (refusal.reason == GroupRefusal::Reason::TooManyRecords)
+                host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
+                                                   "; the rules were not applied");
+        }
+    }
     state.renderCache.followEdit(landscape, state.tools.material, result);
     endStroke(state);
     if (refusal.reason != GroupRefusal::Reason::None)

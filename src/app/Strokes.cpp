@@ -75,6 +75,16 @@ void endStroke(EditorState& state)
     cache.refreshStaleTerrainLists(landscape.geometry);
 }
 
+void discardStroke(EditorState& state)
+{
+    const uint64_t before = state.history.revision();
+    endStroke(state);
+    if (state.history.revision() == before)
+        return;
+    undoStroke(state);
+    state.history.dropRedoEntries();
+}
+
 void beforeLiveTextureRefresh(EditorState& state, int block)
 {
     HistoryTexels texels(state.renderCache, state.landscape.geometry);

@@ -21,6 +21,10 @@ void beginStroke(EditorState& state);
 // says at how many squares above the status line (seamWarning).
 void endStroke(EditorState& state);
 
+// Ends the stroke under way and takes back what it changed: nothing of it is left to undo or
+// redo, and the entries before it stay.
+void discardStroke(EditorState& state);
+
 // "This change opens seams at 6 squares elsewhere".
 std::string seamWarning(int squares);
 

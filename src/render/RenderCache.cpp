@@ -41,9 +41,13 @@ void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
                        terrainStale[block], block);
 }
 
-void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry) { detail.drawSkirts(geometry, blockTextures); }
+void RenderCache::drawTerrainSkirts(const BlockGeometry& geometry, const std::function<void(int block)>& beforeBlock)
+{
+    detail.drawSkirts(geometry, blockTextures, beforeBlock);
+}
 
-void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView)
+void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView,
+                              const std::function<void(int block)>& beforeBlock)
 {
     // Solid ground first, without the blend, which would only read the frame back to move a
     // pixel by a step at most; then the ground that lets what lies behind show through,
@@ -61,10 +65,12 @@ void RenderCache::drawTerrain(const BlockGeometry& geometry, const bool* inView)
     for (auto entry = terrainOrder.begin(); entry != terrainOrder.end(); ++entry) {
         if (entry == seeThroughFirst)
             glEnable(GL_BLEND);
+        if (beforeBlock)
+            beforeBlock(entry->second);
         drawTerrainBlock(geometry, entry->second);
     }
     glEnable(GL_BLEND);
-    drawTerrainSkirts(geometry);
+    drawTerrainSkirts(geometry, beforeBlock);
 }
 
 void RenderCache::markHighlightListsStale(const BlockGeometry& geometry)

@@ -10,6 +10,7 @@
 #include "tools/EditResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -84,14 +85,17 @@ public:
     // same GL calls sent directly while the list is stale. Its skirt waits for
     // drawTerrainSkirts.
     void drawTerrainBlock(const BlockGeometry& geometry, int block);
-    // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock.
-    void drawTerrainSkirts(const BlockGeometry& geometry);
+    // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock;
+    // `beforeBlock` as TerrainDetail::drawSkirts.
+    void drawTerrainSkirts(const BlockGeometry& geometry, const std::function<void(int block)>& beforeBlock = {});
     // Draws the terrain of the blocks marked in `inView` (kMaxBlocks flags) and then their
     // skirts, as drawTerrainBlock and drawTerrainSkirts do, in the terrain pass's blending:
     // first the blocks whose textures are solid (blockTextureSeesThrough), unblended, then
     // the others, blended over them; each group by texture object, so that the bound texture
-    // changes once for each. Leaves blending on.
-    void drawTerrain(const BlockGeometry& geometry, const bool* inView);
+    // changes once for each. `beforeBlock`, when given, is called with each block before its
+    // surface and before its skirt are drawn. Leaves blending on.
+    void drawTerrain(const BlockGeometry& geometry, const bool* inView,
+                     const std::function<void(int block)>& beforeBlock = {});
 
     // Names the highlight lists if they have no names yet and marks every block's list stale,
     // so that paint-mode frames compile them for the current material as the blocks come into

@@ -2,7 +2,6 @@
 
 #include "landscape/BlockGeometry.h"
 #include "landscape/ShareGroups.h"
-#include "render/RenderCache.h"
 
 #include <GL/gl.h>
 
@@ -18,6 +17,12 @@ float hueChannel(float hue, float offset)
     return 1.0f - 0.75f * std::fmax(ramp, 0.0f);
 }
 
+// Linear fog keeps (end - z) / (end - start) of a fragment's colour. With the end this far
+// away, that share is 1 - kShareTintAlpha within a hundred-thousandth anywhere the landscape
+// can be: the fog no longer depends on distance.
+constexpr float kFogEnd = 1.0e7f;
+constexpr float kFogStart = kFogEnd - kFogEnd / (1.0f - kShareTintAlpha);
+
 }  // namespace
 
 TintColour shareTintColour(int group)
@@ -28,28 +33,30 @@ TintColour shareTintColour(int group)
     return {hueChannel(hue, 5.0f), hueChannel(hue, 3.0f), hueChannel(hue, 1.0f)};
 }
 
-void drawShareTint(RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
-                   const bool inView[kMaxBlocks])
+ShareTintPass::ShareTintPass(const BlockGeometry& geometry, const ShareGroups& groups)
+    : geometry_(geometry), groups_(groups)
 {
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // The same triangles as the terrain, with the same matrices, give the same depths: equal
-    // passes, and what lies in front hides the tint as it hid the ground.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    for (int block = 0; block < geometry.blockCount; ++block) {
-        if (!inView[block])
-            continue;
-        const BlockInfo& info = geometry.blockInfo[block];
-        const int group = groups.sharedGroup[squareIndex(info.mapColumn, info.mapRow)];
-        if (group < 0)
-            continue;
-        const TintColour colour = shareTintColour(group);
-        glColor4f(colour.r, colour.g, colour.b, kShareTintAlpha);
-        cache.drawTerrainBlock(geometry, block);
+    glPushAttrib(GL_FOG_BIT | GL_ENABLE_BIT);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, kFogStart);
+    glFogf(GL_FOG_END, kFogEnd);
+}
+
+ShareTintPass::~ShareTintPass() { glPopAttrib(); }
+
+void ShareTintPass::beforeBlock(int block)
+{
+    const BlockInfo& info = geometry_.blockInfo[block];
+    const int group = groups_.sharedGroup[squareIndex(info.mapColumn, info.mapRow)];
+    if (group == current_)
+        return;
+    current_ = group;
+    if (group < 0) {
+        glDisable(GL_FOG);
+        return;
     }
-    glPopAttrib();
+    const TintColour tint = shareTintColour(group);
+    const float colour[4] = {tint.r, tint.g, tint.b, 1.0f};
+    glFogfv(GL_FOG_COLOR, colour);
+    glEnable(GL_FOG);
 }

@@ -1,14 +1,16 @@
 // The share tint (key G): every map square whose block record other squares name too is
 // tinted by its share group, so that squares naming the same record carry the same tint and
-// squares with a record of their own stay as they are. Drawn over the finished terrain, in the
-// overlay pass.
+// squares with a record of their own stay as they are.
+//
+// The tint is mixed into the terrain as the terrain pass draws it, with GL's fog set to a
+// constant share of the group's colour: a second pass over the finished terrain would draw the
+// in-view ground twice, which on a software renderer costs as much as the terrain itself.
 #pragma once
 
 #include "landscape/Records.h"
 
 struct BlockGeometry;
 struct ShareGroups;
-class RenderCache;
 
 // The tint of share group `group` (0, 1, 2 ...): hues a golden angle apart, so that groups
 // next to each other in the map's order look different.
@@ -17,12 +19,26 @@ struct TintColour {
 };
 TintColour shareTintColour(int group);
 
-// How much of the tint covers the ground.
+// How much of the tint covers the ground: a tinted pixel is (1 - alpha) of the ground's own
+// colour plus alpha of the tint.
 inline constexpr float kShareTintAlpha = 0.45f;
 
-// Blends each shared square's tint over the pixels its terrain drew, for the blocks whose
-// `inView` entry is set: the block's terrain triangles again, untextured and unlit, where their
-// depth equals what the terrain left. Changes no depth, and leaves GL's enables, depth function
-// and current colour as it found them.
-void drawShareTint(RenderCache& cache, const BlockGeometry& geometry, const ShareGroups& groups,
-                   const bool inView[kMaxBlocks]);
+// Tints the terrain drawn while it lives. Made before the terrain pass (it keeps GL's fog
+// state and sets a fog that depends on no distance), told of each block before the block's
+// surface or skirt is drawn, and gone before anything else is drawn: the fog state is put back
+// as it was.
+class ShareTintPass {
+public:
+    ShareTintPass(const BlockGeometry& geometry, const ShareGroups& groups);
+    ~ShareTintPass();
+    ShareTintPass(const ShareTintPass&) = delete;
+    ShareTintPass& operator=(const ShareTintPass&) = delete;
+
+    // Sets the tint for `block`: its group's colour, or none for a record of its own.
+    void beforeBlock(int block);
+
+private:
+    const BlockGeometry& geometry_;
+    const ShareGroups& groups_;
+    int current_ = -2;  // the group whose tint is set; -1 none, -2 not known yet
+};

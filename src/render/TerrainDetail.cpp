@@ -249,7 +249,8 @@ void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTex
     endSkirts();
 }
 
-void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures)
+void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures,
+                              const std::function<void(int block)>& beforeBlock)
 {
     bool begun = false;
     for (int k = 0; k < drawnCount_; ++k) {
@@ -259,6 +260,8 @@ void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* bl
         if (!begun)
             beginSkirts();
         begun = true;
+        if (beforeBlock)
+            beforeBlock(block);
         drawSkirt(geometry, blockTextures, block);
     }
     if (begun)

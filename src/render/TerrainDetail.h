@@ -7,6 +7,7 @@
 #include "landscape/Records.h"
 
 #include <cstdint>
+#include <functional>
 
 struct BlockGeometry;
 
@@ -46,12 +47,13 @@ public:
     // The same in two passes, for a frame that draws many blocks: drawSurface draws a block as
     // draw does but leaves its skirt out, and drawSkirts then draws the skirts of every block
     // drawSurface drew in this frame, in the order it drew them, with the depth offset they
-    // need set once for all. A
-    // neighbour that drawSurface did not draw counts as drawn at another level. A frame uses
-    // one way or the other.
+    // need set once for all. A neighbour that drawSurface did not draw counts as drawn at
+    // another level. A frame uses one way or the other. `beforeBlock`, when given, is called with each block before its
+    // skirt is drawn, so that per-block state set for its surface can be set again.
     void drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                      unsigned fullList, bool fullStale, int block);
-    void drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures);
+    void drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures,
+                    const std::function<void(int block)>& beforeBlock = {});
 
     // The level `block` was drawn at in this frame, -1 when it was not drawn by draw().
     int drawnLevel(int block) const { return drawn_[block]; }

@@ -89,6 +89,8 @@ public:
     // Labels of the entries the next undo and redo would apply; empty when there is none.
     std::string undoLabel() const;
     std::string redoLabel() const;
+    // Forgets the entries a redo could apply (after an undo that takes back an edit for good).
+    void dropRedoEntries();
 
     // --- Revision ---
 
@@ -139,7 +141,6 @@ private:
         std::size_t bytes = 0;
     };
 
-    void dropRedoEntries();
     void dropEntry(std::deque<Entry>::iterator it);
     // Drops the oldest entries while over the limit, keeping the newest one.
     void keepWithinLimit();

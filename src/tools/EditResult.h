@@ -37,7 +37,8 @@ struct EditResult {
     BrushFootprint footprint;   // the reached vertices, with their block and cell
     // Linked editing: the blocks beyond the focus set that name a record the frame changed and
     // so changed with it (heights, boxes and normals, or cells). Focus blocks that changed that
-    // way are in `changed`.
+    // way are in `changed`. For an area edit: the blocks it changed only through their record,
+    // which are in `areaChanged` too.
     int linked[kMaxBlocks];
     int linkedCount = 0;
     // Linked editing: the blocks where the frame's change opened a seam, an edge vertex moved

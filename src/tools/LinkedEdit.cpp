@@ -35,55 +35,86 @@ LinkedFrame::LinkedFrame(const BlockGeometry& geometry, const int focus[kFocusSl
 {
     for (int slot = 0; slot < kFocusSlots; ++slot) {
         focus_[slot] = focus[slot];
-        recordChanges_[slot] = recordChanges[slot];
-        slotGroup_[slot] = -1;
-        const int block = recordChanges[slot];
-        if (block < 0)
-            continue;
-        assert(block < geometry.blockCount);
+        if (recordChanges[slot] >= 0)
+            changes_.push_back({recordChanges[slot], slot, -1});
+    }
+    collect(geometry);
+}
+
+LinkedFrame::LinkedFrame(const BlockGeometry& geometry, std::span<const int> recordChanges)
+{
+    std::fill(std::begin(focus_), std::end(focus_), -1);
+    listed_.assign(std::size_t(geometry.blockCount), false);
+    for (const int block : recordChanges) {
+        changes_.push_back({block, -1, -1});
+        listed_[std::size_t(block)] = true;
+    }
+    collect(geometry);
+}
+
+void LinkedFrame::collect(const BlockGeometry& geometry)
+{
+    std::fill(std::begin(recordGroup_), std::end(recordGroup_), -1);
+    before_.resize(changes_.size() * kCellsPerBlock);
+    for (std::size_t n = 0; n < changes_.size(); ++n) {
+        Change& change = changes_[n];
+        assert(change.block >= 0 && change.block < geometry.blockCount);
+        const Vec3* positions = geometry.vertexPositions[change.block];
         for (int k = 0; k < kCellsPerBlock; ++k)
-            before_[slot][k] = geometry.vertexPositions[block][k].y;
-        const int32_t record = geometry.blockInfo[block].recordNumber;
-        slotGroup_[slot] = groupOf(record);
-        if (slotGroup_[slot] >= 0)
+            before_[n * kCellsPerBlock + std::size_t(k)] = positions[k].y;
+        const int32_t record = geometry.blockInfo[change.block].recordNumber;
+        change.group = groupOf(record);
+        if (change.group >= 0)
             continue;
-        slotGroup_[slot] = groupCount_;
-        Group& group = groups_[groupCount_++];
+        change.group = int(groups_.size());
+        recordGroup_[record] = change.group;
+        Group& group = groups_.emplace_back();
         group.record = record;
-        std::copy(before_[slot], before_[slot] + kCellsPerBlock, group.merged);
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            group.merged[k] = positions[k].y;
         std::fill(group.moved, group.moved + kCellsPerBlock, false);
     }
     for (int b = 0; b < geometry.blockCount; ++b) {
         const int group = groupOf(geometry.blockInfo[b].recordNumber);
         if (group < 0)
             continue;
-        members_[memberCount_] = b;
-        memberGroup_[memberCount_++] = group;
+        members_.push_back(b);
+        memberGroup_.push_back(group);
     }
 }
 
 int LinkedFrame::groupOf(int32_t record) const
 {
-    for (int g = 0; g < groupCount_; ++g)
-        if (groups_[g].record == record)
-            return g;
-    return -1;
+    return record >= 1 && record <= kMaxBlockRecords ? recordGroup_[record] : -1;
+}
+
+bool LinkedFrame::toolChanged(const Change& change, const EditResult& result)
+{
+    return change.slot < 0 || result.changed[change.slot] == change.block;
 }
 
 void LinkedFrame::announce(const int dataChanges[kFocusSlots], EditRecorder& recorder) const
 {
-    bool told[kMaxBlocks] = {};
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        const int block = dataChanges[slot];
-        if (block >= 0 && !told[block]) {
-            told[block] = true;
+    std::vector<int> blocks;
+    for (int slot = 0; slot < kFocusSlots; ++slot)
+        if (dataChanges[slot] >= 0)
+            blocks.push_back(dataChanges[slot]);
+    announce(blocks, recorder);
+}
+
+void LinkedFrame::announce(std::span<const int> dataChanges, EditRecorder& recorder) const
+{
+    std::vector<bool> told(kMaxBlocks, false);
+    for (const int block : dataChanges) {
+        if (!told[std::size_t(block)]) {
+            told[std::size_t(block)] = true;
             recorder.beforeBlockChange(block);
         }
     }
-    for (int m = 0; m < memberCount_; ++m) {
-        if (!told[members_[m]]) {
-            told[members_[m]] = true;
-            recorder.beforeBlockChange(members_[m]);
+    for (const int block : members_) {
+        if (!told[std::size_t(block)]) {
+            told[std::size_t(block)] = true;
+            recorder.beforeBlockChange(block);
         }
     }
 }
@@ -96,28 +127,31 @@ void LinkedFrame::markChanged(int block, EditResult& result) const
             return;
         }
     }
+    if (!listed_.empty() && listed_[std::size_t(block)])
+        return;
     result.linked[result.linkedCount++] = block;
 }
 
 void LinkedFrame::shareHeights(BlockGeometry& geometry, LandscapeFile& file, EditResult& result)
 {
-    // What the focus blocks did to each record, later slots over earlier ones, as the cells'
+    // What the changed blocks did to each record, later ones over earlier ones, as the cells'
     // low-height bits were written.
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        const int block = recordChanges_[slot];
-        if (block < 0 || result.changed[slot] != block)
+    for (std::size_t n = 0; n < changes_.size(); ++n) {
+        const Change& change = changes_[n];
+        if (!toolChanged(change, result))
             continue;
-        Group& group = groups_[slotGroup_[slot]];
+        Group& group = groups_[std::size_t(change.group)];
+        const float* before = &before_[n * kCellsPerBlock];
         for (int k = 0; k < kCellsPerBlock; ++k) {
-            const float y = geometry.vertexPositions[block][k].y;
-            if (!sameHeight(y, before_[slot][k])) {
+            const float y = geometry.vertexPositions[change.block][k].y;
+            if (!sameHeight(y, before[k])) {
                 group.merged[k] = y;
                 group.moved[k] = true;
             }
         }
     }
-    bool anyMoved[kFocusSlots] = {};
-    for (int g = 0; g < groupCount_; ++g) {
+    std::vector<bool> anyMoved(groups_.size(), false);
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
         const Group& group = groups_[g];
         CellRecord* cells = file.blockRecords[group.record - 1].cells;
         for (int k = 0; k < kCellsPerBlock; ++k) {
@@ -127,10 +161,11 @@ void LinkedFrame::shareHeights(BlockGeometry& geometry, LandscapeFile& file, Edi
             }
         }
     }
-    for (int m = 0; m < memberCount_; ++m) {
-        const Group& group = groups_[memberGroup_[m]];
-        if (!anyMoved[memberGroup_[m]])
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        const std::size_t g = std::size_t(memberGroup_[m]);
+        if (!anyMoved[g])
             continue;
+        const Group& group = groups_[g];
         const int block = members_[m];
         for (int k = 0; k < kCellsPerBlock; ++k)
             if (group.moved[k])
@@ -148,9 +183,9 @@ void LinkedFrame::finishHeights(BlockGeometry& geometry, EditResult& result) con
     refreshNormalsOfBlocks(geometry, linked);
 
     result.seamCount = 0;
-    for (int m = 0; m < memberCount_; ++m) {
+    for (std::size_t m = 0; m < members_.size(); ++m) {
         const int block = members_[m];
-        const Group& group = groups_[memberGroup_[m]];
+        const Group& group = groups_[std::size_t(memberGroup_[m])];
         bool opened = false;
         for (const Side& side : kSides) {
             const int neighbour = geometry.blockInfo[block].neighbours[side.slot];
@@ -168,13 +203,21 @@ void LinkedFrame::finishHeights(BlockGeometry& geometry, EditResult& result) con
 
 void LinkedFrame::sharePaint(EditResult& result) const
 {
-    bool painted[kFocusSlots] = {};  // by group
-    for (int slot = 0; slot < kFocusSlots; ++slot)
-        if (recordChanges_[slot] >= 0 && result.changed[slot] == recordChanges_[slot])
-            painted[slotGroup_[slot]] = true;
-    for (int m = 0; m < memberCount_; ++m)
-        if (painted[memberGroup_[m]])
+    std::vector<bool> painted(groups_.size(), false);
+    for (const Change& change : changes_)
+        if (toolChanged(change, result))
+            painted[std::size_t(change.group)] = true;
+    for (std::size_t m = 0; m < members_.size(); ++m)
+        if (painted[std::size_t(memberGroup_[m])])
             markChanged(members_[m], result);
+}
+
+void addLinkedToArea(EditResult& result)
+{
+    std::vector<int>& area = result.areaChanged;
+    area.insert(area.end(), result.linked, result.linked + result.linkedCount);
+    std::sort(area.begin(), area.end());
+    area.erase(std::unique(area.begin(), area.end()), area.end());
 }
 
 void StrokeSeams::add(const EditResult& result)

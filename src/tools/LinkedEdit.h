@@ -10,6 +10,8 @@
 #include "tools/FocusSet.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 struct BlockGeometry;
 class EditRecorder;
@@ -18,57 +20,85 @@ class LandscapeFile;
 // One linked frame. Made before the frame changes anything, it finds every block that names a
 // record the frame may change and keeps the heights those records had; after the frame it
 // carries the change to all of them.
+//
+// A brush frame names its changes by focus slot. An area edit (a ramp, material rules over the
+// landscape) names any list of blocks; there the blocks it changes itself are its own business
+// (it lists them in `result.areaChanged` and refreshes them), the frame adds the others. Where
+// two blocks of one record change the same vertex or cell differently, the record takes what the
+// later one did (the later focus slot, or the later block of the list), and so does every block
+// naming it.
 class LinkedFrame {
 public:
     // `focus`: the frame's focus set; `recordChanges`: per focus slot, the block whose record
     // (heights or attribute words) the frame may change, else -1.
     LinkedFrame(const BlockGeometry& geometry, const int focus[kFocusSlots], const int recordChanges[kFocusSlots]);
 
-    // Tells the recorder about each block of `dataChanges` (per focus slot, -1 for none), then
-    // about each other block naming a record that may change, once each.
-    void announce(const int dataChanges[kFocusSlots], EditRecorder& recorder) const;
+    // An area edit: `recordChanges` lists the blocks whose record the edit changes, each once,
+    // in the order their changes count (the later one wins).
+    LinkedFrame(const BlockGeometry& geometry, std::span<const int> recordChanges);
 
-    // After a height frame changed the heights (and low-height bits) of focus blocks: each
-    // changed record takes, at every vertex a focus block naming it moved, the height that
-    // block gave it (the later focus slot where two did), and every block naming the record gets
-    // those heights, its cells the low-height bits that go with them. The blocks that changed
-    // this way join `result.changed` (focus blocks) or `result.linked` (the others).
+    // Tells the recorder about each block of `dataChanges` (per focus slot, -1 for none; or a
+    // list for an area edit), then about each other block naming a record that may change, once
+    // each.
+    void announce(const int dataChanges[kFocusSlots], EditRecorder& recorder) const;
+    void announce(std::span<const int> dataChanges, EditRecorder& recorder) const;
+
+    // After a height frame changed the heights (and low-height bits) of its blocks: each
+    // changed record takes, at every vertex one of them moved, the height that block gave it
+    // (the later one where two did), and every block naming the record gets those heights, its
+    // cells the low-height bits that go with them. The blocks that changed this way join
+    // `result.changed` (focus blocks) or `result.linked` (the others, except the blocks of an
+    // area edit's list).
     void shareHeights(BlockGeometry& geometry, LandscapeFile& file, EditResult& result);
 
-    // After shareHeights and the refresh of the focus set's boxes and normals: refits the boxes
-    // and refreshes the normals of the blocks in `result.linked`, and lists in
-    // `result.seamBlocks` the blocks naming a changed record where an edge vertex that moved now
-    // differs from the same vertex of the neighbour beside it.
+    // After shareHeights and the refresh of the boxes and normals of the blocks the frame
+    // changed itself: refits the boxes and refreshes the normals of the blocks in
+    // `result.linked`, and lists in `result.seamBlocks` the blocks naming a changed record where
+    // an edge vertex that moved now differs from the same vertex of the neighbour beside it.
     void finishHeights(BlockGeometry& geometry, EditResult& result) const;
 
-    // After a paint frame: the blocks naming a record that a painted focus block names show the
-    // paint too, and join `result.changed` or `result.linked`.
+    // After a paint frame (or an area edit that wrote attribute words to the records): the
+    // blocks naming a record that a changed block names show the change too, and join
+    // `result.changed` or `result.linked` as shareHeights says.
     void sharePaint(EditResult& result) const;
 
 private:
-    // A record the frame may change: the heights of its blocks before the frame, which of its
-    // vertices moved and the heights they moved to.
+    // A record the frame may change: which of its vertices moved and the heights they moved to.
     struct Group {
         int32_t record = 0;
         float merged[kCellsPerBlock];
         bool moved[kCellsPerBlock];
     };
+    // A block whose record the frame may change.
+    struct Change {
+        int block = -1;
+        int slot = -1;   // its focus slot, -1 for an area edit
+        int group = -1;
+    };
 
+    // Finds the groups and their blocks once changes_ is filled.
+    void collect(const BlockGeometry& geometry);
     // The index of the group of `record`, or -1.
     int groupOf(int32_t record) const;
-    // Marks `block` as changed with its record: its focus slot in result.changed, else result.linked.
+    // The frame's tool changed the block of `change` (for a brush frame: its slot in
+    // result.changed says so; an area edit lists only blocks it changes).
+    static bool toolChanged(const Change& change, const EditResult& result);
+    // Marks `block` as changed with its record: its focus slot in result.changed, else
+    // result.linked unless the frame's own list holds it.
     void markChanged(int block, EditResult& result) const;
 
     int focus_[kFocusSlots];
-    int recordChanges_[kFocusSlots];
-    int slotGroup_[kFocusSlots];                 // group of each recordChanges block, or -1
-    float before_[kFocusSlots][kCellsPerBlock];  // heights of the recordChanges blocks
-    Group groups_[kFocusSlots];
-    int groupCount_ = 0;
-    int members_[kMaxBlocks];  // every block naming a group's record, in block order
-    int memberGroup_[kMaxBlocks];
-    int memberCount_ = 0;
+    std::vector<Change> changes_;
+    std::vector<float> before_;       // kCellsPerBlock heights of each change's block
+    std::vector<Group> groups_;
+    int recordGroup_[kMaxBlockRecords + 1];  // by record number, -1 for none
+    std::vector<bool> listed_;        // by block: an area edit's own list holds it
+    std::vector<int> members_;        // every block naming a group's record, in block order
+    std::vector<int> memberGroup_;
 };
+
+// Area edits: the blocks of `result.linked` join `result.areaChanged`, which stays ascending.
+void addLinkedToArea(EditResult& result);
 
 // The squares of one stroke where its linked change opened seams, each counted once however
 // many frames opened it: what the status line warns about when the stroke ends.

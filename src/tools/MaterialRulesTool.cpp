@@ -4,10 +4,12 @@
 #include "landscape/PaintRules.h"
 #include "landscape/SampleHolders.h"
 #include "tools/BlockEdit.h"
+#include "tools/LinkedEdit.h"
 #include "tools/TexturePaint.h"
 
 #include <algorithm>
 #include <cassert>
+#include <map>
 
 void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float radius, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
@@ -24,7 +26,68 @@ void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float rad
         pick, frame, recorder, result);
 }
 
-GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& rules, bool split,
+namespace {
+
+// Linked editing over the landscape: `words` holds what each block's cells would get. Every
+// changed cell goes to the block's record, later blocks over earlier ones.
+void linkRuleWords(Landscape& landscape, const std::vector<std::vector<uint16_t>>& words, EditRecorder* recorder,
+                   EditResult& result)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    LandscapeFile& file = landscape.file;
+    std::vector<int> changing;
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        const CellRecord* cells = recordOfBlock(file, geometry, b).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            if (cells[k].attributes != words[std::size_t(b)][std::size_t(k)]) {
+                changing.push_back(b);
+                break;
+            }
+    }
+    const LinkedFrame linked(geometry, changing);
+    if (recorder)
+        linked.announce(changing, *recorder);
+
+    // The words of each changing record before any of its squares wrote to it.
+    std::map<int32_t, std::vector<uint16_t>> before;
+    for (const int b : changing) {
+        const auto [it, added] = before.try_emplace(geometry.blockInfo[b].recordNumber);
+        if (added)
+            for (const CellRecord& cell : recordOfBlock(file, geometry, b).cells)
+                it->second.push_back(cell.attributes);
+    }
+    for (const int b : changing) {
+        const std::vector<uint16_t>& was = before.at(geometry.blockInfo[b].recordNumber);
+        CellRecord* cells = recordOfBlock(file, geometry, b).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            if (words[std::size_t(b)][std::size_t(k)] != was[std::size_t(k)])
+                cells[k].attributes = words[std::size_t(b)][std::size_t(k)];
+    }
+    result.areaChanged = changing;
+    linked.sharePaint(result);
+    addLinkedToArea(result);
+    for (const int b : result.areaChanged) {
+        const std::vector<uint16_t>& was = before.at(geometry.blockInfo[b].recordNumber);
+        const CellRecord* cells = recordOfBlock(file, geometry, b).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            result.cellsChanged += cells[k].attributes != was[std::size_t(k)] ? 1 : 0;
+    }
+}
+
+// The rest of a result whose blocks and cells are in place: applied when anything changed, the
+// first changed block with its focus set. Nothing was refused.
+GroupRefusal finishAreaResult(const BlockGeometry& geometry, EditResult& result)
+{
+    result.applied = !result.areaChanged.empty();
+    result.block = result.applied ? result.areaChanged.front() : -1;
+    if (result.block >= 0)
+        focusSet(geometry, result.block, result.focus);
+    return GroupRefusal{};
+}
+
+}  // namespace
+
+GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& rules, SharedSquares shared,
                                    EditRecorder* recorder, EditResult& result)
 {
     BlockGeometry& geometry = landscape.geometry;
@@ -42,7 +105,11 @@ GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& ru
         ruleWordsOfSquare(materials, a, c, recordOfBlock(file, geometry, block).cells, values.data());
         words[std::size_t(block)] = values;
     });
-    GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), split);
+    if (shared == SharedSquares::Link) {
+        linkRuleWords(landscape, words, recorder, result);
+        return finishAreaResult(geometry, result);
+    }
+    GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), shared == SharedSquares::Split);
     if (refusal.reason == GroupRefusal::Reason::Differ)
         return refusal;
 
@@ -83,9 +150,5 @@ GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& ru
     }
     result.cellsChanged = cellsChanging;
     result.areaChanged = changing;
-    result.applied = !changing.empty();
-    result.block = changing.empty() ? -1 : changing.front();
-    if (result.block >= 0)
-        focusSet(geometry, result.block, result.focus);
-    return refusal;
+    return finishAreaResult(geometry, result);
 }

@@ -7,10 +7,12 @@
 #include "landscape/SampleHolders.h"
 #include "tools/BlockEdit.h"
 #include "tools/BlockRefresh.h"
+#include "tools/LinkedEdit.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -199,7 +201,13 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     if (result.block >= 0)
         focusSet(geometry, result.block, result.focus);
 
-    if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
+    // Linked editing changes the shared records; otherwise their squares here get their own.
+    std::unique_ptr<LinkedFrame> linked;
+    if (ramp.linked) {
+        linked = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
+        if (recorder)
+            linked->announce(result.areaChanged, *recorder);
+    } else if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
         result.applied = false;
         result.areaChanged.clear();
         return;
@@ -209,15 +217,23 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
         CellRecord& cell = recordOfBlock(landscape.file, geometry, write.block).cells[write.vertex];
         cell.attributes = lowHeightBits(cell.attributes, int(write.height));
     }
+    if (linked)
+        linked->shareHeights(geometry, landscape.file, result);
     result.cellsChanged = int(writes.size());
     result.applied = !result.areaChanged.empty();
     if (result.block < 0 && result.applied) {
         result.block = result.areaChanged.front();
         focusSet(geometry, result.block, result.focus);
     }
+    refitBoxesOfBlocks(geometry, result.areaChanged);
+    refreshNormalsOfBlocks(geometry, result.areaChanged);
+    if (linked) {
+        linked->finishHeights(geometry, result);
+        addLinkedToArea(result);
+        for (const int block : result.areaChanged)
+            changing[std::size_t(block)] = true;
+    }
     for (int slot = 0; slot < kFocusSlots; ++slot)
         if (result.focus[slot] >= 0 && changing[std::size_t(result.focus[slot])])
             result.changed[slot] = result.focus[slot];
-    refitBoxesOfBlocks(geometry, result.areaChanged);
-    refreshNormalsOfBlocks(geometry, result.areaChanged);
 }

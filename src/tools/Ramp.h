@@ -20,6 +20,9 @@ struct RampStroke {
     float radius = 53.0f;
     const float* profile = nullptr;  // the brush profile: 10 samples, ring 0 innermost
     bool cutRoad = false;            // move nothing beyond half the radius from the centre line
+    // Linked editing: a square whose record others name changes that record, and every square
+    // naming it changes with it; no record is split off.
+    bool linked = false;
 };
 
 // Where a point (x, z) lies against the ramp: `along` is its position along AB, clamped to
@@ -51,9 +54,14 @@ RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp);
 // holding that sample takes the new height, so seams stay closed; their cells' low-height
 // bits follow the new heights as the height brush sets them. Squares whose record others
 // share get one of their own first; when the file has no room for them nothing changes and
-// `result.refused` says why. The recorder (may be null) is told before each split and each
-// changing block. Boxes and normals of the changed blocks are refreshed. `result` gets kind
-// Heights, the blocks and number of vertices changed (`areaChanged`, `cellsChanged`), the
-// block under A (else the first changed one) with its focus set in `focus` and `changed`,
-// and the band; `applied` is set when anything changed.
+// `result.refused` says why. With `ramp.linked` nothing is split: a record takes, at each
+// vertex the ramp moved in any square naming it, that square's new height (where two squares
+// of one record disagree, the square built later wins), and every square naming the record
+// shows it, also beyond the band; `result.linked` lists those squares the ramp did not reach
+// itself and `result.seamBlocks` those where an edge moved away from an unchanged neighbour.
+// The recorder (may be null) is told before each split and each changing block. Boxes and
+// normals of the changed blocks are refreshed. `result` gets kind Heights, the blocks changed
+// (`areaChanged`), the vertices the ramp wrote (`cellsChanged`), the block under A (else the
+// first changed one) with its focus set in `focus` and `changed`, and the band; `applied` is
+// set when anything changed.
 void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recorder, EditResult& result);

@@ -30,8 +30,8 @@ void startRampDrag(RampDrag& drag, const GroundPoint& ground, CursorPoint cursor
 // enough from where the button went down.
 void moveRampDrag(RampDrag& drag, const GroundPoint& ground, CursorPoint cursor);
 
-// The ramp the drag stands for, with the settings' radius and profile (which must outlive
-// the result).
+// The ramp the drag stands for, with the settings' radius, profile (which must outlive the
+// result) and linked editing.
 RampStroke rampOfDrag(const RampDrag& drag, const ToolSettings& settings, bool cutRoad);
 
 // A ramp from `ground` to itself: what the tool reaches there, for the overlay while no

@@ -1,7 +1,7 @@
-// Linked editing in the editor: key K's setting reaches a stroke's frames, a stroke on a shared
-// square changes every square of its group without a record more, is one step to undo, warns
-// once about the seams it opened, and keeps the twins on one texture object, also after an
-// undo. Without it the square is split off.
+// Linked editing in the editor: key K's setting reaches a stroke's frames and the ramp, a stroke
+// or a ramp on a shared square changes every square of its group without a record more, is one
+// step to undo, warns once about the seams it opened, and keeps the twins on one texture
+// object, also after an undo. Without it the square is split off.
 #include "EditorFixture.h"
 
 #include "app/Strokes.h"
@@ -9,6 +9,8 @@
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,15 +41,17 @@ protected:
         return heights;
     }
 
-    // A stroke of `frames` frames with the left button held over the middle of the view,
-    // then one frame without it. True when no message was posted while the button was held.
-    bool stroke(int frames)
+    // A stroke of `frames` frames with the left button held, from the middle of the view and
+    // `step` pixels to the right each frame, then one frame without it. True when no message
+    // was posted while the button was held.
+    bool stroke(int frames, int step = 0)
     {
         editor->pointer.leftButton = true;
         bool quiet = true;
         for (int f = 0; f < frames; ++f) {
             drawFrame(*editor);
             quiet = quiet && editor->readouts.notices.empty();
+            cursor.x += step;
         }
         editor->pointer.leftButton = false;
         drawFrame(*editor);
@@ -73,30 +77,38 @@ protected:
 };
 
 // Record 1 at squares (0, 0), (2, 0) and (2, 2); record 2 at (1, 0), between the first two.
-LandscapeBuilder twinsBesideAnother()
+// With `hump`, record 1 rises to a hump in its middle.
+LandscapeBuilder twinsBesideAnother(bool hump = false)
 {
     LandscapeBuilder builder = fixtureLandscape({{2, 2, 100}, {1, 0, 100}}, 2, 1);
     builder.setMapEntry(0, 0, 1);
     builder.setMapEntry(2, 0, 1);
+    for (int j = 4; hump && j <= 12; ++j)
+        for (int i = 4; i <= 12; ++i)
+            builder.block(0).cells[i + 17 * j].height = uint16_t(300 - 20 * std::max(std::abs(i - 8), std::abs(j - 8)));
     return builder;
 }
 
 }  // namespace
 
-// A raise stroke over the whole of square (2, 2) with linked editing on and off: saved, loaded
-// again and undone. Its twins at (0, 0) and (2, 0) meet record 2's square, which stays as it
-// was, so the linked stroke opens seams at those two.
+// A raise stroke over the whole of square (2, 2), or a ramp dragged from the top of the hump
+// there, with linked editing on and off: saved, loaded again and undone. Its twins at (0, 0)
+// and (2, 0) meet record 2's square, which stays as it was, so the linked edit opens seams at
+// those two.
 TEST_F(LinkedEditingGl, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
 {
     struct Case {
         const char* what;
+        Tool tool;
         bool linked;
         int records;          // after the stroke
         bool twinsChange;
         std::vector<std::string> notices;
     } const cases[] = {
-        {"linked", true, 2, true, {seamWarning(2)}},
-        {"split", false, 3, false, {}},
+        {"linked", Tool::RaiseLower, true, 2, true, {seamWarning(2)}},
+        {"split", Tool::RaiseLower, false, 3, false, {}},
+        {"linked ramp", Tool::Ramp, true, 2, true, {seamWarning(2)}},
+        {"split ramp", Tool::Ramp, false, 3, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,22 +116,25 @@ TEST_F(LinkedEditingGl, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
             unload(*editor);
             SetUp();
         }
-        startOn(twinsBesideAnother());
+        startOn(twinsBesideAnother(true));
         TempDir dir;
         const std::vector<uint8_t> opened = saved(dir.file("opened.lnd"));
         const int edited = blockAt(2, 2);
         const int twins[] = {blockAt(0, 0), blockAt(2, 0)};
         const std::vector<float> before = heightsOf(edited);
         lookAt(2, 2);
+        editor->tools.tool = c.tool;
         editor->tools.radius = 250.0f;
         editor->tools.linkedEditing = c.linked;
 
-        EXPECT_TRUE(stroke(3)) << "nothing is said while the button is held";
+        EXPECT_TRUE(stroke(3, c.tool == Tool::Ramp ? 20 : 0)) << "nothing is said while the button is held";
         ASSERT_NE(heightsOf(edited), before) << "the stroke did not reach the square";
         EXPECT_EQ(editor->landscape.file.blockRecordCount(), c.records);
         EXPECT_EQ(editor->history.undoDepth(), 1u);
-        for (const int twin : twins)
+        for (const int twin : twins) {
             EXPECT_EQ(heightsOf(twin) == heightsOf(edited), c.twinsChange) << "twin " << twin;
+            EXPECT_FALSE(editor->renderCache.terrainStale[twin]) << "twin " << twin << "'s list is compiled";
+        }
         EXPECT_EQ(notices(), c.notices);
 
         const std::vector<uint8_t> stroked = saved(dir.file("stroked.lnd"));

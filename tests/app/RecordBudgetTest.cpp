@@ -63,6 +63,14 @@ protected:
         return editor->landscape.geometry.vertexPositions[blockAt(column, row)][8 + 17 * 8].y;
     }
 
+    std::vector<float> heightsOf(int column, int row) const
+    {
+        std::vector<float> heights;
+        for (const Vec3& p : editor->landscape.geometry.vertexPositions[blockAt(column, row)])
+            heights.push_back(p.y);
+        return heights;
+    }
+
     std::vector<std::string> notices()
     {
         std::vector<std::string> texts;
@@ -139,6 +147,63 @@ TEST_F(RecordBudgetGl, TheBudgetBoxOffersTheWaysOnAndTheStrokeGoesOn)
         EXPECT_EQ(middleHeight(31, 7) != before, c.changes);
         EXPECT_EQ(middleHeight(0, 0) == middleHeight(31, 7), c.twinFollows || !c.changes);
         EXPECT_EQ(editor->history.undoDepth(), c.steps);
+        EXPECT_EQ(editor->history.modified(), c.changes);
+    }
+}
+
+// A ramp dragged over square (31, 7), or over (0, 7) with its mirrored copy over (31, 7), is
+// refused a record: nothing of it is made (what the first copy made is taken back), and the box
+// asks once after the release. Its ways on make the whole ramp again, linked or after
+// compaction, as one step to undo; Cancel leaves the map as it was.
+TEST_F(RecordBudgetGl, ARefusedRampAsksTheBudgetBoxAndIsMadeAgain)
+{
+    struct Case {
+        const char* what;
+        bool copies;
+        int column;  // where the drag is
+        MirrorMode mirror;
+        int answer;
+        std::string buttons;
+        bool linkedAfter;
+        bool changes;
+        bool twinFollows;
+    } const cases[] = {
+        {"linked editing", false, 31, MirrorMode::Off, 0, "Linked editing/Cancel", true, true, true},
+        {"compact", true, 31, MirrorMode::Off, 1, "Linked editing/Compact/Cancel", false, true, false},
+        {"cancel", false, 31, MirrorMode::Off, 1, "Linked editing/Cancel", false, false, false},
+        {"mirrored, linked editing", false, 0, MirrorMode::Vertical, 0, "Linked editing/Cancel", true, true, true},
+        {"mirrored, cancel", false, 0, MirrorMode::Vertical, 1, "Linked editing/Cancel", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startLookingAt(fullMap(c.copies), c.column, 7);
+        editor->mirror.mode = c.mirror;
+        const std::vector<float> dragged = heightsOf(c.column, 7);
+        editor->tools.tool = Tool::Ramp;
+        const std::vector<float> before = heightsOf(31, 7);
+        host->choiceAnswers = {c.answer};
+        const auto button = [&](platform::Message::Type type) {
+            platform::Message m;
+            m.type = type;
+            host->messages.push_back(m);
+        };
+        button(platform::Message::Type::ButtonDown);
+        passes(2);
+        cursor.x += 40;
+        passes(2);
+        EXPECT_TRUE(host->questions.empty()) << "nothing is asked before the release";
+        button(platform::Message::Type::ButtonUp);
+        passes(2);
+
+        ASSERT_EQ(host->questions.size(), 1u) << "asked once a ramp";
+        EXPECT_EQ(host->questions[0].substr(0, kQuestion.size()), kQuestion);
+        EXPECT_EQ(host->questions[0].substr(host->questions[0].rfind('|') + 1), c.buttons);
+        EXPECT_EQ(editor->tools.linkedEditing, c.linkedAfter);
+        EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
+        EXPECT_EQ(heightsOf(31, 7) != before, c.changes);
+        EXPECT_EQ(heightsOf(c.column, 7) != dragged, c.changes);
+        EXPECT_EQ(heightsOf(0, 0) == heightsOf(31, 7), c.twinFollows || !c.changes);
+        EXPECT_EQ(editor->history.undoDepth(), c.changes ? 1u : 0u);
         EXPECT_EQ(editor->history.modified(), c.changes);
     }
 }

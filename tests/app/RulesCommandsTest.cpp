@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,60 @@ TEST_F(RulesCommandsGl, SquaresSharingARecordAreSplitOnlyWhenTheUserSaysSo)
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), records);
     EXPECT_TRUE(attributeWords() == before);
+}
+
+// Square (0, 0), beside a cliff, shares its record with (31, 7) on a map that names 255 records.
+// With linked editing on the rules paint the shared record at once; without it, giving records
+// would pass 255, and the budget box offers the ways on, of which "Linked editing" paints the
+// shared record and Cancel changes nothing. Either way the result is one step to undo.
+TEST_F(RulesCommandsGl, SharedRecordsArePaintedLinkedWhenKIsOnOrTheBudgetBoxSaysSo)
+{
+    std::ofstream(dir.file("steep.txt")) << "4 slope 30 90\n";
+    struct Case {
+        const char* what;
+        bool linked;
+        std::deque<int> answers;
+        std::vector<std::string> buttons;  // of each question
+        bool painted;
+    } const cases[] = {
+        {"linked editing on", true, {}, {}, true},
+        {"the box's linked editing", false, {0, 0}, {"Give Records/Cancel", "Linked editing/Compact/Cancel"}, true},
+        {"the box's cancel", false, {0, 2}, {"Give Records/Cancel", "Linked editing/Compact/Cancel"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
+            SetUp();
+            host.questions.clear();
+            host.shownMessages.clear();
+        }
+        startOn(fullRecordsLandscape(5, 100, 1, 500));
+        editor->rules.path = dir.file("steep.txt");
+        editor->tools.linkedEditing = c.linked;
+        const std::vector<uint16_t> before = attributeWords();
+        host.choiceAnswers = c.answers;
+        press('R', kModShift);
+
+        std::vector<std::string> buttons;
+        for (const std::string& question : host.questions)
+            buttons.push_back(question.substr(question.rfind('|') + 1));
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_TRUE(host.shownMessages.empty()) << host.shownMessages.front();
+        EXPECT_EQ(editor->tools.linkedEditing, c.painted);
+        EXPECT_EQ(editor->landscape.file.blockRecordCount(), kMaxBlockRecords);
+        const int edge = 16 + 17 * 8;
+        const auto materialAt = [&](int column, int row) {
+            return recordOfBlock(editor->landscape.file, editor->landscape.geometry, blockAt(column, row)).cells[edge].attributes & 0x0F;
+        };
+        EXPECT_EQ(materialAt(0, 0), c.painted ? 4 : 0);
+        EXPECT_EQ(materialAt(31, 7), materialAt(0, 0));
+        EXPECT_EQ(editor->history.undoDepth(), c.painted ? 1u : 0u);
+        if (c.painted) {
+            ASSERT_TRUE(undoStroke(*editor));
+            EXPECT_TRUE(attributeWords() == before);
+        }
+    }
 }
 
 TEST_F(RulesCommandsGl, AWrongRulesFileIsReportedAndTheRulesInUseStay)

@@ -140,7 +140,7 @@ void rulesStroke(Landscape& s, EditHistory& history, const char* text)
     std::string error;
     ASSERT_TRUE(parseMaterialRules(text, "rules.txt", 3, rules, error)) << error;
     auto result = std::make_unique<EditResult>();
-    ASSERT_EQ(applyRulesToLandscape(s, rules, true, &history, *result).reason, GroupRefusal::Reason::None);
+    ASSERT_EQ(applyRulesToLandscape(s, rules, SharedSquares::Split, &history, *result).reason, GroupRefusal::Reason::None);
 }
 
 LandscapeBuilder twoBlocks(uint16_t height) { return fixtureLandscape({{0, 0, height}, {1, 0, height}}); }

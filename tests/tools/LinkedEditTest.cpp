@@ -7,6 +7,7 @@
 #include "tools/EditHistory.h"
 #include "tools/EditRecorder.h"
 #include "tools/LinkedEdit.h"
+#include "tools/Ramp.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,102 @@ TEST(LinkedEditing, TwinsUnderOneBrushShowTheChangesOfBoth)
     ASSERT_EQ(result.seamCount, 1);
     EXPECT_EQ(result.seamBlocks[0], right) << "its column 16 rose, the column 0 of (2, 0) did not";
     EXPECT_EQ(landscape->geometry.vertexPositions[beyond][cellIndex(0, 8)].y, 100.0f);
+}
+
+const float kFlatProfile[10] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+// A ramp along map sample row `row` from sample column `foot` (height 100) to `head` (300).
+RampStroke rampAlongRow(int foot, int head, int row, bool linked)
+{
+    RampStroke ramp;
+    ramp.foot = {-17.0f * float(foot), 0.0f, -17.0f * float(row)};
+    ramp.head = {-17.0f * float(head), 0.0f, -17.0f * float(row)};
+    ramp.footHeight = 100.0f;
+    ramp.headHeight = 300.0f;
+    ramp.radius = 40.0f;
+    ramp.profile = kFlatProfile;
+    ramp.linked = linked;
+    return ramp;
+}
+
+// A ramp over square (0, 0) and its edge with (1, 0): linked, every square naming record 1
+// takes it (heights and boxes), no record is added, the twin (5, 0) opens a seam against the
+// unchanged (6, 0), and one undo restores every byte; split, the square gets its own record.
+TEST(LinkedEditing, ARampChangesTheSharedRecordOnEverySquare)
+{
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "split");
+        const auto landscape = loadLandscape(sharedLandscape());
+        ASSERT_TRUE(landscape);
+        const int edited = blockAt(*landscape, 0, 0), beside = blockAt(*landscape, 1, 0);
+        const int twins[] = {blockAt(*landscape, 5, 0), blockAt(*landscape, 5, 5), blockAt(*landscape, 10, 10)};
+        const std::vector<uint8_t> before = savedImage(*landscape);
+        const std::vector<uint32_t> twinBefore = groundOf(*landscape, twins[1]);
+
+        EditHistory history;
+        history.beginStroke(landscape->file, landscape->geometry, "ramp");
+        auto result = std::make_unique<EditResult>();
+        applyRamp(*landscape, rampAlongRow(4, 20, 8, linked), &history, *result);
+        ASSERT_FALSE(history.endStroke().empty());
+
+        EXPECT_FALSE(result->refused);
+        EXPECT_EQ(result->recordsSplit, linked ? 0 : 1);
+        EXPECT_EQ(landscape->file.blockRecordCount(), linked ? 3 : 4);
+        EXPECT_NE(groundOf(*landscape, edited), twinBefore);
+        std::vector<int> area = {edited, beside};
+        if (linked)
+            area.insert(area.end(), std::begin(twins), std::end(twins));
+        std::sort(area.begin(), area.end());
+        EXPECT_EQ(result->areaChanged, area);
+        EXPECT_EQ(std::set<int>(result->linked, result->linked + result->linkedCount),
+                  linked ? std::set<int>(std::begin(twins), std::end(twins)) : std::set<int>{});
+        for (const int twin : twins) {
+            EXPECT_EQ(groundOf(*landscape, twin) == groundOf(*landscape, edited), linked) << "block " << twin;
+            const Vec3* positions = landscape->geometry.vertexPositions[twin];
+            const float top = std::max_element(positions, positions + kCellsPerBlock,
+                                               [](const Vec3& l, const Vec3& r) { return l.y < r.y; })->y;
+            EXPECT_EQ(landscape->geometry.blockBoxCorners[twin][4].y, std::max(top, -100.0f)) << "box refitted";
+        }
+        if (linked) {
+            ASSERT_EQ(result->seamCount, 1);
+            EXPECT_EQ(result->seamBlocks[0], twins[0]) << "(5, 0) against the unchanged (6, 0)";
+        } else {
+            EXPECT_EQ(groundOf(*landscape, twins[1]), twinBefore);
+        }
+
+        RestoredBlocks restored;
+        ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+        EXPECT_TRUE(savedImage(*landscape) == before);
+    }
+}
+
+// Squares (0, 0) and (1, 0) name one record and a linked ramp runs over both: at every vertex
+// the later square (1, 0) moved, the record takes its height, elsewhere what (0, 0) gave it.
+TEST(LinkedEditing, ARampOverTwinsLeavesTheLaterSquaresHeights)
+{
+    LandscapeBuilder builder = toolsLandscape({{0, 0, 100}});
+    builder.setMapEntry(1, 0, 1);
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    const RampStroke ramp = rampAlongRow(2, 30, 8, true);
+    auto result = std::make_unique<EditResult>();
+    applyRamp(*landscape, ramp, nullptr, *result);
+    EXPECT_EQ(landscape->file.blockRecordCount(), 1);
+
+    // The height the ramp gives sample (x, z) from 100, or -1 beyond its reach.
+    const auto rampAt = [&](int x, int z) {
+        const float wx = -17.0f * float(x), wz = -17.0f * float(z);
+        return rampPlace(ramp, wx, wz).distance < rampReach(ramp) ? rampHeight(ramp, wx, wz, 100.0f) : -1.0f;
+    };
+    const int left = blockAt(*landscape, 0, 0), right = blockAt(*landscape, 1, 0);
+    for (int j = 0; j < kCellsPerSide; ++j)
+        for (int i = 0; i < kCellsPerSide; ++i) {
+            const float later = rampAt(16 + i, j), first = rampAt(i, j);
+            const float expected = later >= 0.0f ? later : first >= 0.0f ? first : 100.0f;
+            ASSERT_EQ(landscape->geometry.vertexPositions[left][cellIndex(i, j)].y, expected) << i << ", " << j;
+            ASSERT_EQ(landscape->geometry.vertexPositions[right][cellIndex(i, j)].y, expected) << i << ", " << j;
+        }
+    EXPECT_GT(result->seamCount, 0) << "column 16 of (0, 0) took (1, 0)'s far edge";
 }
 
 }  // namespace

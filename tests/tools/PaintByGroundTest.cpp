@@ -4,6 +4,7 @@
 #include "landscape/PaintRules.h"
 #include "landscape/RecordSplit.h"
 #include "support/LandscapeFixtures.h"
+#include "tools/EditHistory.h"
 #include "tools/MaterialRulesTool.h"
 #include "tools/TexturePaint.h"
 
@@ -141,7 +142,7 @@ TEST(PaintByGround, RulesOverTheLandscapeMatchTheFile)
     ASSERT_TRUE(loadImage(expected, image, error)) << error;
 
     auto result = std::make_unique<EditResult>();
-    EXPECT_EQ(applyRulesToLandscape(*landscape, rules, false, nullptr, *result).reason, GroupRefusal::Reason::None);
+    EXPECT_EQ(applyRulesToLandscape(*landscape, rules, SharedSquares::Refuse, nullptr, *result).reason, GroupRefusal::Reason::None);
     EXPECT_TRUE(result->applied);
     EXPECT_GT(result->cellsChanged, 0);
     for (int b = 0; b < landscape->geometry.blockCount; ++b) {
@@ -154,8 +155,8 @@ TEST(PaintByGround, RulesOverTheLandscapeMatchTheFile)
 }
 
 // Squares sharing a record that the rules would paint differently: refused without a split,
-// one record each for the differing squares with one, refused without room; a refusal
-// changes nothing.
+// one record each for the differing squares with one, refused without room, the shared record
+// painted for all of them when linked, also without room; a refusal changes nothing.
 TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
 {
     LandscapeBuilder twins = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 5);
@@ -165,14 +166,16 @@ TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
     struct Case {
         const char* what;
         const LandscapeBuilder& builder;
-        bool split;
+        SharedSquares shared;
         GroupRefusal::Reason reason;
         int records;
     };
     const Case cases[] = {
-        {"without a split", twins, false, GroupRefusal::Reason::Differ, 2},
-        {"with a split", twins, true, GroupRefusal::Reason::None, 3},
-        {"no room", full, true, GroupRefusal::Reason::TooManyRecords, kMaxBlockRecords},
+        {"without a split", twins, SharedSquares::Refuse, GroupRefusal::Reason::Differ, 2},
+        {"with a split", twins, SharedSquares::Split, GroupRefusal::Reason::None, 3},
+        {"no room", full, SharedSquares::Split, GroupRefusal::Reason::TooManyRecords, kMaxBlockRecords},
+        {"linked", twins, SharedSquares::Link, GroupRefusal::Reason::None, 2},
+        {"linked without room", full, SharedSquares::Link, GroupRefusal::Reason::None, kMaxBlockRecords},
     };
     MaterialRules rules;
     std::string error;
@@ -184,12 +187,24 @@ TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
         const std::vector<uint8_t> image(landscape->file.buffer.get(),
                                          landscape->file.buffer.get() + landscape->file.bufferSize);
         auto result = std::make_unique<EditResult>();
-        const GroupRefusal refusal = applyRulesToLandscape(*landscape, rules, c.split, nullptr, *result);
+        const GroupRefusal refusal = applyRulesToLandscape(*landscape, rules, c.shared, nullptr, *result);
         EXPECT_EQ(refusal.reason, c.reason);
         EXPECT_EQ(landscape->file.blockRecordCount(), c.records);
         if (c.reason != GroupRefusal::Reason::None) {
             EXPECT_FALSE(result->applied);
             EXPECT_TRUE(std::equal(image.begin(), image.end(), landscape->file.buffer.get()));
+            continue;
+        }
+        if (c.shared == SharedSquares::Link) {
+            // The steep square's materials reach every square naming its record.
+            EXPECT_EQ(result->recordsSplit, 0);
+            const int edited = blockAt(*landscape, 0, 0);
+            const int twin = &c.builder == &full ? blockAt(*landscape, 31, 7) : blockAt(*landscape, 5, 5);
+            EXPECT_EQ(materialOf(*landscape, edited, cellIndex(16, 8)), 4);
+            EXPECT_EQ(materialOf(*landscape, twin, cellIndex(16, 8)), 4);
+            EXPECT_NE(std::find(result->areaChanged.begin(), result->areaChanged.end(), twin), result->areaChanged.end());
+            EXPECT_NE(std::find(result->linked, result->linked + result->linkedCount, twin),
+                      result->linked + result->linkedCount);
             continue;
         }
         // The steep square left the record to the two flat ones, which still share it.
@@ -199,6 +214,59 @@ TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
         EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 5, 5), cellIndex(16, 8)), 0);
     }
     EXPECT_EQ(GroupRefusal{}.describe(), "");
+}
+
+// Linked rules over two squares of one record that the rules paint differently at the same
+// cells: each cell a square changes goes to the record, the square built later winning where
+// both change it, and both squares show the result; one undo gives back every byte.
+TEST(PaintByGround, LinkedRulesOverTheLandscapeLetTheLaterSquareWin)
+{
+    // Record 1 at (0, 0) beside a cliff at (1, 0), and at (3, 0) beside a gentle rise at (4, 0).
+    LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}, {1, 0, 500}, {4, 0, 110}}, 6);
+    builder.setMapEntry(3, 0, 1);
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules("4 slope 30 90\n5 slope 5 30\n", "rules.txt", 6, rules, error)) << error;
+
+    // What each square asks for on its own, from a split.
+    const auto split = loadLandscape(builder);
+    ASSERT_TRUE(split);
+    const auto wordsOf = [](Landscape& landscape, int column, int row) {
+        std::vector<uint16_t> words;
+        for (const CellRecord& cell : recordOfBlock(landscape.file, landscape.geometry, blockAt(landscape, column, row)).cells)
+            words.push_back(cell.attributes);
+        return words;
+    };
+    const std::vector<uint16_t> original = wordsOf(*split, 0, 0);
+    auto result = std::make_unique<EditResult>();
+    ASSERT_EQ(applyRulesToLandscape(*split, rules, SharedSquares::Split, nullptr, *result).reason,
+              GroupRefusal::Reason::None);
+    const std::vector<uint16_t> first = wordsOf(*split, 0, 0), later = wordsOf(*split, 3, 0);
+
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    std::vector<uint8_t> before, after;
+    copyLandscapeFileBytes(*landscape, before);
+    EditHistory history;
+    history.beginStroke(landscape->file, landscape->geometry, "rules");
+    ASSERT_EQ(applyRulesToLandscape(*landscape, rules, SharedSquares::Link, &history, *result).reason,
+              GroupRefusal::Reason::None);
+    history.endStroke();
+    EXPECT_EQ(landscape->file.blockRecordCount(), 3);
+    int disagreeing = 0;
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        const uint16_t expected = later[std::size_t(k)] != original[std::size_t(k)] ? later[std::size_t(k)] : first[std::size_t(k)];
+        disagreeing += first[std::size_t(k)] != original[std::size_t(k)] && later[std::size_t(k)] != original[std::size_t(k)] &&
+                       first[std::size_t(k)] != later[std::size_t(k)];
+        ASSERT_EQ(wordsOf(*landscape, 3, 0)[std::size_t(k)], expected) << "cell " << k;
+    }
+    EXPECT_GT(disagreeing, 0) << "the fixture makes the squares disagree";
+    EXPECT_NE(first, original);
+
+    RestoredBlocks restored;
+    ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+    copyLandscapeFileBytes(*landscape, after);
+    EXPECT_TRUE(after == before);
 }
 
 }  // namespace
