@@ -37,13 +37,22 @@ void emitMeshCorners(const LevelMesh& mesh, int first, int count)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A level's two lists from `names` on: the surface of a coarse level (empty at level 0, which
-// the full-detail list draws), so that the kept samples carry their full-detail normals and
-// texture coordinates; then the skirt along every edge that has a neighbour. A frame draws the
-// skirt of a block with any edge beside a neighbour at another level whole, as one draw: the
-// strips along the other edges hang below ground that the neighbours' surfaces cover, and
-// each further draw costs more than they do. Both bind the block's texture, and the skirt's
-// list leaves the depth offset to the pass that calls it.
+// Draws the skirt along each edge whose bit (1 << e, edges as in kEdgeSlots) is set in `edges`.
+void emitSkirtEdges(const LevelMesh& mesh, unsigned edges)
+{
+    int first = mesh.surfaceCorners;
+    for (int e = 0; e < 4; ++e) {
+        if ((edges & (1u << e)) != 0)
+            emitMeshCorners(mesh, first, mesh.edgeCorners[e]);
+        first += mesh.edgeCorners[e];
+    }
+}
+
+// A level's lists from `names` on: the surface of a coarse level (empty at level 0, which the
+// full-detail list draws), so that the kept samples carry their full-detail normals and
+// texture coordinates; then the skirt along each edge in turn (as kEdgeSlots), so that a frame
+// draws only the edges beside a neighbour at another level. Each binds the block's texture,
+// and the skirts' lists leave the depth offset to the pass that calls them.
 void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextures, const BlockLevels& levels,
                        int level, unsigned names, int block)
 {
@@ -55,10 +64,12 @@ void compileLevelLists(const BlockGeometry& geometry, const unsigned* blockTextu
         emitMeshCorners(mesh, 0, mesh.surfaceCorners);
     }
     glEndList();
-    glNewList(names + 1, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-    emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
-    glEndList();
+    for (int e = 0; e < 4; ++e) {
+        glNewList(names + 1 + unsigned(e), GL_COMPILE);
+        glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
+        emitSkirtEdges(mesh, 1u << e);
+        glEndList();
+    }
 }
 
 // Skirts are pushed back in depth by about a pixel's worth of their own slope. Where a skirt
@@ -223,7 +234,7 @@ void TerrainDetail::drawSurface(const BlockGeometry& geometry, const unsigned* b
         glCallList(fullList);
 }
 
-void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block)
+void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges)
 {
     const int drawnLevel = drawn_[block];
     if (drawnDirect_[block]) {
@@ -231,10 +242,13 @@ void TerrainDetail::drawSkirt(const BlockGeometry& geometry, const unsigned* blo
         LevelMesh mesh;
         buildLevelMesh(geometry, levels_[block], block, 0, mesh);
         glBindTexture(GL_TEXTURE_2D, blockTextures[block]);
-        emitMeshCorners(mesh, mesh.surfaceCorners, mesh.skirtCorners);
+        emitSkirtEdges(mesh, edges);
         return;
     }
-    glCallList(levelLists(geometry, blockTextures, drawnLevel, block) + 1);
+    const unsigned names = levelLists(geometry, blockTextures, drawnLevel, block);
+    for (int e = 0; e < 4; ++e)
+        if ((edges & (1u << e)) != 0)
+            glCallList(names + 1 + unsigned(e));
 }
 
 void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
@@ -245,7 +259,7 @@ void TerrainDetail::draw(const BlockGeometry& geometry, const unsigned* blockTex
     if (edges == 0)
         return;
     beginSkirts();
-    drawSkirt(geometry, blockTextures, block);
+    drawSkirt(geometry, blockTextures, block, edges);
     endSkirts();
 }
 
@@ -255,14 +269,15 @@ void TerrainDetail::drawSkirts(const BlockGeometry& geometry, const unsigned* bl
     bool begun = false;
     for (int k = 0; k < drawnCount_; ++k) {
         const int block = drawnOrder_[k];
-        if (drawn_[block] < 0 || skirtEdges(geometry, block, drawn_[block], true) == 0)
+        const unsigned edges = drawn_[block] < 0 ? 0 : skirtEdges(geometry, block, drawn_[block], true);
+        if (edges == 0)
             continue;
         if (!begun)
             beginSkirts();
         begun = true;
         if (beforeBlock)
             beforeBlock(block);
-        drawSkirt(geometry, blockTextures, block);
+        drawSkirt(geometry, blockTextures, block, edges);
     }
     if (begun)
         endSkirts();

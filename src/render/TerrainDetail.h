@@ -48,8 +48,9 @@ public:
     // draw does but leaves its skirt out, and drawSkirts then draws the skirts of every block
     // drawSurface drew in this frame, in the order it drew them, with the depth offset they
     // need set once for all. A neighbour that drawSurface did not draw counts as drawn at
-    // another level. A frame uses one way or the other. `beforeBlock`, when given, is called with each block before its
-    // skirt is drawn, so that per-block state set for its surface can be set again.
+    // another level. A frame uses one way or the other. `beforeBlock`, when given, is called
+    // with each block before its skirt is drawn, so that per-block state set for its surface
+    // can be set again.
     void drawSurface(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                      unsigned fullList, bool fullStale, int block);
     void drawSkirts(const BlockGeometry& geometry, const unsigned* blockTextures,
@@ -81,9 +82,8 @@ private:
     // neighbour's, or the neighbour is drawn at another level, by the levels chosen so far or,
     // with `allDrawn`, by the levels the frame drew.
     unsigned skirtEdges(const BlockGeometry& geometry, int block, int drawnLevel, bool allDrawn);
-    // Draws the skirt of a block drawn in this frame, at the level it was drawn at, along every
-    // edge that has a neighbour (compileLevelLists).
-    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block);
+    // Draws the skirt along `edges` of a block drawn in this frame, at the level it was drawn at.
+    void drawSkirt(const BlockGeometry& geometry, const unsigned* blockTextures, int block, unsigned edges);
     void dropLists(int block);
     // The first of the lists of `block` at `level` (its surface, then its skirt along each
     // edge), compiled first if it has none.
@@ -110,7 +110,7 @@ private:
     int drawnOrder_[kMaxBlocks] = {};
     int drawnCount_ = 0;
     // lists_[b][l]: the first of kListsPerLevel list names: block b's surface at level l
-    // (empty at level 0), then its skirt.
-    static constexpr int kListsPerLevel = 2;
+    // (empty at level 0), then its skirt along each edge.
+    static constexpr int kListsPerLevel = 5;
     unsigned lists_[kMaxBlocks][kDetailLevels] = {};
 };
