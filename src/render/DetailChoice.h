@@ -18,7 +18,7 @@ constexpr float kMaxShadingError = 0.15f;
 // The largest share of a block's area where a coarse level may change the light by more than
 // kMaxShadingError. A level that loses the light of a few small bumps changes as few pixels
 // wherever the block is seen, while one whose light strays over broad slopes shows; at 2 %
-// the whole large sample seen from above changes about one pixel in three hundred by more
+// the whole large sample seen from above changes fewer than one pixel in three hundred by more
 // than 24 in a channel against full detail, and the blocks held at full detail by their
 // light drop from about 130 to about 25.
 constexpr float kMaxShadedShare = 0.02f;
