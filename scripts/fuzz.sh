@@ -25,6 +25,10 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DC
 cmake --build "$build" --parallel "$(nproc)" \
     --target tellurix-fuzz-seeds tellurix-sample $(printf 'fuzz_%s ' "${targets[@]}")
 
+# FUZZ_BUILD_ONLY=1: build the targets and stop (the test script builds them while other
+# tests run).
+[ "${FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
+
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery" \
