@@ -32,12 +32,16 @@ struct Session : e2e::SampleSession {
         ASSERT_TRUE(editor.start(landscape, error)) << error;
     }
 
-    // Waits until `path` is replaced (the safe write renames a whole new file over it, so its
-    // inode changes even when the bytes do not) and returns its bytes; empty when it was not.
-    std::vector<uint8_t> replacedFile(const std::string& path) const
+    // Runs `act`, then waits until `path` is replaced (the safe write renames a whole new file
+    // over it, so its inode changes even when the bytes do not) and returns its bytes; empty
+    // when it was not. The inode is taken before `act`: a save may be done before the key's
+    // sender has even returned.
+    template <typename Act>
+    std::vector<uint8_t> replacedFile(const std::string& path, Act act) const
     {
         struct stat before {};
         ::stat(path.c_str(), &before);
+        act();
         const bool replaced = e2e::waitUntil([&] {
             struct stat now {};
             return ::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino;
@@ -58,8 +62,8 @@ TEST(DesktopHabits, ControlSWritesTheOpenFileAsASaveAsWouldWithoutAChooser)
     std::string error;
     ASSERT_TRUE(editor.clickStroke(error)) << error;  // the height brush in the middle of the view
 
-    editor.key("ctrl+s");
-    const std::vector<uint8_t> saved = session.replacedFile(session.dir.file("sample.lnd"));
+    const std::vector<uint8_t> saved =
+        session.replacedFile(session.dir.file("sample.lnd"), [&] { editor.key("ctrl+s"); });
     ASSERT_FALSE(saved.empty()) << "Ctrl+S wrote nothing; the editor said: " << editor.log();
     EXPECT_EQ(saved.size(), session.original.size());
     EXPECT_NE(saved, session.original) << "the stroke was not saved";
