@@ -79,6 +79,11 @@ void sendBlockTexels(unsigned name, const uint8_t* rgba, bool replace)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastLevel);
+    // A block's texture ends at the block's edge. Repeated, a lookup there would mix in the
+    // texels of the opposite edge: half a texel at full size, but a visible line along every
+    // block edge from the smaller levels that far ground uses.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     static std::vector<uint8_t> halves[2];
     const uint8_t* above = rgba;
     int side = kTextureSide;
