@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -298,16 +299,13 @@ void drawFrame(EditorState& state)
     }
     if (!cache.terrainDrawnThisFrame) {
         // The share tint is mixed into the terrain the frame draws itself, not into the focus view.
-        std::optional<ShareGroups> groups;
-        std::optional<ShareTintPass> tintPass;
+        std::optional<ShareTintPass> tint;
+        std::function<void(int)> beforeBlock;
         if (cache.shareTint) {
-            groups.emplace(shareGroups(landscape.file));
-            tintPass.emplace(geometry, *groups);
+            tint.emplace(geometry, shareGroups(landscape.file));
+            beforeBlock = [&tint](int block) { tint->beforeBlock(block); };
         }
-        if (tintPass)
-            cache.drawTerrain(geometry, inView, [&](int block) { tintPass->beforeBlock(block); });
-        else
-            cache.drawTerrain(geometry, inView);
+        cache.drawTerrain(geometry, inView, beforeBlock);
     }
     if (painting) {
         beginUnlitPass();

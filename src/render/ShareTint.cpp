@@ -1,7 +1,6 @@
 #include "render/ShareTint.h"
 
 #include "landscape/BlockGeometry.h"
-#include "landscape/ShareGroups.h"
 
 #include <GL/gl.h>
 

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "landscape/Records.h"
+#include "landscape/ShareGroups.h"
 
 struct BlockGeometry;
-struct ShareGroups;
 
 // The tint of share group `group` (0, 1, 2 ...): hues a golden angle apart, so that groups
 // next to each other in the map's order look different.
@@ -29,6 +29,7 @@ inline constexpr float kShareTintAlpha = 0.45f;
 // as it was.
 class ShareTintPass {
 public:
+    // `groups`: who shares what in the landscape the pass draws (shareGroups of its file).
     ShareTintPass(const BlockGeometry& geometry, const ShareGroups& groups);
     ~ShareTintPass();
     ShareTintPass(const ShareTintPass&) = delete;
@@ -39,6 +40,6 @@ public:
 
 private:
     const BlockGeometry& geometry_;
-    const ShareGroups& groups_;
+    const ShareGroups groups_;
     int current_ = -2;  // the group whose tint is set; -1 none, -2 not known yet
 };

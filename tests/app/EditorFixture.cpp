@@ -140,3 +140,11 @@ std::vector<unsigned char> EditorTest::drawnFrame()
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
 }
+
+std::vector<std::string> EditorTest::noticeTexts() const
+{
+    std::vector<std::string> texts;
+    for (const Notices::Shown& shown : editor->readouts.notices.shownAt(0.0))
+        texts.push_back(shown.text);
+    return texts;
+}

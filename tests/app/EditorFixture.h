@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class EditorTest : public GlTest {
@@ -43,6 +44,9 @@ protected:
 
     // The left button held for `frames` frames, then one frame with it up, which ends the stroke.
     void stroke(int frames);
+
+    // The texts of the messages shown at the readouts' time 0 (tests that stop the clock).
+    std::vector<std::string> noticeTexts() const;
 
     std::unique_ptr<EditorState> editor;
 };

@@ -58,14 +58,6 @@ protected:
         return quiet;
     }
 
-    std::vector<std::string> notices()
-    {
-        std::vector<std::string> texts;
-        for (const Notices::Shown& shown : editor->readouts.notices.shownAt(0.0))
-            texts.push_back(shown.text);
-        return texts;
-    }
-
     std::vector<uint8_t> saved(const std::string& path)
     {
         std::string error;
@@ -135,7 +127,7 @@ TEST_F(LinkedEditingGl, AStrokeOnASharedSquareChangesItsGroupOrSplitsItOff)
             EXPECT_EQ(heightsOf(twin) == heightsOf(edited), c.twinsChange) << "twin " << twin;
             EXPECT_FALSE(editor->renderCache.terrainStale[twin]) << "twin " << twin << "'s list is compiled";
         }
-        EXPECT_EQ(notices(), c.notices);
+        EXPECT_EQ(noticeTexts(), c.notices);
 
         const std::vector<uint8_t> stroked = saved(dir.file("stroked.lnd"));
         LandscapeFile file;

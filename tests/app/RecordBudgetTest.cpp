@@ -71,14 +71,6 @@ protected:
         return heights;
     }
 
-    std::vector<std::string> notices()
-    {
-        std::vector<std::string> texts;
-        for (const Notices::Shown& shown : editor->readouts.notices.shownAt(0.0))
-            texts.push_back(shown.text);
-        return texts;
-    }
-
     CursorPoint cursor;
     InputState input;
     std::unique_ptr<ScriptedHost> host;
@@ -246,7 +238,7 @@ TEST_F(RecordBudgetGl, ShiftKCompactsAfterAskingWhenUndoStepsWouldGo)
         passes(2);
         EXPECT_EQ(host->questions.size(), c.questions);
         EXPECT_EQ(editor->landscape.file.blockRecordCount(), c.records);
-        EXPECT_EQ(notices(), c.notices);
+        EXPECT_EQ(noticeTexts(), c.notices);
         EXPECT_EQ(middleHeight(12, 3), height);
         EXPECT_FALSE(editor->tools.linkedEditing) << "K with Shift is not K";
         if (c.records < 255) {
