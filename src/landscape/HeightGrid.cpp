@@ -77,6 +77,51 @@ double slopeDegreesOfGradient(double gradientSquared)
     return std::atan(std::sqrt(gradientSquared)) * (180.0 / std::numbers::pi);
 }
 
+double sampleGradientSquared(const HeightGrid& grid, int x, int z)
+{
+    if (!grid.holds(x, z))
+        return 0.0;
+    // Weighted sums over the window, offsets counted in samples from (x, z).
+    double w = 0.0, sx = 0.0, sz = 0.0, sxx = 0.0, szz = 0.0, sxz = 0.0, sh = 0.0, sxh = 0.0, szh = 0.0;
+    for (int dz = -kSlopeReach; dz <= kSlopeReach; ++dz)
+        for (int dx = -kSlopeReach; dx <= kSlopeReach; ++dx) {
+            if (!grid.holds(x + dx, z + dz))
+                continue;
+            const double weight = kSlopeWeights[dx + kSlopeReach] * kSlopeWeights[dz + kSlopeReach];
+            const double h = grid.at(x + dx, z + dz);
+            w += weight;
+            sx += weight * dx;
+            sz += weight * dz;
+            sxx += weight * dx * dx;
+            szz += weight * dz * dz;
+            sxz += weight * dx * dz;
+            sh += weight * h;
+            sxh += weight * dx * h;
+            szh += weight * dz * h;
+        }
+    // The plane h = a + gx dx + gz dz of least weighted squares, about the window's weighted
+    // middle. Blocks are whole squares of samples, so the samples present never lie on one
+    // line unless they lie along one axis, where the other axis is taken as level.
+    const double cxx = sxx - sx * sx / w;
+    const double czz = szz - sz * sz / w;
+    const double cxz = sxz - sx * sz / w;
+    const double cxh = sxh - sx * sh / w;
+    const double czh = szh - sz * sh / w;
+    const double det = cxx * czz - cxz * cxz;
+    double gx = 0.0;
+    double gz = 0.0;
+    if (det > 1e-9 * cxx * czz) {
+        gx = (czz * cxh - cxz * czh) / det;
+        gz = (cxx * czh - cxz * cxh) / det;
+    } else if (cxx > 0.0) {
+        gx = cxh / cxx;
+    } else if (czz > 0.0) {
+        gz = czh / czz;
+    }
+    constexpr double spacing = kCellSpacing;
+    return (gx * gx + gz * gz) / (spacing * spacing);
+}
+
 double sampleSlopeDegrees(const HeightGrid& grid, int x, int z)
 {
     return slopeDegreesOfGradient(sampleGradientSquared(grid, x, z));

@@ -51,49 +51,23 @@ HeightGrid heightGridOfGeometry(const BlockGeometry& geometry, int left, int top
 // The whole map's grid from the blocks being edited.
 HeightGrid heightGridOfGeometry(const BlockGeometry& geometry);
 
-// The slope of the ground at sample (x, z), in degrees: atan(sqrt(gx^2 + gz^2)), where gx is
-// (H(x + 1, z) - H(x - 1, z)) / 34, or the one-sided difference over 17 units where only one
-// of the two samples has a block under it, or 0 where neither has; gz likewise along z. Exact
-// when the grid's rectangle holds the sample's eight neighbours (or they lie off the map);
-// 0 for a sample without a block.
+// The slope of the ground at sample (x, z), in degrees: atan(|g|), where g is the gradient of
+// the plane that fits the heights round the sample best (weighted least squares over the
+// samples within kSlopeReach along each axis that have a block under them, each weighted by
+// kSlopeWeights of its offsets along x and z). Judging the ground round a sample rather than
+// its two neighbours along each axis keeps a slope threshold from cutting terraced or noisy
+// ground into stripes. The fit is exact on a plane, gives the central difference's value on
+// ground that curves evenly, and at an edge of the landscape uses the samples on its side.
+// Exact when the grid's rectangle holds the samples within kSlopeReach (or they lie off the
+// map); 0 for a sample without a block, or with no neighbour to judge by.
 double sampleSlopeDegrees(const HeightGrid& grid, int x, int z);
+
+// How far, in samples along each axis, the ground that judges a sample's slope reaches, and
+// the weight of an offset along one axis (a sample's weight is the product of its two).
+constexpr int kSlopeReach = 2;
+constexpr double kSlopeWeights[2 * kSlopeReach + 1] = {1.0, 4.0, 6.0, 4.0, 1.0};
 
 // The same in two steps, for callers that judge most samples without the arctangent: the
 // squared gradient gx^2 + gz^2 of the sample, and the slope in degrees of a squared gradient.
 double sampleGradientSquared(const HeightGrid& grid, int x, int z);
 double slopeDegreesOfGradient(double gradientSquared);
-
-namespace height_grid_detail {
-
-// The change of H per world unit at grid entry `p` along one axis: `step` entries ahead and
-// behind, where `ahead` and `behind` say whether a block lies under those samples.
-inline double gradient(const uint16_t* h, std::size_t p, std::size_t step, bool ahead, bool behind)
-{
-    constexpr double spacing = kCellSpacing;
-    if (ahead && behind)
-        return (double(h[p + step]) - double(h[p - step])) / (2.0 * spacing);
-    if (ahead)
-        return (double(h[p + step]) - double(h[p])) / spacing;
-    if (behind)
-        return (double(h[p]) - double(h[p - step])) / spacing;
-    return 0.0;
-}
-
-}  // namespace height_grid_detail
-
-// Inline: material rules read it for every sample of the map.
-inline double sampleGradientSquared(const HeightGrid& grid, int x, int z)
-{
-    if (!grid.holds(x, z))
-        return 0.0;
-    const int column = x - grid.left;
-    const int row = z - grid.top;
-    const std::size_t width = std::size_t(grid.width);
-    const std::size_t p = std::size_t(row) * width + std::size_t(column);
-    const uint8_t* covered = grid.covered.data();
-    const uint16_t* h = grid.heights.data();
-    using height_grid_detail::gradient;
-    const double gx = gradient(h, p, 1, column + 1 < grid.width && covered[p + 1], column > 0 && covered[p - 1]);
-    const double gz = gradient(h, p, width, row + 1 < grid.depth && covered[p + width], row > 0 && covered[p - width]);
-    return gx * gx + gz * gz;
-}

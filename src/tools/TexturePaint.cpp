@@ -106,6 +106,7 @@ HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block)
     assert(block >= 0 && block < geometry.blockCount);
     constexpr int kSquares = kCellsPerSide - 1;
     const BlockInfo& info = geometry.blockInfo[block];
-    return heightGridOfGeometry(geometry, kSquares * (info.mapColumn - 1) - 1, kSquares * (info.mapRow - 1) - 1,
-                                3 * kSquares + 3, 3 * kSquares + 3);
+    return heightGridOfGeometry(geometry, kSquares * (info.mapColumn - 1) - kSlopeReach,
+                                kSquares * (info.mapRow - 1) - kSlopeReach, 3 * kSquares + 1 + 2 * kSlopeReach,
+                                3 * kSquares + 1 + 2 * kSlopeReach);
 }

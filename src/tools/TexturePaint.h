@@ -48,8 +48,8 @@ void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int bloc
 void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
-// The height grid under the focus set of `block` and one sample round it: enough for the
-// slope of every vertex of the set.
+// The height grid under the focus set of `block` and kSlopeReach samples round it: enough for
+// the slope of every vertex of the set.
 HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block);
 
 // Map sample (16 a + i, 16 c + j) of vertex (i, j) of block `block` at map square (a, c).

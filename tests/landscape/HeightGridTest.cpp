@@ -58,10 +58,9 @@ TEST(HeightGrid, SlopeOfASample)
         {"a plane inside", *plane, 8, 8, degrees(std::sqrt(1.0 + 4.0))},
         {"a plane on a seam", *plane, 16, 5, degrees(std::sqrt(5.0))},
         {"a plane on the landscape's corner", *plane, 0, 0, degrees(std::sqrt(5.0))},
-        {"central along x", *bowl, 10, 3, degrees((10.0 * 121 - 10.0 * 81) / 34.0)},
-        {"one side at the left edge", *bowl, 0, 3, degrees(10.0 / 17.0)},
-        {"one side at the right edge", *bowl, 32, 3, degrees((10.0 * 32 * 32 - 10.0 * 31 * 31) / 17.0)},
-        {"one side where no block lies beyond", *bowl, 16, 20, degrees((10.0 * 256 - 10.0 * 225) / 17.0)},
+        {"a plane where no block lies beyond", *plane, 16, 20, degrees(std::sqrt(5.0))},
+        {"a plane by the inner corner", *plane, 15, 15, degrees(std::sqrt(5.0))},
+        {"even curvature: the central difference", *bowl, 10, 3, degrees((10.0 * 121 - 10.0 * 81) / 34.0)},
         {"no block under the sample", *bowl, 20, 20, 0.0},
     };
     for (const Case& c : cases) {
@@ -69,10 +68,44 @@ TEST(HeightGrid, SlopeOfASample)
         const HeightGrid grid = heightGridOfFile(c.landscape.file);
         EXPECT_NEAR(sampleSlopeDegrees(grid, c.x, c.z), c.expected, 1e-9);
         // The grid of the blocks as loaded gives the same slope, also from a rectangle that
-        // holds only the sample's neighbours.
-        EXPECT_EQ(sampleSlopeDegrees(heightGridOfGeometry(*c.landscape.geometry, c.x - 1, c.z - 1, 3, 3), c.x, c.z),
+        // holds only the ground that judges the sample.
+        const int side = 2 * kSlopeReach + 1;
+        EXPECT_EQ(sampleSlopeDegrees(heightGridOfGeometry(*c.landscape.geometry, c.x - kSlopeReach, c.z - kSlopeReach,
+                                                          side, side),
+                                     c.x, c.z),
                   sampleSlopeDegrees(grid, c.x, c.z));
     }
+    // At the landscape's edge the slope comes from the ground on its side: on the bowl, whose
+    // slope is 20 x per sample, it lies between the slopes two samples in and at the edge.
+    const HeightGrid grid = heightGridOfFile(bowl->file);
+    const double edge = sampleSlopeDegrees(grid, 32, 3);
+    EXPECT_GT(edge, degrees(20.0 * 30 / 17.0));
+    EXPECT_LT(edge, degrees(20.0 * 32 / 17.0));
+}
+
+// A slope threshold on real ground gives patches, not stripes of single cells: with rock on
+// every slope of 25 degrees or more over the bundled sample, hardly a rock cell stands with no
+// rock on any of its four sides.
+TEST(HeightGrid, ASlopeThresholdGivesPatches)
+{
+    LandscapeFile file;
+    std::string error;
+    ASSERT_TRUE(file.load(std::string(TELLURIX_BINARY_DIR) + "/sample.lnd", error)) << error;
+    const HeightGrid grid = heightGridOfFile(file);
+    GroundCondition rock;
+    rock.leastSlope = 25.0;
+    const auto isRock = [&](int x, int z) { return grid.holds(x, z) && sampleMeets(rock, grid, x, z); };
+    long rocks = 0, alone = 0;
+    for (int z = 0; z < grid.depth; ++z)
+        for (int x = 0; x < grid.width; ++x)
+            if (isRock(x, z)) {
+                ++rocks;
+                alone += !isRock(x - 1, z) && !isRock(x + 1, z) && !isRock(x, z - 1) && !isRock(x, z + 1);
+            }
+    RecordProperty("rock_cells", std::to_string(rocks));
+    RecordProperty("rock_cells_alone", std::to_string(alone));
+    ASSERT_GT(rocks, 1000);
+    EXPECT_LE(double(alone), 0.02 * double(rocks)) << alone << " of " << rocks << " rock cells stand alone";
 }
 
 // Where blocks disagree on a seam or a corner, the block at the lower column, then the lower
@@ -87,8 +120,9 @@ TEST(HeightGrid, TheLowerColumnThenTheLowerRowWinsASeam)
     EXPECT_EQ(file.at(16, 8), 500);   // the first column's seam
     EXPECT_EQ(file.at(24, 16), 300);  // the second column's seam between its rows
     EXPECT_EQ(file.at(8, 16), 500);
-    EXPECT_NEAR(sampleSlopeDegrees(file, 17, 8), degrees((500.0 - 300.0) / 34.0), 1e-9);
-    EXPECT_NEAR(sampleSlopeDegrees(file, 24, 17), degrees((300.0 - 100.0) / 34.0), 1e-9);
+    // Beside the first column's seam, the blocks' grid gives the file's slope.
+    EXPECT_EQ(sampleSlopeDegrees(heightGridOfGeometry(*loaded->geometry), 17, 8), sampleSlopeDegrees(file, 17, 8));
+    EXPECT_GT(sampleSlopeDegrees(file, 17, 8), 0.0);
 }
 
 // The blocks' heights count as a save stores them (truncated), and a rectangle reaching off
@@ -97,11 +131,14 @@ TEST(HeightGrid, BlocksBeingEditedCountAsASaveStoresThem)
 {
     const auto loaded = load(fixtureLandscape({{0, 0, 100}}));
     loaded->geometry->vertexPositions[0][5 + 17 * 5].y = 140.9f;
-    const HeightGrid grid = heightGridOfGeometry(*loaded->geometry, -3, -3, 10, 10);
+    const HeightGrid grid = heightGridOfGeometry(*loaded->geometry, -3, -3, 11, 11);
     EXPECT_EQ(grid.at(5, 5), 140);
     EXPECT_FALSE(grid.holds(-1, 0));
-    EXPECT_FALSE(grid.holds(7, 7));  // outside the rectangle
-    EXPECT_NEAR(sampleSlopeDegrees(grid, 4, 5), degrees(40.0 / 34.0), 1e-9);
+    EXPECT_FALSE(grid.holds(8, 8));  // outside the rectangle
+    // The plane that fits the level ground round the 40-unit bump one sample along x tilts
+    // toward it: sum(w dx h) / sum(w dx^2) over the 5 x 5 window of weights 1-4-6-4-1 along
+    // each axis is 4 x 6 x 40 / (16 x 16) units a sample.
+    EXPECT_NEAR(sampleSlopeDegrees(grid, 4, 5), degrees(4.0 * 6.0 * 40.0 / (16.0 * 16.0) / 17.0), 1e-9);
 }
 
 TEST(HeightGrid, TheBundledSamplesGiveTheFilesGrid)

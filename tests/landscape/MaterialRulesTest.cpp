@@ -99,13 +99,18 @@ TEST(MaterialRules, ReadsOnlyARegularFile)
 // The reference: the exported heights, the slope from its definition, the first rule met.
 class Reference {
 public:
-    explicit Reference(const LandscapeFile& file) : map_(exportHeights(file)) {}
+    explicit Reference(const LandscapeFile& file) : map_(exportHeights(file)), slopes_(kHeightmapPixels)
+    {
+        for (int z = 0; z < kHeightmapSide; ++z)
+            for (int x = 0; x < kHeightmapSide; ++x)
+                slopes_[std::size_t(z) * kHeightmapSide + std::size_t(x)] =
+                    std::atan(gradient(x, z)) * 180.0 / std::numbers::pi;
+    }
 
     int material(const MaterialRules& rules, int x, int z) const
     {
         const double height = h(x, z);
-        const double slope = std::atan(std::sqrt(std::pow(gradient(x, z, 1, 0), 2) + std::pow(gradient(x, z, 0, 1), 2))) *
-                             180.0 / std::numbers::pi;
+        const double slope = slopes_[std::size_t(z) * kHeightmapSide + std::size_t(x)];
         for (const MaterialRule& rule : rules.rules) {
             const GroundCondition& c = rule.condition;
             if (c.lowestHeight && height < *c.lowestHeight)
@@ -128,19 +133,46 @@ private:
                map_.covered[std::size_t(z) * kHeightmapSide + std::size_t(x)];
     }
     double h(int x, int z) const { return map_.heights[std::size_t(z) * kHeightmapSide + std::size_t(x)]; }
-    double gradient(int x, int z, int dx, int dz) const
+    // The steepness of the plane a + b dx + c dz that fits the heights round (x, z) best, by
+    // weighted least squares (weights 1-4-6-4-1 along each axis, the covered samples within
+    // two), solved by Cramer's rule on the normal equations.
+    double gradient(int x, int z) const
     {
-        const bool next = inside(x + dx, z + dz), previous = inside(x - dx, z - dz);
-        if (next && previous)
-            return (h(x + dx, z + dz) - h(x - dx, z - dz)) / 34.0;
-        if (next)
-            return (h(x + dx, z + dz) - h(x, z)) / 17.0;
-        if (previous)
-            return (h(x, z) - h(x - dx, z - dz)) / 17.0;
-        return 0.0;
+        if (!inside(x, z))
+            return 0.0;
+        const double weights[5] = {1, 4, 6, 4, 1};
+        double m[3][3] = {}, v[3] = {};
+        for (int dz = -2; dz <= 2; ++dz)
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (!inside(x + dx, z + dz))
+                    continue;
+                const double w = weights[dx + 2] * weights[dz + 2];
+                const double row[3] = {1.0, double(dx), double(dz)};
+                for (int i = 0; i < 3; ++i) {
+                    v[i] += w * row[i] * h(x + dx, z + dz);
+                    for (int j = 0; j < 3; ++j)
+                        m[i][j] += w * row[i] * row[j];
+                }
+            }
+        const auto det = [](const double a[3][3]) {
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                   a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        };
+        // Every covered sample has covered ground along both axes round it (blocks are squares).
+        const double whole = det(m);
+        double slopes[2];
+        for (int k = 1; k <= 2; ++k) {
+            double replaced[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    replaced[i][j] = j == k ? v[i] : m[i][j];
+            slopes[k - 1] = det(replaced) / whole / 17.0;
+        }
+        return std::hypot(slopes[0], slopes[1]);
     }
 
     Heightmap map_;
+    std::vector<double> slopes_;  // degrees, by sample
 };
 
 // The attribute word the reference gives cell (i, j) of square (a, c) whose word was `word`.
