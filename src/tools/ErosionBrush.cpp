@@ -1,10 +1,12 @@
 #include "tools/ErosionBrush.h"
 
 #include "landscape/HeightField.h"
-#include "landscape/HydraulicErosion.h"
 #include "landscape/Landscape.h"
+#include "landscape/MapErosion.h"
+#include "landscape/SampleHolders.h"
 #include "landscape/SplitMix64.h"
 #include "tools/BlockEdit.h"
+#include "tools/ErosionStamp.h"
 #include "tools/HeightTool.h"
 #include "tools/LinkedEdit.h"
 
@@ -16,22 +18,16 @@
 
 namespace {
 
-// The droplets of a brush frame cross the few grid steps the brush reaches before they can
-// gather speed, so they carry and take more per step than droplets that run over the map.
-HydraulicSettings brushDroplets()
-{
-    HydraulicSettings settings;
-    settings.lifetime = 16;
-    settings.capacity = 8.0;
-    settings.erosion = 0.5;
-    settings.radius = 1.5;
-    settings.atEdge = SedimentAtEdge::settles;
-    return settings;
-}
+// Grid steps of ground round the footprint that each frame weathers with it, so that droplets
+// gather speed and cut rills as they do over the map; a frame changes none of it.
+constexpr int kMarginSteps = 8;
 
-// The reached vertices on the landscape's grid: grid point (16 a + i, 16 c + j) for cell
-// (i, j) of the block at map square (a, c), within the smallest rectangle that holds them,
-// laid out mirrored along the axes `erosion` flips.
+// The ground a frame weathers on the landscape's grid: grid point (16 a + i, 16 c + j) for
+// cell (i, j) of the block at map square (a, c), over the smallest rectangle that holds the
+// reached vertices and kMarginSteps round it, laid out mirrored along the axes `erosion`
+// flips. Each point has the height of the block that wins its seam; the reached ones take a
+// share of the weathering by their ring's profile sample, and move by at most |strength|
+// times it a frame, as the height brush moves them.
 class BrushWindow {
 public:
     BrushWindow(const BlockGeometry& geometry, const BrushFootprint& footprint, const float* profile, float strength,
@@ -44,18 +40,32 @@ public:
         maxX_ = maxZ_ = INT_MIN;
         for (int k = 0; k < footprint.count; ++k) {
             const GridPoint point = gridPoint(geometry, footprint.blocks[k], footprint.cells[k]);
-            minX_ = std::min(minX_, point.x);
-            maxX_ = std::max(maxX_, point.x);
-            minZ_ = std::min(minZ_, point.z);
-            maxZ_ = std::max(maxZ_, point.z);
+            minX_ = std::min(minX_, point.x - kMarginSteps);
+            maxX_ = std::max(maxX_, point.x + kMarginSteps);
+            minZ_ = std::min(minZ_, point.z - kMarginSteps);
+            maxZ_ = std::max(maxZ_, point.z + kMarginSteps);
         }
         field = HeightField(maxX_ - minX_ + 1, maxZ_ - minZ_ + 1);
-        const float scale = std::min(1.0f, std::fabs(strength) / 2.0f);
+        share.assign(field.heights.size(), 0.0f);
+        limit.assign(field.heights.size(), 0);
+        const SquareBlocks squares(geometry);
+        for (int z = minZ_; z <= maxZ_; ++z)
+            for (int x = minX_; x <= maxX_; ++x) {
+                bool first = true;
+                squares.forEachHolder(x, z, [&](int block, int vertex) {
+                    if (!first)
+                        return;
+                    first = false;
+                    const std::size_t p = layout(x, z);
+                    field.heights[p] = toFieldHeight(geometry.vertexPositions[block][vertex].y);
+                    field.weights[p] = uint16_t(kFullWeight);
+                });
+            }
         for (int k = 0; k < footprint.count; ++k) {
             const std::size_t p = fieldIndex(geometry, footprint.blocks[k], footprint.cells[k]);
-            const float share = std::clamp(profile[footprint.rings[k]] * scale, 0.0f, 1.0f);
-            field.heights[p] = toFieldHeight(footprint.positions[k].y);
-            field.weights[p] = std::max<uint16_t>(field.weights[p], uint16_t(share * kFullWeight + 0.5f));
+            const float sample = std::clamp(profile[footprint.rings[k]], 0.0f, 1.0f);
+            share[p] = std::max(share[p], sample);
+            limit[p] = std::max(limit[p], toFieldHeight(double(std::fabs(strength)) * double(sample)));
         }
         start = field.heights;
     }
@@ -63,22 +73,21 @@ public:
     std::size_t fieldIndex(const BlockGeometry& geometry, int block, int cell) const
     {
         const GridPoint point = gridPoint(geometry, block, cell);
-        const int x = flipX_ ? maxX_ - point.x : point.x - minX_;
-        const int z = flipZ_ ? maxZ_ - point.z : point.z - minZ_;
-        assert(field.inside(x, z));
-        return field.index(x, z);
+        return layout(point.x, point.z);
     }
 
-    // A seed that follows the copied ground.
+    // A seed that follows the ground and the brush over it.
     uint64_t seed() const
     {
         uint64_t hash = mixBits(uint64_t(uint32_t(field.width)) << 32 | uint32_t(field.depth));
         for (std::size_t p = 0; p < field.heights.size(); ++p)
-            hash = mixBits(hash ^ (uint64_t(uint32_t(field.heights[p])) << 16 | field.weights[p]));
+            hash = mixBits(hash ^ (uint64_t(uint32_t(field.heights[p])) << 16 | uint16_t(share[p] * kFullWeight)));
         return hash;
     }
 
     HeightField field;
+    std::vector<float> share;
+    std::vector<int32_t> limit;
     std::vector<int32_t> start;  // the heights as copied
 
 private:
@@ -90,6 +99,13 @@ private:
     {
         const BlockInfo& info = geometry.blockInfo[block];
         return {16 * info.mapColumn + cell % kCellsPerSide, 16 * info.mapRow + cell / kCellsPerSide};
+    }
+    std::size_t layout(int gridX, int gridZ) const
+    {
+        const int x = flipX_ ? maxX_ - gridX : gridX - minX_;
+        const int z = flipZ_ ? maxZ_ - gridZ : gridZ - minZ_;
+        assert(field.inside(x, z));
+        return field.index(x, z);
     }
 
     bool flipX_ = false;
@@ -117,9 +133,12 @@ void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const
         return;
 
     BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength, erosion);
-    HydraulicTally tally;
-    hydraulicErosion(window.field, brushDroplets(), window.seed(), 0, erosion.droplets, tally);
-    thermalErosion(window.field, talusLimits(erosion.talusDegrees), erosion.thermalPasses);
+    ErosionStampSettings stamp;
+    stamp.droplets = int(std::ceil(erosion.dropletsPerPoint * double(window.field.heights.size())));
+    stamp.thermalPasses = erosion.thermalPasses;
+    stamp.talusDegrees = erosion.talusDegrees;
+    stamp.seaLevel = kSeaBelow * kFieldUnit - 1;
+    window.field.heights = erosionStamp(window.field, window.share, window.limit, stamp, window.seed());
 
     // The records of the reached blocks change; every focus block's box and normals follow.
     int reached[kFocusSlots];

@@ -12,8 +12,8 @@ struct PickResult;
 class EditRecorder;
 
 struct ErosionBrushSettings {
-    int droplets = 12;      // droplets a frame
-    int thermalPasses = 1;  // thermal passes a frame, after the droplets
+    double dropletsPerPoint = 0.05;  // droplets a frame for each grid point of the ground it weathers
+    int thermalPasses = 1;           // thermal passes a frame, after the droplets
     double talusDegrees = kDefaultTalusDegrees;
     // Lays the copied ground out mirrored across x (map columns) and/or z (rows) before it
     // erodes. A mirrored copy of a stroke (Mirror.h) run with its transform's flips erodes
@@ -24,17 +24,17 @@ struct ErosionBrushSettings {
 
 // One frame of the erosion brush at the chosen hit of `pick` (which must have one), over the
 // vertices the height brush would reach there. Without `frame.apply` only the footprint is
-// gathered. With it the reached heights, copied once at the start of the frame onto the
+// gathered. With it the ground round them, copied at the start of the frame from the
 // landscape's grid (so the copies of a vertex on block edges and corners are one point and
-// change alike), go through `erosion.droplets` droplets and `erosion.thermalPasses` thermal
-// passes. Each point takes part by its ring's profile sample times |strength| / 2 (at most 1),
-// so the ground outside the rings and in rings of sample 0 stays; droplets stop at the edge of
-// the reached ground and put their sediment down there, so the frame conserves the material
-// it moves. Heights stay within 0..2048, the low-height bits follow as the height brush sets
-// them, and boxes, normals, record splits, linked editing, the recorder and `result` are
-// handled as by applyHeightTool (EditKind::Heights). The droplets are seeded from the copied
-// heights and weights alone, so the same ground under the same brush erodes the same way
-// wherever it lies.
+// change alike), weathers as erosionStamp weathers it (the erode command's droplets and
+// thermal passes), and each reached vertex takes its ring's profile sample of that change,
+// by at most |strength| times the sample: the change fades out toward the footprint's edge
+// as the profile does, and nothing beyond the footprint changes. Heights stay within
+// 0..2048, the low-height bits follow as the height brush sets them, and boxes, normals,
+// record splits, linked editing, the recorder and `result` are handled as by
+// applyHeightTool (EditKind::Heights). The droplets are seeded from the copied ground and
+// the brush alone, so the same ground under the same brush erodes the same way wherever it
+// lies.
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion = {});

@@ -1,6 +1,7 @@
 // The erosion brush on small landscapes without GL: a held stroke wears a spike down into its
-// foot and keeps the material, one undo restores the file, and across block edges and corners
-// every copy of a vertex changes alike whichever block the brush is picked in.
+// foot, one undo restores the file, the change fades out with the brush profile toward the
+// footprint's edge, and across block edges and corners every copy of a vertex changes alike
+// whichever block the brush is picked in.
 #include "ToolsFixture.h"
 #include "tools/EditHistory.h"
 #include "tools/ErosionBrush.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -22,20 +24,12 @@ ToolSettings erodeSettings(float radius)
     return settings;
 }
 
-double totalHeight(const std::map<GridPoint, std::vector<float>>& heights)
-{
-    double total = 0.0;
-    for (const auto& [point, copies] : heights)
-        total += copies.front();
-    return total;
-}
-
 std::vector<uint8_t> imageBytes(const LandscapeFile& file)
 {
     return std::vector<uint8_t>(file.buffer.get(), file.buffer.get() + file.bufferSize);
 }
 
-TEST(ErosionBrush, AStrokeWearsASpikeIntoItsFootKeepsTheMaterialAndOneUndoRestoresIt)
+TEST(ErosionBrush, AStrokeWearsASpikeIntoItsFootAndOneUndoRestoresIt)
 {
     LandscapeBuilder builder = toolsLandscape({{0, 0, 100}});
     builder.block(0).cells[cellIndex(8, 8)].height = 160;
@@ -71,7 +65,6 @@ TEST(ErosionBrush, AStrokeWearsASpikeIntoItsFootKeepsTheMaterialAndOneUndoRestor
     for (const GridPoint& point : {GridPoint{7, 8}, GridPoint{9, 8}, GridPoint{8, 7}, GridPoint{8, 9}})
         foot += heightsAfter.at(point).front() - 100.0f;
     EXPECT_GT(foot, 4.0f);
-    EXPECT_NEAR(totalHeight(heightsAfter), totalHeight(heightsBefore), 0.01);
     for (const GridPoint& point : {GridPoint{0, 8}, GridPoint{16, 16}})
         EXPECT_EQ(heightsAfter.at(point).front(), 100.0f);  // beyond the brush
 
@@ -79,6 +72,56 @@ TEST(ErosionBrush, AStrokeWearsASpikeIntoItsFootKeepsTheMaterialAndOneUndoRestor
     ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
     EXPECT_EQ(imageBytes(landscape->file), before);
     EXPECT_EQ(gridHeights(*landscape), heightsBefore);
+}
+
+// Rough ground under a soft brush: a frame moves each reached vertex by at most the strength
+// times its ring's profile sample, so the change fades to nothing at the footprint's edge and
+// leaves no step there, and nothing beyond the footprint moves; within it the ground does
+// weather.
+TEST(ErosionBrush, TheChangeFadesOutWithTheProfileTowardTheFootprintsEdge)
+{
+    LandscapeBuilder builder = toolsLandscape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    const int squares[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const int x = 16 * squares[r][0] + k % kCellsPerSide, z = 16 * squares[r][1] + k / kCellsPerSide;
+            // A steep cone with furrows round it.
+            const double d = std::hypot(x - 16.0, z - 16.0);
+            builder.block(r).cells[k].height = uint16_t(std::max(0.0, 400.0 - 24.0 * d) + 20.0 * ((x * 5 + z * 3) % 4));
+        }
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    ToolSettings settings;
+    settings.radius = 150.0f;
+    settings.strength = 2.0f;
+    const float soft[10] = {1.0f, 1.0f, 0.9f, 0.8f, 0.7f, 0.5f, 0.3f, 0.2f, 0.1f, 0.0f};
+    std::copy(std::begin(soft), std::end(soft), std::begin(settings.profile.samples));
+    const PickResult pick = pickAt(*landscape, blockAt(*landscape, 0, 0), cellIndex(16, 16));
+    BrushFrame frame;
+    frame.apply = true;
+    EditResult result;
+    double moved = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        const auto before = gridHeights(*landscape);
+        applyErosionBrush(*landscape, settings, pick, frame, nullptr, result);
+        const auto after = gridHeights(*landscape);
+        std::map<GridPoint, int> rings;
+        for (int k = 0; k < result.footprint.count; ++k) {
+            const BlockInfo& info = landscape->geometry.blockInfo[result.footprint.blocks[k]];
+            const int cell = result.footprint.cells[k];
+            rings[{16 * info.mapColumn + cell % kCellsPerSide, 16 * info.mapRow + cell / kCellsPerSide}] =
+                result.footprint.rings[k];
+        }
+        for (const auto& [point, copies] : after) {
+            const float change = std::fabs(copies.front() - before.at(point).front());
+            const auto ring = rings.find(point);
+            const float most = ring == rings.end() ? 0.0f : settings.strength * soft[ring->second];
+            ASSERT_LE(change, most + 1e-3f) << "frame " << i << ", grid point " << point.first << ", "
+                                            << point.second;
+            moved += change;
+        }
+    }
+    EXPECT_GT(moved, 100.0);
 }
 
 // Four blocks round grid point (16, 16), rough and low enough for the low-height bits to
