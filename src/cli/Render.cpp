@@ -122,8 +122,8 @@ extern const CommandInfo kRenderCommand = {
     "  --size WxH     image size, 16 ... 4096 pixels each way (default 640x480, the editor's view)\n"
     "  --view V       default: the editor's first view; top: straight down on the blocks\n"
     "  --light L      game: the game's fixed light (default); sculpt: the editor's sculpting\n"
-    "                 light, from the camera, that leaves no face darker than a quarter of its\n"
-    "                 texture\n"
+    "                 light, from above and to the left of the view, that leaves no face\n"
+    "                 darker than a quarter of its texture\n"
     "  --full-detail  every block with all its triangles; without it distant blocks are drawn\n"
     "                 with fewer, as the editor draws them, within a pixel of the full surface\n"
     "  --quiet        say nothing on success\n",

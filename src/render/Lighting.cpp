@@ -21,7 +21,7 @@ constexpr LightParameters kGameLight = {
 };
 
 // Sculpting: the whole ambient part comes from the light, reflected whole, so a face turned
-// away keeps kSculptAmbient of its texture; the diffuse part brings a face turned to the eye
+// away keeps kSculptAmbient of its texture; the diffuse part brings a face turned to the light
 // up to the texture's full colour. No highlight hides the shape.
 constexpr LightParameters kSculptLight = {
     {kSculptAmbient, kSculptAmbient, kSculptAmbient, 1.0f},
@@ -33,7 +33,8 @@ constexpr LightParameters kSculptLight = {
 };
 
 constexpr GLfloat kGameLightDirection[] = {-100.0f, 100.0f, -100.0f, 0.0f};
-constexpr GLfloat kEyeDirection[] = {0.0f, 0.0f, 1.0f, 0.0f};
+constexpr GLfloat kSculptPosition[] = {kSculptLightDirection[0], kSculptLightDirection[1], kSculptLightDirection[2],
+                                       0.0f};
 
 }  // namespace
 
@@ -58,10 +59,11 @@ void placeLight(LightMode mode)
         glLightfv(GL_LIGHT0, GL_POSITION, kGameLightDirection);
         return;
     }
-    // A direction given under the identity model-view is one in eye space: toward the eye.
+    // A direction given under the identity model-view is one in eye space: it turns with the
+    // camera.
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, kEyeDirection);
+    glLightfv(GL_LIGHT0, GL_POSITION, kSculptPosition);
     glPopMatrix();
 }

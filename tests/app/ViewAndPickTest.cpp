@@ -139,10 +139,10 @@ TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
     EXPECT_EQ(editor->landscape.geometry.vertexPositions[far][centre].y, farBefore);
 }
 
-TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
+// A round hill, steep enough that its far side turns from the game's light, over three by
+// three blocks of one plain grey texture.
+LandscapeBuilder roundHill()
 {
-    // A round hill, steep enough that its far side turns from the game's light, over three
-    // by three blocks of one plain grey texture.
     LandscapeBuilder builder = hills(3);
     for (int record = 0; record < 9; ++record) {
         const int a = record / 3;
@@ -160,10 +160,17 @@ TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
     for (int t = 0; t < kTextureSide * kTextureSide; ++t)
         for (int texture = 0; texture < 2; ++texture)
             builder.texture(texture).texels[t] = uint16_t((20 << 10) | (20 << 5) | 20);
-    startOn(builder);
+    return builder;
+}
+
+// Near black: no channel above an eighth of full.
+bool nearBlack(const unsigned char* rgba) { return std::max({rgba[0], rgba[1], rgba[2]}) < 32; }
+
+TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
+{
+    startOn(roundHill());
     editor->overview = true;
 
-    // Near black: no channel above an eighth of full.
     const auto nearBlackShare = [&](LightMode light) {
         editor->renderCache.light = light;
         const std::vector<unsigned char> frame = drawnFrame();
@@ -172,7 +179,7 @@ TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
             if (isSky(&frame[p]))
                 continue;
             ++ground;
-            dark += std::max({frame[p], frame[p + 1], frame[p + 2]}) < 32;
+            dark += nearBlack(&frame[p]);
         }
         EXPECT_GT(ground, long(kWidth) * kHeight / 4);
         return double(dark) / double(std::max(ground, 1L));
@@ -183,6 +190,41 @@ TEST_F(ViewAndPickGl, TheSculptingLightLeavesNoFaceOfARoundHillNearBlack)
     RecordProperty("near_black_share_sculpt_light", std::to_string(sculpt));
     EXPECT_GT(game, 0.02) << "the hill should turn faces from the game's light";
     EXPECT_LE(sculpt, 0.02);
+}
+
+// Seen from the start camera's angle, the sculpting light shows the hill's shape: the half
+// turned toward the light is clearly brighter than the other, and still hardly anything is
+// near black.
+TEST_F(ViewAndPickGl, TheSculptingLightShowsTheShapeOfARoundHill)
+{
+    startOn(roundHill());
+    editor->camera = Camera{};
+    centreViewOn(1, 1);
+    editor->renderCache.light = LightMode::Sculpt;
+    const std::vector<unsigned char> frame = drawnFrame();
+    double sum[2] = {0.0, 0.0};
+    long count[2] = {0, 0};
+    long dark = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* rgba = &frame[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+            if (isSky(rgba))
+                continue;
+            const int half = x < kWidth / 2 ? 0 : 1;
+            sum[half] += (rgba[0] + rgba[1] + rgba[2]) / 3.0;
+            ++count[half];
+            dark += nearBlack(rgba);
+        }
+    ASSERT_GT(count[0], long(kWidth) * kHeight / 8);
+    ASSERT_GT(count[1], long(kWidth) * kHeight / 8);
+    const double left = sum[0] / double(count[0]);
+    const double right = sum[1] / double(count[1]);
+    const double darkShare = double(dark) / double(count[0] + count[1]);
+    RecordProperty("mean_brightness_left", std::to_string(left));
+    RecordProperty("mean_brightness_right", std::to_string(right));
+    RecordProperty("near_black_share", std::to_string(darkShare));
+    EXPECT_GE(std::max(left, right), 1.3 * std::min(left, right)) << "left " << left << ", right " << right;
+    EXPECT_LE(darkShare, 0.02);
 }
 
 TEST_F(ViewAndPickGl, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToThem)

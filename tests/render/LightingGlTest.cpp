@@ -84,10 +84,11 @@ TEST_F(LightingGl, TheSculptingLightKeepsAQuarterOfTheTextureOnEveryFace)
         std::array<float, 3> normal;
         float least, most;  // bounds of the share of the texture's colour
     } const cases[] = {
-        {"sculpt, toward the eye", LightMode::Sculpt, {0, 0, 1}, 0.98f, 1.0f},
-        {"sculpt, sideways", LightMode::Sculpt, {1, 0, 0}, 0.24f, 0.27f},
-        {"sculpt, away from the eye", LightMode::Sculpt, {0, 0, -1}, 0.24f, 0.27f},
-        {"sculpt, half turned", LightMode::Sculpt, {0, 1, 1}, 0.76f, 0.80f},
+        {"sculpt, toward its light", LightMode::Sculpt, {-1, 1, 1}, 0.98f, 1.0f},
+        {"sculpt, sideways to it", LightMode::Sculpt, {1, 1, 0}, 0.24f, 0.27f},
+        {"sculpt, away from it", LightMode::Sculpt, {1, -1, -1}, 0.24f, 0.27f},
+        {"sculpt, toward the eye", LightMode::Sculpt, {0, 0, 1}, 0.66f, 0.70f},
+        {"sculpt, up the view", LightMode::Sculpt, {0, 1, 1}, 0.84f, 0.88f},
         {"game, turned from its light", LightMode::Game, {away, -away, away}, 0.0f, 0.2f},
     };
     for (const Case& c : cases) {
