@@ -12,6 +12,7 @@ void applySettings(EditorState& state, const EditorSettings& settings)
     tools.tool = settings.tool;
     tools.radius = settings.radius;
     tools.strength = settings.strength;
+    tools.roadBankDegrees = settings.roadBankDegrees;
     if (settings.brush < state.brushes.brushCount)
         selectProfile(state, settings.brush);
     const LandscapeHeader* header = state.landscape.file.header;
@@ -32,5 +33,6 @@ void captureSettings(const EditorState& state, EditorSettings& settings)
     settings.strength = std::isfinite(tools.strength) ? std::clamp(tools.strength, -1000.0f, 1000.0f) : 2.0f;
     settings.brush = tools.profile.index;
     settings.material = tools.material;
+    settings.roadBankDegrees = tools.roadBankDegrees;
     settings.light = state.renderCache.light == LightMode::Sculpt ? "sculpt" : "game";
 }

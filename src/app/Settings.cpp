@@ -132,6 +132,8 @@ const std::map<std::string, Reader>& readers()
          [](const std::string& v, EditorSettings& s) { return readFloat(v, -1000.0f, 1000.0f, s.strength); }},
         {"tools.brush", [](const std::string& v, EditorSettings& s) { return readInteger(v, 0, 999, s.brush); }},
         {"tools.material", [](const std::string& v, EditorSettings& s) { return readInteger(v, 0, 255, s.material); }},
+        {"tools.road-bank",
+         [](const std::string& v, EditorSettings& s) { return readFloat(v, 10.0f, 80.0f, s.roadBankDegrees); }},
         {"view.light",
          [](const std::string& v, EditorSettings& s) {
              if (v != "game" && v != "sculpt")
@@ -169,6 +171,7 @@ std::string settingsText(const EditorSettings& s)
          << "strength = " << number(s.strength) << "\n"
          << "brush = " << s.brush << "\n"
          << "material = " << s.material << "\n"
+         << "road-bank = " << number(s.roadBankDegrees) << "\n"
          << "\n[view]\n"
          << "light = " << s.light << "\n";
     return text.str();

@@ -19,6 +19,7 @@ struct EditorSettings {
     float strength = 2.0f;
     int brush = 0;     // brush profile
     int material = 2;
+    float roadBankDegrees = kDefaultRoadBankDegrees;  // the banks of a road the ramp cuts
     // The light the view is drawn with (key L): "game" (the game's fixed light) or "sculpt".
     std::string light = "game";
 

@@ -53,7 +53,14 @@ bool groundHeightAt(const BlockGeometry& geometry, const SquareBlocks& squares, 
 float heightAt(const RampStroke& ramp, const RampPlace& place, float y)
 {
     const float target = ramp.footHeight + place.along * (ramp.headHeight - ramp.footHeight);
-    float height = y + rampWeight(ramp, place.distance) * (target - y);
+    float height = 0.0f;
+    if (ramp.cutRoad) {
+        // The bank's height above or below the bed at this distance; on the bed it is 0.
+        const float bank = std::max(place.distance - ramp.radius, 0.0f) * roadBankSlope(ramp);
+        height = std::clamp(y, target - bank, target + bank);
+    } else {
+        height = y + rampWeight(ramp, place.distance) * (target - y);
+    }
     if (height > float(kHighestHeight))
         height = float(kHighestHeight);
     // Written so that a NaN height also ends at the lowest height.
@@ -92,14 +99,27 @@ RampPlace rampPlace(const RampStroke& ramp, float x, float z)
     return place;
 }
 
-float rampReach(const RampStroke& ramp) { return ramp.cutRoad ? ramp.radius * 0.5f : ramp.radius; }
+float roadBankSlope(const RampStroke& ramp)
+{
+    const float degrees =
+        std::isnan(ramp.bankDegrees) ? kDefaultRoadBankDegrees : std::clamp(ramp.bankDegrees, 10.0f, 80.0f);
+    return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
+}
+
+float rampReach(const RampStroke& ramp)
+{
+    return ramp.cutRoad ? ramp.radius + float(kHighestHeight) / roadBankSlope(ramp) : ramp.radius;
+}
 
 float rampWeight(const RampStroke& ramp, float distance)
 {
     assert(ramp.profile != nullptr);
-    if (!(distance >= 0.0f && distance < rampReach(ramp)))
+    if (!(distance >= 0.0f && distance < ramp.radius))
         return 0.0f;
-    const int ring = std::min(int(10.0f * distance / ramp.radius), 9);
+    const float half = 0.5f * ramp.radius;
+    if (distance < half)
+        return 1.0f;
+    const int ring = std::min(int(10.0f * (distance - half) / half), 9);
     return ramp.profile[ring];
 }
 
@@ -110,12 +130,18 @@ float rampHeight(const RampStroke& ramp, float x, float z, float y)
 
 RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp)
 {
+    return rampBand(geometry, ramp, ramp.radius);
+}
+
+RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp, float reach)
+{
     RampBand band;
     band.shown = true;
     band.foot = {ramp.foot.x, ramp.footHeight, ramp.foot.z};
     band.head = {ramp.head.x, ramp.headHeight, ramp.head.z};
     band.radius = ramp.radius;
-    band.reach = rampReach(ramp);
+    band.reach = reach;
+    band.road = ramp.cutRoad;
 
     // Half circles round the head and then the foot, joined by the band's straight sides.
     float ux = ramp.head.x - ramp.foot.x;
@@ -155,7 +181,6 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     result.clear();
     result.kind = EditKind::Heights;
     result.centre = {ramp.foot.x, ramp.footHeight, ramp.foot.z};
-    result.band = rampBand(geometry, ramp);
     // The block under A: the one whose height wins at the sample nearest A.
     const float footX = std::round(sampleOf(ramp.foot.x));
     const float footZ = std::round(sampleOf(ramp.foot.z));
@@ -175,6 +200,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     const int bottom = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.z, ramp.head.z) - reach)));
     std::vector<VertexWrite> writes;
     std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    float farthest = ramp.radius;
     for (int z = top; z <= bottom; ++z)
         for (int x = left; x <= right; ++x) {
             const float wx = -kSpacing * float(x);
@@ -183,18 +209,28 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
             if (!(place.distance < reach))
                 continue;
             bool winner = true;
+            bool untouched = false;
             float height = 0.0f;
             squares.forEachHolder(x, z, [&](int block, int vertex) {
-                if (winner)
-                    height = heightAt(ramp, place, geometry.vertexPositions[block][vertex].y);
+                if (winner) {
+                    const float y = geometry.vertexPositions[block][vertex].y;
+                    height = heightAt(ramp, place, y);
+                    // A road's reach covers any bank it might need; ground its banks do not
+                    // reach is not the road's.
+                    untouched = ramp.cutRoad && height == y && place.distance >= ramp.radius;
+                }
                 winner = false;
+                if (untouched)
+                    return;
                 const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
                 if (geometry.vertexPositions[block][vertex].y != height || lowHeightBits(word, int(height)) != word) {
                     writes.push_back({block, vertex, height});
                     changing[std::size_t(block)] = true;
+                    farthest = std::max(farthest, place.distance);
                 }
             });
         }
+    result.band = rampBand(geometry, ramp, farthest);
     for (int b = 0; b < geometry.blockCount; ++b)
         if (changing[std::size_t(b)])
             result.areaChanged.push_back(b);

@@ -1,12 +1,15 @@
 // The ramp: a drag from the ramp's foot A to its head B moves every vertex within the brush
-// radius of the segment AB toward the straight slope from A's height to B's, weighted by the
-// brush profile across the band, so the ramp blends into the ground beside it. A cut road
-// moves only the band's centre half. Data only: the caller has the render cache follow.
+// radius of the segment AB toward the straight slope from A's height to B's: fully across the
+// band's centre half, so the ramp is level from side to side there, then less toward the
+// shoulders as the brush profile falls off, so it blends into the ground beside it. A road
+// lays a flat bed the brush's width along the slope, with banks at a fixed angle up or down
+// from its edges to the ground. Data only: the caller has the render cache follow.
 #pragma once
 
 #include "landscape/Vec3.h"
 #include "tools/EditResult.h"
 #include "tools/RampBand.h"
+#include "tools/ToolSettings.h"
 
 class EditRecorder;
 struct BlockGeometry;
@@ -19,7 +22,8 @@ struct RampStroke {
     float headHeight = 0.0f;  // hB: the ground height at B when it came up
     float radius = 53.0f;
     const float* profile = nullptr;  // the brush profile: 10 samples, ring 0 innermost
-    bool cutRoad = false;            // move nothing beyond half the radius from the centre line
+    bool cutRoad = false;            // a road: a flat bed of the band's width and banks to the ground
+    float bankDegrees = kDefaultRoadBankDegrees;  // a road's banks against the level, 10 ... 80
     // Linked editing: a square whose record others name changes that record, and every square
     // naming it changes with it; no record is split off.
     bool linked = false;
@@ -33,20 +37,30 @@ struct RampPlace {
 };
 RampPlace rampPlace(const RampStroke& ramp, float x, float z);
 
-// The distance from the centre line within which vertices move: the radius, or half of it
-// for a cut road.
+// The distance from the centre line within which vertices may move: the radius for a ramp;
+// for a road, the radius and as far beyond as a bank from the lowest height to the highest
+// reaches.
 float rampReach(const RampStroke& ramp);
 
-// The profile's weight at `distance` from the centre line: the sample of ring
-// floor(10 distance / radius), as the height brush's rings divide the radius; 0 from
-// rampReach on.
+// The drop of a road's bank per unit across: tan(bankDegrees), the angle kept within
+// 10 ... 80 degrees (a NaN taken as the default).
+float roadBankSlope(const RampStroke& ramp);
+
+// A ramp's weight at `distance` from the centre line: 1 within half the radius; beyond, the
+// profile's sample of ring floor(10 (distance - radius / 2) / (radius / 2)), its rings laid
+// over the outer half as the height brush lays them over its radius; 0 from the radius on.
 float rampWeight(const RampStroke& ramp, float distance);
 
-// The height the ramp gives a vertex at (x, z) whose height is y: y + w (h - y) with
-// h = hA + along (hB - hA) and w = rampWeight, within 0 ... 2048 (a NaN ends at 0).
+// The height the ramp gives a vertex at (x, z) whose height is y, with h = hA + along (hB - hA)
+// the ramp's height there and d its distance from the centre line: for a ramp y + w (h - y)
+// with w = rampWeight; for a road h on the bed (d below the radius) and beyond it y held
+// within h -+ (d - radius) roadBankSlope, so the bank rises or falls from the bed's edge until
+// it meets the ground. Within 0 ... 2048 (a NaN ends at 0).
 float rampHeight(const RampStroke& ramp, float x, float z, float y);
 
-// The band the overlay shows for the ramp as it stands (while dragging or once made).
+// The band the overlay shows for the ramp as it stands: its outline at `reach` from the centre
+// line; without one, at the radius (a ramp's edge, a road's bed).
+RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp, float reach);
 RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp);
 
 // Makes the ramp. Every map sample within rampReach of AB takes rampHeight of the height
@@ -63,5 +77,6 @@ RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp);
 // normals of the changed blocks are refreshed. `result` gets kind Heights, the blocks changed
 // (`areaChanged`), the vertices the ramp wrote (`cellsChanged`), the block under A (else the
 // first changed one) with its focus set in `focus` and `changed`, and the band; `applied` is
-// set when anything changed.
+// set when anything changed. The band's outline is at the farthest sample the ramp changed
+// (at least the radius), so a road's shows where its banks meet the ground.
 void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recorder, EditResult& result);

@@ -12,6 +12,7 @@ struct RampBand {
     Vec3 head;              // B, at hB
     float radius = 0.0f;    // the brush radius: half the band's width
     float reach = 0.0f;     // the distance from the centre line within which ground moves
+    bool road = false;      // a road: a flat bed out to `radius`, banks beyond
     // Closed outline at `reach` round the centre line, on the ground (or, off the landscape,
     // at the ramp's height), counter-clockwise seen from above.
     std::vector<Vec3> outline;
@@ -21,6 +22,7 @@ struct RampBand {
         shown = false;
         foot = head = Vec3{};
         radius = reach = 0.0f;
+        road = false;
         outline.clear();
     }
 };

@@ -32,6 +32,7 @@ RampStroke rampOfDrag(const RampDrag& drag, const ToolSettings& settings, bool c
     ramp.radius = settings.radius;
     ramp.profile = settings.profile.samples;
     ramp.cutRoad = cutRoad;
+    ramp.bankDegrees = settings.roadBankDegrees;
     ramp.linked = settings.linkedEditing;
     return ramp;
 }

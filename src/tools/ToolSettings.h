@@ -3,6 +3,7 @@
 #pragma once
 
 #include "landscape/GroundCondition.h"
+#include "landscape/ThermalErosion.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,10 @@ struct BrushProfile {
     float samples[10] = {};
 };
 
+// The banks of a road the ramp cuts, in degrees from the level: the talus angle the erosion
+// tools let ground stand at, so that weathering leaves a road's banks as they are.
+constexpr float kDefaultRoadBankDegrees = float(kDefaultTalusDegrees);
+
 struct ToolSettings {
     Tool tool = Tool::RaiseLower;
     Tool heightTool = Tool::RaiseLower;  // the tool painting gives way to when switched off
@@ -40,6 +45,8 @@ struct ToolSettings {
     // and so every square naming it, instead of giving the square a record of its own. A stroke
     // takes it when it begins and keeps it to its end (BrushFrame::linked).
     bool linkedEditing = false;
+    // The angle of a road's banks (the ramp with Shift), 10 ... 80 degrees.
+    float roadBankDegrees = kDefaultRoadBankDegrees;
 
     bool painting() const { return tool == Tool::Paint; }
 };

@@ -72,7 +72,8 @@ protected:
         ramp.headHeight = band.head.y;
         ramp.radius = band.radius;
         ramp.profile = editor->tools.profile.samples;
-        ramp.cutRoad = band.reach < band.radius;
+        ramp.cutRoad = band.road;
+        ramp.bankDegrees = editor->tools.roadBankDegrees;
         return ramp;
     }
 

@@ -24,6 +24,7 @@ EditorSettings someSettings()
     settings.strength = -1.6f;
     settings.brush = 7;
     settings.material = 12;
+    settings.roadBankDegrees = 50.5f;
     settings.light = "sculpt";
     return settings;
 }
@@ -59,6 +60,7 @@ TEST(Settings, AFileIsDamagedByALineOrValueItCannotTakeAndNotByWhatItDoesNotKnow
         {"[tools]\ntool = ramp-ish\n", "line 2: tool cannot be \"ramp-ish\""},
         {"[tools]\nheight-tool = paint\n", "line 2: height-tool cannot be \"paint\""},
         {"[tools]\nmaterial = 256\n", "line 2: material cannot be \"256\""},
+        {"[tools]\nroad-bank = 90\n", "line 2: road-bank cannot be \"90\""},
         {"[window]\nwidth = 0\n", "line 2: width cannot be \"0\""},
         {"[window]\npositioned = maybe\n", "line 2: positioned cannot be \"maybe\""},
         {"[folders]\nopen = relative/folder\n", "line 2: open cannot be \"relative/folder\""},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <map>
 #include <set>
 #include <vector>
@@ -67,43 +68,76 @@ public:
     std::vector<int> splits;
 };
 
-TEST(Ramp, TheBandsWeightFollowsTheProfile)
+// A ramp is level across the centre half of its band and falls off with the profile over
+// the outer half, so over level ground it rises by its weight.
+TEST(Ramp, ARampIsLevelAcrossItsCentreAndFallsOffWithTheProfile)
 {
     RampStroke stroke = ramp(0, 0, 0.0f, 10, 0, 0.0f, 100.0f, kCone);
-    struct Case {
-        float distance;
-        float road;  // the weight as a whole ramp
-        float cut;   // as a cut road, which moves only the band's centre half
+    const float cases[][2] = {  // distance, weight
+        {0.0f, 1.0f}, {35.0f, 1.0f},  {49.9f, 1.0f},  {50.0f, 1.0f}, {55.0f, 0.9f},
+        {75.0f, 0.5f}, {99.9f, 0.1f}, {100.0f, 0.0f}, {400.0f, 0.0f},
     };
-    const Case cases[] = {
-        {0.0f, 1.0f, 1.0f}, {9.9f, 1.0f, 1.0f}, {10.0f, 0.9f, 0.9f}, {35.0f, 0.7f, 0.7f}, {49.9f, 0.6f, 0.6f},
-        {50.0f, 0.5f, 0.0f}, {99.9f, 0.1f, 0.0f}, {100.0f, 0.0f, 0.0f}, {400.0f, 0.0f, 0.0f},
+    for (const auto& [distance, weight] : cases)
+        EXPECT_FLOAT_EQ(rampWeight(stroke, distance), weight) << distance;
+
+    const auto landscape = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}));
+    ASSERT_TRUE(landscape);
+    RampStroke level = ramp(4, 16, 200.0f, 28, 16, 200.0f, 100.0f, kCone);
+    makeRamp(*landscape, level);
+    int onTheCentre = 0;
+    for (const auto& [sample, y] : closedSamples(*landscape)) {
+        const Vec3 p = sampleAt(sample.first, sample.second);
+        const float d = rampPlace(level, p.x, p.z).distance;
+        ASSERT_NEAR(y, 100.0f + 100.0f * rampWeight(level, d), 1e-3f) << sample.first << ", " << sample.second;
+        onTheCentre += y == 200.0f;
+    }
+    EXPECT_GE(onTheCentre, 25 * 5);  // the band's centre half, 50 units across: 5 samples
+}
+
+// A road has a flat bed the brush's width at the road's height and banks at its angle from
+// the bed's edges that meet the ground, whether it is cut into higher ground or laid over
+// lower; nothing beyond the banks moves.
+TEST(Ramp, ARoadHasAFlatBedAndBanksThatMeetTheGround)
+{
+    struct Case {
+        const char* what;
+        float ground;
+        float road;
+        float bankDegrees;
+    } const cases[] = {
+        {"cut into higher ground", 300.0f, 200.0f, kDefaultRoadBankDegrees},
+        {"laid over lower ground", 100.0f, 200.0f, kDefaultRoadBankDegrees},
+        {"steeper banks", 300.0f, 200.0f, 60.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.distance);
-        stroke.cutRoad = false;
-        EXPECT_FLOAT_EQ(rampWeight(stroke, c.distance), c.road);
-        stroke.cutRoad = true;
-        EXPECT_FLOAT_EQ(rampWeight(stroke, c.distance), c.cut);
-    }
-
-    // Across a ramp over level ground to a level 100 units higher, every vertex rises by its
-    // weight; a cut road leaves everything beyond half the radius where it was.
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "cut road" : "ramp");
-        const auto landscape = loadLandscape(toolsLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}, {1, 1, 100}}));
+        SCOPED_TRACE(c.what);
+        const auto landscape = loadLandscape(
+            fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+                           [&](int, int) { return uint16_t(c.ground); }));
         ASSERT_TRUE(landscape);
-        RampStroke level = ramp(4, 16, 200.0f, 28, 16, 200.0f, 100.0f, kCone);
-        level.cutRoad = cut;
-        makeRamp(*landscape, level);
+        RampStroke road = ramp(4, 24, c.road, 44, 24, c.road, 60.0f, kCone);
+        road.cutRoad = true;
+        road.bankDegrees = c.bankDegrees;
+        const auto result = makeRamp(*landscape, road);
+        const float slope = std::tan(c.bankDegrees * std::numbers::pi_v<float> / 180.0f);
+        const float bankRun = std::fabs(c.ground - c.road) / slope;
         for (const auto& [sample, y] : closedSamples(*landscape)) {
             const Vec3 p = sampleAt(sample.first, sample.second);
-            const float d = rampPlace(level, p.x, p.z).distance;
-            ASSERT_NEAR(y, 100.0f + 100.0f * rampWeight(level, d), 1e-3f) << sample.first << ", " << sample.second;
-            if (cut && d >= 50.0f) {
-                ASSERT_EQ(y, 100.0f);
+            const float d = rampPlace(road, p.x, p.z).distance;
+            if (d < road.radius) {
+                ASSERT_EQ(y, c.road) << "on the bed at " << sample.first << ", " << sample.second;
+            } else if (d >= road.radius + bankRun) {
+                ASSERT_EQ(y, c.ground) << "beyond the bank at " << sample.first << ", " << sample.second;
+            } else {
+                // On the bank: as far from the road's height as the bank's angle allows.
+                ASSERT_NEAR(std::fabs(y - c.road), (d - road.radius) * slope, 1e-2f)
+                    << "on the bank at " << sample.first << ", " << sample.second;
             }
         }
+        // The band's outline is where the banks meet the ground.
+        EXPECT_TRUE(result->band.road);
+        EXPECT_GT(result->band.reach, road.radius + bankRun - 17.0f);
+        EXPECT_LE(result->band.reach, road.radius + bankRun);
     }
 }
 
