@@ -63,9 +63,12 @@ HeightGrid heightGridOfGeometry(const BlockGeometry& geometry);
 double sampleSlopeDegrees(const HeightGrid& grid, int x, int z);
 
 // How far, in samples along each axis, the ground that judges a sample's slope reaches, and
-// the weight of an offset along one axis (a sample's weight is the product of its two).
-constexpr int kSlopeReach = 2;
-constexpr double kSlopeWeights[2 * kSlopeReach + 1] = {1.0, 4.0, 6.0, 4.0, 1.0};
+// the weight of an offset along one axis (a sample's weight is the product of its two). The
+// neighbours alone are enough to join the stripes a threshold cut from the two differences
+// along the axes; a wider window would also make squares that share a block record judge
+// more of their cells apart (their neighbours differ), and so split more records.
+constexpr int kSlopeReach = 1;
+constexpr double kSlopeWeights[2 * kSlopeReach + 1] = {1.0, 2.0, 1.0};
 
 // The same in two steps, for callers that judge most samples without the arctangent: the
 // squared gradient gx^2 + gz^2 of the sample, and the slope in degrees of a squared gradient.

@@ -85,7 +85,8 @@ TEST(HeightGrid, SlopeOfASample)
 
 // A slope threshold on real ground gives patches, not stripes of single cells: with rock on
 // every slope of 25 degrees or more over the bundled sample, hardly a rock cell stands with no
-// rock on any of its four sides.
+// rock on any of its four sides, and hardly one with rock on one side only, as a cell of a
+// stripe one cell wide does (judged from the two differences along the axes alone, 3.6 % did).
 TEST(HeightGrid, ASlopeThresholdGivesPatches)
 {
     LandscapeFile file;
@@ -95,17 +96,21 @@ TEST(HeightGrid, ASlopeThresholdGivesPatches)
     GroundCondition rock;
     rock.leastSlope = 25.0;
     const auto isRock = [&](int x, int z) { return grid.holds(x, z) && sampleMeets(rock, grid, x, z); };
-    long rocks = 0, alone = 0;
+    long rocks = 0, alone = 0, thin = 0;
     for (int z = 0; z < grid.depth; ++z)
         for (int x = 0; x < grid.width; ++x)
             if (isRock(x, z)) {
                 ++rocks;
-                alone += !isRock(x - 1, z) && !isRock(x + 1, z) && !isRock(x, z - 1) && !isRock(x, z + 1);
+                const int sides = isRock(x - 1, z) + isRock(x + 1, z) + isRock(x, z - 1) + isRock(x, z + 1);
+                alone += sides == 0;
+                thin += sides <= 1;
             }
     RecordProperty("rock_cells", std::to_string(rocks));
     RecordProperty("rock_cells_alone", std::to_string(alone));
+    RecordProperty("rock_cells_with_one_side_or_none", std::to_string(thin));
     ASSERT_GT(rocks, 1000);
     EXPECT_LE(double(alone), 0.02 * double(rocks)) << alone << " of " << rocks << " rock cells stand alone";
+    EXPECT_LE(double(thin), 0.02 * double(rocks)) << thin << " of " << rocks << " rock cells have rock on one side or none";
 }
 
 // Where blocks disagree on a seam or a corner, the block at the lower column, then the lower
@@ -136,9 +141,9 @@ TEST(HeightGrid, BlocksBeingEditedCountAsASaveStoresThem)
     EXPECT_FALSE(grid.holds(-1, 0));
     EXPECT_FALSE(grid.holds(8, 8));  // outside the rectangle
     // The plane that fits the level ground round the 40-unit bump one sample along x tilts
-    // toward it: sum(w dx h) / sum(w dx^2) over the 5 x 5 window of weights 1-4-6-4-1 along
-    // each axis is 4 x 6 x 40 / (16 x 16) units a sample.
-    EXPECT_NEAR(sampleSlopeDegrees(grid, 4, 5), degrees(4.0 * 6.0 * 40.0 / (16.0 * 16.0) / 17.0), 1e-9);
+    // toward it: sum(w dx h) / sum(w dx^2) over the 3 x 3 window of weights 1-2-1 along each
+    // axis is 1 x 2 x 40 / (4 x 2) units a sample.
+    EXPECT_NEAR(sampleSlopeDegrees(grid, 4, 5), degrees(1.0 * 2.0 * 40.0 / (4.0 * 2.0) / 17.0), 1e-9);
 }
 
 TEST(HeightGrid, TheBundledSamplesGiveTheFilesGrid)

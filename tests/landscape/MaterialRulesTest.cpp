@@ -134,19 +134,19 @@ private:
     }
     double h(int x, int z) const { return map_.heights[std::size_t(z) * kHeightmapSide + std::size_t(x)]; }
     // The steepness of the plane a + b dx + c dz that fits the heights round (x, z) best, by
-    // weighted least squares (weights 1-4-6-4-1 along each axis, the covered samples within
-    // two), solved by Cramer's rule on the normal equations.
+    // weighted least squares (weights 1-2-1 along each axis, the covered samples within
+    // one), solved by Cramer's rule on the normal equations.
     double gradient(int x, int z) const
     {
         if (!inside(x, z))
             return 0.0;
-        const double weights[5] = {1, 4, 6, 4, 1};
+        const double weights[3] = {1, 2, 1};
         double m[3][3] = {}, v[3] = {};
-        for (int dz = -2; dz <= 2; ++dz)
-            for (int dx = -2; dx <= 2; ++dx) {
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
                 if (!inside(x + dx, z + dz))
                     continue;
-                const double w = weights[dx + 2] * weights[dz + 2];
+                const double w = weights[dx + 1] * weights[dz + 1];
                 const double row[3] = {1.0, double(dx), double(dz)};
                 for (int i = 0; i < 3; ++i) {
                     v[i] += w * row[i] * h(x + dx, z + dz);
