@@ -77,10 +77,11 @@ double slopeDegreesOfGradient(double gradientSquared)
     return std::atan(std::sqrt(gradientSquared)) * (180.0 / std::numbers::pi);
 }
 
-double sampleGradientSquared(const HeightGrid& grid, int x, int z)
+double height_grid_detail::fittedGradientSquared(const HeightGrid& grid, int x, int z)
 {
     if (!grid.holds(x, z))
         return 0.0;
+    constexpr double spacing = kCellSpacing;
     // Weighted sums over the window, offsets counted in samples from (x, z).
     double w = 0.0, sx = 0.0, sz = 0.0, sxx = 0.0, szz = 0.0, sxz = 0.0, sh = 0.0, sxh = 0.0, szh = 0.0;
     for (int dz = -kSlopeReach; dz <= kSlopeReach; ++dz)
@@ -118,7 +119,6 @@ double sampleGradientSquared(const HeightGrid& grid, int x, int z)
     } else if (czz > 0.0) {
         gz = czh / czz;
     }
-    constexpr double spacing = kCellSpacing;
     return (gx * gx + gz * gz) / (spacing * spacing);
 }
 

@@ -74,3 +74,39 @@ constexpr double kSlopeWeights[2 * kSlopeReach + 1] = {1.0, 2.0, 1.0};
 // squared gradient gx^2 + gz^2 of the sample, and the slope in degrees of a squared gradient.
 double sampleGradientSquared(const HeightGrid& grid, int x, int z);
 double slopeDegreesOfGradient(double gradientSquared);
+
+namespace height_grid_detail {
+
+// The fit of sampleGradientSquared for any window, the ground present or not.
+double fittedGradientSquared(const HeightGrid& grid, int x, int z);
+
+}  // namespace height_grid_detail
+
+// Inline: material rules read it for every sample of the map. Where the whole window has
+// ground, the fit is the 1-2-1 weighted difference across it: sum(w dx h) / sum(w dx^2), with
+// sum(w dx^2) = 2 x 4.
+inline double sampleGradientSquared(const HeightGrid& grid, int x, int z)
+{
+    static_assert(kSlopeReach == 1 && kSlopeWeights[0] == 1.0 && kSlopeWeights[1] == 2.0 && kSlopeWeights[2] == 1.0);
+    const int column = x - grid.left;
+    const int row = z - grid.top;
+    if (column > 0 && row > 0 && column + 1 < grid.width && row + 1 < grid.depth) {
+        const std::size_t width = std::size_t(grid.width);
+        const std::size_t p = std::size_t(row) * width + std::size_t(column);
+        const uint8_t* c = grid.covered.data();
+        if (c[p] && c[p - width - 1] && c[p - width] && c[p - width + 1] && c[p - 1] && c[p + 1] &&
+            c[p + width - 1] && c[p + width] && c[p + width + 1]) {
+            const uint16_t* h = grid.heights.data();
+            const auto at = [h](std::size_t q) { return double(h[q]); };
+            const double gx = (at(p - width + 1) - at(p - width - 1) + 2.0 * (at(p + 1) - at(p - 1)) +
+                               at(p + width + 1) - at(p + width - 1)) /
+                              8.0;
+            const double gz = (at(p + width - 1) - at(p - width - 1) + 2.0 * (at(p + width) - at(p - width)) +
+                               at(p + width + 1) - at(p - width + 1)) /
+                              8.0;
+            constexpr double spacing = kCellSpacing;
+            return (gx * gx + gz * gz) / (spacing * spacing);
+        }
+    }
+    return height_grid_detail::fittedGradientSquared(grid, x, z);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -81,6 +82,33 @@ TEST(HeightGrid, SlopeOfASample)
     const double edge = sampleSlopeDegrees(grid, 32, 3);
     EXPECT_GT(edge, degrees(20.0 * 30 / 17.0));
     EXPECT_LT(edge, degrees(20.0 * 32 / 17.0));
+}
+
+// The shortcut taken where the whole window has ground gives the general fit's gradient, on
+// seeded random ground with holes.
+TEST(HeightGrid, TheWholeWindowShortcutAgreesWithTheFit)
+{
+    std::mt19937 random(34);
+    HeightGrid grid;
+    grid.left = 5;
+    grid.top = 7;
+    grid.width = grid.depth = 40;
+    for (int p = 0; p < 40 * 40; ++p) {
+        grid.heights.push_back(uint16_t(random() % 2049));
+        grid.covered.push_back(random() % 8 != 0);
+    }
+    int shortcuts = 0;
+    for (int z = grid.top; z < grid.top + grid.depth; ++z)
+        for (int x = grid.left; x < grid.left + grid.width; ++x) {
+            const double fitted = height_grid_detail::fittedGradientSquared(grid, x, z);
+            ASSERT_NEAR(sampleGradientSquared(grid, x, z), fitted, 1e-9 * std::max(1.0, fitted)) << x << ", " << z;
+            bool whole = true;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx)
+                    whole = whole && grid.holds(x + dx, z + dz);
+            shortcuts += whole;
+        }
+    EXPECT_GT(shortcuts, 100);
 }
 
 // A slope threshold on real ground gives patches, not stripes of single cells: with rock on
