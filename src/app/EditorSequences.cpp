@@ -50,9 +50,9 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
     done("block textures");
-    cache.buildTerrainLists(landscape.geometry);
+    cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
-    done("terrain lists");
+    done("terrain list names");
     return true;
 }
 
@@ -65,7 +65,7 @@ void reload(EditorState& state)
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
-    cache.buildTerrainLists(landscape.geometry);
+    cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
 }
 
