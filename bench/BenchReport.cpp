@@ -1,5 +1,50 @@
 #include "BenchReport.h"
 
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double clockSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double loadAverage()
+{
+    double load = 0.0;
+    if (FILE* in = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(in, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose(in);
+    }
+    return load;
+}
+
+}  // namespace
+
+void ProcessClock::start()
+{
+    wallStart_ = clockSeconds(CLOCK_MONOTONIC);
+    processorStart_ = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+void ProcessClock::stop()
+{
+    wall_ += clockSeconds(CLOCK_MONOTONIC) - wallStart_;
+    processor_ += clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart_;
+}
+
+MachineLoad::MachineLoad() : atStart_(loadAverage()) {}
+
+void MachineLoad::print() const
+{
+    std::printf("  machine load (one-minute average): %.2f at the start, %.2f at the end\n", atStart_,
+                loadAverage());
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {

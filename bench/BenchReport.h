@@ -32,3 +32,31 @@ private:
     Clock clock_;
     std::map<std::string, double> seconds_;
 };
+
+// Wall time and this process's processor time (every thread's) over the spans between start
+// and stop: their ratio tells how many cores the work kept busy.
+class ProcessClock {
+public:
+    void start();
+    void stop();
+    double wallSeconds() const { return wall_; }
+    double processorSeconds() const { return processor_; }
+    double coresBusy() const { return wall_ > 0.0 ? processor_ / wall_ : 0.0; }
+
+private:
+    double wall_ = 0.0;
+    double processor_ = 0.0;
+    double wallStart_ = 0.0;
+    double processorStart_ = 0.0;
+};
+
+// The machine's load (runnable processes, one-minute average) when it is made and when print
+// is called: figures taken on a machine that others share mean little without it.
+class MachineLoad {
+public:
+    MachineLoad();
+    void print() const;
+
+private:
+    double atStart_ = 0.0;
+};

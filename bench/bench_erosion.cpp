@@ -4,6 +4,7 @@
 #include "BenchReport.h"
 #include "landscape/Landscape.h"
 #include "landscape/MapErosion.h"
+#include "landscape/WorkerPool.h"
 #include "tools/ErosionBrush.h"
 #include "tools/HeightTool.h"
 #include "tools/Picking.h"
@@ -35,11 +36,14 @@ bool loadSample(Landscape& into, std::string& error)
     return true;
 }
 
+// range 0: the worker threads (1: the caller's alone).
 void BM_ErodeSample(benchmark::State& state)
 {
     const MapErosionSettings settings;
     MapErosionSummary summary;
     std::string error;
+    setWorkerThreads(int(state.range(0)));
+    ProcessClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         if (!loadSample(*landscape, error)) {
@@ -47,11 +51,15 @@ void BM_ErodeSample(benchmark::State& state)
             return;
         }
         state.ResumeTiming();
+        clock.start();
         if (!erodeLandscape(*landscape, settings, "sample.lnd", summary, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
+        clock.stop();
     }
+    setWorkerThreads(0);
+    state.counters["cores_busy"] = clock.coresBusy();
     state.counters["droplets/s"] = benchmark::Counter(double(summary.droplets) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
     state.counters["largest change"] = summary.largestChange;
@@ -99,15 +107,18 @@ void BM_BrushFrame(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "raise" : "erode");
 }
 
-BENCHMARK(BM_ErodeSample)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ErodeSample)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void printRatios(const RatioReporter& times)
 {
     const MapErosionSettings defaults;
-    if (const double erode = times.seconds("BM_ErodeSample/iterations:3"); erode > 0)
-        std::printf("\n  erode sample.lnd, defaults   %8.2f s (goal 5), %.0f droplets/s\n", erode,
-                    double(defaults.droplets) / erode);
+    const double one = times.seconds("BM_ErodeSample/1/iterations:3");
+    const double two = times.seconds("BM_ErodeSample/2/iterations:3");
+    if (one > 0 && two > 0)
+        std::printf("\n  erode sample.lnd, defaults   %8.2f s with one thread, %.2f s with two: %.2f x "
+                    "(goal 1.6), %.0f droplets/s\n",
+                    one, two, one / two, double(defaults.droplets) / two);
     const double raise = times.seconds("BM_BrushFrame/0");
     const double erode = times.seconds("BM_BrushFrame/1");
     if (raise > 0 && erode > 0)
@@ -134,8 +145,10 @@ int main(int argc, char** argv)
     landscape = std::make_unique<Landscape>();
     buildLookupTables(landscape->tables);
     RatioReporter reporter;
+    const MachineLoad load;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
+    load.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // block texture against a memset of the same bytes and against the texel-by-texel rule, and
 // start-up to the first frame against the bare GL upload and list compile it contains.
 #include "../tests/support/TextureReference.h"
+#include "BenchReport.h"
 
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -10,6 +11,7 @@
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/LookupTables.h"
+#include "landscape/WorkerPool.h"
 #include "platform/OffscreenGl.h"
 #include "render/TerrainLists.h"
 #include "render/TextureSynthesis.h"
@@ -19,6 +21,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +205,45 @@ void BM_SynthesisOfAllBlocks(benchmark::State& state)
 BENCHMARK(BM_SynthesisOfAllBlocks)->Arg(0)->Arg(4)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->ReportAggregatesOnly(false);
 
+// As the build makes them (each distinct texture once) on the worker threads; range 0: the
+// thread count. Timed by the wall clock, with the cores the work kept busy beside it.
+double threadedSynthesisSeconds[3] = {};
+
+void BM_SynthesisOfAllBlocksOnThreads(benchmark::State& state)
+{
+    const Landscape& land = landscape();
+    const int threads = int(state.range(0));
+    const BlockTextureSynthesizer synthesizer(land.file, land.tables, 0xFFFF);
+    std::vector<int> distinct;
+    std::vector<bool> copy(land.records.size(), false);
+    for (const int next : nextBlockWithSameTexels(*land.geometry, land.records))
+        if (next >= 0)
+            copy[std::size_t(next)] = true;
+    for (std::size_t b = 0; b < copy.size(); ++b)
+        if (!copy[b])
+            distinct.push_back(int(b));
+    setWorkerThreads(threads);
+    ProcessClock clock;
+    for (auto _ : state) {
+        const double before = clock.wallSeconds();
+        clock.start();
+        parallelFor(int(distinct.size()), [&](int i) {
+            thread_local std::vector<uint8_t> image(kBlockTextureBytes);
+            const int b = distinct[std::size_t(i)];
+            synthesizer.synthesize(*land.geometry, b, *land.records[std::size_t(b)], image.data());
+            benchmark::DoNotOptimize(image.data());
+        });
+        clock.stop();
+        state.SetIterationTime(clock.wallSeconds() - before);
+    }
+    setWorkerThreads(0);
+    threadedSynthesisSeconds[std::min(threads, 2)] = clock.wallSeconds() / double(state.iterations());
+    state.counters["cores_busy"] = clock.coresBusy();
+    state.counters["synthesised"] = double(distinct.size());
+}
+BENCHMARK(BM_SynthesisOfAllBlocksOnThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(5);
+
 // The preparation a refresh pays before synthesising one block: tables of the materials the
 // block uses, the blend weights and the band offset map.
 void BM_PreparationPerRefresh(benchmark::State& state)
@@ -269,13 +311,14 @@ BENCHMARK(BM_BareUploadAndLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The editor's whole start-up on large.lnd to its first drawn frame: load, brush and material
 // textures, blocks, neighbours, tables, normals, border stitching, block textures (with the
-// 32 progress swaps), lists, one frame.
+// 32 progress swaps), lists, one frame. range 0: the worker threads.
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
     if (!makeContext()) {
         state.SkipWithError("no GL context");
         return;
     }
+    setWorkerThreads(int(state.range(0)));
     double seconds = 0.0;
     for (auto _ : state) {
         auto editor = std::make_unique<EditorState>();
@@ -294,12 +337,32 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         unload(*editor);
     }
+    setWorkerThreads(0);
     const double perStart = seconds / double(state.iterations());
     state.counters["ms"] = perStart * 1e3;
     state.counters["x_bare_upload_and_lists"] = perStart / bareStartUpSeconds;
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpToFirstFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void printRatios()
+{
+    if (threadedSynthesisSeconds[1] > 0 && threadedSynthesisSeconds[2] > 0)
+        std::printf("\n  synthesis of all blocks       %8.1f ms with one thread, %.1f ms with two: %.2f x (goal 1.7)\n",
+                    threadedSynthesisSeconds[1] * 1e3, threadedSynthesisSeconds[2] * 1e3,
+                    threadedSynthesisSeconds[1] / threadedSynthesisSeconds[2]);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const MachineLoad load;
+    benchmark::RunSpecifiedBenchmarks();
+    printRatios();
+    load.print();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -114,13 +114,13 @@ bool Application::loadLandscape()
 bool Application::startEditor()
 {
     std::string error;
-    if (startUp(editor_, error)) {
+    if (startUp(editor_, error, [this](const char* step) { startup_.mark(step); })) {
         if (keepSettings_)
             applySettings(editor_, settings_);
         if (!settingsProblem_.empty())
             editor_.readouts.post("The settings file was damaged; the defaults are used");
         session_.adoptRecoveredCopy();
-        startup_.mark("data files, geometry, normals, textures, lists");
+        startup_.mark("settings, recovered copy");
         return true;
     }
     platform::showMessage("Error", error);

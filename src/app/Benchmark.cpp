@@ -323,6 +323,14 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     timeFrame([&] { drawFrame(editor); });
     startup.mark("first frame");
     const double toFirstFrame = startup.secondsSinceStart();
+    // What start-up left for the editor's rests, in the pieces a rest compiles; the comparison
+    // frames replay every list.
+    double longestRestPiece = 0.0;
+    for (bool more = true; more;)
+        longestRestPiece = std::max(longestRestPiece, timeFrame([&] {
+            more = editor.renderCache.buildDeferredTerrainLists(editor.landscape.geometry, kDeferredListsPerRest);
+        }));
+    startup.mark("terrain lists left for the rests");
 
     // The editor's own peak first: its frames alone, in both views. The comparison frames
     // below need working memory of their own, which the editor never asks for.
@@ -431,6 +439,8 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     }
     const double floorSeconds = floor.upload + floor.compile;
     std::printf("  to the first frame                           %7.1f\n", toFirstFrame * 1e3);
+    std::printf("  longest rest piece (%d lists) %.1f, %.2f x a default-view frame\n", kDeferredListsPerRest,
+                longestRestPiece * 1e3, longestRestPiece / std::max(defaultView.culled, 1e-9));
     std::printf("  bare floor: upload of %d textures %.1f + compile of %d lists %.1f = %.1f\n", blocks,
                 floor.upload * 1e3, 2 * blocks, floor.compile * 1e3, floorSeconds * 1e3);
     std::printf("  start-up to the first frame / bare floor     %7.3f\n",

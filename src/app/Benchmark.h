@@ -11,7 +11,7 @@
 class StartupLog {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int kMaxSteps = 8;
+    static constexpr int kMaxSteps = 12;
 
     struct Step {
         const char* name = "";

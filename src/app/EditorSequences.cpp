@@ -15,8 +15,12 @@
 #include <iterator>
 #include <memory>
 
-bool startUp(EditorState& state, std::string& error)
+bool startUp(EditorState& state, std::string& error, const std::function<void(const char* step)>& stepDone)
 {
+    const auto done = [&stepDone](const char* step) {
+        if (stepDone)
+            stepDone(step);
+    };
     // Both data files are read and checked before anything is built.
     const DataDirectories& directories = state.dataDirectories;
     const std::string brushPath = findDataFile("Brushes.txt", directories, error);
@@ -39,12 +43,16 @@ bool startUp(EditorState& state, std::string& error)
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
     selectProfile(state, 0);
     buildLookupTables(landscape.tables);
+    done("data files, icons, brush and material textures");
     deriveLandscape(landscape);
     state.history.clear();
+    done("blocks, neighbours, normals");
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
-    cache.buildTerrainLists(landscape.geometry);
+    done("block textures");
+    cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
+    done("terrain list names");
     return true;
 }
 
@@ -57,7 +65,7 @@ void reload(EditorState& state)
     buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
                        [&state] { state.swapBuffers(); });
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
-    cache.buildTerrainLists(landscape.geometry);
+    cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
 }
 

@@ -79,7 +79,10 @@ int MainLoop::run()
 
 void MainLoop::rest()
 {
-    host_.waitForInput(restMilliseconds(state_));
+    // The terrain lists start-up and loads leave for later are compiled instead of resting, a
+    // few at a time, so that input is seen between them.
+    if (!state_.renderCache.buildDeferredTerrainLists(state_.landscape.geometry, kDeferredListsPerRest))
+        host_.waitForInput(restMilliseconds(state_));
     // The frame after a rest animates by a frame's step, not by the time spent resting.
     state_.frameStart = {};
     session_.keepRecoveryCopy();

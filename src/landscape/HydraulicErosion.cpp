@@ -4,6 +4,7 @@
 
 #include "landscape/Records.h"
 #include "landscape/SplitMix64.h"
+#include "landscape/WorkerPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -46,9 +47,13 @@ public:
 
     bool empty() const { return cells_.empty(); }
 
+    // The lower corner of the cell a droplet starts in: the first draw of its generator.
+    uint32_t startCell(SplitMix64& random) const { return cells_[random.below(uint32_t(cells_.size()))]; }
+
+    // Runs one droplet. It touches no point further than dropletReach from its start cell.
     void run(SplitMix64& random, HydraulicTally& tally)
     {
-        const uint32_t start = cells_[random.below(uint32_t(cells_.size()))];
+        const uint32_t start = startCell(random);
         double x = double(start % uint32_t(field_.width)) + random.unit();
         double z = double(start / uint32_t(field_.width)) + random.unit();
         double dirX = 0.0, dirZ = 0.0, speed = 1.0, water = 1.0;
@@ -220,15 +225,53 @@ private:
 
 }  // namespace
 
+static int dropletReach(const HydraulicSettings& settings)
+{
+    // Each step moves a droplet one grid step (plus rounding); sampling and depositing reach
+    // the far corners of its cell, taking reaches the kernel round its nearest point.
+    return std::max(settings.lifetime, 0) + int(std::max(settings.radius, 0.0)) + 3;
+}
+
 void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uint64_t seed, int64_t first,
                       int64_t count, HydraulicTally& tally)
 {
     assert(field.heights.size() == std::size_t(field.width) * std::size_t(field.depth));
     Droplets droplets(field, settings);
-    if (droplets.empty())
+    if (droplets.empty() || count <= 0)
         return;
+    const auto generator = [seed](int64_t k) { return SplitMix64(mixBits(seed ^ mixBits(uint64_t(k)))); };
+
+    // Droplets that start in tiles of one colour never touch the same point (tiles of a colour
+    // lie at least two reaches apart), so they run at once; a tile's droplets run in order.
+    const int side = dropletReach(settings);
+    const int columns = (field.width + side - 1) / side;
+    const int rows = (field.depth + side - 1) / side;
+    std::vector<std::vector<int64_t>> tileDroplets(std::size_t(columns) * std::size_t(rows));
     for (int64_t k = first; k < first + count; ++k) {
-        SplitMix64 random(mixBits(seed ^ mixBits(uint64_t(k))));
-        droplets.run(random, tally);
+        SplitMix64 random = generator(k);
+        const uint32_t start = droplets.startCell(random);
+        const int x = int(start % uint32_t(field.width)), z = int(start / uint32_t(field.width));
+        tileDroplets[std::size_t(z / side) * std::size_t(columns) + std::size_t(x / side)].push_back(k);
+    }
+    std::vector<HydraulicTally> tileTallies(tileDroplets.size());
+    for (int colour = 0; colour < 9; ++colour) {
+        std::vector<int> tiles;
+        for (int row = colour / 3; row < rows; row += 3)
+            for (int column = colour % 3; column < columns; column += 3)
+                if (!tileDroplets[std::size_t(row) * std::size_t(columns) + std::size_t(column)].empty())
+                    tiles.push_back(row * columns + column);
+        parallelFor(int(tiles.size()), [&](int i) {
+            const std::size_t tile = std::size_t(tiles[std::size_t(i)]);
+            for (const int64_t k : tileDroplets[tile]) {
+                SplitMix64 random = generator(k);
+                droplets.run(random, tileTallies[tile]);
+            }
+        });
+    }
+    for (const HydraulicTally& part : tileTallies) {
+        tally.droplets += part.droplets;
+        tally.eroded += part.eroded;
+        tally.deposited += part.deposited;
+        tally.lost += part.lost;
     }
 }

@@ -1,10 +1,12 @@
 #include "landscape/ThermalErosion.h"
 
 #include "landscape/Records.h"
+#include "landscape/WorkerPool.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -85,11 +87,21 @@ TalusLimits talusLimits(double degrees)
 
 int64_t thermalErosion(HeightField& field, const TalusLimits& limits, int passes)
 {
-    int64_t moved = 0;
+    // Givers of one set lie three points apart, so no two of them touch the same point: the
+    // rows of a set run at once, a few to a task.
+    constexpr int kRowsPerTask = 8;
+    const int tasks = ((field.depth + 2) / 3 + kRowsPerTask - 1) / kRowsPerTask;
+    std::vector<int64_t> moved(std::size_t(std::max(tasks, 0)), 0);
     for (int pass = 0; pass < passes; ++pass)
         for (int set = 0; set < 9; ++set)
-            for (int z = set / 3; z < field.depth; z += 3)
-                for (int x = set % 3; x < field.width; x += 3)
-                    moved += shed(field, limits, x, z);
-    return moved;
+            parallelFor(tasks, [&](int task) {
+                const int firstRow = set / 3 + 3 * kRowsPerTask * task;
+                for (int z = firstRow; z < field.depth && z < firstRow + 3 * kRowsPerTask; z += 3)
+                    for (int x = set % 3; x < field.width; x += 3)
+                        moved[std::size_t(task)] += shed(field, limits, x, z);
+            });
+    int64_t total = 0;
+    for (const int64_t part : moved)
+        total += part;
+    return total;
 }

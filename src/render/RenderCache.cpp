@@ -13,13 +13,42 @@ void RenderCache::buildTerrainLists(const BlockGeometry& geometry)
 {
     ::buildTerrainLists(geometry, blockTextures, smoothShading, terrainListBase);
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    std::fill(std::begin(terrainDeferred), std::end(terrainDeferred), false);
     detail.clear();
+}
+
+void RenderCache::deferTerrainLists(const BlockGeometry& geometry)
+{
+    // The GL state a full build leaves.
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+    if (terrainListBase != 0)
+        glDeleteLists(terrainListBase, geometry.blockCount);
+    terrainListBase = geometry.blockCount > 0 ? glGenLists(geometry.blockCount) : 0;
+    std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    std::fill(std::begin(terrainDeferred), std::end(terrainDeferred), false);
+    std::fill(terrainDeferred, terrainDeferred + geometry.blockCount, terrainListBase != 0);
+    detail.clear();
+}
+
+bool RenderCache::buildDeferredTerrainLists(const BlockGeometry& geometry, int most)
+{
+    int built = 0;
+    for (int block = 0; block < geometry.blockCount && built < most; ++block) {
+        if (!terrainDeferred[block])
+            continue;
+        compileTerrainList(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block), block);
+        terrainDeferred[block] = false;
+        ++built;
+    }
+    return built > 0;
 }
 
 void RenderCache::rebuildTerrainList(const BlockGeometry& geometry, int block)
 {
     ::rebuildTerrainList(geometry, blockTextures, smoothShading, terrainListBase, block);
     terrainStale[block] = false;
+    terrainDeferred[block] = false;
     detail.blockChanged(geometry, block);
 }
 
@@ -37,6 +66,11 @@ void RenderCache::chooseDetailLevels()
 
 void RenderCache::drawTerrainBlock(const BlockGeometry& geometry, int block)
 {
+    // A deferred list is needed only where the block is drawn at full detail from its list.
+    if (terrainDeferred[block] && !terrainStale[block] && detail.level(geometry, block) == 0) {
+        compileTerrainList(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block), block);
+        terrainDeferred[block] = false;
+    }
     detail.drawSurface(geometry, blockTextures, smoothShading, terrainListBase + static_cast<unsigned>(block),
                        terrainStale[block], block);
 }
@@ -161,6 +195,7 @@ void RenderCache::releaseLandscapeObjects(int blockCount)
     highlightListBase = 0;
     detail.clear();
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
+    std::fill(std::begin(terrainDeferred), std::end(terrainDeferred), false);
     std::fill(std::begin(highlightStale), std::end(highlightStale), false);
 
     if (blockCount > 0)

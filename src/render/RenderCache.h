@@ -18,6 +18,10 @@ class LandscapeFile;
 struct BlockGeometry;
 struct Landscape;
 
+// Deferred terrain lists the editor compiles in one rest: a few milliseconds, so that input
+// is seen between the pieces.
+constexpr int kDeferredListsPerRest = 8;
+
 class RenderCache {
 public:
     GlWindow window;  // viewport, projection, fixed GL state, point size
@@ -50,6 +54,10 @@ public:
     // every frame; frames draw them directly until the first frame without the left button,
     // which recompiles them.
     bool terrainStale[kMaxBlocks] = {};
+    // Blocks whose terrain list start-up left for later: a frame that draws one at full detail
+    // compiles it first, and the editor compiles the others while it would otherwise rest
+    // (buildDeferredTerrainLists). Their lists have names but nothing in them.
+    bool terrainDeferred[kMaxBlocks] = {};
     // The coarse levels of the blocks and the level each is drawn at in the current frame.
     TerrainDetail detail;
     unsigned blockTextures[kMaxBlocks] = {};
@@ -70,6 +78,13 @@ public:
     // Compiles every block's terrain list; nothing is stale afterwards. The coarse levels are
     // measured and compiled again as frames need them.
     void buildTerrainLists(const BlockGeometry& geometry);
+    // Names every block's terrain list and compiles none: start-up and a load leave them to
+    // the frames that draw the blocks at full detail and to the editor's rests, so that the
+    // first frame waits only for the lists it draws.
+    void deferTerrainLists(const BlockGeometry& geometry);
+    // Compiles up to `most` of the lists deferTerrainLists left, in block order. False when
+    // none was left.
+    bool buildDeferredTerrainLists(const BlockGeometry& geometry, int most);
     // Recompiles one block's terrain list, and drops its coarse levels and its neighbours'
     // skirts.
     void rebuildTerrainList(const BlockGeometry& geometry, int block);
@@ -81,9 +96,9 @@ public:
     // levels of its distance, within a pixel, so hovering changes no pixel of it. With
     // levelOfDetail off, or before the first call, every block is drawn at full detail.
     void chooseDetailLevels();
-    // Draws one block's terrain at its level in this frame: at full detail its list, or the
-    // same GL calls sent directly while the list is stale. Its skirt waits for
-    // drawTerrainSkirts.
+    // Draws one block's terrain at its level in this frame: at full detail its list (compiled
+    // first when it was deferred), or the same GL calls sent directly while the list is stale.
+    // Its skirt waits for drawTerrainSkirts.
     void drawTerrainBlock(const BlockGeometry& geometry, int block);
     // Draws the skirts the blocks drawn in this frame need, after the last drawTerrainBlock;
     // `beforeBlock` as TerrainDetail::drawSkirts.

@@ -11,8 +11,6 @@
 static_assert(sizeof(Vec3) == 3 * sizeof(float));
 static_assert(sizeof(TexCoord) == 2 * sizeof(float));
 
-namespace {
-
 void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures,
                         bool smoothShading, unsigned list, int block)
 {
@@ -20,6 +18,8 @@ void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockText
     emitTerrainBlock(geometry, blockTextures, smoothShading, block);
     glEndList();
 }
+
+namespace {
 
 // The block record under block `block`, or null when its number names no record.
 const BlockRecord* recordOf(const BlockGeometry& geometry, const LandscapeFile& file, int block)

@@ -17,6 +17,11 @@ void emitTerrainTriangle(const BlockGeometry& geometry, int block, int triangle,
 void emitTerrainBlock(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
                       int block);
 
+// Compiles block `block`'s terrain list into the (named) list `list`; GL state is untouched,
+// so a frame may compile a list between two draws.
+void compileTerrainList(const BlockGeometry& geometry, const unsigned* blockTextures, bool smoothShading,
+                        unsigned list, int block);
+
 // Compiles the terrain list of every block; deletes an earlier range first.
 void buildTerrainLists(const BlockGeometry& geometry, const unsigned* blockTextures,
                        bool smoothShading, unsigned& terrainListBase);

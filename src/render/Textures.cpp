@@ -6,6 +6,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/LookupTables.h"
 #include "landscape/TextureCells.h"
+#include "landscape/WorkerPool.h"
 #include "render/TextureSynthesis.h"
 
 #include <GL/gl.h>
@@ -65,38 +66,27 @@ std::unordered_set<unsigned>& seeThroughTextures()
     return names;
 }
 
-// Sends the texels of a block texture (kBlockTextureBytes, RGBA) to the bound texture object
-// `name` with every smaller level down to 1 x 1, each the box-filtered half of the one above;
-// `replace` writes into levels the object already has. Far blocks cover a few pixels each, and
-// a minified lookup in the full 256 x 256 level reads texels scattered all over it; the
-// nearest smaller level keeps each lookup to a few neighbouring texels and far ground free of
-// shimmer. The filter and the number of levels are set before the first level is sent, so
-// that GL makes room for the whole chain at once.
-void sendBlockTexels(unsigned name, const uint8_t* rgba, bool replace)
+// A block texture with every smaller level down to 1 x 1, each the box-filtered half of the
+// one above, one after the other from the full 256 x 256 level; made from the texels alone, so
+// worker threads make them and the editor's thread sends them.
+constexpr int kLastLevel = 8;  // 256 x 256 down to 1 x 1
+static_assert(kTextureSide == 1 << kLastLevel);
+constexpr std::size_t kAllLevelsBytes = std::size_t(kBlockTextureBytes) * 4 / 3 + 4;
+
+struct BlockLevels {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kAllLevelsBytes);
+    bool seeThrough = false;
+
+    uint8_t* texels() { return bytes.data(); }  // the full level: fill it, then call finish
+    void finish();
+};
+
+void BlockLevels::finish()
 {
-    constexpr int kLastLevel = 8;  // 256 x 256 down to 1 x 1
-    static_assert(kTextureSide == 1 << kLastLevel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastLevel);
-    // A block's texture ends at the block's edge. Repeated, a lookup there would mix in the
-    // texels of the opposite edge: half a texel at full size, but a visible line along every
-    // block edge from the smaller levels that far ground uses.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    static std::vector<uint8_t> halves[2];
-    const uint8_t* above = rgba;
-    int side = kTextureSide;
-    for (int level = 0; level <= kLastLevel; ++level) {
-        if (replace)
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, above);
-        else
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, above);
-        if (level == kLastLevel)
-            break;
+    uint8_t* above = bytes.data();
+    for (int side = kTextureSide; side > 1; side /= 2) {
         const int half = side / 2;
-        std::vector<uint8_t>& below = halves[level % 2];
-        below.resize(std::size_t(half) * std::size_t(half) * 4);
+        uint8_t* below = above + std::size_t(side) * std::size_t(side) * 4;
         for (int y = 0; y < half; ++y) {
             const uint8_t* top = above + std::size_t(2 * y) * std::size_t(side) * 4;
             const uint8_t* bottom = top + std::size_t(side) * 4;
@@ -107,16 +97,52 @@ void sendBlockTexels(unsigned name, const uint8_t* rgba, bool replace)
                 below[std::size_t(y) * std::size_t(half) * 4 + std::size_t(x)] = uint8_t((sum + 2) / 4);
             }
         }
-        above = below.data();
-        side = half;
+        above = below;
     }
-    bool seeThrough = false;
+    seeThrough = false;
     for (int t = 3; t < kBlockTextureBytes && !seeThrough; t += 4)
-        seeThrough = rgba[t] < kSolidAlpha;
-    if (seeThrough)
+        seeThrough = bytes[std::size_t(t)] < kSolidAlpha;
+}
+
+// Sends a block texture's levels to the bound texture object `name`; `replace` writes into
+// levels the object already has. Far blocks cover a few pixels each, and a minified lookup in
+// the full 256 x 256 level reads texels scattered all over it; the nearest smaller level keeps
+// each lookup to a few neighbouring texels and far ground free of shimmer. The filter and the
+// number of levels are set before the first level is sent, so that GL makes room for the
+// whole chain at once.
+void sendBlockLevels(unsigned name, const BlockLevels& levels, bool replace)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastLevel);
+    // A block's texture ends at the block's edge. Repeated, a lookup there would mix in the
+    // texels of the opposite edge: half a texel at full size, but a visible line along every
+    // block edge from the smaller levels that far ground uses.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const uint8_t* level = levels.bytes.data();
+    int side = kTextureSide;
+    for (int n = 0; n <= kLastLevel; ++n) {
+        if (replace)
+            glTexSubImage2D(GL_TEXTURE_2D, n, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        else
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        level += std::size_t(side) * std::size_t(side) * 4;
+        side /= 2;
+    }
+    if (levels.seeThrough)
         seeThroughTextures().insert(name);
     else
         seeThroughTextures().erase(name);
+}
+
+// Sends texels made on the editor's thread: their levels are made here.
+void sendBlockTexels(unsigned name, const uint8_t* rgba, bool replace)
+{
+    static BlockLevels levels;
+    std::memcpy(levels.texels(), rgba, kBlockTextureBytes);
+    levels.finish();
+    sendBlockLevels(name, levels, replace);
 }
 
 void uploadBlockTexture(unsigned name, const uint8_t* rgba)
@@ -124,6 +150,11 @@ void uploadBlockTexture(unsigned name, const uint8_t* rgba)
     glBindTexture(GL_TEXTURE_2D, name);
     sendBlockTexels(name, rgba, false);
 }
+
+// Blocks whose textures the worker threads make at once, at most: the levels of each wait
+// for the editor's thread to send them. A map column fits.
+constexpr int kBlocksPerBatch = 32;
+static_assert(kBlocksPerBatch >= kMapSide);
 
 }  // namespace
 
@@ -157,27 +188,43 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
     }
     const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, sources);
     std::fill(blockTextures, blockTextures + blockCount, 0u);
+    // A block whose texels an earlier block has takes that block's object.
+    std::vector<bool> isCopy(records.size(), false);
+    for (const int copy : nextCopy)
+        if (copy >= 0)
+            isCopy[std::size_t(copy)] = true;
 
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
-    std::vector<uint8_t> image(kBlockTextureBytes);
+    std::vector<BlockLevels> levels(kBlocksPerBatch);
+    std::vector<int> batch;  // blocks of one map column whose textures are made
     int block = 0;
     for (int x = 0; x < kMapSide; ++x) {
         drawProgressBar(x);
         swapBuffers();
+        batch.clear();
         for (int z = 0; z < kMapSide && block < int(records.size()); ++z) {
             if (file.header->blockMap[x + kMapSide * z] == 0)
                 continue;
-            if (blockTextures[block] == 0) {
-                if (const BlockRecord* source = sources[std::size_t(block)])
-                    synthesizer.synthesize(geometry, block, *source, image.data());
-                else
-                    std::fill(image.begin(), image.end(), uint8_t(0));
-                glGenTextures(1, &blockTextures[block]);
-                uploadBlockTexture(blockTextures[block], image.data());
-                for (int copy = nextCopy[std::size_t(block)]; copy >= 0; copy = nextCopy[std::size_t(copy)])
-                    blockTextures[copy] = blockTextures[block];
-            }
+            if (!isCopy[std::size_t(block)])
+                batch.push_back(block);
             ++block;
+        }
+        parallelFor(int(batch.size()), [&](int i) {
+            const int b = batch[std::size_t(i)];
+            BlockLevels& made = levels[std::size_t(i)];
+            if (const BlockRecord* source = sources[std::size_t(b)])
+                synthesizer.synthesize(geometry, b, *source, made.texels());
+            else
+                std::fill_n(made.texels(), kBlockTextureBytes, uint8_t(0));
+            made.finish();
+        });
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const int b = batch[i];
+            glGenTextures(1, &blockTextures[b]);
+            glBindTexture(GL_TEXTURE_2D, blockTextures[b]);
+            sendBlockLevels(blockTextures[b], levels[i], false);
+            for (int copy = nextCopy[std::size_t(b)]; copy >= 0; copy = nextCopy[std::size_t(copy)])
+                blockTextures[copy] = blockTextures[b];
         }
     }
     // Leave the last block's texture bound, as a build in block order does.
@@ -298,42 +345,55 @@ std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeom
     for (int b = 0; b < geometry.blockCount; ++b)
         ++users[blockTextures[b]];
 
-    std::vector<int> renamed;
+    // The sets of blocks with the same texels, each by its first block.
+    std::vector<std::vector<int>> sets;
     std::vector<bool> done(std::size_t(geometry.blockCount), false);
-    std::vector<unsigned> left;  // objects some blocks of the list stopped using
-    std::vector<uint8_t> image(kBlockTextureBytes);
     for (int first = 0; first < geometry.blockCount; ++first) {
         if (!sources[std::size_t(first)] || done[std::size_t(first)])
             continue;
-        // One set of blocks with the same texels. An object that only blocks of the set use is
-        // updated in place and taken by the whole set; otherwise the set gets a new one.
-        std::vector<int> set;
-        std::map<unsigned, int> usersInSet;
+        std::vector<int>& set = sets.emplace_back();
         for (int b = first; b >= 0; b = nextCopy[std::size_t(b)]) {
             set.push_back(b);
             done[std::size_t(b)] = true;
-            ++usersInSet[blockTextures[b]];
         }
-        unsigned name = 0;
-        for (const auto& [object, count] : usersInSet)
-            if (name == 0 && glIsTexture(object) && users[object] == count)
-                name = object;
-        synthesizeBlockTexture(file, geometry, tables, first, *sources[std::size_t(first)], image.data());
-        if (name != 0) {
+    }
+
+    std::vector<int> renamed;
+    std::vector<unsigned> left;  // objects some blocks of the list stopped using
+    std::vector<BlockLevels> levels(std::min<std::size_t>(sets.size(), kBlocksPerBatch));
+    for (std::size_t batch = 0; batch < sets.size(); batch += kBlocksPerBatch) {
+        const int inBatch = int(std::min<std::size_t>(sets.size() - batch, kBlocksPerBatch));
+        parallelFor(inBatch, [&](int i) {
+            const int first = sets[batch + std::size_t(i)].front();
+            synthesizeBlockTexture(file, geometry, tables, first, *sources[std::size_t(first)],
+                                   levels[std::size_t(i)].texels());
+            levels[std::size_t(i)].finish();
+        });
+        for (int i = 0; i < inBatch; ++i) {
+            const std::vector<int>& set = sets[batch + std::size_t(i)];
+            // An object that only blocks of the set use is updated in place and taken by the
+            // whole set; otherwise the set gets a new one.
+            std::map<unsigned, int> usersInSet;
+            for (const int b : set)
+                ++usersInSet[blockTextures[b]];
+            unsigned name = 0;
+            for (const auto& [object, count] : usersInSet)
+                if (name == 0 && glIsTexture(object) && users[object] == count)
+                    name = object;
+            const bool replace = name != 0;
+            if (!replace)
+                glGenTextures(1, &name);
             glBindTexture(GL_TEXTURE_2D, name);
-            sendBlockTexels(name, image.data(), true);
-        } else {
-            glGenTextures(1, &name);
-            uploadBlockTexture(name, image.data());
-        }
-        for (const int b : set) {
-            if (blockTextures[b] == name)
-                continue;
-            if (--users[blockTextures[b]] == 0)
-                left.push_back(blockTextures[b]);
-            blockTextures[b] = name;
-            ++users[name];
-            renamed.push_back(b);
+            sendBlockLevels(name, levels[std::size_t(i)], replace);
+            for (const int b : set) {
+                if (blockTextures[b] == name)
+                    continue;
+                if (--users[blockTextures[b]] == 0)
+                    left.push_back(blockTextures[b]);
+                blockTextures[b] = name;
+                ++users[name];
+                renamed.push_back(b);
+            }
         }
     }
     for (const unsigned object : left)

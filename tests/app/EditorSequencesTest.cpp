@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -189,4 +190,43 @@ TEST_F(EditorSequencesGl, DataFilesAreFoundNextToTheProgramWhenNotInTheStartDire
     editor->dataDirectories.program = binaryDir();
     startOn(threeByThree());
     EXPECT_GT(editor->brushes.brushCount, 0);
+}
+
+// Start-up names the terrain lists and leaves them for later: frames draw far blocks from
+// their coarse levels and compile the lists of the blocks they draw at full detail, with the
+// pixels of frames with every list compiled. A load while lists are left drops them with the
+// old landscape: the new one's lists are all left for later, and its frame is the frame of all
+// its lists compiled.
+TEST_F(EditorSequencesGl, ListsLeftForLaterDrawTheSamePixelsAndALoadDropsThem)
+{
+    startOn(hills(6));
+    RenderCache& cache = editor->renderCache;
+    editor->camera.distance = -1200.0f;
+    editor->camera.panX = editor->camera.panZ = 3 * kBlockSpan;
+    const Camera start = editor->camera;
+    const auto left = [&] { return std::count(cache.terrainDeferred, cache.terrainDeferred + kMaxBlocks, true); };
+    EXPECT_EQ(left(), 36);
+    const std::vector<unsigned char> coarse = drawnFrame();
+    cache.levelOfDetail = false;
+    const std::vector<unsigned char> full = drawnFrame();
+    EXPECT_LT(left(), 36) << "the blocks in view, at full detail";
+    cache.buildTerrainLists(editor->landscape.geometry);
+    EXPECT_EQ(left(), 0);
+    EXPECT_TRUE(drawnFrame() == full);
+    cache.levelOfDetail = true;
+    EXPECT_TRUE(drawnFrame() == coarse);
+
+    cache.deferTerrainLists(editor->landscape.geometry);
+    cache.buildDeferredTerrainLists(editor->landscape.geometry, 5);
+    TempDir files;
+    const std::string other = files.file("other.lnd");
+    ASSERT_TRUE(hills(3).writeTo(other));
+    std::string error;
+    ASSERT_TRUE(loadAnother(*editor, other, error)) << error;
+    EXPECT_EQ(left(), 9);
+    editor->camera = start;
+    cache.levelOfDetail = false;
+    const std::vector<unsigned char> loaded = drawnFrame();
+    cache.buildTerrainLists(editor->landscape.geometry);
+    EXPECT_TRUE(drawnFrame() == loaded);
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,6 +85,9 @@ TEST_F(MainLoopGl, WaitingMessagesGoBeforeFrames)
 TEST_F(MainLoopGl, AnIdleEditorRestsAndDrawsWhatChanges)
 {
     startOn(threeByThree());
+    // The lists start-up leaves for the rests, compiled now: every rest below waits.
+    while (editor->renderCache.buildDeferredTerrainLists(editor->landscape.geometry, kMaxBlocks)) {
+    }
     CursorPoint cursor{-100000, -100000};
     editor->cursorSource = [&cursor] { return cursor; };
     ScriptedHost drawing(editor.get());
@@ -129,6 +133,31 @@ TEST_F(MainLoopGl, AnIdleEditorRestsAndDrawsWhatChanges)
     editor->readouts.notices = Notices();
     run(2);
     EXPECT_EQ(drawing.lastRest, kLongestRestMilliseconds);
+}
+
+// The terrain lists start-up leaves for later are compiled in the passes that would rest, a
+// few in each, before the editor waits for input; input still comes first.
+TEST_F(MainLoopGl, RestsCompileTheListsStartUpLeftBeforeTheyWait)
+{
+    startOn(hills(5));
+    RenderCache& cache = editor->renderCache;
+    const auto left = [&] { return std::count(cache.terrainDeferred, cache.terrainDeferred + kMaxBlocks, true); };
+    ASSERT_EQ(left(), 25);
+    ScriptedHost drawing(editor.get());
+    MainLoop drawingLoop(*editor, input, *session, drawing);
+    ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);  // the first frame
+    const auto afterFirstFrame = left();
+    ASSERT_EQ(drawing.frames, 1);
+    drawing.key('J');
+    ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    EXPECT_EQ(left(), afterFirstFrame) << "a waiting message goes first";
+    int passes = 0;
+    while (drawing.rests == 0 && passes++ < 40)
+        ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    EXPECT_EQ(left(), 0);
+    EXPECT_GE(passes, int((afterFirstFrame + kDeferredListsPerRest - 1) / kDeferredListsPerRest))
+        << "a few lists a pass";
+    EXPECT_EQ(drawing.rests, 1);
 }
 
 TEST_F(MainLoopGl, NoFrameWhileMinimised)

@@ -5,14 +5,17 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/MapErosion.h"
+#include "landscape/WorkerPool.h"
 #include "support/LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -165,6 +168,48 @@ TEST(ErodeLandscape, SquaresSharingARecordAreRefusedUnlessSplit)
     EXPECT_EQ(landscape->file.header->blockMap[0], 1);
     EXPECT_EQ(landscape->file.header->blockMap[3], 3);
     EXPECT_EQ(landscape->geometry.blockCount, 3);
+}
+
+// The droplets and thermal passes run on the worker threads, tile by tile: the bundled island,
+// many tiles wide, erodes to the same heights and figures with one thread and with several,
+// for several seeds, and keeps its material up to what left.
+TEST(ErodeHeightmap, TheNumberOfThreadsChangesNoHeight)
+{
+    LandscapeFile file;
+    std::string error;
+    ASSERT_TRUE(file.load(std::string(TELLURIX_BINARY_DIR) + "/sample.lnd", error)) << error;
+    const Heightmap map = exportHeights(file);
+    int64_t sumBefore = 0;
+    for (std::size_t p = 0; p < kHeightmapPixels; ++p)
+        sumBefore += map.covered[p] ? std::min<int>(map.heights[p], 2048) : 0;
+    for (const uint64_t seed : {1u, 2u, 77u}) {
+        SCOPED_TRACE(seed);
+        MapErosionSettings settings;
+        settings.iterations = 3;
+        settings.droplets = 12000;
+        settings.seed = seed;
+        std::vector<uint16_t> heights[3];
+        MapErosionSummary summaries[3];
+        const int threads[3] = {1, 2, 5};
+        for (int run = 0; run < 3; ++run) {
+            setWorkerThreads(threads[run]);
+            heights[run] = erodeHeightmap(map, settings, summaries[run]);
+        }
+        setWorkerThreads(0);
+        for (int run = 1; run < 3; ++run) {
+            SCOPED_TRACE(threads[run]);
+            EXPECT_TRUE(heights[run] == heights[0]);
+            EXPECT_EQ(summaries[run].droplets, summaries[0].droplets);
+            EXPECT_EQ(summaries[run].materialLost, summaries[0].materialLost);
+            EXPECT_EQ(summaries[run].materialMoved, summaries[0].materialMoved);
+        }
+        EXPECT_EQ(summaries[0].droplets, settings.droplets);
+        EXPECT_GT(summaries[0].heightsChanged, 1000);
+        int64_t sumAfter = 0;
+        for (const uint16_t h : heights[0])
+            sumAfter += h;
+        EXPECT_NEAR(double(sumAfter), double(sumBefore) - summaries[0].materialLost, 0.5);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "landscape/LookupTables.h"
 #include "landscape/TextureCells.h"
+#include "landscape/WorkerPool.h"
 #include "render/TextureSynthesis.h"
 #include "support/GlTest.h"
 #include "support/LandscapeFixtures.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -469,6 +472,65 @@ TEST_F(TexturesGl, RefreshUsesTheLaterRecordWhenTwoShareARecordNumber)
     EXPECT_EQ(compareTexels(readBlockTexture(blockTextures[0]),
                             expectedBlockTexture(file, *geometry, tables, 0, file.blockRecords[1])),
               "");
+}
+
+// The worker threads make the textures of a build and of a refresh: with one thread and with
+// several every bundled landscape gets the same texels, the same sharing and the same
+// see-through marks.
+TEST_F(TexturesGl, TheNumberOfThreadsChangesNoTexel)
+{
+    // Per block: a hash of its full level and its see-through mark; which blocks share.
+    const auto state = [this] {
+        std::map<unsigned, uint64_t> hashes;  // each texture object read once
+        std::vector<uint64_t> blocks;
+        for (int b = 0; b < geometry->blockCount; ++b) {
+            const unsigned name = blockTextures[b];
+            if (!hashes.count(name)) {
+                const std::vector<uint8_t> texels = readBlockTexture(name);
+                uint64_t hash = 0xCBF29CE484222325ull;
+                for (std::size_t i = 0; i < texels.size(); i += 8) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, texels.data() + i, 8);
+                    hash = (hash ^ word) * 0x100000001B3ull;
+                }
+                hashes[name] = hash ^ uint64_t(blockTextureSeesThrough(name));
+            }
+            const int sharesWith = int(std::find(blockTextures, blockTextures + b, name) - blockTextures);
+            blocks.push_back(hashes[name] ^ uint64_t(sharesWith) << 40);
+        }
+        return blocks;
+    };
+    for (const char* name : {"sample.lnd", "large.lnd", "tiny.lnd"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(file.load(std::string(TELLURIX_BINARY_DIR) + "/" + name, error)) << error;
+        geometry = buildAndLink(file);
+        std::vector<int> every(std::size_t(geometry->blockCount));
+        for (int b = 0; b < geometry->blockCount; ++b)
+            every[std::size_t(b)] = b;
+        std::vector<uint64_t> built[2], refreshed[2];
+        for (int run = 0; run < 2; ++run) {
+            setWorkerThreads(run == 0 ? 1 : 3);
+            buildTextures();
+            built[run] = state();
+            // One height of every block raised, every block refreshed at once, then put back.
+            const auto raise = [&](float by) {
+                for (int b = 0; b < geometry->blockCount; ++b)
+                    geometry->vertexPositions[b][(b * 37) % kCellsPerBlock].y += by;
+            };
+            raise(40.0f);
+            refreshBlockTextures(file, *geometry, tables, every, blockTextures);
+            refreshed[run] = state();
+            raise(-40.0f);
+        }
+        setWorkerThreads(0);
+        EXPECT_TRUE(built[0] == built[1]);
+        EXPECT_TRUE(refreshed[0] == refreshed[1]);
+        // (tiny.lnd's one material has the same colour at every height.)
+        if (geometry->blockCount > 1) {
+            EXPECT_NE(built[0], refreshed[0]) << "the refresh followed the heights it was given";
+        }
+    }
 }
 
 }  // namespace
