@@ -13,7 +13,7 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         state.refusedRamp.reset();
         const int freed = planLandscapeCompaction(state.landscape).freed();
         const BudgetChoice choice =
-            askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing), freed));
+            askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs), freed));
         if (choice == BudgetChoice::Cancel)
             return;
         refused.ramp.linked = choice == BudgetChoice::LinkedEditing;

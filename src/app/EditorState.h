@@ -38,6 +38,7 @@ struct StrokeState {
     // per stroke what to do (RecordBudget.h).
     bool refused = false;
     int refusedSharing = 0;
+    int refusedNeeds = 0;
     bool budgetAsked = false;
     // Linked editing, taken from the tool settings when the stroke began.
     bool linked = false;
@@ -58,6 +59,7 @@ struct MirrorState {
 struct RefusedRamp {
     RampStroke ramp;
     int sharing = 0;
+    int needs = 0;
 };
 
 // The material rules of the rules brush and of "apply to the landscape": the file the user

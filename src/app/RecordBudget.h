@@ -25,10 +25,11 @@ BudgetQuestion budgetQuestion(const EditorState& state, int freed);
 // buttons as above.
 BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
 
-// "“full.lnd” holds 255 block records, the most a map can name; this square shares its ground
-// with 1 other and cannot be changed on its own." and the paragraph on linked editing, for an
-// edit refused at a square that shares its record with `others`.
-std::string sharedSquareRefusal(const EditorState& state, int others);
+// "“full.lnd” holds 255 of the 255 block records a map can name: this edit needs 2 more and
+// none is left. This square shares its ground with 1 other and cannot be changed on its own."
+// and the paragraph on linked editing, for an edit that needed `needs` new records and was
+// refused at a square that shares its record with `others`.
+std::string sharedSquareRefusal(const EditorState& state, int others, int needs);
 
 // Asks the budget box `question` for an edit refused a record and takes the way on chosen:
 // "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see

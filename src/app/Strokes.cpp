@@ -96,6 +96,7 @@ void followToolFrame(EditorState& state, const EditResult& result)
     if (result.refused && !state.stroke.refused) {
         state.stroke.refused = true;
         state.stroke.refusedSharing = result.refusedSharing;
+        state.stroke.refusedNeeds = result.refusedNeeds;
     }
     state.stroke.seams.add(result);
     if (result.applied && state.renderCache.liveTextureUpdate && result.block >= 0 &&

@@ -78,6 +78,7 @@ bool splitAndRecordBlocks(Landscape& landscape, const std::vector<int>& toSplit,
         result.refused = true;
         result.refusedBlock = block;
         result.refusedSharing = blocksSharingRecord(landscape.geometry, block);
+        result.refusedNeeds = int(toSplit.size());
         return false;
     }
     for (const int block : toSplit) {

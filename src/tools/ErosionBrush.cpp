@@ -4,9 +4,8 @@
 #include "landscape/HydraulicErosion.h"
 #include "landscape/Landscape.h"
 #include "landscape/SplitMix64.h"
-#include "tools/BlockEdit.h"
+#include "tools/BrushEdit.h"
 #include "tools/HeightTool.h"
-#include "tools/LinkedEdit.h"
 
 #include <algorithm>
 #include <cassert>
@@ -102,52 +101,37 @@ private:
 
 }  // namespace
 
+BrushWant erosionBrushWant(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                           const BrushFrame& frame, const ErosionBrushSettings& erosion)
+{
+    BrushWant want;
+    want.radius = settings.radius;
+    if (!frame.apply)
+        return want;
+    // The ground the brush reaches, weathered on its own; the path then takes the heights that
+    // changed.
+    BlockGeometry& geometry = landscape.geometry;
+    const HeightStroke stroke = heightStroke(settings, brushCentre(geometry, pick), false);
+    int unchanged[kFocusSlots];
+    auto reached = std::make_unique<BrushFootprint>();
+    changeRingHeights(geometry, landscape.file, pick.hitBlocks[0], stroke, unchanged, *reached,
+                      [](int, int, int, float y) { return y; });
+    auto window = std::make_shared<BrushWindow>(geometry, *reached, stroke.profile, stroke.strength, erosion);
+    HydraulicTally tally;
+    hydraulicErosion(window->field, brushDroplets(), window->seed(), 0, erosion.droplets, tally);
+    thermalErosion(window->field, talusLimits(erosion.talusDegrees), erosion.thermalPasses);
+
+    want.height = [window, &geometry](int c, int vertex, int, float y) {
+        const std::size_t p = window->fieldIndex(geometry, c, vertex);
+        return window->field.heights[p] == window->start[p] ? y : toWorldHeight(window->field.heights[p]);
+    };
+    return want;
+}
+
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion)
 {
-    BlockGeometry& geometry = landscape.geometry;
-    const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
-
-    HeightStroke stroke = heightStroke(settings, result.centre, false);
-    int unchanged[kFocusSlots];
-    changeRingHeights(geometry, landscape.file, block, stroke, unchanged, result.footprint,
-                      [](int, int, int, float y) { return y; });
-    if (!frame.apply)
-        return;
-
-    BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength, erosion);
-    HydraulicTally tally;
-    hydraulicErosion(window.field, brushDroplets(), window.seed(), 0, erosion.droplets, tally);
-    thermalErosion(window.field, talusLimits(erosion.talusDegrees), erosion.thermalPasses);
-
-    // The records of the reached blocks change; every focus block's box and normals follow.
-    int reached[kFocusSlots];
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        reached[slot] = -1;
-        for (int k = 0; k < result.footprint.count && reached[slot] < 0; ++k)
-            if (result.footprint.blocks[k] == result.focus[slot])
-                reached[slot] = result.focus[slot];
-    }
-    const auto linked = frame.linked ? std::make_unique<LinkedFrame>(geometry, result.focus, reached) : nullptr;
-    if (linked) {
-        if (recorder)
-            linked->announce(result.focus, *recorder);
-    } else if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
-        result.applied = false;
-        return;
-    }
-
-    stroke.apply = true;
-    changeRingHeights(geometry, landscape.file, block, stroke, result.changed, result.footprint,
-                      [&](int c, int vertex, int, float y) {
-                          const std::size_t p = window.fieldIndex(geometry, c, vertex);
-                          return window.field.heights[p] == window.start[p] ? y : toWorldHeight(window.field.heights[p]);
-                      });
-    if (linked)
-        linked->shareHeights(geometry, landscape.file, result);
-    refitBlockBoxes(geometry, block);
-    refreshBlockNormals(geometry, block);
-    if (linked)
-        linked->finishHeights(geometry, result);
+    applyBrushEdit(landscape, pick, erosionBrushWant(landscape, settings, pick, frame, erosion), frame, recorder,
+                   result);
 }

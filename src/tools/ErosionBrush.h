@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/ThermalErosion.h"
+#include "tools/BrushEdit.h"
 #include "tools/EditResult.h"
 #include "tools/ToolSettings.h"
 
@@ -35,6 +36,11 @@ struct ErosionBrushSettings {
 // handled as by applyHeightTool (EditKind::Heights). The droplets are seeded from the copied
 // heights and weights alone, so the same ground under the same brush erodes the same way
 // wherever it lies.
+// What the erosion brush wants of the vertices its brush reaches at `pick`, for the brush
+// edit path: the weathered heights (the weathering runs here), nothing without `frame.apply`.
+BrushWant erosionBrushWant(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                           const BrushFrame& frame, const ErosionBrushSettings& erosion);
+
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion = {});

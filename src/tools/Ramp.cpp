@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float kSpacing = float(kCellSpacing);
-constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;
 
 // Map sample coordinates of a world position: sample x lies at world x = -17 x.
 float sampleOf(float world) { return -world / kSpacing; }
@@ -31,15 +30,15 @@ bool groundHeightAt(const BlockGeometry& geometry, const SquareBlocks& squares, 
     const float sz = sampleOf(z);
     if (!(sx >= 0.0f && sz >= 0.0f && sx <= float(kHeightmapSide - 1) && sz <= float(kHeightmapSide - 1)))
         return false;
-    const int a = std::min(int(sx) / kSquaresPerBlockSide, kMapSide - 1);
-    const int c = std::min(int(sz) / kSquaresPerBlockSide, kMapSide - 1);
+    const int a = std::min(int(sx) / kSquaresPerSide, kMapSide - 1);
+    const int c = std::min(int(sz) / kSquaresPerSide, kMapSide - 1);
     const int block = squares.at(a, c);
     if (block < 0)
         return false;
-    const float fi = sx - float(kSquaresPerBlockSide * a);
-    const float fj = sz - float(kSquaresPerBlockSide * c);
-    const int i = std::min(int(fi), kSquaresPerBlockSide - 1);
-    const int j = std::min(int(fj), kSquaresPerBlockSide - 1);
+    const float fi = sx - float(kSquaresPerSide * a);
+    const float fj = sz - float(kSquaresPerSide * c);
+    const int i = std::min(int(fi), kSquaresPerSide - 1);
+    const int j = std::min(int(fj), kSquaresPerSide - 1);
     const float u = fi - float(i);
     const float v = fj - float(j);
     const Vec3* p = geometry.vertexPositions[block];
@@ -53,13 +52,7 @@ bool groundHeightAt(const BlockGeometry& geometry, const SquareBlocks& squares, 
 float heightAt(const RampStroke& ramp, const RampPlace& place, float y)
 {
     const float target = ramp.footHeight + place.along * (ramp.headHeight - ramp.footHeight);
-    float height = y + rampWeight(ramp, place.distance) * (target - y);
-    if (height > float(kHighestHeight))
-        height = float(kHighestHeight);
-    // Written so that a NaN height also ends at the lowest height.
-    if (!(height >= 0.0f))
-        height = 0.0f;
-    return height;
+    return clampHeight(y + rampWeight(ramp, place.distance) * (target - y));
 }
 
 // The map sample nearest `sample`, within the map (0 for a NaN).

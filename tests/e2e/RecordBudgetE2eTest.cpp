@@ -101,8 +101,10 @@ TEST_F(RecordBudgetSession, AtTheLastRecordTheBoxOffersLinkedEditingAndTheStroke
     editor.buttonDown(1);
     ASSERT_FALSE(editor.focusMessageBox().empty()) << "no budget box; the editor said: " << editor.log();
     const std::string said = editor.log();
-    EXPECT_NE(said.find("holds 255 block records, the most a map can name; this square shares its ground with 24 "
-                        "others"),
+    EXPECT_NE(said.find("holds 255 of the 255 block records a map can name: this edit needs "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("This square shares its ground with 24 others"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("Linked editing changes the record they share: all 25 squares change together."),

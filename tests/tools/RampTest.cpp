@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -97,8 +98,11 @@ TEST(Ramp, TheBandsWeightFollowsTheProfile)
         level.cutRoad = cut;
         makeRamp(*landscape, level);
         for (const auto& [sample, y] : closedSamples(*landscape)) {
-            const Vec3 p = sampleAt(sample.first, sample.second);
-            const float d = rampPlace(level, p.x, p.z).distance;
+            // The distance from the segment along row 16 between columns 4 and 28, worked out
+            // on the grid.
+            const int beyond = std::max({4 - sample.first, 0, sample.first - 28});
+            const int across = sample.second - 16;
+            const float d = 17.0f * std::sqrt(float(beyond * beyond + across * across));
             ASSERT_NEAR(y, 100.0f + 100.0f * rampWeight(level, d), 1e-3f) << sample.first << ", " << sample.second;
             if (cut && d >= 50.0f) {
                 ASSERT_EQ(y, 100.0f);
