@@ -119,7 +119,7 @@ TEST_F(RecordBudgetSession, AtTheLastRecordTheBoxOffersLinkedEditingAndTheStroke
 
     saveWithV("after.lnd");
     ASSERT_NO_FATAL_FAILURE(expectLinkedChange("after.lnd"));
-    EXPECT_EQ(e2e::occurrences(editor.log(), "holds 255 block records"), 1u) << "asked once";
+    EXPECT_EQ(e2e::occurrences(editor.log(), "block records a map can name"), 1u) << "asked once";
     EXPECT_EQ(editor.process().wait(0.0), -1) << "the editor ended: " << editor.log();
 }
 
