@@ -54,7 +54,7 @@ bool makeRamp(EditorState& state, const RampStroke& ramp)
         endStroke(state);
         return true;
     }
-    state.refusedRamp = RefusedRamp{ramp, refused->refusedSharing, refused->refusedNeeds};
+    state.refusedEdit = RefusedEdit{refused->refusedSharing, refused->refusedNeeds, ramp};
     discardStroke(state);
     return false;
 }

@@ -37,11 +37,6 @@ std::string sharedSquareRefusal(const EditorState& state, int others, int needs)
            " squares change together.";
 }
 
-BudgetQuestion budgetQuestion(const EditorState& state, int freed)
-{
-    return budgetQuestion(sharedSquareRefusal(state, state.stroke.refusedSharing, state.stroke.refusedNeeds), freed);
-}
-
 BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
 {
     BudgetQuestion question;

@@ -11,18 +11,14 @@ struct EditorState;
 // What the budget box offers, in the order of its buttons: Return takes the first, Escape the last.
 enum class BudgetChoice { LinkedEditing, Compact, Cancel };
 
-// The budget box's text and buttons for the stroke under way, which was refused a record:
-// "Linked editing" always, "Compact" when compaction would free `freed` records (above 0), and
-// "Cancel" last.
+// The budget box's text and buttons for an edit refused a record: `refusal` says why (its
+// first paragraph), then the buttons: "Linked editing" always, "Compact" when compaction would
+// free `freed` records (above 0), and "Cancel" last.
 struct BudgetQuestion {
     std::string text;
     std::vector<std::string> buttons;
     std::vector<BudgetChoice> choices;  // what each button does
 };
-BudgetQuestion budgetQuestion(const EditorState& state, int freed);
-
-// The same for any edit refused a record: `refusal` says why (its first paragraph), then the
-// buttons as above.
 BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
 
 // "“full.lnd” holds 255 of the 255 block records a map can name: this edit needs 2 more and
