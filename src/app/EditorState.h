@@ -43,7 +43,7 @@ struct StrokeState {
 };
 
 // Mirrored editing: the mode key X cycles, and what this frame's tool did at each mirrored
-// place of the pick (the frame driver's copies of the stroke, see FrameDriver.cpp).
+// place of the pick (its images, made by the brush edit path or the ramp, see ToolFrame.h).
 struct MirrorState {
     MirrorMode mode = MirrorMode::Off;
     EditResult copies[kMaxMirrorCopies];
