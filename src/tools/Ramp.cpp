@@ -2,6 +2,7 @@
 // gives them, the blocks that hold them, and the band the overlay draws.
 #include "tools/Ramp.h"
 
+#include "landscape/CellHeights.h"
 #include "landscape/Heightmap.h"
 #include "landscape/Landscape.h"
 #include "landscape/SampleHolders.h"
@@ -168,6 +169,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     const int bottom = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.z, ramp.head.z) - reach)));
     std::vector<VertexWrite> writes;
     std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    std::vector<bool> saving(std::size_t(geometry.blockCount), false);  // its saved bytes change
     for (int z = top; z <= bottom; ++z)
         for (int x = left; x <= right; ++x) {
             const float wx = -kSpacing * float(x);
@@ -182,15 +184,23 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
                     height = heightAt(ramp, place, geometry.vertexPositions[block][vertex].y);
                 winner = false;
                 const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
-                if (geometry.vertexPositions[block][vertex].y != height || lowHeightBits(word, int(height)) != word) {
+                const float y = geometry.vertexPositions[block][vertex].y;
+                const bool wordChanges = lowHeightAttributes(word, height) != word;
+                if (y != height || wordChanges) {
                     writes.push_back({block, vertex, height});
                     changing[std::size_t(block)] = true;
                 }
+                if (wordChanges || storedHeight(y) != storedHeight(height))
+                    saving[std::size_t(block)] = true;
             });
         }
-    for (int b = 0; b < geometry.blockCount; ++b)
+    std::vector<int> saved;  // only these need a record of their own
+    for (int b = 0; b < geometry.blockCount; ++b) {
         if (changing[std::size_t(b)])
             result.areaChanged.push_back(b);
+        if (saving[std::size_t(b)])
+            saved.push_back(b);
+    }
     if (result.block >= 0)
         focusSet(geometry, result.block, result.focus);
 
@@ -200,7 +210,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
         linked = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
         if (recorder)
             linked->announce(result.areaChanged, *recorder);
-    } else if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
+    } else if (!prepareBlockChanges(landscape, saved, result.areaChanged, recorder, result)) {
         result.applied = false;
         result.areaChanged.clear();
         return;
@@ -208,7 +218,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     for (const VertexWrite& write : writes) {
         geometry.vertexPositions[write.block][write.vertex].y = write.height;
         CellRecord& cell = recordOfBlock(landscape.file, geometry, write.block).cells[write.vertex];
-        cell.attributes = lowHeightBits(cell.attributes, int(write.height));
+        cell.attributes = lowHeightAttributes(cell.attributes, write.height);
     }
     if (linked)
         linked->shareHeights(geometry, landscape.file, result);

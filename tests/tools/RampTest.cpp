@@ -287,3 +287,30 @@ TEST(Ramp, SquaresSharingARecordFollowTheSplitRules)
 }
 
 }  // namespace
+
+namespace {
+
+// A ramp that moves a shared square's ground by less than a unit changes nothing a save writes
+// there, so the square keeps its record; one that moves it by a unit takes a record.
+TEST(Ramp, ASharedSquareTakesARecordOnlyWhenItsSavedBytesChange)
+{
+    const struct {
+        float height;
+        int recordsTaken;
+    } cases[] = {{100.6f, 0}, {101.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        LandscapeBuilder builder = toolsLandscape({{0, 0, 100}, {1, 0, 100}});
+        builder.setMapEntry(1, 0, 1);  // (1, 0) shows record 1 as well; record 2 is named by none
+        const auto landscape = loadLandscape(builder);
+        ASSERT_TRUE(landscape);
+        const int records = landscape->file.blockRecordCount();
+        const auto result = makeRamp(*landscape, ramp(4, 8, c.height, 12, 8, c.height, 40.0f, kFlat));
+        EXPECT_TRUE(result->applied);
+        EXPECT_FALSE(result->refused);
+        EXPECT_EQ(landscape->file.blockRecordCount(), records + c.recordsTaken);
+        EXPECT_FLOAT_EQ(landscape->geometry.vertexPositions[blockAt(*landscape, 0, 0)][cellIndex(8, 8)].y, c.height);
+    }
+}
+
+}  // namespace
