@@ -3,6 +3,7 @@
 #include "landscape/CellHeights.h"
 #include "landscape/Landscape.h"
 #include "tools/BlockEdit.h"
+#include "tools/BlockRefresh.h"
 #include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
 #include "tools/HeightTool.h"
@@ -230,6 +231,56 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
     }
     if (linked)
         linked->finishHeights(geometry, result);
+}
+
+bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& writes, bool linked,
+                       EditRecorder* recorder, EditResult& result)
+{
+    BlockGeometry& geometry = landscape.geometry;
+    LandscapeFile& file = landscape.file;
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false), saving(changing);
+    for (const HeightWrite& write : writes) {
+        const float y = geometry.vertexPositions[write.block][write.vertex].y;
+        const uint16_t word = recordOfBlock(file, geometry, write.block).cells[write.vertex].attributes;
+        changing[std::size_t(write.block)] = true;
+        if (lowHeightAttributes(word, write.height) != word || storedHeight(y) != storedHeight(write.height))
+            saving[std::size_t(write.block)] = true;
+    }
+    std::vector<int> saved;  // only these need a record of their own
+    result.areaChanged.clear();
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        if (changing[std::size_t(b)])
+            result.areaChanged.push_back(b);
+        if (saving[std::size_t(b)])
+            saved.push_back(b);
+    }
+
+    std::unique_ptr<LinkedFrame> linkedFrame;
+    if (linked) {
+        linkedFrame = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
+        if (recorder)
+            linkedFrame->announce(result.areaChanged, *recorder);
+    } else if (!prepareBlockChanges(landscape, saved, result.areaChanged, recorder, result)) {
+        result.applied = false;
+        result.areaChanged.clear();
+        return false;
+    }
+    for (const HeightWrite& write : writes) {
+        geometry.vertexPositions[write.block][write.vertex].y = write.height;
+        CellRecord& cell = recordOfBlock(file, geometry, write.block).cells[write.vertex];
+        cell.attributes = lowHeightAttributes(cell.attributes, write.height);
+    }
+    if (linkedFrame)
+        linkedFrame->shareHeights(geometry, file, result);
+    result.cellsChanged = int(writes.size());
+    result.applied = !result.areaChanged.empty();
+    refitBoxesOfBlocks(geometry, result.areaChanged);
+    refreshNormalsOfBlocks(geometry, result.areaChanged);
+    if (linkedFrame) {
+        linkedFrame->finishHeights(geometry, result);
+        addLinkedToArea(result);
+    }
+    return true;
 }
 
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWant& want, const BrushFrame& frame,

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class EditRecorder;
 struct Landscape;
@@ -58,6 +59,23 @@ struct MirrorResults {
 // block changes. `images` receives the images' results (null: no images are made).
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mirror, const BrushWantAt& wantAt,
                     const BrushFrame& frame, EditRecorder* recorder, EditResult& result, MirrorResults* images);
+
+// One vertex copy an area edit (a ramp) gives a new height.
+struct HeightWrite {
+    int block;
+    int vertex;
+    float height;  // within 0 ... kHighestHeight
+};
+
+// The heights of an area edit, each vertex copy once. A square whose record others share and
+// whose saved bytes change gets a record of its own first (or, without room, nothing changes,
+// `result.refused` says why and false comes back); with `linked` the shared records change and
+// every square naming one follows. The low-height bits follow the heights; the boxes and
+// normals of every changed block are refreshed. `result.areaChanged` lists the changed blocks
+// in ascending order (with linked editing the blocks that changed through their record too),
+// `result.cellsChanged` the writes and `result.applied` whether anything changed.
+bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& writes, bool linked,
+                       EditRecorder* recorder, EditResult& result);
 
 // The same for one place and no mirror images.
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWant& want, const BrushFrame& frame,

@@ -6,9 +6,7 @@
 #include "landscape/Heightmap.h"
 #include "landscape/Landscape.h"
 #include "landscape/SampleHolders.h"
-#include "tools/BlockEdit.h"
-#include "tools/BlockRefresh.h"
-#include "tools/LinkedEdit.h"
+#include "tools/BrushEdit.h"
 
 #include <algorithm>
 #include <cassert>
@@ -63,12 +61,6 @@ int sampleWithinMap(float sample)
 }
 
 // One vertex copy the ramp changes.
-struct VertexWrite {
-    int block;
-    int vertex;
-    float height;
-};
-
 }  // namespace
 
 RampPlace rampPlace(const RampStroke& ramp, float x, float z)
@@ -167,9 +159,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     const int right = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.x, ramp.head.x) - reach)));
     const int top = sampleWithinMap(std::floor(sampleOf(std::max(ramp.foot.z, ramp.head.z) + reach)));
     const int bottom = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.z, ramp.head.z) - reach)));
-    std::vector<VertexWrite> writes;
-    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
-    std::vector<bool> saving(std::size_t(geometry.blockCount), false);  // its saved bytes change
+    std::vector<HeightWrite> writes;
     for (int z = top; z <= bottom; ++z)
         for (int x = left; x <= right; ++x) {
             const float wx = -kSpacing * float(x);
@@ -184,58 +174,24 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
                     height = heightAt(ramp, place, geometry.vertexPositions[block][vertex].y);
                 winner = false;
                 const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
-                const float y = geometry.vertexPositions[block][vertex].y;
-                const bool wordChanges = lowHeightAttributes(word, height) != word;
-                if (y != height || wordChanges) {
+                if (geometry.vertexPositions[block][vertex].y != height || lowHeightAttributes(word, height) != word)
                     writes.push_back({block, vertex, height});
-                    changing[std::size_t(block)] = true;
-                }
-                if (wordChanges || storedHeight(y) != storedHeight(height))
-                    saving[std::size_t(block)] = true;
             });
         }
-    std::vector<int> saved;  // only these need a record of their own
-    for (int b = 0; b < geometry.blockCount; ++b) {
-        if (changing[std::size_t(b)])
-            result.areaChanged.push_back(b);
-        if (saving[std::size_t(b)])
-            saved.push_back(b);
-    }
     if (result.block >= 0)
         focusSet(geometry, result.block, result.focus);
 
-    // Linked editing changes the shared records; otherwise their squares here get their own.
-    std::unique_ptr<LinkedFrame> linked;
-    if (ramp.linked) {
-        linked = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
-        if (recorder)
-            linked->announce(result.areaChanged, *recorder);
-    } else if (!prepareBlockChanges(landscape, saved, result.areaChanged, recorder, result)) {
-        result.applied = false;
-        result.areaChanged.clear();
+    // The path gives shared squares their own records where their bytes change, or with linked
+    // editing changes the shared records.
+    if (!applyHeightWrites(landscape, writes, ramp.linked, recorder, result))
         return;
-    }
-    for (const VertexWrite& write : writes) {
-        geometry.vertexPositions[write.block][write.vertex].y = write.height;
-        CellRecord& cell = recordOfBlock(landscape.file, geometry, write.block).cells[write.vertex];
-        cell.attributes = lowHeightAttributes(cell.attributes, write.height);
-    }
-    if (linked)
-        linked->shareHeights(geometry, landscape.file, result);
-    result.cellsChanged = int(writes.size());
-    result.applied = !result.areaChanged.empty();
     if (result.block < 0 && result.applied) {
         result.block = result.areaChanged.front();
         focusSet(geometry, result.block, result.focus);
     }
-    refitBoxesOfBlocks(geometry, result.areaChanged);
-    refreshNormalsOfBlocks(geometry, result.areaChanged);
-    if (linked) {
-        linked->finishHeights(geometry, result);
-        addLinkedToArea(result);
-        for (const int block : result.areaChanged)
-            changing[std::size_t(block)] = true;
-    }
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    for (const int block : result.areaChanged)
+        changing[std::size_t(block)] = true;
     for (int slot = 0; slot < kFocusSlots; ++slot)
         if (result.focus[slot] >= 0 && changing[std::size_t(result.focus[slot])])
             result.changed[slot] = result.focus[slot];
