@@ -6,7 +6,6 @@
 #include "tools/BlockRefresh.h"
 #include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
-#include "tools/HeightTool.h"
 #include "tools/LinkedEdit.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The height tools' frame: raise/lower's height change, the box refit and the local normal
-// refresh, and the frame that runs the current height tool and then them.
+// The height tools: raise/lower's height change and what each height tool wants of a frame,
+// which the brush edit path makes.
 #include "tools/HeightTool.h"
 
 #include "landscape/Landscape.h"
@@ -41,40 +41,6 @@ void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                        const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint)
 {
     changeRingHeights(geometry, file, block, stroke, rebuild, footprint, raisingHeight(stroke.strength, stroke.profile));
-}
-
-void refitBlockBoxes(BlockGeometry& geometry, int block)
-{
-    int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
-    // The bottom runs on across the focus set, so a later box can reach below its own
-    // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
-    float bottom = 300.0f;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        const int c = slots[slot];
-        if (c < 0)
-            continue;
-        float top = -100.0f;
-        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
-            const float y = geometry.vertexPositions[c][j].y;
-            if (top < y)
-                top = y;
-            if (bottom > y)
-                bottom = y;
-        }
-        Vec3* corners = geometry.blockBoxCorners[c];
-        for (int k = 0; k < 4; ++k) {
-            corners[k].y = bottom;
-            corners[k + 4].y = top;
-        }
-    }
-}
-
-void refreshBlockNormals(BlockGeometry& geometry, int block)
-{
-    int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
-    refreshNormalsOfBlocks(geometry, slots);
 }
 
 HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool apply)

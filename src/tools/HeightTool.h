@@ -5,6 +5,7 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/BlockRefresh.h"
 #include "tools/BrushEdit.h"
 #include "tools/BrushRings.h"
 #include "tools/EditResult.h"
@@ -48,8 +49,3 @@ RingHeight raisingHeight(float strength, const float* profile);
 void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                        const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
 
-// Refits the box heights of the block's focus set.
-void refitBlockBoxes(BlockGeometry& geometry, int block);
-
-// Refreshes the face and vertex normals of the block's focus set.
-void refreshBlockNormals(BlockGeometry& geometry, int block);
