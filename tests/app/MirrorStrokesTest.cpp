@@ -132,58 +132,60 @@ TEST_F(MirrorStrokesGl, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAll
     };
     for (const auto& tool : tools) {
         for (const auto& mode : modes) {
-          for (const auto& place : places) {
-            SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode) + " at " +
-                         std::to_string(place.centre.x) + ", " + std::to_string(place.centre.z));
-            ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), place.centre.x, place.centre.z));
-            tool.choose(editor->tools);
-            editor->mirror.mode = mode.mode;
-            const GroundState before = ground();
-            stroke(6);
-            const GroundState after = ground();
-            EXPECT_EQ(editor->history.undoDepth(), 1u);
+            for (const auto& place : places) {
+                SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode) + " at " +
+                             std::to_string(place.centre.x) + ", " + std::to_string(place.centre.z));
+                ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), place.centre.x, place.centre.z));
+                tool.choose(editor->tools);
+                editor->mirror.mode = mode.mode;
+                const GroundState before = ground();
+                stroke(6);
+                const GroundState after = ground();
+                EXPECT_EQ(editor->history.undoDepth(), 1u);
 
-            int changed = 0;
-            int halves[2][2] = {};  // changed samples by side of each line
-            for (const auto& [sample, state] : before) {
-                const Change change = changeAt(before, after, sample);
-                if (change.height == 0.0f && !change.painted)
-                    continue;
-                ++changed;
-                ++halves[0][sample.x < 24];
-                ++halves[1][sample.z < 24];
-                const struct {
-                    bool applies;
-                    MirrorTransform transform;
-                } images[] = {{mode.acrossX, {true, false}}, {mode.acrossZ, {false, true}}, {mode.halfTurn, {true, true}}};
-                for (const auto& image : images) {
-                    if (!image.applies)
+                int changed = 0;
+                int halves[2][2] = {};  // changed samples by side of each line
+                for (const auto& [sample, state] : before) {
+                    const Change change = changeAt(before, after, sample);
+                    if (change.height == 0.0f && !change.painted)
                         continue;
-                    const GridSample mirrored = mirrorSample(image.transform, extent, sample);
-                    // Exactly: ground that mirrors itself stays mirrored, sample for sample.
-                    EXPECT_EQ(after.at(mirrored).height, after.at(sample).height)
-                        << "sample " << sample.x << ", " << sample.z << " against " << mirrored.x << ", " << mirrored.z;
-                    const Change there = changeAt(before, after, mirrored);
-                    EXPECT_EQ(there.painted, change.painted) << "sample " << sample.x << ", " << sample.z;
+                    ++changed;
+                    ++halves[0][sample.x < 24];
+                    ++halves[1][sample.z < 24];
+                    const struct {
+                        bool applies;
+                        MirrorTransform transform;
+                    } images[] = {
+                        {mode.acrossX, {true, false}}, {mode.acrossZ, {false, true}}, {mode.halfTurn, {true, true}}};
+                    for (const auto& image : images) {
+                        if (!image.applies)
+                            continue;
+                        const GridSample mirrored = mirrorSample(image.transform, extent, sample);
+                        // Exactly: ground that mirrors itself stays mirrored, sample for sample.
+                        EXPECT_EQ(after.at(mirrored).height, after.at(sample).height)
+                            << "sample " << sample.x << ", " << sample.z << " against " << mirrored.x << ", "
+                            << mirrored.z;
+                        const Change there = changeAt(before, after, mirrored);
+                        EXPECT_EQ(there.painted, change.painted) << "sample " << sample.x << ", " << sample.z;
+                    }
+                }
+                ASSERT_GT(changed, 8) << "the stroke changed too little to judge";
+                // Each line the mode mirrors across has changes on both sides of it; a line it does
+                // not mirror across has them on one side only (the stroke is away from it).
+                const bool acrossX = mode.acrossX || mode.halfTurn;
+                const bool acrossZ = mode.acrossZ || mode.halfTurn;
+                if (place.apart) {
+                    EXPECT_EQ(halves[0][0] > 0 && halves[0][1] > 0, acrossX);
+                    EXPECT_EQ(halves[1][0] > 0 && halves[1][1] > 0, acrossZ);
+                }
+
+                ASSERT_TRUE(undoStroke(*editor));
+                const GroundState undone = ground();
+                for (const auto& [sample, state] : before) {
+                    ASSERT_EQ(undone.at(sample).height, state.height) << "sample " << sample.x << ", " << sample.z;
+                    ASSERT_EQ(undone.at(sample).material, state.material) << "sample " << sample.x << ", " << sample.z;
                 }
             }
-            ASSERT_GT(changed, 8) << "the stroke changed too little to judge";
-            // Each line the mode mirrors across has changes on both sides of it; a line it does
-            // not mirror across has them on one side only (the stroke is away from it).
-            const bool acrossX = mode.acrossX || mode.halfTurn;
-            const bool acrossZ = mode.acrossZ || mode.halfTurn;
-            if (place.apart) {
-                EXPECT_EQ(halves[0][0] > 0 && halves[0][1] > 0, acrossX);
-                EXPECT_EQ(halves[1][0] > 0 && halves[1][1] > 0, acrossZ);
-            }
-
-            ASSERT_TRUE(undoStroke(*editor));
-            const GroundState undone = ground();
-            for (const auto& [sample, state] : before) {
-                ASSERT_EQ(undone.at(sample).height, state.height) << "sample " << sample.x << ", " << sample.z;
-                ASSERT_EQ(undone.at(sample).material, state.material) << "sample " << sample.x << ", " << sample.z;
-            }
-          }
         }
     }
 }

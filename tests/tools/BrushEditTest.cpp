@@ -163,8 +163,8 @@ TEST(BrushEdit, ABroadStrokeOnAFullMapSplitsOnlySquaresWhoseBytesChange)
     int reachedShared = 0;
     for (int n = 0; n < 24; ++n) {
         const int block = blockAt(*landscape, 13 + n / 4, 16);
-        const EditResult result =
-            runToolFrame(*landscape, settings, pickAtVertex(*landscape, block, cellIndex(4 * (n % 4) + 2, 8)), frame, &history);
+        const PickResult pick = pickAtVertex(*landscape, block, cellIndex(4 * (n % 4) + 2, 8));
+        const EditResult result = runToolFrame(*landscape, settings, pick, frame, &history);
         ASSERT_FALSE(result.refused);
         for (int k = 0; k < result.footprint.count; ++k) {
             const int b = result.footprint.blocks[k];
