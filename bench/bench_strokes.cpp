@@ -12,6 +12,7 @@
 #include "tools/ErosionBrush.h"
 #include "tools/HeightTool.h"
 #include "tools/Mirror.h"
+#include "tools/ToolFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,23 +104,18 @@ void BM_ToolFrame(benchmark::State& state)
     const PickResult pick = editor->pick;
     BrushFrame frame;
     frame.apply = true;
-    static EditResult result, copy;
+    static EditResult result, copies[kMaxMirrorCopies];
+    const MaterialRules rules;
     for (auto _ : state) {
         tools.strength = -tools.strength;
         if (tools.tool == Tool::Erode) {
             applyErosionBrush(landscape, tools, pick, frame, nullptr, result);
             continue;
         }
-        applyHeightTool(landscape, tools, pick, frame, nullptr, result);
-        if (state.range(0) == kRaiseMirrored) {
-            const MirrorExtent extent = mirrorExtent(landscape.geometry);
-            const GridSample centre = brushCentreSample(landscape.geometry, pick);
-            for (const MirrorTransform& transform : mirrorTransforms(MirrorMode::Point)) {
-                PickResult mirrored;
-                if (pickAtSample(landscape.geometry, mirrorSample(transform, extent, centre), mirrored))
-                    applyHeightTool(landscape, tools, mirrored, frame, nullptr, copy);
-            }
-        }
+        // The frame driver's own call: the mirrored stroke goes through the brush edit path.
+        MirrorResults images{copies, 0};
+        const MirrorMode mirror = state.range(0) == kRaiseMirrored ? MirrorMode::Point : MirrorMode::Off;
+        applyToolFrame(landscape, tools, rules, mirror, pick, frame, nullptr, result, images);
     }
     state.SetLabel(strokeName(int(state.range(0))));
 }

@@ -6,27 +6,31 @@
 #include "app/RecordBudget.h"
 #include "landscape/Compaction.h"
 
+#include <utility>
+
 void askAboutRecordBudget(EditorState& state, LoopHost& host)
 {
-    if (state.refusedRamp) {
-        RefusedRamp refused = *state.refusedRamp;
-        state.refusedRamp.reset();
-        const int freed = planLandscapeCompaction(state.landscape).freed();
-        const BudgetChoice choice =
-            askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing), freed));
-        if (choice == BudgetChoice::Cancel)
+    if (!state.refusedEdit)
+        return;
+    RefusedEdit refused = std::move(*state.refusedEdit);
+    state.refusedEdit.reset();
+    if (!refused.ramp) {
+        // A stroke whose button came up before the box could ask is over.
+        if (!state.stroke.active)
             return;
-        refused.ramp.linked = choice == BudgetChoice::LinkedEditing;
-        makeRamp(state, refused.ramp);
-        return;
+        state.stroke.budgetAsked = true;
     }
-    StrokeState& stroke = state.stroke;
-    if (!stroke.active || !stroke.refused || stroke.budgetAsked)
-        return;
-    stroke.budgetAsked = true;
     const int freed = planLandscapeCompaction(state.landscape).freed();
-    if (askRecordBudget(state, host, budgetQuestion(state, freed)) == BudgetChoice::Cancel)
+    const BudgetChoice choice =
+        askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs), freed));
+    if (choice == BudgetChoice::Cancel)
         return;
-    // The frame that was refused, again: a new stroke begins where the refused one was.
-    runTool(state);
+    // The refused edit, again: a ramp linked or after compaction; a stroke's frame as a new
+    // stroke where the refused one was.
+    if (refused.ramp) {
+        refused.ramp->linked = choice == BudgetChoice::LinkedEditing;
+        makeRamp(state, *refused.ramp);
+    } else {
+        runTool(state);
+    }
 }

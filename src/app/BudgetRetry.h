@@ -1,5 +1,5 @@
-// Edits refused a block record, asked about after the frame that refused them: the budget box
-// (RecordBudget.h) and, on a way on, the edit again.
+// An edit refused a block record (one record, EditorState::refusedEdit), asked about after the
+// frame that refused it: the budget box (RecordBudget.h) and, on a way on, the edit again.
 #pragma once
 
 class LoopHost;

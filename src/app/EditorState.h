@@ -34,10 +34,7 @@
 struct StrokeState {
     bool active = false;
     float flattenTarget = 0.0f;  // the height under the brush centre when the stroke began
-    // The stroke met a square that cannot get a record of its own; the budget box asks once
-    // per stroke what to do (RecordBudget.h).
-    bool refused = false;
-    int refusedSharing = 0;
+    // The budget box asked about this stroke (it asks once per stroke, RecordBudget.h).
     bool budgetAsked = false;
     // Linked editing, taken from the tool settings when the stroke began.
     bool linked = false;
@@ -46,18 +43,21 @@ struct StrokeState {
 };
 
 // Mirrored editing: the mode key X cycles, and what this frame's tool did at each mirrored
-// place of the pick (the frame driver's copies of the stroke, see FrameDriver.cpp).
+// place of the pick (its images, made by the brush edit path or the ramp, see ToolFrame.h).
 struct MirrorState {
     MirrorMode mode = MirrorMode::Off;
     EditResult copies[kMaxMirrorCopies];
     int copyCount = 0;
 };
 
-// A ramp refused a record: the ramp, and how many other squares share the record of the
-// square it could not change.
-struct RefusedRamp {
-    RampStroke ramp;
+// An edit refused a block record, for the budget box to ask about once: how many other
+// squares share the record of the square it could not change, how many records it needed,
+// and for a ramp (which made nothing) the ramp to make again; a refused stroke runs its tool
+// again at the pick instead.
+struct RefusedEdit {
     int sharing = 0;
+    int needs = 0;
+    std::optional<RampStroke> ramp;
 };
 
 // The material rules of the rules brush and of "apply to the landscape": the file the user
@@ -86,8 +86,8 @@ struct EditorState {
     MirrorState mirror;
     StrokeState stroke;
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
-    // A ramp that was refused a record and made nothing, for the budget box to ask about.
-    std::optional<RefusedRamp> refusedRamp;
+    // The edit refused a record that the budget box asks about after this frame.
+    std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;
     // When the last frame began and how long after the one before, for the menu's animations.
     std::chrono::steady_clock::time_point frameStart{};

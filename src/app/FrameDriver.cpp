@@ -17,14 +17,12 @@
 #include "render/TerrainLight.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
+#include "tools/BrushRings.h"
 #include "tools/DragPan.h"
-#include "tools/ErosionBrush.h"
 #include "tools/GroundUnderCursor.h"
-#include "tools/HeightTool.h"
-#include "tools/MaterialRulesTool.h"
 #include "tools/Mirror.h"
 #include "tools/Overview.h"
-#include "tools/TexturePaint.h"
+#include "tools/ToolFrame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,50 +87,6 @@ void followStroke(EditorState& state, bool editing)
     }
 }
 
-// The current tool (painting, the rules brush, erosion or a height tool) as one frame of the stroke at `pick`.
-// `mirrored` is the transform of a mirrored copy, null for the pick itself: an erosion copy
-// lays its ground out mirrored, so that mirrored ground weathers alike.
-void applyCurrentTool(EditorState& state, const PickResult& pick, const BrushFrame& frame,
-                      const MirrorTransform* mirrored, EditResult& result)
-{
-    if (state.tools.painting()) {
-        applyTextureBrush(state.landscape, state.tools, pick, frame, &state.history, result);
-    } else if (state.tools.tool == Tool::Rules) {
-        applyRulesBrush(state.landscape, state.rules.rules, state.tools.radius, pick, frame, &state.history, result);
-    } else if (state.tools.tool == Tool::Erode) {
-        ErosionBrushSettings erosion;
-        if (mirrored) {
-            erosion.flipX = mirrored->flipX;
-            erosion.flipZ = mirrored->flipZ;
-        }
-        applyErosionBrush(state.landscape, state.tools, pick, frame, &state.history, result, erosion);
-    } else {
-        applyHeightTool(state.landscape, state.tools, pick, frame, &state.history, result);
-    }
-}
-
-// Mirrored editing: the frame's tool again at each mirrored place of the brush centre, with
-// the same frame (so linked editing and the flatten height carry over) and the same history,
-// so every copy belongs to the stroke. A place no block holds, or one a copy before it took
-// (a centre on a mirror line), gets no copy.
-void applyMirroredCopies(EditorState& state, const BrushFrame& frame)
-{
-    MirrorState& mirror = state.mirror;
-    const BlockGeometry& geometry = state.landscape.geometry;
-    const MirrorExtent extent = mirrorExtent(geometry);
-    const GridSample centre = brushCentreSample(geometry, state.pick);
-    GridSample taken[1 + kMaxMirrorCopies] = {centre};
-    int takenCount = 1;
-    for (const MirrorTransform& transform : mirrorTransforms(mirror.mode)) {
-        const GridSample place = mirrorSample(transform, extent, centre);
-        PickResult pick;
-        if (std::find(taken, taken + takenCount, place) != taken + takenCount || !pickAtSample(geometry, place, pick))
-            continue;
-        taken[takenCount++] = place;
-        applyCurrentTool(state, pick, frame, &transform, mirror.copies[mirror.copyCount++]);
-    }
-}
-
 }  // namespace
 
 // At most one tool a frame: drag panning with Ctrl and the right button alone, else the
@@ -165,10 +119,12 @@ void runTool(EditorState& state)
         if (!state.overview)
             dragPan(state.landscape.geometry, state.pick, state.camera, result);
     } else if (!pointer.rightButton) {
-        applyCurrentTool(state, state.pick, frame, nullptr, result);
+        MirrorResults images{state.mirror.copies, 0};
+        applyToolFrame(state.landscape, state.tools, state.rules.rules, state.mirror.mode, state.pick, frame,
+                       &state.history, result, images);
+        state.mirror.copyCount = images.count;
         if (!state.tools.painting())
             state.camera.panAnchor = Vec3{};
-        applyMirroredCopies(state, frame);
     }
     followToolFrame(state, result);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)

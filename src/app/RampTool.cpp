@@ -3,58 +3,23 @@
 #include "app/EditorState.h"
 #include "app/Strokes.h"
 #include "tools/Ramp.h"
-
-#include <vector>
-
-namespace {
-
-// The ramp `ramp` at each of its mirrored places while mirrored editing is on. A copy keeps
-// the heights of the ramp's ends, so both sides rise alike.
-std::vector<RampStroke> mirroredRamps(const EditorState& state, const RampStroke& ramp)
-{
-    std::vector<RampStroke> copies;
-    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
-    for (const MirroredSegment& image : mirrorSegment(state.mirror.mode, extent, ramp.foot, ramp.head)) {
-        RampStroke copy = ramp;
-        copy.foot = image.from;
-        copy.head = image.to;
-        copies.push_back(copy);
-    }
-    return copies;
-}
-
-// The band of the ramp `ramp` at each of its mirrored places, for the overlay.
-void showMirroredBands(EditorState& state, const RampStroke& ramp)
-{
-    MirrorState& mirror = state.mirror;
-    for (const RampStroke& copy : mirroredRamps(state, ramp))
-        mirror.copies[mirror.copyCount++].band = rampBand(state.landscape.geometry, copy);
-}
-
-}  // namespace
+#include "tools/ToolFrame.h"
 
 bool makeRamp(EditorState& state, const RampStroke& ramp)
 {
     beginStroke(state);
-    applyRamp(state.landscape, ramp, &state.history, state.lastEdit);
+    MirrorResults images{state.mirror.copies, 0};
+    const EditResult* refused =
+        applyMirroredRamp(state.landscape, ramp, state.mirror.mode, &state.history, state.lastEdit, images);
+    state.mirror.copyCount = images.count;
     followToolFrame(state, state.lastEdit);
-    const EditResult* refused = state.lastEdit.refused ? &state.lastEdit : nullptr;
-    MirrorState& mirror = state.mirror;
-    mirror.copyCount = 0;
-    for (const RampStroke& copy : mirroredRamps(state, ramp)) {
-        if (refused)
-            break;
-        EditResult& result = mirror.copies[mirror.copyCount++];
-        applyRamp(state.landscape, copy, &state.history, result);
-        followToolFrame(state, result);
-        if (result.refused)
-            refused = &result;
-    }
+    for (int copy = 0; copy < images.count; ++copy)
+        followToolFrame(state, state.mirror.copies[copy]);
     if (!refused) {
         endStroke(state);
         return true;
     }
-    state.refusedRamp = RefusedRamp{ramp, refused->refusedSharing};
+    state.refusedEdit = RefusedEdit{refused->refusedSharing, refused->refusedNeeds, ramp};
     discardStroke(state);
     return false;
 }
@@ -86,7 +51,8 @@ void runRampTool(EditorState& state, bool overLandscape, bool editing)
     if (drag.active || ground.onLandscape) {
         const RampStroke shown =
             drag.active ? rampOfDrag(drag, state.tools, pointer.shift) : rampAt(ground, state.tools, pointer.shift);
-        result.band = rampBand(state.landscape.geometry, shown);
-        showMirroredBands(state, shown);
+        MirrorResults images{state.mirror.copies, 0};
+        showMirroredRamp(state.landscape.geometry, shown, state.mirror.mode, result, images);
+        state.mirror.copyCount = images.count;
     }
 }

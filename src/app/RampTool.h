@@ -13,5 +13,5 @@ void runRampTool(EditorState& state, bool overLandscape, bool editing);
 
 // Makes `ramp` and its mirrored copies as one stroke of the edit history. When any of them is
 // refused a record, nothing of the ramp stays (what its copies before made is taken back) and
-// `state.refusedRamp` holds it for the budget box; false then.
+// `state.refusedEdit` holds it for the budget box; false then.
 bool makeRamp(EditorState& state, const RampStroke& ramp);

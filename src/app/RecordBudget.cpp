@@ -7,6 +7,8 @@
 #include "app/Strokes.h"
 #include "landscape/Compaction.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string counted(int count, const char* one, const char* many)
@@ -22,18 +24,17 @@ std::string landscapeName(const EditorState& state)
 
 }  // namespace
 
-std::string sharedSquareRefusal(const EditorState& state, int others)
+std::string sharedSquareRefusal(const EditorState& state, int others, int needs)
 {
-    return landscapeName(state) + " holds " + std::to_string(state.landscape.file.blockRecordCount()) +
-           " block records, the most a map can name; this square shares its ground with " +
-           counted(others, "other", "others") + " and cannot be changed on its own.\n\n" +
+    const int held = state.landscape.file.blockRecordCount();
+    const int left = std::max(kMaxBlockRecords - held, 0);
+    return landscapeName(state) + " holds " + std::to_string(held) + " of the " + std::to_string(kMaxBlockRecords) +
+           " block records a map can name: this edit needs " + counted(needs, "more", "more") + " and " +
+           (left == 0 ? std::string("none is") : std::to_string(left) + (left == 1 ? " is" : " are")) +
+           " left. This square shares its ground with " + counted(others, "other", "others") +
+           " and cannot be changed on its own.\n\n" +
            "Linked editing changes the record they share: all " + std::to_string(others + 1) +
            " squares change together.";
-}
-
-BudgetQuestion budgetQuestion(const EditorState& state, int freed)
-{
-    return budgetQuestion(sharedSquareRefusal(state, state.stroke.refusedSharing), freed);
 }
 
 BudgetQuestion budgetQuestion(const std::string& refusal, int freed)

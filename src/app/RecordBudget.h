@@ -11,24 +11,21 @@ struct EditorState;
 // What the budget box offers, in the order of its buttons: Return takes the first, Escape the last.
 enum class BudgetChoice { LinkedEditing, Compact, Cancel };
 
-// The budget box's text and buttons for the stroke under way, which was refused a record:
-// "Linked editing" always, "Compact" when compaction would free `freed` records (above 0), and
-// "Cancel" last.
+// The budget box's text and buttons for an edit refused a record: `refusal` says why (its
+// first paragraph), then the buttons: "Linked editing" always, "Compact" when compaction would
+// free `freed` records (above 0), and "Cancel" last.
 struct BudgetQuestion {
     std::string text;
     std::vector<std::string> buttons;
     std::vector<BudgetChoice> choices;  // what each button does
 };
-BudgetQuestion budgetQuestion(const EditorState& state, int freed);
-
-// The same for any edit refused a record: `refusal` says why (its first paragraph), then the
-// buttons as above.
 BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
 
-// "“full.lnd” holds 255 block records, the most a map can name; this square shares its ground
-// with 1 other and cannot be changed on its own." and the paragraph on linked editing, for an
-// edit refused at a square that shares its record with `others`.
-std::string sharedSquareRefusal(const EditorState& state, int others);
+// "“full.lnd” holds 255 of the 255 block records a map can name: this edit needs 2 more and
+// none is left. This square shares its ground with 1 other and cannot be changed on its own."
+// and the paragraph on linked editing, for an edit that needed `needs` new records and was
+// refused at a square that shares its record with `others`.
+std::string sharedSquareRefusal(const EditorState& state, int others, int needs);
 
 // Asks the budget box `question` for an edit refused a record and takes the way on chosen:
 // "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see

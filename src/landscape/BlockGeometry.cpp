@@ -2,6 +2,7 @@
 // edited heights back into the records before a save.
 #include "landscape/BlockGeometry.h"
 
+#include "landscape/CellHeights.h"
 #include "landscape/LandscapeFile.h"
 
 #include <algorithm>
@@ -90,16 +91,6 @@ void buildOneBlock(const BlockRecord& record, int a, int c, int b, BlockGeometry
     info.mapRow = c;
 }
 
-// Truncation toward zero, kept to the 16 bits a cell holds. Values beyond the int32 range
-// (never produced by the tools) saturate instead of being undefined.
-uint16_t storedHeight(float y)
-{
-    if (!(y == y))
-        return 0;
-    const double clamped = std::fmax(-2147483648.0, std::fmin(2147483647.0, double(y)));
-    return uint16_t(uint32_t(int32_t(clamped)));
-}
-
 }  // namespace
 
 void buildBlocks(const LandscapeFile& file, BlockGeometry& geometry)
@@ -132,12 +123,8 @@ void writeBackHeights(const BlockGeometry& geometry, LandscapeFile& file)
 {
     for (int b = 0; b < geometry.blockCount; ++b) {
         BlockRecord& record = recordOfBlock(file, geometry, b);
-        for (int k = 0; k < kCellsPerBlock; ++k) {
-            // Heights a file can hold convert directly (the same truncation as the full rule,
-            // several times faster); anything else takes the full rule. The recovery copy
-            // runs this inside a frame.
-            const float y = geometry.vertexPositions[b][k].y;
-            record.cells[k].height = y >= 0.0f && y < 65536.0f ? uint16_t(int32_t(y)) : storedHeight(y);
-        }
+        // The recovery copy runs this inside a frame: storedHeight is two tests and a cast.
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            record.cells[k].height = storedHeight(geometry.vertexPositions[b][k].y);
     }
 }

@@ -119,14 +119,9 @@ CompactionPlan compactLandscape(Landscape& landscape)
     if (!plan.changesImage())
         return plan;
 
-    std::vector<uint8_t> image = compactedImage(file, plan);
-    auto bytes = std::make_unique<uint8_t[]>(image.size());
-    std::memcpy(bytes.get(), image.data(), image.size());
     // Made from an image that passed the loader's checks, with every entry naming a record kept.
-    std::string error;
-    const bool loaded = file.loadFromBytes(std::move(bytes), image.size(), "landscape", error);
-    assert(loaded);
-    (void)loaded;
+    if (!file.reloadImage(compactedImage(file, plan)))
+        return plan;
     for (int b = 0; b < geometry.blockCount; ++b) {
         BlockInfo& info = geometry.blockInfo[b];
         info.recordNumber = plan.blockMap[kMapSide * info.mapRow + info.mapColumn];

@@ -13,10 +13,11 @@ constexpr float kSeaLevel = 6.0f;  // ground at or below this is under water
 
 }  // namespace
 
-uint16_t storedHeight(float height)
+uint16_t wholeHeight(float height)
 {
-    const float clamped = height < 0.0f ? 0.0f : (height > 2048.0f ? 2048.0f : height);
-    return uint16_t(std::lround(clamped));
+    // Generated ground is continuous: it takes the nearest whole height, which the cell then
+    // stores as it is.
+    return storedHeight(std::round(clampHeight(height)));
 }
 
 GroundGrid::GroundGrid(int firstColumn, int firstRow, int columns, int rows, const GroundField& field)
@@ -94,7 +95,7 @@ void fillBlock(BlockRecord& block, const GroundGrid& grid, int column, int row, 
         for (int i = 0; i < kCellsPerSide; ++i) {
             const int gc = column + i, gr = row + j;
             CellRecord& cell = block.cells[i + kCellsPerSide * j];
-            cell.height = storedHeight(grid.at(gc, gr).height);
+            cell.height = wholeHeight(grid.at(gc, gr).height);
             cell.attributes = cellAttributes(grid.at(gc, gr), grid.slope(gc, gr), gc, gr, wrap);
             // Split the square along its flatter diagonal, as a surveyor would: the one
             // joining (i + 1, j) and (i, j + 1) when that pair is closer in height.

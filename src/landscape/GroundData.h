@@ -4,6 +4,7 @@
 // seeds, so every run gives the same bytes.
 #pragma once
 
+#include "landscape/CellHeights.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/Records.h"
 
@@ -49,8 +50,9 @@ struct Ground {
 
 using GroundField = std::function<Ground(int column, int row)>;
 
-// Heights in world units as stored: rounded and clamped to 0..2048.
-uint16_t storedHeight(float height);
+// The height a cell stores for ground of height `height`: the nearest whole height within
+// 0 ... kHighestHeight (0 for a NaN).
+uint16_t wholeHeight(float height);
 
 // Ground sampled once over a rectangle of grid points, with a margin of one point for the
 // slopes at its edges.
@@ -59,7 +61,7 @@ public:
     GroundGrid(int firstColumn, int firstRow, int columns, int rows, const GroundField& field);
 
     const Ground& at(int column, int row) const;
-    float height(int column, int row) const { return storedHeight(at(column, row).height); }
+    float height(int column, int row) const { return wholeHeight(at(column, row).height); }
     // Steepness as rise over run between the neighbouring grid points, 17 units apart.
     float slope(int column, int row) const;
 

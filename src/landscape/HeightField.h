@@ -3,12 +3,14 @@
 // 1/4096 world units, so a total is an exact sum of integers whatever order it is added in.
 #pragma once
 
+#include "landscape/CellHeights.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 constexpr int32_t kFieldUnit = 4096;                     // fixed-point steps per world unit
-constexpr int32_t kFieldCeiling = 2048 * kFieldUnit;     // the highest height a tool writes
+constexpr int32_t kFieldCeiling = kHighestHeight * kFieldUnit;  // the highest height a tool writes
 constexpr int kFullWeight = 256;                         // a point that may change freely
 
 struct HeightField {

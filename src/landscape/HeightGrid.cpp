@@ -3,6 +3,7 @@
 #include "landscape/HeightGrid.h"
 
 #include "landscape/BlockGeometry.h"
+#include "landscape/CellHeights.h"
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/SampleHolders.h"
@@ -10,16 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-namespace {
-
-constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;  // 16
-
-// The height a save would store for a vertex height the tools can produce (0 .. 2048); the
-// rest of the 16-bit range converts the same way.
-uint16_t storedHeight(float y) { return y >= 0.0f && y < 65536.0f ? uint16_t(int32_t(y)) : uint16_t(0); }
-
-}  // namespace
 
 HeightGrid heightGridOfFile(const LandscapeFile& file)
 {
@@ -47,13 +38,13 @@ HeightGrid heightGridOfGeometry(const BlockGeometry& geometry, int left, int top
     const int right = left + grid.width;
     const int bottom = top + grid.depth;
     for (int a = kMapSide - 1; a >= 0; --a) {
-        const int x0 = kSquaresPerBlockSide * a;
-        if (x0 > right - 1 || x0 + kSquaresPerBlockSide < left)
+        const int x0 = kSquaresPerSide * a;
+        if (x0 > right - 1 || x0 + kSquaresPerSide < left)
             continue;
         for (int c = kMapSide - 1; c >= 0; --c) {
-            const int z0 = kSquaresPerBlockSide * c;
+            const int z0 = kSquaresPerSide * c;
             const int b = squares.at(a, c);
-            if (b < 0 || z0 > bottom - 1 || z0 + kSquaresPerBlockSide < top)
+            if (b < 0 || z0 > bottom - 1 || z0 + kSquaresPerSide < top)
                 continue;
             const Vec3* positions = geometry.vertexPositions[b];
             for (int j = std::max(0, top - z0); j < kCellsPerSide && z0 + j < bottom; ++j)

@@ -10,13 +10,12 @@
 
 namespace {
 
-constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;  // 16
 
 std::size_t pixelIndex(int column, int row) { return std::size_t(row) * kHeightmapSide + std::size_t(column); }
 
 std::size_t blockPixel(int a, int c, int i, int j)
 {
-    return pixelIndex(kSquaresPerBlockSide * a + i, kSquaresPerBlockSide * c + j);
+    return pixelIndex(kSquaresPerSide * a + i, kSquaresPerSide * c + j);
 }
 
 // The block record named by map square (a, c), or 0.
@@ -159,8 +158,8 @@ HeightImage stretchOverBlocks(const HeightImage& image, int firstColumn, int fir
     out.width = out.height = kHeightmapSide;
     out.bitDepth = image.bitDepth;
     out.values.assign(kHeightmapPixels, 0);
-    const int across = kSquaresPerBlockSide * columns;  // samples span `across` + 1 pixels
-    const int down = kSquaresPerBlockSide * rows;
+    const int across = kSquaresPerSide * columns;  // samples span `across` + 1 pixels
+    const int down = kSquaresPerSide * rows;
     const auto source = [&](int x, int y) { return double(image.values[std::size_t(y) * image.width + x]); };
     for (int j = 0; j <= down; ++j) {
         const double v = down == 0 ? 0.0 : double(j) * (image.height - 1) / down;
@@ -175,7 +174,7 @@ HeightImage stretchOverBlocks(const HeightImage& image, int firstColumn, int fir
             const double top = source(x0, y0) * (1.0 - fx) + source(x1, y0) * fx;
             const double bottom = source(x0, y1) * (1.0 - fx) + source(x1, y1) * fx;
             const double value = top * (1.0 - fy) + bottom * fy;
-            out.values[pixelIndex(kSquaresPerBlockSide * firstColumn + i, kSquaresPerBlockSide * firstRow + j)] =
+            out.values[pixelIndex(kSquaresPerSide * firstColumn + i, kSquaresPerSide * firstRow + j)] =
                 uint16_t(std::lround(value));
         }
     }

@@ -3,6 +3,7 @@
 // landscape; importing writes them back into a copy of its image.
 #pragma once
 
+#include "landscape/CellHeights.h"
 #include "landscape/Records.h"
 
 #include <cstddef>
@@ -12,9 +13,8 @@
 
 class LandscapeFile;
 
-constexpr int kHeightmapSide = kMapSide * (kCellsPerSide - 1) + 1;  // 513
+constexpr int kHeightmapSide = kMapSide * kSquaresPerSide + 1;  // 513
 constexpr std::size_t kHeightmapPixels = std::size_t(kHeightmapSide) * kHeightmapSide;
-constexpr int kHighestHeight = 2048;
 
 struct Heightmap {
     std::vector<uint16_t> heights;  // kHeightmapPixels, rows from row 0; 0 where no block is

@@ -7,6 +7,7 @@
 #include "landscape/SafeWrite.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -206,6 +207,21 @@ bool LandscapeFile::load(const std::string& path, std::string& error, FileStamp*
     if (opened)
         *opened = stampOf(st);
     return true;
+}
+
+bool LandscapeFile::reloadImage(std::unique_ptr<uint8_t[]> bytes, std::size_t size)
+{
+    std::string error;
+    const bool loaded = loadFromBytes(std::move(bytes), size, "landscape image", error);
+    assert(loaded);
+    return loaded;
+}
+
+bool LandscapeFile::reloadImage(const std::vector<uint8_t>& image)
+{
+    auto bytes = std::make_unique<uint8_t[]>(image.size());
+    std::memcpy(bytes.get(), image.data(), image.size());
+    return reloadImage(std::move(bytes), image.size());
 }
 
 bool LandscapeFile::loadFromBytes(std::unique_ptr<uint8_t[]> bytes, std::size_t size, const std::string& name,

@@ -45,6 +45,12 @@ public:
     bool loadFromBytes(std::unique_ptr<uint8_t[]> bytes, std::size_t size, const std::string& name,
                        std::string& error);
 
+    // Replaces the image with one the program made from a loaded image, in its stored form (a
+    // record appended or dropped; a compacted, stitched or eroded copy). Such an image passes
+    // the loader's checks; one that does not is our fault: asserted, and the loaded image stays.
+    bool reloadImage(std::unique_ptr<uint8_t[]> bytes, std::size_t size);
+    bool reloadImage(const std::vector<uint8_t>& image);
+
     // Frees the image; afterwards nothing is loaded.
     void release();
 

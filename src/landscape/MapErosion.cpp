@@ -41,7 +41,7 @@ MapWindow coveredWindow(const Heightmap& map)
             if (!map.covered[pixel])
                 continue;
             const std::size_t p = window.field.index(x, z);
-            window.field.heights[p] = std::min<int32_t>(map.heights[pixel], 2048) * kFieldUnit;
+            window.field.heights[p] = std::min<int32_t>(map.heights[pixel], kHighestHeight) * kFieldUnit;
             window.field.weights[p] = kFullWeight;
         }
     return window;
@@ -135,12 +135,12 @@ bool erodeLandscape(Landscape& landscape, const MapErosionSettings& settings, co
     if (!importHeights(file, heights, name, options, image, error))
         return false;
     const int records = file.blockRecordCount();
-    auto bytes = std::make_unique<uint8_t[]>(image.size());
-    std::memcpy(bytes.get(), image.data(), image.size());
     // The image passed the loader's checks and changed only in heights, attribute bits and
     // appended copies of valid records.
-    if (!file.loadFromBytes(std::move(bytes), image.size(), name, error))
+    if (!file.reloadImage(image)) {
+        error = name + ": the eroded landscape could not be taken in; nothing was changed";
         return false;
+    }
     landscape.geometry.blockCount = 0;
     deriveLandscape(landscape);
     summary.recordsAdded = file.blockRecordCount() - records;

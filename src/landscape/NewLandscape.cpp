@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;
 
 // The material that most cells of the landscape's blocks in use carry; 0 without blocks.
 uint16_t commonestMaterial(const LandscapeFile& file)
@@ -113,8 +112,8 @@ NewLandscape buildNewLandscape(const NewLandscapePlan& plan)
         const int x = std::clamp(column, 0, kHeightmapSide - 1), y = std::clamp(row, 0, kHeightmapSide - 1);
         return ground::Ground{float((*plan.heights)[std::size_t(y) * kHeightmapSide + std::size_t(x)]), 0.0f, 1.0f};
     };
-    const ground::GroundGrid grid(plan.firstColumn * kSquaresPerBlockSide, plan.firstRow * kSquaresPerBlockSide,
-                                  plan.columns * kSquaresPerBlockSide + 1, plan.rows * kSquaresPerBlockSide + 1, field);
+    const ground::GroundGrid grid(plan.firstColumn * kSquaresPerSide, plan.firstRow * kSquaresPerSide,
+                                  plan.columns * kSquaresPerSide + 1, plan.rows * kSquaresPerSide + 1, field);
     // One material over all cells: the one the source landscape uses most, or that of level
     // ground at the plan's height, so that the squares of a flat map come out alike.
     const bool oneMaterial = from || !plan.heights;
@@ -123,7 +122,7 @@ NewLandscape buildNewLandscape(const NewLandscapePlan& plan)
     PlanSquares squares(plan);
     for (int s = 0; s < squares.count(); ++s) {
         BlockRecord& block = squares.record(s);
-        ground::fillBlock(block, grid, squares.column(s) * kSquaresPerBlockSide, squares.row(s) * kSquaresPerBlockSide);
+        ground::fillBlock(block, grid, squares.column(s) * kSquaresPerSide, squares.row(s) * kSquaresPerSide);
         if (oneMaterial)
             for (CellRecord& cell : block.cells)
                 cell.attributes = uint16_t((cell.attributes & kDiagonalBit) | material);
@@ -181,12 +180,8 @@ std::vector<uint8_t> makeNewLandscape(const NewLandscapePlan& plan)
 void settleBorderWords(std::vector<uint8_t>& image)
 {
     LandscapeFile file;
-    auto bytes = std::make_unique<uint8_t[]>(image.size());
-    std::memcpy(bytes.get(), image.data(), image.size());
-    std::string error;
-    const bool loaded = file.loadFromBytes(std::move(bytes), image.size(), "landscape image", error);
-    assert(loaded);
-    (void)loaded;
+    if (!file.reloadImage(image))
+        return;
 
     // The words a stitch writes come from cells that stitching never writes, except the
     // corner opposite the origin, which comes from a cell the previous stitch wrote; so the

@@ -9,9 +9,8 @@
 void ruleWordsOfSquare(const std::vector<int8_t>& materials, int a, int c, const CellRecord* source, uint16_t* words)
 {
     assert(materials.size() == kHeightmapPixels);
-    constexpr int kSquares = kCellsPerSide - 1;
     for (int j = 0; j < kCellsPerSide; ++j) {
-        const int8_t* row = &materials[std::size_t(kSquares * c + j) * kHeightmapSide + std::size_t(kSquares * a)];
+        const int8_t* row = &materials[std::size_t(kSquaresPerSide * c + j) * kHeightmapSide + std::size_t(kSquaresPerSide * a)];
         for (int i = 0; i < kCellsPerSide; ++i) {
             const int k = i + kCellsPerSide * j;
             const uint16_t word = source[k].attributes;

@@ -45,10 +45,7 @@ bool giveBlockOwnRecord(LandscapeFile& file, BlockGeometry& geometry, int block)
     reinterpret_cast<BlockRecord*>(out + recordsEnd)->recordNumber = number;
 
     // The image passed the loader's checks before and only grew by a valid record.
-    std::string error;
-    const bool loaded = file.loadFromBytes(std::move(bytes), size, "landscape", error);
-    assert(loaded);
-    if (!loaded)
+    if (!file.reloadImage(std::move(bytes), size))
         return false;
     geometry.blockInfo[block].recordNumber = number;
     return true;
@@ -75,9 +72,6 @@ void returnBlockToSharedRecord(LandscapeFile& file, BlockGeometry& geometry, int
     const BlockInfo& info = geometry.blockInfo[block];
     header->blockMap[kMapSide * info.mapRow + info.mapColumn] = uint8_t(sharedRecord);
 
-    std::string error;
-    const bool loaded = file.loadFromBytes(std::move(bytes), size, "landscape", error);
-    assert(loaded);
-    (void)loaded;
-    geometry.blockInfo[block].recordNumber = sharedRecord;
+    if (file.reloadImage(std::move(bytes), size))
+        geometry.blockInfo[block].recordNumber = sharedRecord;
 }

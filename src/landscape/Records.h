@@ -10,6 +10,7 @@ constexpr int kMaxBlocks = kMapSide * kMapSide;    // 1024
 constexpr int kMaxBlockRecords = 255;              // a map entry is one byte: records 1 .. 255
 constexpr int kCellsPerSide = 17;                  // a block is 17 x 17 cells (height samples)
 constexpr int kCellsPerBlock = kCellsPerSide * kCellsPerSide;  // 289
+constexpr int kSquaresPerSide = kCellsPerSide - 1;  // 16 grid squares across a block
 constexpr int kTrianglesPerBlock = 512;            // 16 x 16 squares of two triangles
 constexpr int kMaxMaterials = 16;                  // the material index is four bits
 constexpr int kCellSpacing = 17;                   // world units between cells

@@ -25,16 +25,29 @@ public:
     template <typename Visit>
     void forEachHolder(int x, int z, Visit visit) const
     {
-        constexpr int kSquares = kCellsPerSide - 1;
         if (x < 0 || z < 0)
             return;
-        for (int a = std::max(0, (x - 1) / kSquares); a <= x / kSquares && a < kMapSide; ++a)
-            for (int c = std::max(0, (z - 1) / kSquares); c <= z / kSquares && c < kMapSide; ++c) {
-                const int i = x - kSquares * a;
-                const int j = z - kSquares * c;
-                if (at_[a][c] >= 0 && i <= kSquares && j <= kSquares)
+        for (int a = std::max(0, (x - 1) / kSquaresPerSide); a <= x / kSquaresPerSide && a < kMapSide; ++a)
+            for (int c = std::max(0, (z - 1) / kSquaresPerSide); c <= z / kSquaresPerSide && c < kMapSide; ++c) {
+                const int i = x - kSquaresPerSide * a;
+                const int j = z - kSquaresPerSide * c;
+                if (at_[a][c] >= 0 && i <= kSquaresPerSide && j <= kSquaresPerSide)
                     visit(at_[a][c], i + kCellsPerSide * j);
             }
+    }
+
+    // The first block forEachHolder visits for sample (x, z), the one whose height wins the
+    // seam, with the sample's vertex in it; -1 (vertex untouched) when no block holds it.
+    int firstHolder(int x, int z, int& vertex) const
+    {
+        int first = -1;
+        forEachHolder(x, z, [&](int block, int k) {
+            if (first < 0) {
+                first = block;
+                vertex = k;
+            }
+        });
+        return first;
     }
 
 private:

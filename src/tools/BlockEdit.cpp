@@ -23,19 +23,6 @@ int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditK
     return block;
 }
 
-bool prepareBlockChanges(Landscape& landscape, const int recordChanges[kFocusSlots],
-                         const int dataChanges[kFocusSlots], EditRecorder* recorder, EditResult& result)
-{
-    std::vector<int> records, data;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        if (recordChanges[slot] >= 0)
-            records.push_back(recordChanges[slot]);
-        if (dataChanges[slot] >= 0)
-            data.push_back(dataChanges[slot]);
-    }
-    return prepareBlockChanges(landscape, records, data, recorder, result);
-}
-
 bool prepareBlockChanges(Landscape& landscape, const std::vector<int>& recordChanges,
                          const std::vector<int>& dataChanges, EditRecorder* recorder, EditResult& result)
 {
@@ -78,6 +65,7 @@ bool splitAndRecordBlocks(Landscape& landscape, const std::vector<int>& toSplit,
         result.refused = true;
         result.refusedBlock = block;
         result.refusedSharing = blocksSharingRecord(landscape.geometry, block);
+        result.refusedNeeds = int(toSplit.size());
         return false;
     }
     for (const int block : toSplit) {

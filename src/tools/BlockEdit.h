@@ -16,16 +16,12 @@ class EditRecorder;
 int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
                     EditResult& result);
 
-// `recordChanges` holds, per focus slot, the block whose record (heights or attribute words)
-// the frame will change, else -1; `dataChanges` the blocks whose data of any kind (record,
-// box, normals) will change. Blocks in `recordChanges` that share their record get one of
-// their own first. False, with nothing changed and the refusal in `result`, when that would
-// need more block records than a map can name. The recorder, when given, is told before
-// each split and once before each changing block.
-bool prepareBlockChanges(Landscape& landscape, const int recordChanges[kFocusSlots],
-                         const int dataChanges[kFocusSlots], EditRecorder* recorder, EditResult& result);
-
-// The same for an edit whose blocks are any list (each block once in each list).
+// Blocks in `recordChanges` (whose record, heights or attribute words, the edit will change)
+// that share their record get one of their own first; `dataChanges` lists the blocks whose
+// data of any kind (record, box, normals) will change. False, with nothing changed and the
+// refusal in `result`, when that would need more block records than a map can name. The
+// recorder, when given, is told before each split and once before each changing block. Each
+// block at most once in each list.
 bool prepareBlockChanges(Landscape& landscape, const std::vector<int>& recordChanges,
                          const std::vector<int>& dataChanges, EditRecorder* recorder, EditResult& result);
 

@@ -1,6 +1,7 @@
 #include "tools/BlockRefresh.h"
 
 #include "landscape/BlockGeometry.h"
+#include "tools/FocusSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,4 +58,38 @@ void refitBoxesOfBlocks(BlockGeometry& geometry, std::span<const int> blocks)
             corners[k + 4].y = top;
         }
     }
+}
+
+void refitBlockBoxes(BlockGeometry& geometry, int block)
+{
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+    // The bottom runs on across the focus set, so a later box can reach below its own
+    // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
+    float bottom = 300.0f;
+    for (int slot = 0; slot < kFocusSlots; ++slot) {
+        const int c = slots[slot];
+        if (c < 0)
+            continue;
+        float top = -100.0f;
+        for (int j = 0; j < geometry.verticesPerBlock; ++j) {
+            const float y = geometry.vertexPositions[c][j].y;
+            if (top < y)
+                top = y;
+            if (bottom > y)
+                bottom = y;
+        }
+        Vec3* corners = geometry.blockBoxCorners[c];
+        for (int k = 0; k < 4; ++k) {
+            corners[k].y = bottom;
+            corners[k + 4].y = top;
+        }
+    }
+}
+
+void refreshBlockNormals(BlockGeometry& geometry, int block)
+{
+    int slots[kFocusSlots];
+    focusSet(geometry, block, slots);
+    refreshNormalsOfBlocks(geometry, slots);
 }

@@ -13,3 +13,9 @@ void refreshNormalsOfBlocks(BlockGeometry& geometry, std::span<const int> blocks
 // Refits the box heights of each listed block (-1 entries are skipped) to its own vertices; the bottom never lies
 // above 300 and the top never below -100, as the brush's refit keeps them.
 void refitBoxesOfBlocks(BlockGeometry& geometry, std::span<const int> blocks);
+
+// Refits the box heights of the block's focus set; the bottom runs on across the set.
+void refitBlockBoxes(BlockGeometry& geometry, int block);
+
+// Refreshes the face and vertex normals of the block's focus set.
+void refreshBlockNormals(BlockGeometry& geometry, int block);

@@ -56,9 +56,3 @@ int brushRing(const BrushRings& rings, float distance)
             return k;
     return -1;
 }
-
-uint16_t lowHeightAttributes(uint16_t attributes, float height)
-{
-    // Heights are within 0..2048 here, so the truncation is safe.
-    return lowHeightBits(attributes, static_cast<int>(height));
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "landscape/CellHeights.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
 
@@ -55,16 +56,10 @@ template <typename NewHeight>
 void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
                        int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight);
 
-// Low-height bits of an attribute word for a new height: bits 4, 6, 9 below 1, bits 4, 6
-// below 2, bits 5, 6 below 3, none from 3 on; other bits are kept.
-uint16_t lowHeightAttributes(uint16_t attributes, float height);
-
 template <typename NewHeight>
 void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, const HeightStroke& stroke,
                        int rebuild[kFocusSlots], BrushFootprint& footprint, NewHeight newHeight)
 {
-    constexpr float kLowestHeight = 0.0f;
-    constexpr float kHighestHeight = 2048.0f;
     assert(block >= 0 && block < geometry.blockCount);
     const BrushRings rings = brushRings(stroke.radius);
     int slots[kFocusSlots];
@@ -84,12 +79,7 @@ void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, 
             if (ring < 0)
                 continue;
             if (stroke.apply) {
-                float y = newHeight(c, j, ring, positions[j].y);
-                if (y > kHighestHeight)
-                    y = kHighestHeight;
-                // Written so that a NaN height also ends at the lowest height.
-                if (!(y >= kLowestHeight))
-                    y = kLowestHeight;
+                const float y = clampHeight(newHeight(c, j, ring, positions[j].y));
                 positions[j].y = y;
                 cells[j].attributes = lowHeightAttributes(cells[j].attributes, y);
                 rebuild[slot] = c;

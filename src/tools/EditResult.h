@@ -29,10 +29,12 @@ struct EditResult {
     bool applied = false;       // the button was held: data changed (or was refused)
     int recordsSplit = 0;       // blocks given a record of their own by this frame
     // The frame would have needed a block record beyond the most a map can name, and
-    // changed nothing: `refusedBlock` shares its record with `refusedSharing` others.
+    // changed nothing: `refusedBlock` shares its record with `refusedSharing` others, and the
+    // frame needed `refusedNeeds` new records.
     bool refused = false;
     int refusedBlock = -1;
     int refusedSharing = 0;
+    int refusedNeeds = 0;
     Vec3 panPoint;              // drag panning: the grabbed point under the cursor
     BrushFootprint footprint;   // the reached vertices, with their block and cell
     // Linked editing: the blocks beyond the focus set that name a record the frame changed and
@@ -64,6 +66,7 @@ struct EditResult {
         refused = false;
         refusedBlock = -1;
         refusedSharing = 0;
+        refusedNeeds = 0;
         panPoint = Vec3{};
         footprint.count = 0;
         linkedCount = 0;

@@ -5,10 +5,9 @@
 #include "landscape/MapErosion.h"
 #include "landscape/SampleHolders.h"
 #include "landscape/SplitMix64.h"
-#include "tools/BlockEdit.h"
+#include "tools/BrushEdit.h"
 #include "tools/ErosionStamp.h"
 #include "tools/HeightTool.h"
-#include "tools/LinkedEdit.h"
 
 #include <algorithm>
 #include <cassert>
@@ -51,15 +50,13 @@ public:
         const SquareBlocks squares(geometry);
         for (int z = minZ_; z <= maxZ_; ++z)
             for (int x = minX_; x <= maxX_; ++x) {
-                bool first = true;
-                squares.forEachHolder(x, z, [&](int block, int vertex) {
-                    if (!first)
-                        return;
-                    first = false;
-                    const std::size_t p = layout(x, z);
-                    field.heights[p] = toFieldHeight(geometry.vertexPositions[block][vertex].y);
-                    field.weights[p] = uint16_t(kFullWeight);
-                });
+                int vertex = 0;
+                const int block = squares.firstHolder(x, z, vertex);
+                if (block < 0)
+                    continue;
+                const std::size_t p = layout(x, z);
+                field.heights[p] = toFieldHeight(geometry.vertexPositions[block][vertex].y);
+                field.weights[p] = uint16_t(kFullWeight);
             }
         for (int k = 0; k < footprint.count; ++k) {
             const std::size_t p = fieldIndex(geometry, footprint.blocks[k], footprint.cells[k]);
@@ -118,55 +115,40 @@ private:
 
 }  // namespace
 
+BrushWant erosionBrushWant(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                           const BrushFrame& frame, const ErosionBrushSettings& erosion)
+{
+    BrushWant want;
+    want.radius = settings.radius;
+    if (!frame.apply)
+        return want;
+    // The ground round the brush, weathered on its own; the path then takes the heights that
+    // changed.
+    BlockGeometry& geometry = landscape.geometry;
+    const HeightStroke stroke = heightStroke(settings, brushCentre(geometry, pick), false);
+    int unchanged[kFocusSlots];
+    auto reached = std::make_unique<BrushFootprint>();
+    changeRingHeights(geometry, landscape.file, pick.hitBlocks[0], stroke, unchanged, *reached,
+                      [](int, int, int, float y) { return y; });
+    auto window = std::make_shared<BrushWindow>(geometry, *reached, stroke.profile, stroke.strength, erosion);
+    ErosionStampSettings stamp;
+    stamp.droplets = int(std::ceil(erosion.dropletsPerPoint * double(window->field.heights.size())));
+    stamp.thermalPasses = erosion.thermalPasses;
+    stamp.talusDegrees = erosion.talusDegrees;
+    stamp.seaLevel = kSeaBelow * kFieldUnit - 1;
+    window->field.heights = erosionStamp(window->field, window->share, window->limit, stamp, window->seed());
+
+    want.height = [window, &geometry](int c, int vertex, int, float y) {
+        const std::size_t p = window->fieldIndex(geometry, c, vertex);
+        return window->field.heights[p] == window->start[p] ? y : toWorldHeight(window->field.heights[p]);
+    };
+    return want;
+}
+
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion)
 {
-    BlockGeometry& geometry = landscape.geometry;
-    const int block = beginBrushFrame(geometry, pick, EditKind::Heights, frame.apply, result);
-
-    HeightStroke stroke = heightStroke(settings, result.centre, false);
-    int unchanged[kFocusSlots];
-    changeRingHeights(geometry, landscape.file, block, stroke, unchanged, result.footprint,
-                      [](int, int, int, float y) { return y; });
-    if (!frame.apply)
-        return;
-
-    BrushWindow window(geometry, result.footprint, stroke.profile, stroke.strength, erosion);
-    ErosionStampSettings stamp;
-    stamp.droplets = int(std::ceil(erosion.dropletsPerPoint * double(window.field.heights.size())));
-    stamp.thermalPasses = erosion.thermalPasses;
-    stamp.talusDegrees = erosion.talusDegrees;
-    stamp.seaLevel = kSeaBelow * kFieldUnit - 1;
-    window.field.heights = erosionStamp(window.field, window.share, window.limit, stamp, window.seed());
-
-    // The records of the reached blocks change; every focus block's box and normals follow.
-    int reached[kFocusSlots];
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        reached[slot] = -1;
-        for (int k = 0; k < result.footprint.count && reached[slot] < 0; ++k)
-            if (result.footprint.blocks[k] == result.focus[slot])
-                reached[slot] = result.focus[slot];
-    }
-    const auto linked = frame.linked ? std::make_unique<LinkedFrame>(geometry, result.focus, reached) : nullptr;
-    if (linked) {
-        if (recorder)
-            linked->announce(result.focus, *recorder);
-    } else if (!prepareBlockChanges(landscape, reached, result.focus, recorder, result)) {
-        result.applied = false;
-        return;
-    }
-
-    stroke.apply = true;
-    changeRingHeights(geometry, landscape.file, block, stroke, result.changed, result.footprint,
-                      [&](int c, int vertex, int, float y) {
-                          const std::size_t p = window.fieldIndex(geometry, c, vertex);
-                          return window.field.heights[p] == window.start[p] ? y : toWorldHeight(window.field.heights[p]);
-                      });
-    if (linked)
-        linked->shareHeights(geometry, landscape.file, result);
-    refitBlockBoxes(geometry, block);
-    refreshBlockNormals(geometry, block);
-    if (linked)
-        linked->finishHeights(geometry, result);
+    applyBrushEdit(landscape, pick, erosionBrushWant(landscape, settings, pick, frame, erosion), frame, recorder,
+                   result);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/ThermalErosion.h"
+#include "tools/BrushEdit.h"
 #include "tools/EditResult.h"
 #include "tools/ToolSettings.h"
 
@@ -22,19 +23,20 @@ struct ErosionBrushSettings {
     bool flipZ = false;
 };
 
-// One frame of the erosion brush at the chosen hit of `pick` (which must have one), over the
-// vertices the height brush would reach there. Without `frame.apply` only the footprint is
-// gathered. With it the ground round them, copied at the start of the frame from the
+// What the erosion brush wants of the vertices it reaches at the chosen hit of `pick` (which
+// must have one), for the brush edit path: the weathering runs here. Without `frame.apply` it
+// wants nothing. With it the ground round them, copied at the start of the frame from the
 // landscape's grid (so the copies of a vertex on block edges and corners are one point and
 // change alike), weathers as erosionStamp weathers it (the erode command's droplets and
 // thermal passes), and each reached vertex takes its ring's profile sample of that change,
 // by at most |strength| times the sample: the change fades out toward the footprint's edge
 // as the profile does, and nothing beyond the footprint changes. Heights stay within
-// 0..2048, the low-height bits follow as the height brush sets them, and boxes, normals,
-// record splits, linked editing, the recorder and `result` are handled as by
-// applyHeightTool (EditKind::Heights). The droplets are seeded from the copied ground and
+// 0..2048; the path keeps the low-height bits, boxes, normals, records and history. The droplets are seeded from the copied ground and
 // the brush alone, so the same ground under the same brush erodes the same way wherever it
 // lies.
+BrushWant erosionBrushWant(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
+                           const BrushFrame& frame, const ErosionBrushSettings& erosion);
+// The same as one frame through the brush edit path, for one place and no mirror images.
 void applyErosionBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result,
                        const ErosionBrushSettings& erosion = {});

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "landscape/BlockGeometry.h"
+#include "tools/BlockRefresh.h"
+#include "tools/BrushEdit.h"
 #include "tools/BrushRings.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
+#include "tools/Sculpt.h"
 #include "tools/ToolSettings.h"
 
 class EditRecorder;
@@ -30,16 +33,19 @@ HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool
 void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
+// What the current height tool (raise/lower, smooth or flatten) wants of the vertices its
+// brush reaches at `pick`, for the brush edit path: nothing without `frame.apply`.
+BrushWant heightToolWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick,
+                         const BrushFrame& frame);
+
 // The height change of one frame over the focus set of `block`: every vertex in a ring gets
 // strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of
 // its cell's attribute word in the file image. Slot i of `rebuild` receives the focus-set
 // block of slot i when one of its vertices changed, else -1. The reached vertices, with
 // their new heights and rings, go to `footprint`.
+// Raise/lower's want: strength * profile[ring] added to a vertex's height.
+RingHeight raisingHeight(float strength, const float* profile);
+
 void raiseLowerHeights(BlockGeometry& geometry, LandscapeFile& file, int block,
                        const HeightStroke& stroke, int rebuild[kFocusSlots], BrushFootprint& footprint);
 
-// Refits the box heights of the block's focus set.
-void refitBlockBoxes(BlockGeometry& geometry, int block);
-
-// Refreshes the face and vertex normals of the block's focus set.
-void refreshBlockNormals(BlockGeometry& geometry, int block);

@@ -30,23 +30,11 @@ constexpr Side kSides[] = {
 
 }  // namespace
 
-LinkedFrame::LinkedFrame(const BlockGeometry& geometry, const int focus[kFocusSlots],
-                         const int recordChanges[kFocusSlots])
-{
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        focus_[slot] = focus[slot];
-        if (recordChanges[slot] >= 0)
-            changes_.push_back({recordChanges[slot], slot, -1});
-    }
-    collect(geometry);
-}
-
 LinkedFrame::LinkedFrame(const BlockGeometry& geometry, std::span<const int> recordChanges)
 {
-    std::fill(std::begin(focus_), std::end(focus_), -1);
     listed_.assign(std::size_t(geometry.blockCount), false);
     for (const int block : recordChanges) {
-        changes_.push_back({block, -1, -1});
+        changes_.push_back({block, -1});
         listed_[std::size_t(block)] = true;
     }
     collect(geometry);
@@ -88,20 +76,6 @@ int LinkedFrame::groupOf(int32_t record) const
     return record >= 1 && record <= kMaxBlockRecords ? recordGroup_[record] : -1;
 }
 
-bool LinkedFrame::toolChanged(const Change& change, const EditResult& result)
-{
-    return change.slot < 0 || result.changed[change.slot] == change.block;
-}
-
-void LinkedFrame::announce(const int dataChanges[kFocusSlots], EditRecorder& recorder) const
-{
-    std::vector<int> blocks;
-    for (int slot = 0; slot < kFocusSlots; ++slot)
-        if (dataChanges[slot] >= 0)
-            blocks.push_back(dataChanges[slot]);
-    announce(blocks, recorder);
-}
-
 void LinkedFrame::announce(std::span<const int> dataChanges, EditRecorder& recorder) const
 {
     std::vector<bool> told(kMaxBlocks, false);
@@ -121,15 +95,8 @@ void LinkedFrame::announce(std::span<const int> dataChanges, EditRecorder& recor
 
 void LinkedFrame::markChanged(int block, EditResult& result) const
 {
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        if (focus_[slot] == block) {
-            result.changed[slot] = block;
-            return;
-        }
-    }
-    if (!listed_.empty() && listed_[std::size_t(block)])
-        return;
-    result.linked[result.linkedCount++] = block;
+    if (!listed_[std::size_t(block)])
+        result.linked[result.linkedCount++] = block;
 }
 
 void LinkedFrame::shareHeights(BlockGeometry& geometry, LandscapeFile& file, EditResult& result)
@@ -138,8 +105,6 @@ void LinkedFrame::shareHeights(BlockGeometry& geometry, LandscapeFile& file, Edi
     // low-height bits were written.
     for (std::size_t n = 0; n < changes_.size(); ++n) {
         const Change& change = changes_[n];
-        if (!toolChanged(change, result))
-            continue;
         Group& group = groups_[std::size_t(change.group)];
         const float* before = &before_[n * kCellsPerBlock];
         for (int k = 0; k < kCellsPerBlock; ++k) {
@@ -205,8 +170,7 @@ void LinkedFrame::sharePaint(EditResult& result) const
 {
     std::vector<bool> painted(groups_.size(), false);
     for (const Change& change : changes_)
-        if (toolChanged(change, result))
-            painted[std::size_t(change.group)] = true;
+        painted[std::size_t(change.group)] = true;
     for (std::size_t m = 0; m < members_.size(); ++m)
         if (painted[std::size_t(memberGroup_[m])])
             markChanged(members_[m], result);

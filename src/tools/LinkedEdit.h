@@ -21,34 +21,25 @@ class LandscapeFile;
 // record the frame may change and keeps the heights those records had; after the frame it
 // carries the change to all of them.
 //
-// A brush frame names its changes by focus slot. An area edit (a ramp, material rules over the
-// landscape) names any list of blocks; there the blocks it changes itself are its own business
-// (it lists them in `result.areaChanged` and refreshes them), the frame adds the others. Where
-// two blocks of one record change the same vertex or cell differently, the record takes what the
-// later one did (the later focus slot, or the later block of the list), and so does every block
-// naming it.
+// An edit (a brush frame and its images, a ramp, material rules over the landscape) names the
+// blocks it changes itself; those are its own business (it refreshes them), the frame adds the
+// others. Where two blocks of one record change the same vertex or cell differently, the record
+// takes what the later block of the list did, and so does every block naming it.
 class LinkedFrame {
 public:
-    // `focus`: the frame's focus set; `recordChanges`: per focus slot, the block whose record
-    // (heights or attribute words) the frame may change, else -1.
-    LinkedFrame(const BlockGeometry& geometry, const int focus[kFocusSlots], const int recordChanges[kFocusSlots]);
-
-    // An area edit: `recordChanges` lists the blocks whose record the edit changes, each once,
-    // in the order their changes count (the later one wins).
+    // `recordChanges` lists the blocks whose record the edit changes, each once, in the order
+    // their changes count (the later one wins).
     LinkedFrame(const BlockGeometry& geometry, std::span<const int> recordChanges);
 
-    // Tells the recorder about each block of `dataChanges` (per focus slot, -1 for none; or a
-    // list for an area edit), then about each other block naming a record that may change, once
-    // each.
-    void announce(const int dataChanges[kFocusSlots], EditRecorder& recorder) const;
+    // Tells the recorder about each block of `dataChanges`, then about each other block naming
+    // a record that may change, once each.
     void announce(std::span<const int> dataChanges, EditRecorder& recorder) const;
 
     // After a height frame changed the heights (and low-height bits) of its blocks: each
     // changed record takes, at every vertex one of them moved, the height that block gave it
     // (the later one where two did), and every block naming the record gets those heights, its
     // cells the low-height bits that go with them. The blocks that changed this way join
-    // `result.changed` (focus blocks) or `result.linked` (the others, except the blocks of an
-    // area edit's list).
+    // `result.linked`, except the blocks of the edit's own list.
     void shareHeights(BlockGeometry& geometry, LandscapeFile& file, EditResult& result);
 
     // After shareHeights and the refresh of the boxes and normals of the blocks the frame
@@ -59,7 +50,7 @@ public:
 
     // After a paint frame (or an area edit that wrote attribute words to the records): the
     // blocks naming a record that a changed block names show the change too, and join
-    // `result.changed` or `result.linked` as shareHeights says.
+    // `result.linked` as shareHeights says.
     void sharePaint(EditResult& result) const;
 
 private:
@@ -72,7 +63,6 @@ private:
     // A block whose record the frame may change.
     struct Change {
         int block = -1;
-        int slot = -1;   // its focus slot, -1 for an area edit
         int group = -1;
     };
 
@@ -80,14 +70,10 @@ private:
     void collect(const BlockGeometry& geometry);
     // The index of the group of `record`, or -1.
     int groupOf(int32_t record) const;
-    // The frame's tool changed the block of `change` (for a brush frame: its slot in
-    // result.changed says so; an area edit lists only blocks it changes).
-    static bool toolChanged(const Change& change, const EditResult& result);
-    // Marks `block` as changed with its record: its focus slot in result.changed, else
-    // result.linked unless the frame's own list holds it.
+    // Marks `block` as changed with its record: result.linked unless the edit's own list
+    // holds it.
     void markChanged(int block, EditResult& result) const;
 
-    int focus_[kFocusSlots];
     std::vector<Change> changes_;
     std::vector<float> before_;       // kCellsPerBlock heights of each change's block
     std::vector<Group> groups_;

@@ -10,20 +10,23 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <memory>
+
+BrushWant rulesBrushWant(const BlockGeometry& geometry, const MaterialRules& rules, float radius,
+                         const PickResult& pick)
+{
+    assert(pick.hitCount > 0);
+    auto grid = std::make_shared<const HeightGrid>(focusHeightGrid(geometry, pick.hitBlocks[0]));
+    auto matcher = std::make_shared<const RuleMatcher>(rules);
+    return paintWant(radius, [grid, matcher, &geometry](int block, int vertex) {
+        return matcher->materialAt(*grid, sampleColumn(geometry, block, vertex), sampleRow(geometry, block, vertex));
+    });
+}
 
 void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float radius, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
-    assert(pick.hitCount > 0);
-    const BlockGeometry& geometry = landscape.geometry;
-    const HeightGrid grid = focusHeightGrid(geometry, pick.hitBlocks[0]);
-    const RuleMatcher matcher(rules);
-    applyPaintBrush(
-        landscape, radius,
-        [&](int block, int vertex) {
-            return matcher.materialAt(grid, sampleColumn(geometry, block, vertex), sampleRow(geometry, block, vertex));
-        },
-        pick, frame, recorder, result);
+    applyBrushEdit(landscape, pick, rulesBrushWant(landscape.geometry, rules, radius, pick), frame, recorder, result);
 }
 
 namespace {

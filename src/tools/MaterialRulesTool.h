@@ -5,11 +5,16 @@
 
 #include "landscape/MaterialRules.h"
 #include "landscape/RecordGroups.h"
+#include "tools/BrushEdit.h"
 #include "tools/EditResult.h"
 #include "tools/Picking.h"
 
 class EditRecorder;
 struct Landscape;
+
+// What the rules brush of `radius` wants at `pick`, for the brush edit path.
+BrushWant rulesBrushWant(const BlockGeometry& geometry, const MaterialRules& rules, float radius,
+                         const PickResult& pick);
 
 // One frame of the rules brush of `radius` at the chosen hit of `pick`: as the texture brush,
 // with the material of each cell within the radius chosen by the rules.

@@ -1,6 +1,7 @@
 #include "tools/Mirror.h"
 
 #include "landscape/BlockGeometry.h"
+#include "landscape/SampleHolders.h"
 #include "tools/BrushRings.h"
 
 #include <algorithm>
@@ -9,51 +10,11 @@
 
 namespace {
 
-constexpr int kSamplesPerBlock = kCellsPerSide - 1;
-
-// The block at map square (column, row), or -1.
-int blockAtSquare(const BlockGeometry& geometry, int column, int row)
-{
-    for (int block = 0; block < geometry.blockCount; ++block)
-        if (geometry.blockInfo[block].mapColumn == column && geometry.blockInfo[block].mapRow == row)
-            return block;
-    return -1;
-}
-
-// The map squares along one axis whose blocks hold sample `s`: the square before an edge
-// first, then the square it starts.
-int squaresHolding(int s, int squares[2])
-{
-    int count = 0;
-    if (s % kSamplesPerBlock == 0 && s > 0)
-        squares[count++] = s / kSamplesPerBlock - 1;
-    if (s / kSamplesPerBlock < kMapSide)
-        squares[count++] = s / kSamplesPerBlock;
-    return count;
-}
-
 // The block holding `sample` (as pickAtSample chooses it) and the sample's vertex in it; -1
 // when no block holds it.
 int blockHolding(const BlockGeometry& geometry, GridSample sample, int& vertex)
 {
-    constexpr int kLastSample = kMapSide * kSamplesPerBlock;
-    if (sample.x < 0 || sample.z < 0 || sample.x > kLastSample || sample.z > kLastSample)
-        return -1;
-    int columns[2], rows[2];
-    const int columnCount = squaresHolding(sample.x, columns);
-    const int rowCount = squaresHolding(sample.z, rows);
-    for (int a = 0; a < columnCount; ++a) {
-        for (int c = 0; c < rowCount; ++c) {
-            const int block = blockAtSquare(geometry, columns[a], rows[c]);
-            if (block < 0)
-                continue;
-            const int i = sample.x - kSamplesPerBlock * columns[a];
-            const int j = sample.z - kSamplesPerBlock * rows[c];
-            vertex = i + kCellsPerSide * j;
-            return block;
-        }
-    }
-    return -1;
+    return SquareBlocks(geometry).firstHolder(sample.x, sample.z, vertex);
 }
 
 }  // namespace
@@ -87,16 +48,16 @@ MirrorExtent mirrorExtent(const BlockGeometry& geometry)
     MirrorExtent extent;
     for (int block = 0; block < geometry.blockCount; ++block) {
         const BlockInfo& info = geometry.blockInfo[block];
-        const int left = kSamplesPerBlock * info.mapColumn;
-        const int top = kSamplesPerBlock * info.mapRow;
+        const int left = kSquaresPerSide * info.mapColumn;
+        const int top = kSquaresPerSide * info.mapRow;
         if (extent.empty) {
-            extent = {left, left + kSamplesPerBlock, top, top + kSamplesPerBlock, false};
+            extent = {left, left + kSquaresPerSide, top, top + kSquaresPerSide, false};
             continue;
         }
         extent.left = std::min(extent.left, left);
-        extent.right = std::max(extent.right, left + kSamplesPerBlock);
+        extent.right = std::max(extent.right, left + kSquaresPerSide);
         extent.top = std::min(extent.top, top);
-        extent.bottom = std::max(extent.bottom, top + kSamplesPerBlock);
+        extent.bottom = std::max(extent.bottom, top + kSquaresPerSide);
     }
     return extent;
 }
@@ -174,8 +135,8 @@ GridSample brushCentreSample(const BlockGeometry& geometry, const PickResult& pi
     const BlockTriangle& triangle = geometry.blockTriangles[block][pick.hitTriangles[0]];
     const int vertex = brushCentreVertex(triangle, pick.pickU, pick.pickV);
     const BlockInfo& info = geometry.blockInfo[block];
-    return {kSamplesPerBlock * info.mapColumn + vertex % kCellsPerSide,
-            kSamplesPerBlock * info.mapRow + vertex / kCellsPerSide};
+    return {kSquaresPerSide * info.mapColumn + vertex % kCellsPerSide,
+            kSquaresPerSide * info.mapRow + vertex / kCellsPerSide};
 }
 
 bool pickAtSample(const BlockGeometry& geometry, GridSample sample, PickResult& pick)
@@ -201,8 +162,8 @@ MirrorGuide mirrorGuide(const BlockGeometry& geometry, MirrorMode mode)
     const bool horizontal = mode == MirrorMode::Horizontal || mode == MirrorMode::Both;
     for (int block = 0; block < geometry.blockCount; ++block) {
         const BlockInfo& info = geometry.blockInfo[block];
-        const int i = middleX - kSamplesPerBlock * info.mapColumn;
-        const int j = middleZ - kSamplesPerBlock * info.mapRow;
+        const int i = middleX - kSquaresPerSide * info.mapColumn;
+        const int j = middleZ - kSquaresPerSide * info.mapRow;
         const Vec3* positions = geometry.vertexPositions[block];
         if (vertical && i >= 0 && i < kCellsPerSide) {
             for (int k = 0; k < kCellsPerSide; ++k)

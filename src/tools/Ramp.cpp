@@ -2,12 +2,11 @@
 // gives them, the blocks that hold them, and the band the overlay draws.
 #include "tools/Ramp.h"
 
+#include "landscape/CellHeights.h"
 #include "landscape/Heightmap.h"
 #include "landscape/Landscape.h"
 #include "landscape/SampleHolders.h"
-#include "tools/BlockEdit.h"
-#include "tools/BlockRefresh.h"
-#include "tools/LinkedEdit.h"
+#include "tools/BrushEdit.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr float kSpacing = float(kCellSpacing);
-constexpr int kSquaresPerBlockSide = kCellsPerSide - 1;
 
 // Map sample coordinates of a world position: sample x lies at world x = -17 x.
 float sampleOf(float world) { return -world / kSpacing; }
@@ -31,15 +29,15 @@ bool groundHeightAt(const BlockGeometry& geometry, const SquareBlocks& squares, 
     const float sz = sampleOf(z);
     if (!(sx >= 0.0f && sz >= 0.0f && sx <= float(kHeightmapSide - 1) && sz <= float(kHeightmapSide - 1)))
         return false;
-    const int a = std::min(int(sx) / kSquaresPerBlockSide, kMapSide - 1);
-    const int c = std::min(int(sz) / kSquaresPerBlockSide, kMapSide - 1);
+    const int a = std::min(int(sx) / kSquaresPerSide, kMapSide - 1);
+    const int c = std::min(int(sz) / kSquaresPerSide, kMapSide - 1);
     const int block = squares.at(a, c);
     if (block < 0)
         return false;
-    const float fi = sx - float(kSquaresPerBlockSide * a);
-    const float fj = sz - float(kSquaresPerBlockSide * c);
-    const int i = std::min(int(fi), kSquaresPerBlockSide - 1);
-    const int j = std::min(int(fj), kSquaresPerBlockSide - 1);
+    const float fi = sx - float(kSquaresPerSide * a);
+    const float fj = sz - float(kSquaresPerSide * c);
+    const int i = std::min(int(fi), kSquaresPerSide - 1);
+    const int j = std::min(int(fj), kSquaresPerSide - 1);
     const float u = fi - float(i);
     const float v = fj - float(j);
     const Vec3* p = geometry.vertexPositions[block];
@@ -61,12 +59,7 @@ float heightAt(const RampStroke& ramp, const RampPlace& place, float y)
     } else {
         height = y + rampWeight(ramp, place.distance) * (target - y);
     }
-    if (height > float(kHighestHeight))
-        height = float(kHighestHeight);
-    // Written so that a NaN height also ends at the lowest height.
-    if (!(height >= 0.0f))
-        height = 0.0f;
-    return height;
+    return clampHeight(height);
 }
 
 // The map sample nearest `sample`, within the map (0 for a NaN).
@@ -76,12 +69,6 @@ int sampleWithinMap(float sample)
 }
 
 // One vertex copy the ramp changes.
-struct VertexWrite {
-    int block;
-    int vertex;
-    float height;
-};
-
 }  // namespace
 
 RampPlace rampPlace(const RampStroke& ramp, float x, float z)
@@ -198,8 +185,7 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
     const int right = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.x, ramp.head.x) - reach)));
     const int top = sampleWithinMap(std::floor(sampleOf(std::max(ramp.foot.z, ramp.head.z) + reach)));
     const int bottom = sampleWithinMap(std::ceil(sampleOf(std::min(ramp.foot.z, ramp.head.z) - reach)));
-    std::vector<VertexWrite> writes;
-    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    std::vector<HeightWrite> writes;
     float farthest = ramp.radius;
     for (int z = top; z <= bottom; ++z)
         for (int x = left; x <= right; ++x) {
@@ -223,52 +209,27 @@ void applyRamp(Landscape& landscape, const RampStroke& ramp, EditRecorder* recor
                 if (untouched)
                     return;
                 const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
-                if (geometry.vertexPositions[block][vertex].y != height || lowHeightBits(word, int(height)) != word) {
+                if (geometry.vertexPositions[block][vertex].y != height || lowHeightAttributes(word, height) != word) {
                     writes.push_back({block, vertex, height});
-                    changing[std::size_t(block)] = true;
                     farthest = std::max(farthest, place.distance);
                 }
             });
         }
     result.band = rampBand(geometry, ramp, farthest);
-    for (int b = 0; b < geometry.blockCount; ++b)
-        if (changing[std::size_t(b)])
-            result.areaChanged.push_back(b);
     if (result.block >= 0)
         focusSet(geometry, result.block, result.focus);
 
-    // Linked editing changes the shared records; otherwise their squares here get their own.
-    std::unique_ptr<LinkedFrame> linked;
-    if (ramp.linked) {
-        linked = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
-        if (recorder)
-            linked->announce(result.areaChanged, *recorder);
-    } else if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
-        result.applied = false;
-        result.areaChanged.clear();
+    // The path gives shared squares their own records where their bytes change, or with linked
+    // editing changes the shared records.
+    if (!applyHeightWrites(landscape, writes, ramp.linked, recorder, result))
         return;
-    }
-    for (const VertexWrite& write : writes) {
-        geometry.vertexPositions[write.block][write.vertex].y = write.height;
-        CellRecord& cell = recordOfBlock(landscape.file, geometry, write.block).cells[write.vertex];
-        cell.attributes = lowHeightBits(cell.attributes, int(write.height));
-    }
-    if (linked)
-        linked->shareHeights(geometry, landscape.file, result);
-    result.cellsChanged = int(writes.size());
-    result.applied = !result.areaChanged.empty();
     if (result.block < 0 && result.applied) {
         result.block = result.areaChanged.front();
         focusSet(geometry, result.block, result.focus);
     }
-    refitBoxesOfBlocks(geometry, result.areaChanged);
-    refreshNormalsOfBlocks(geometry, result.areaChanged);
-    if (linked) {
-        linked->finishHeights(geometry, result);
-        addLinkedToArea(result);
-        for (const int block : result.areaChanged)
-            changing[std::size_t(block)] = true;
-    }
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    for (const int block : result.areaChanged)
+        changing[std::size_t(block)] = true;
     for (int slot = 0; slot < kFocusSlots; ++slot)
         if (result.focus[slot] >= 0 && changing[std::size_t(result.focus[slot])])
             result.changed[slot] = result.focus[slot];

@@ -7,12 +7,23 @@
 #include "tools/BrushRings.h"
 #include "tools/FocusSet.h"
 
+#include <functional>
+
 class LandscapeFile;
 
 // How far one frame moves a vertex toward its goal: |strength| times the ring's sample on the
 // brush file's scale of 0..10, over 40, within 0..1. `sample` is the stored tenth of it, so
 // the default strength 2 with a full sample (1, written 10) moves a vertex halfway each frame.
 float sculptFraction(float strength, float sample);
+
+// The height a vertex of the brush's rings goes to, as the brush edit path asks for it:
+// height(block, vertex, ring, y).
+using RingHeight = std::function<float(int block, int vertex, int ring, float y)>;
+
+// Smoothing round the focus set of `block`, reading the heights as they are now (see
+// smoothHeights), and flattening toward `target` (see flattenHeights).
+RingHeight smoothingHeight(const BlockGeometry& geometry, int block, float strength, const float* profile);
+RingHeight flatteningHeight(float target, float strength, const float* profile);
 
 // One frame of smoothing over the focus set of `block`: every vertex in a ring moves toward
 // the mean of its 3 x 3 neighbourhood by sculptFraction of the way. Neighbourhoods reach into

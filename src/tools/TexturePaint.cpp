@@ -2,12 +2,12 @@
 #include "tools/TexturePaint.h"
 
 #include "landscape/Landscape.h"
-#include "tools/BlockEdit.h"
-#include "tools/LinkedEdit.h"
+#include "tools/BrushEdit.h"
 
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre, float radius,
                     bool apply, const CellMaterial& material, int painted[kFocusSlots], BrushFootprint& footprint)
@@ -50,63 +50,47 @@ void paintCells(const BlockGeometry& geometry, LandscapeFile& file, int block, c
             rebuild[slot] = -1;
 }
 
+BrushWant paintWant(float radius, CellMaterial material)
+{
+    BrushWant want;
+    want.kind = EditKind::Cells;
+    want.rings = false;
+    want.radius = radius;
+    want.material = std::move(material);
+    return want;
+}
+
+BrushWant textureBrushWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick)
+{
+    const GroundCondition limits = settings.paintLimits;
+    const int material = settings.material;
+    if (!limits.limitsAnything())
+        return paintWant(settings.radius, [material](int, int) { return material; });
+    auto grid = std::make_shared<const HeightGrid>(focusHeightGrid(geometry, pick.hitBlocks[0]));
+    return paintWant(settings.radius, [grid, limits, material, &geometry](int block, int vertex) {
+        const bool within = sampleMeets(limits, *grid, sampleColumn(geometry, block, vertex),
+                                        sampleRow(geometry, block, vertex));
+        return within ? material : -1;
+    });
+}
+
 void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
-    const BlockGeometry& geometry = landscape.geometry;
-    const int block = beginBrushFrame(geometry, pick, EditKind::Cells, frame.apply, result);
-
-    // A dry run finds the blocks the paint reaches; only their cells change.
-    int painted[kFocusSlots];
-    paintCellsWith(geometry, landscape.file, block, result.centre, radius, false, material, painted,
-                   result.footprint);
-    if (!frame.apply)
-        return;
-    // With linked editing no record is split: the shared records are painted, and every block
-    // naming one of them shows it.
-    std::unique_ptr<LinkedFrame> linked;
-    if (frame.linked) {
-        linked = std::make_unique<LinkedFrame>(geometry, result.focus, painted);
-        if (recorder)
-            linked->announce(painted, *recorder);
-    } else if (!prepareBlockChanges(landscape, painted, painted, recorder, result)) {
-        result.applied = false;
-        return;
-    }
-    paintCellsWith(geometry, landscape.file, block, result.centre, radius, true, material, result.changed,
-                   result.footprint);
-    if (linked)
-        linked->sharePaint(result);
+    applyBrushEdit(landscape, pick, paintWant(radius, material), frame, recorder, result);
 }
 
 void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
-    const GroundCondition& limits = settings.paintLimits;
-    const int material = settings.material;
-    if (!limits.limitsAnything()) {
-        applyPaintBrush(landscape, settings.radius, [material](int, int) { return material; }, pick, frame,
-                        recorder, result);
-        return;
-    }
-    const BlockGeometry& geometry = landscape.geometry;
-    const HeightGrid grid = focusHeightGrid(geometry, pick.hitBlocks[0]);
-    applyPaintBrush(
-        landscape, settings.radius,
-        [&](int block, int vertex) {
-            const bool within = sampleMeets(limits, grid, sampleColumn(geometry, block, vertex),
-                                            sampleRow(geometry, block, vertex));
-            return within ? material : -1;
-        },
-        pick, frame, recorder, result);
+    applyBrushEdit(landscape, pick, textureBrushWant(landscape.geometry, settings, pick), frame, recorder, result);
 }
 
 HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block)
 {
     assert(block >= 0 && block < geometry.blockCount);
-    constexpr int kSquares = kCellsPerSide - 1;
     const BlockInfo& info = geometry.blockInfo[block];
-    return heightGridOfGeometry(geometry, kSquares * (info.mapColumn - 1) - kSlopeReach,
-                                kSquares * (info.mapRow - 1) - kSlopeReach, 3 * kSquares + 1 + 2 * kSlopeReach,
-                                3 * kSquares + 1 + 2 * kSlopeReach);
+    return heightGridOfGeometry(geometry, kSquaresPerSide * (info.mapColumn - 1) - kSlopeReach,
+                                kSquaresPerSide * (info.mapRow - 1) - kSlopeReach,
+                                3 * kSquaresPerSide + 1 + 2 * kSlopeReach, 3 * kSquaresPerSide + 1 + 2 * kSlopeReach);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "landscape/HeightGrid.h"
+#include "tools/BrushEdit.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
@@ -43,6 +44,12 @@ using CellMaterial = std::function<int(int block, int vertex)>;
 void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int block, const Vec3& centre, float radius,
                     bool apply, const CellMaterial& material, int painted[kFocusSlots], BrushFootprint& footprint);
 
+// What a painting brush of `radius` whose material `material` chooses wants, for the brush
+// edit path; and what the texture brush wants at `pick` (the settings' material, within the
+// paint limits judged on the ground round the pick).
+BrushWant paintWant(float radius, CellMaterial material);
+BrushWant textureBrushWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick);
+
 // One frame of a painting brush of `radius` whose material `material` chooses, as
 // applyTextureBrush describes; only blocks with cells it paints are split and recorded.
 void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
@@ -55,9 +62,9 @@ HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block);
 // Map sample (16 a + i, 16 c + j) of vertex (i, j) of block `block` at map square (a, c).
 inline int sampleColumn(const BlockGeometry& geometry, int block, int vertex)
 {
-    return (kCellsPerSide - 1) * geometry.blockInfo[block].mapColumn + vertex % kCellsPerSide;
+    return kSquaresPerSide * geometry.blockInfo[block].mapColumn + vertex % kCellsPerSide;
 }
 inline int sampleRow(const BlockGeometry& geometry, int block, int vertex)
 {
-    return (kCellsPerSide - 1) * geometry.blockInfo[block].mapRow + vertex / kCellsPerSide;
+    return kSquaresPerSide * geometry.blockInfo[block].mapRow + vertex / kCellsPerSide;
 }

@@ -331,8 +331,9 @@ TEST_F(FrameDriverGl, AStrokeThatFindsNoRoomForARecordChangesNothingAndAsksOnce)
     EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0].substr(0, host.questions[0].find('\n')),
-              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 block records, the most a map can name; this square "
-              "shares its ground with 8 others and cannot be changed on its own.");
+              "Tellurix 1.0b SE|\u201Ccrowded.lnd\u201D holds 255 of the 255 block records a map can name: this edit "
+              "needs 1 more and none is left. This square shares its ground with 8 others and cannot be changed on its "
+              "own.");
     // Records 2 ... 255 are flat at one height, many of them alike: compaction would free records.
     EXPECT_EQ(host.questions[0].substr(host.questions[0].rfind('|')), "|Linked editing/Compact/Cancel");
     EXPECT_TRUE(host.shownMessages.empty());

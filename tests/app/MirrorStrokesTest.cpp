@@ -123,56 +123,68 @@ TEST_F(MirrorStrokesGl, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAll
         {MirrorMode::Point, false, false, true},
     };
     const MirrorExtent extent{0, 48, 0, 48, false};
+    const struct {
+        GridSample centre;
+        bool apart;  // no image reaches the stroke
+    } places[] = {
+        {{12, 14}, true},   // near the bump west of the centre, far from both lines
+        {{21, 21}, false},  // so near both lines that the images' footprints overlap
+    };
     for (const auto& tool : tools) {
         for (const auto& mode : modes) {
-            SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode));
-            // Near the bump west of the centre, far enough from both lines that no copy
-            // reaches the stroke.
-            ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), 12, 14));
-            tool.choose(editor->tools);
-            editor->mirror.mode = mode.mode;
-            const GroundState before = ground();
-            stroke(6);
-            const GroundState after = ground();
-            EXPECT_EQ(editor->history.undoDepth(), 1u);
+            for (const auto& place : places) {
+                SCOPED_TRACE(std::string(tool.name) + ", mirror " + mirrorModeName(mode.mode) + " at " +
+                             std::to_string(place.centre.x) + ", " + std::to_string(place.centre.z));
+                ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), place.centre.x, place.centre.z));
+                tool.choose(editor->tools);
+                editor->mirror.mode = mode.mode;
+                const GroundState before = ground();
+                stroke(6);
+                const GroundState after = ground();
+                EXPECT_EQ(editor->history.undoDepth(), 1u);
 
-            int changed = 0;
-            int halves[2][2] = {};  // changed samples by side of each line
-            for (const auto& [sample, state] : before) {
-                const Change change = changeAt(before, after, sample);
-                if (change.height == 0.0f && !change.painted)
-                    continue;
-                ++changed;
-                ++halves[0][sample.x < 24];
-                ++halves[1][sample.z < 24];
-                const struct {
-                    bool applies;
-                    MirrorTransform transform;
-                } images[] = {{mode.acrossX, {true, false}}, {mode.acrossZ, {false, true}}, {mode.halfTurn, {true, true}}};
-                for (const auto& image : images) {
-                    if (!image.applies)
+                int changed = 0;
+                int halves[2][2] = {};  // changed samples by side of each line
+                for (const auto& [sample, state] : before) {
+                    const Change change = changeAt(before, after, sample);
+                    if (change.height == 0.0f && !change.painted)
                         continue;
-                    const GridSample mirrored = mirrorSample(image.transform, extent, sample);
-                    const Change there = changeAt(before, after, mirrored);
-                    // Smoothing adds neighbours in another order at the mirrored place.
-                    EXPECT_NEAR(there.height, change.height, 1e-3f)
-                        << "sample " << sample.x << ", " << sample.z << " against " << mirrored.x << ", " << mirrored.z;
-                    EXPECT_EQ(there.painted, change.painted) << "sample " << sample.x << ", " << sample.z;
+                    ++changed;
+                    ++halves[0][sample.x < 24];
+                    ++halves[1][sample.z < 24];
+                    const struct {
+                        bool applies;
+                        MirrorTransform transform;
+                    } images[] = {
+                        {mode.acrossX, {true, false}}, {mode.acrossZ, {false, true}}, {mode.halfTurn, {true, true}}};
+                    for (const auto& image : images) {
+                        if (!image.applies)
+                            continue;
+                        const GridSample mirrored = mirrorSample(image.transform, extent, sample);
+                        // Exactly: ground that mirrors itself stays mirrored, sample for sample.
+                        EXPECT_EQ(after.at(mirrored).height, after.at(sample).height)
+                            << "sample " << sample.x << ", " << sample.z << " against " << mirrored.x << ", "
+                            << mirrored.z;
+                        const Change there = changeAt(before, after, mirrored);
+                        EXPECT_EQ(there.painted, change.painted) << "sample " << sample.x << ", " << sample.z;
+                    }
                 }
-            }
-            ASSERT_GT(changed, 8) << "the stroke changed too little to judge";
-            // Each line the mode mirrors across has changes on both sides of it; a line it does
-            // not mirror across has them on one side only (the stroke is away from it).
-            const bool acrossX = mode.acrossX || mode.halfTurn;
-            const bool acrossZ = mode.acrossZ || mode.halfTurn;
-            EXPECT_EQ(halves[0][0] > 0 && halves[0][1] > 0, acrossX);
-            EXPECT_EQ(halves[1][0] > 0 && halves[1][1] > 0, acrossZ);
+                ASSERT_GT(changed, 8) << "the stroke changed too little to judge";
+                // Each line the mode mirrors across has changes on both sides of it; a line it does
+                // not mirror across has them on one side only (the stroke is away from it).
+                const bool acrossX = mode.acrossX || mode.halfTurn;
+                const bool acrossZ = mode.acrossZ || mode.halfTurn;
+                if (place.apart) {
+                    EXPECT_EQ(halves[0][0] > 0 && halves[0][1] > 0, acrossX);
+                    EXPECT_EQ(halves[1][0] > 0 && halves[1][1] > 0, acrossZ);
+                }
 
-            ASSERT_TRUE(undoStroke(*editor));
-            const GroundState undone = ground();
-            for (const auto& [sample, state] : before) {
-                ASSERT_EQ(undone.at(sample).height, state.height) << "sample " << sample.x << ", " << sample.z;
-                ASSERT_EQ(undone.at(sample).material, state.material) << "sample " << sample.x << ", " << sample.z;
+                ASSERT_TRUE(undoStroke(*editor));
+                const GroundState undone = ground();
+                for (const auto& [sample, state] : before) {
+                    ASSERT_EQ(undone.at(sample).height, state.height) << "sample " << sample.x << ", " << sample.z;
+                    ASSERT_EQ(undone.at(sample).material, state.material) << "sample " << sample.x << ", " << sample.z;
+                }
             }
         }
     }
@@ -231,17 +243,26 @@ int guidePixels(const std::vector<unsigned char>& rgba)
 TEST_F(MirrorStrokesGl, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
 {
     ASSERT_NO_FATAL_FAILURE(startLookingAt(bowl(), 12, 14));
-    const MirrorExtent extent{0, 48, 0, 48, false};
+    // The bowl spans samples 0 ... 48 each way: the lines run along column 24 and row 24.
+    using Image = GridSample (*)(GridSample);
+    const Image acrossX = [](GridSample s) { return GridSample{48 - s.x, s.z}; };
+    const Image acrossZ = [](GridSample s) { return GridSample{s.x, 48 - s.z}; };
+    const Image halfTurn = [](GridSample s) { return GridSample{48 - s.x, 48 - s.z}; };
     const struct {
         MirrorMode mode;
         int images;
         int leastGuidePixels;
+        Image image[3];
     } cases[] = {
-        {MirrorMode::Off, 0, 0},
-        {MirrorMode::Vertical, 1, 100},
-        {MirrorMode::Horizontal, 1, 100},
-        {MirrorMode::Both, 3, 200},
-        {MirrorMode::Point, 1, 10},
+        {MirrorMode::Off, 0, 0, {}},
+        {MirrorMode::Vertical, 1, 100, {acrossX}},
+        {MirrorMode::Horizontal, 1, 100, {acrossZ}},
+        {MirrorMode::Both, 3, 200, {acrossX, acrossZ, halfTurn}},
+        {MirrorMode::Point, 1, 10, {halfTurn}},
+    };
+    // The sample under a footprint point, from its world position (x = -17 column).
+    const auto sampleOf = [](const Vec3& p) {
+        return GridSample{int(std::lround(-p.x / 17.0f)), int(std::lround(-p.z / 17.0f))};
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(mirrorModeName(c.mode));
@@ -253,14 +274,13 @@ TEST_F(MirrorStrokesGl, TheOverlayShowsTheLinesAndTheFootprintAtEveryImage)
             EXPECT_GE(pixels, c.leastGuidePixels);
         ASSERT_EQ(editor->mirror.copyCount, c.images);
         const BrushFootprint& own = editor->lastEdit.footprint;
-        const MirrorTransforms transforms = mirrorTransforms(c.mode);
         for (int image = 0; image < c.images; ++image) {
             const BrushFootprint& copy = editor->mirror.copies[image].footprint;
             ASSERT_EQ(copy.count, own.count);
             std::vector<GridSample> expected, shown;
             for (int k = 0; k < own.count; ++k) {
-                expected.push_back(mirrorSample(transforms.copies[image], extent, sampleAt(own.positions[k])));
-                shown.push_back(sampleAt(copy.positions[k]));
+                expected.push_back(c.image[image](sampleOf(own.positions[k])));
+                shown.push_back(sampleOf(copy.positions[k]));
             }
             const SampleOrder order;
             std::sort(expected.begin(), expected.end(), order);

@@ -79,8 +79,8 @@ protected:
 };
 
 const std::string kQuestion =
-    "Tellurix 1.0b SE|\u201Cfull.lnd\u201D holds 255 block records, the most a map can name; this square shares its "
-    "ground with 1 other and cannot be changed on its own.\n\nLinked editing changes the record they share: all 2 "
+    "Tellurix 1.0b SE|\u201Cfull.lnd\u201D holds 255 of the 255 block records a map can name: this edit needs 1 more "
+    "and none is left. This square shares its ground with 1 other and cannot be changed on its own.\n\nLinked editing changes the record they share: all 2 "
     "squares change together.";
 
 }  // namespace

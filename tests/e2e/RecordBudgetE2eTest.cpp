@@ -101,8 +101,10 @@ TEST_F(RecordBudgetSession, AtTheLastRecordTheBoxOffersLinkedEditingAndTheStroke
     editor.buttonDown(1);
     ASSERT_FALSE(editor.focusMessageBox().empty()) << "no budget box; the editor said: " << editor.log();
     const std::string said = editor.log();
-    EXPECT_NE(said.find("holds 255 block records, the most a map can name; this square shares its ground with 24 "
-                        "others"),
+    EXPECT_NE(said.find("holds 255 of the 255 block records a map can name: this edit needs "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("This square shares its ground with 24 others"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("Linked editing changes the record they share: all 25 squares change together."),
@@ -117,7 +119,7 @@ TEST_F(RecordBudgetSession, AtTheLastRecordTheBoxOffersLinkedEditingAndTheStroke
 
     saveWithV("after.lnd");
     ASSERT_NO_FATAL_FAILURE(expectLinkedChange("after.lnd"));
-    EXPECT_EQ(e2e::occurrences(editor.log(), "holds 255 block records"), 1u) << "asked once";
+    EXPECT_EQ(e2e::occurrences(editor.log(), "block records a map can name"), 1u) << "asked once";
     EXPECT_EQ(editor.process().wait(0.0), -1) << "the editor ended: " << editor.log();
 }
 

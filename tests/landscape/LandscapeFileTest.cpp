@@ -362,14 +362,17 @@ TEST(LandscapeFileSave, EditedHeightsReachTheRecordNamedByTheBlocksRecordNumber)
     EXPECT_EQ(file.blockRecords[1].cells[40].height, 9);
 }
 
-TEST(LandscapeFileSave, HeightsAreTruncatedTowardZeroToSixteenBits)
+TEST(LandscapeFileSave, HeightsAreTruncatedTowardZeroAndKeptWithinSixteenBits)
 {
+    // Out of range heights saturate: a height just below 0 must not come back as a 65535 spike,
+    // nor one just above the 16 bits as a hole at 0.
     const struct {
         float y;
         uint16_t stored;
-    } cases[] = {{0.0f, 0},          {2047.99f, 2047}, {2048.0f, 2048},     {-0.75f, 0},
-                 {65535.0f, 65535},  {65536.0f, 0},    {-1.0f, 65535},      {3e9f, 65535},
-                 {-3e9f, 0},         {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{0.0f, 0},          {2047.99f, 2047},  {2048.0f, 2048},     {-0.75f, 0},
+                 {65535.0f, 65535},  {65536.0f, 65535}, {-1.0f, 0},          {3e9f, 65535},
+                 {-3e9f, 0},         {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 65535}};
     LandscapeBuilder builder = fixtureLandscape({{0, 0, 100}});
     LandscapeFile file;
     loadOrFail(file, builder);

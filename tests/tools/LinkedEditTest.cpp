@@ -76,7 +76,9 @@ TEST(LinkedEditing, AStrokeChangesTheSharedRecordOnEverySquare)
     struct Case {
         Tool tool;
         int seams;  // squares where the change opened a seam; -1: not checked
-    } const cases[] = {{Tool::RaiseLower, 1}, {Tool::Smooth, -1}, {Tool::Flatten, 1}, {Tool::Paint, 0}};
+        bool besideChanges;  // smoothing leaves the flat square beside as it is
+    } const cases[] = {
+        {Tool::RaiseLower, 1, true}, {Tool::Smooth, -1, false}, {Tool::Flatten, 1, true}, {Tool::Paint, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(toolName(c.tool));
         const auto landscape = loadLandscape(sharedLandscape());
@@ -107,7 +109,9 @@ TEST(LinkedEditing, AStrokeChangesTheSharedRecordOnEverySquare)
         EXPECT_FALSE(result.refused);
         EXPECT_EQ(result.recordsSplit, 0);
         EXPECT_EQ(landscape->file.blockRecordCount(), 3) << "no record is added";
-        const std::set<int> group = {edited, beside, twins[0], twins[1], twins[2]};
+        std::set<int> group = {edited, twins[0], twins[1], twins[2]};
+        if (c.besideChanges)
+            group.insert(beside);
         EXPECT_EQ(changedBlocks(result), group) << "the result names every block that changed";
         EXPECT_EQ(std::set<int>(result.linked, result.linked + result.linkedCount),
                   std::set<int>(std::begin(twins), std::end(twins)));

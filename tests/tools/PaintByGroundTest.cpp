@@ -228,23 +228,16 @@ TEST(PaintByGround, LinkedRulesOverTheLandscapeLetTheLaterSquareWin)
     std::string error;
     ASSERT_TRUE(parseMaterialRules("4 slope 30 90\n5 slope 5 30\n", "rules.txt", 6, rules, error)) << error;
 
-    // What each square asks for on its own, from a split.
-    const auto split = loadLandscape(builder);
-    ASSERT_TRUE(split);
     const auto wordsOf = [](Landscape& landscape, int column, int row) {
         std::vector<uint16_t> words;
         for (const CellRecord& cell : recordOfBlock(landscape.file, landscape.geometry, blockAt(landscape, column, row)).cells)
             words.push_back(cell.attributes);
         return words;
     };
-    const std::vector<uint16_t> original = wordsOf(*split, 0, 0);
-    auto result = std::make_unique<EditResult>();
-    ASSERT_EQ(applyRulesToLandscape(*split, rules, SharedSquares::Split, nullptr, *result).reason,
-              GroupRefusal::Reason::None);
-    const std::vector<uint16_t> first = wordsOf(*split, 0, 0), later = wordsOf(*split, 3, 0);
-
     const auto landscape = loadLandscape(builder);
     ASSERT_TRUE(landscape);
+    const std::vector<uint16_t> original = wordsOf(*landscape, 0, 0);
+    auto result = std::make_unique<EditResult>();
     std::vector<uint8_t> before, after;
     copyLandscapeFileBytes(*landscape, before);
     EditHistory history;
@@ -253,15 +246,15 @@ TEST(PaintByGround, LinkedRulesOverTheLandscapeLetTheLaterSquareWin)
               GroupRefusal::Reason::None);
     history.endStroke();
     EXPECT_EQ(landscape->file.blockRecordCount(), 3);
-    int disagreeing = 0;
+    // Only the column on each square's east seam slopes: toward the cliff (400 over 34 units,
+    // rock, 4) at (0, 0), toward the rise (10 over 34 units, 16 degrees, grass, 5) at (3, 0).
+    // Both squares change those cells, and the later square, (3, 0), wins them.
     for (int k = 0; k < kCellsPerBlock; ++k) {
-        const uint16_t expected = later[std::size_t(k)] != original[std::size_t(k)] ? later[std::size_t(k)] : first[std::size_t(k)];
-        disagreeing += first[std::size_t(k)] != original[std::size_t(k)] && later[std::size_t(k)] != original[std::size_t(k)] &&
-                       first[std::size_t(k)] != later[std::size_t(k)];
+        const uint16_t word = original[std::size_t(k)];
+        const uint16_t expected = k % kCellsPerSide == 16 ? uint16_t((word & ~kMaterialMask) | 5) : word;
         ASSERT_EQ(wordsOf(*landscape, 3, 0)[std::size_t(k)], expected) << "cell " << k;
+        ASSERT_EQ(wordsOf(*landscape, 0, 0)[std::size_t(k)], expected) << "cell " << k;
     }
-    EXPECT_GT(disagreeing, 0) << "the fixture makes the squares disagree";
-    EXPECT_NE(first, original);
 
     RestoredBlocks restored;
     ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));

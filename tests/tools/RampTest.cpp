@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <map>
@@ -86,8 +87,11 @@ TEST(Ramp, ARampIsLevelAcrossItsCentreAndFallsOffWithTheProfile)
     makeRamp(*landscape, level);
     int onTheCentre = 0;
     for (const auto& [sample, y] : closedSamples(*landscape)) {
-        const Vec3 p = sampleAt(sample.first, sample.second);
-        const float d = rampPlace(level, p.x, p.z).distance;
+        // The distance from the segment along row 16 between columns 4 and 28, worked out on
+        // the grid.
+        const int beyond = std::max({4 - sample.first, 0, sample.first - 28});
+        const int across = sample.second - 16;
+        const float d = 17.0f * std::sqrt(float(beyond * beyond + across * across));
         ASSERT_NEAR(y, 100.0f + 100.0f * rampWeight(level, d), 1e-3f) << sample.first << ", " << sample.second;
         onTheCentre += y == 200.0f;
     }
@@ -122,8 +126,11 @@ TEST(Ramp, ARoadHasAFlatBedAndBanksThatMeetTheGround)
         const float slope = std::tan(c.bankDegrees * std::numbers::pi_v<float> / 180.0f);
         const float bankRun = std::fabs(c.ground - c.road) / slope;
         for (const auto& [sample, y] : closedSamples(*landscape)) {
-            const Vec3 p = sampleAt(sample.first, sample.second);
-            const float d = rampPlace(road, p.x, p.z).distance;
+            // The distance from the segment along row 24 between columns 4 and 44, worked out
+            // on the grid.
+            const int beyond = std::max({4 - sample.first, 0, sample.first - 44});
+            const int across = sample.second - 24;
+            const float d = 17.0f * std::sqrt(float(beyond * beyond + across * across));
             if (d < road.radius) {
                 ASSERT_EQ(y, c.road) << "on the bed at " << sample.first << ", " << sample.second;
             } else if (d >= road.radius + bankRun) {
@@ -314,6 +321,33 @@ TEST(Ramp, SquaresSharingARecordFollowTheSplitRules)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), landscape->file.buffer.get()));
     EXPECT_EQ(closedSamples(*landscape), before);
     EXPECT_TRUE(result->band.shown) << "the band still shows";
+}
+
+}  // namespace
+
+namespace {
+
+// A ramp that moves a shared square's ground by less than a unit changes nothing a save writes
+// there, so the square keeps its record; one that moves it by a unit takes a record.
+TEST(Ramp, ASharedSquareTakesARecordOnlyWhenItsSavedBytesChange)
+{
+    const struct {
+        float height;
+        int recordsTaken;
+    } cases[] = {{100.6f, 0}, {101.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        LandscapeBuilder builder = toolsLandscape({{0, 0, 100}, {1, 0, 100}});
+        builder.setMapEntry(1, 0, 1);  // (1, 0) shows record 1 as well; record 2 is named by none
+        const auto landscape = loadLandscape(builder);
+        ASSERT_TRUE(landscape);
+        const int records = landscape->file.blockRecordCount();
+        const auto result = makeRamp(*landscape, ramp(4, 8, c.height, 12, 8, c.height, 40.0f, kFlat));
+        EXPECT_TRUE(result->applied);
+        EXPECT_FALSE(result->refused);
+        EXPECT_EQ(landscape->file.blockRecordCount(), records + c.recordsTaken);
+        EXPECT_FLOAT_EQ(landscape->geometry.vertexPositions[blockAt(*landscape, 0, 0)][cellIndex(8, 8)].y, c.height);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "tools/ToolFrame.h"
+
+#include "landscape/Landscape.h"
+#include "tools/ErosionBrush.h"
+#include "tools/HeightTool.h"
+#include "tools/MaterialRulesTool.h"
+#include "tools/TexturePaint.h"
+
+#include <vector>
+
+void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const MaterialRules& rules,
+                    MirrorMode mirror, const PickResult& pick, const BrushFrame& frame, EditRecorder* recorder,
+                    EditResult& result, MirrorResults& images)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    const auto wantAt = [&](const PickResult& at, const MirrorTransform* image) {
+        switch (settings.tool) {
+        case Tool::Paint: return textureBrushWant(geometry, settings, at);
+        case Tool::Rules: return rulesBrushWant(geometry, rules, settings.radius, at);
+        case Tool::Erode: {
+            // An image lays its ground out mirrored, so that mirrored ground weathers alike.
+            ErosionBrushSettings erosion;
+            erosion.flipX = image && image->flipX;
+            erosion.flipZ = image && image->flipZ;
+            return erosionBrushWant(landscape, settings, at, frame, erosion);
+        }
+        case Tool::RaiseLower:
+        case Tool::Smooth:
+        case Tool::Flatten:
+        case Tool::Ramp: break;
+        }
+        return heightToolWant(geometry, settings, at, frame);
+    };
+    applyBrushEdit(landscape, pick, mirror, wantAt, frame, recorder, result, &images);
+}
+
+namespace {
+
+// The ramp's images under `mirror`.
+std::vector<RampStroke> rampImages(const BlockGeometry& geometry, const RampStroke& ramp, MirrorMode mirror)
+{
+    std::vector<RampStroke> copies;
+    for (const MirroredSegment& image : mirrorSegment(mirror, mirrorExtent(geometry), ramp.foot, ramp.head)) {
+        RampStroke copy = ramp;
+        copy.foot = image.from;
+        copy.head = image.to;
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+}  // namespace
+
+const EditResult* applyMirroredRamp(Landscape& landscape, const RampStroke& ramp, MirrorMode mirror,
+                                    EditRecorder* recorder, EditResult& result, MirrorResults& images)
+{
+    images.count = 0;
+    applyRamp(landscape, ramp, recorder, result);
+    if (result.refused)
+        return &result;
+    for (const RampStroke& copy : rampImages(landscape.geometry, ramp, mirror)) {
+        if (images.count >= int(images.results.size()))
+            break;
+        EditResult& image = images.results[std::size_t(images.count++)];
+        applyRamp(landscape, copy, recorder, image);
+        if (image.refused)
+            return &image;
+    }
+    return nullptr;
+}
+
+void showMirroredRamp(const BlockGeometry& geometry, const RampStroke& ramp, MirrorMode mirror, EditResult& result,
+                      MirrorResults& images)
+{
+    result.band = rampBand(geometry, ramp);
+    images.count = 0;
+    for (const RampStroke& copy : rampImages(geometry, ramp, mirror))
+        if (images.count < int(images.results.size()))
+            images.results[std::size_t(images.count++)].band = rampBand(geometry, copy);
+}
