@@ -225,7 +225,9 @@ void applyView(EditorState& state)
     Vec3 high;
     const bool loaded = landscapeBounds(state.landscape.geometry, low, high);
     if (state.overview && loaded) {
-        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight() : 0;
+        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight(
+                                                       describeStatus(statusInput(state)), window.viewportWidth)
+                                                 : 0;
         applyOverview(overviewFrame(low, high, window.viewportWidth, window.viewportHeight, covered, kOverviewMargin));
         return;
     }

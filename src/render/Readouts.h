@@ -8,6 +8,8 @@
 #include "render/LimitsPanel.h"
 #include "render/Notices.h"
 #include "render/PixelRect.h"
+#include "render/ReadoutFont.h"
+#include "render/StatusLayout.h"
 #include "render/StatusModel.h"
 
 #include <cstdint>
@@ -15,8 +17,6 @@
 #include <string>
 #include <vector>
 
-// DejaVu Sans from the fonts-dejavu-core package.
-inline constexpr const char* kReadoutFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // One row of the help panel: a key or gesture and what it does.
 struct HelpRow {
@@ -69,7 +69,7 @@ public:
     // that cannot be read or is not a TrueType font is replaced by ImGui's built-in font, and
     // fontProblem() says why. Needs the GL context current (also when it is destroyed). Each
     // Readouts has an ImGui context of its own and makes it current while it works.
-    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = 13.0f);
+    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = kReadoutFontPixels);
     ~Readouts();
     Readouts(const Readouts&) = delete;
     Readouts& operator=(const Readouts&) = delete;
@@ -85,8 +85,13 @@ public:
               const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
               const ChooserCaption* chooser = nullptr);
 
-    // Height of the status line in pixels (it spans the whole width at the bottom of the view).
-    int statusLineHeight() const;
+    // Where the fields of `status` go in a view `viewWidth` pixels wide, measured with the
+    // layer's font (StatusLayout.h has the rule); the same layout draw() draws.
+    StatusLineLayout layOutStatus(const StatusFields& status, int viewWidth) const;
+
+    // Height in pixels of the status line that shows `status` in a view `viewWidth` pixels wide
+    // (it spans the whole width at the bottom of the view, on one line or two).
+    int statusLineHeight(const StatusFields& status, int viewWidth) const;
 
     // Where the status line and the help panel were last drawn; an empty rectangle for a panel
     // that was not drawn.

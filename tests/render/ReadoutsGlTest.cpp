@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_F(ReadoutsGl, TheMaterialChipShowsTheSwatchColour)
 }
 
 // The record count: in the warning colour in the last ten records, and in brief where the view
-// is too narrow for the long forms (then only the brief text shows on screen).
+// is too narrow for the long forms even on two lines (then only the brief text shows on screen).
 TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
 {
     Readouts readouts;
@@ -164,7 +165,7 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
     EXPECT_GT(warningPixels(drawn(readouts, describeStatus(in))), 20);
 
     const StatusFields status = describeStatus(in);
-    for (const int width : {kWidth, 360}) {
+    for (const int width : {kWidth, 200}) {
         SCOPED_TRACE(width);
         const auto frame = [&](const StatusFields& fields) {
             ReadoutInput narrow = input();
@@ -183,6 +184,55 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
         EXPECT_EQ(before != frame(longer), width == kWidth) << "the long form shows";
         EXPECT_EQ(before != frame(brief), width != kWidth) << "the brief form shows";
     }
+}
+
+// What is drawn is what the layout placed: at 640 x 480 with O, L, linked editing and a mirror
+// on, the status line takes two lines, and every pixel of text lies within its field's place.
+TEST_F(ReadoutsGl, TheStatusLineDrawsEachFieldWithinItsPlaceOnTwoLines)
+{
+    Readouts readouts;
+    StatusInput in;
+    in.fileName = "sample.lnd";
+    in.modified = in.historyKept = in.overview = in.sculptLight = in.linked = true;
+    in.mirror = MirrorMode::Point;
+    in.profileName = "soft";
+    in.ground.onLandscape = true;
+    in.ground.blockColumn = 12;
+    in.ground.blockRow = 7;
+    in.ground.cellColumn = 3;
+    in.ground.cellRow = 15;
+    in.ground.height = 95.1f;
+    in.undoDepth = 3;
+    in.recordsHeld = 52;
+    in.sharedBy = 4;
+    const StatusFields status = describeStatus(in);
+    const StatusLineLayout layout = readouts.layOutStatus(status, kWidth);
+    ASSERT_EQ(layout.lines, 2);
+    const Frame frame = drawn(readouts, status);
+    const PixelRect bar = readouts.statusRect();
+    EXPECT_EQ(bar.height, readouts.statusLineHeight(status, kWidth));
+
+    const auto pixel = [&](int x, int row) { return &frame[(std::size_t(kHeight - 1 - row) * kWidth + x) * 4]; };
+    const uint8_t* background = pixel(1, bar.top + 1);
+    std::vector<int> inked(layout.fields.size());
+    for (int row = bar.top; row < kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = pixel(x, row);
+            if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) < 24)
+                continue;
+            const int line = row < bar.top + bar.height / 2 ? 0 : 1;
+            bool placed = false;
+            for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+                const PlacedField& field = layout.fields[i];
+                if (field.line == line && x >= field.left - 1.0f && x <= field.left + field.width + 1.0f) {
+                    placed = true;
+                    ++inked[i];
+                }
+            }
+            EXPECT_TRUE(placed) << "ink at " << x << ", " << row << " outside every field";
+        }
+    for (std::size_t i = 0; i < layout.fields.size(); ++i)
+        EXPECT_GT(inked[i], 10) << '"' << layout.fields[i].text << "\" is drawn";
 }
 
 TEST_F(ReadoutsGl, MessagesShowAboveTheStatusLineAndFadeAway)
