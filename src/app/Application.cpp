@@ -8,7 +8,6 @@
 #include "app/ProgramName.h"
 #include "app/RememberedSettings.h"
 #include "app/WindowIcon.h"
-#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessPaths.h"
 
@@ -24,8 +23,8 @@ std::string recoveryDirectory()
 
 }  // namespace
 
-Application::Application(EditorState& editor)
-    : editor_(editor), host_(editor), recovery_(recoveryDirectory()), session_(editor, host_, &recovery_)
+Application::Application(EditorState& editor, LoopHost& host)
+    : editor_(editor), host_(host), recovery_(recoveryDirectory()), session_(editor, host_, &recovery_)
 {
 }
 
@@ -77,7 +76,7 @@ bool Application::openWindow()
     // A benchmark run and a first start take the editor's default size, centred.
     const platform::WindowPlacement wanted = keepSettings_ ? settings_.window : platform::WindowPlacement{};
     if (!platform::createWindow(title, wanted, error)) {
-        platform::showMessage("Error", "Error Creating Window: " + error);
+        host_.showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
     platform::setWindowIcon(kWindowIconPixels, kWindowIconSide);
@@ -96,7 +95,7 @@ bool Application::openWindow()
         std::fprintf(stderr, "%s: %s\n", kProgramName, editor_.readouts.layer->fontProblem().c_str());
     editor_.readouts.title = WindowTitle(platform::setWindowTitle);
     editor_.readouts.title.show(title);
-    startup_.mark("window and GL context");
+    stepDone("window and GL context");
     return true;
 }
 
@@ -104,10 +103,10 @@ bool Application::loadLandscape()
 {
     std::string error;
     if (session_.loadAtStart(error)) {
-        startup_.mark("landscape file read and checked");
+        stepDone("landscape file read and checked");
         return true;
     }
-    platform::showMessage("Error", error);
+    host_.showMessage("Error", error);
     return false;
 }
 
@@ -120,10 +119,10 @@ bool Application::startEditor()
         if (!settingsProblem_.empty())
             editor_.readouts.post("The settings file was damaged; the defaults are used");
         session_.adoptRecoveredCopy();
-        startup_.mark("data files, geometry, normals, textures, lists");
+        stepDone("data files, geometry, normals, textures, lists");
         return true;
     }
-    platform::showMessage("Error", error);
+    host_.showMessage("Error", error);
     return false;
 }
 
@@ -138,11 +137,6 @@ int Application::runLoop()
     return code;
 }
 
-int Application::runBenchmark(int frames)
-{
-    return runFrameBenchmark(editor_, session_.files().fileName, frames, startup_);
-}
-
 void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
@@ -152,59 +146,4 @@ void Application::closeWindow()
     editor_.cursorSource = nullptr;
     editor_.swapSource = nullptr;
     platform::destroyWindow();
-}
-
-bool Application::DesktopHost::nextMessage(platform::Message& message)
-{
-    return platform::pollMessage(message);
-}
-
-void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
-
-void Application::DesktopHost::waitForInput(int milliseconds) { platform::restUntilMessage(milliseconds); }
-
-void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
-
-void Application::DesktopHost::frameDone() { platform::frameDone(); }
-
-bool Application::DesktopHost::askYesNo(const std::string& caption, const std::string& text)
-{
-    return platform::askYesNo(caption, text);
-}
-
-platform::SaveChangesAnswer Application::DesktopHost::askSaveChanges(const std::string& caption,
-                                                                    const std::string& text)
-{
-    return platform::askSaveChanges(caption, text);
-}
-
-int Application::DesktopHost::askChoice(const std::string& caption, const std::string& text,
-                                        const std::vector<std::string>& buttons)
-{
-    return platform::askChoice(caption, text, buttons);
-}
-
-void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)
-{
-    platform::showMessage(caption, text);
-}
-
-bool Application::DesktopHost::canAsk() const { return platform::messageBoxesWanted(); }
-
-bool Application::DesktopHost::openDialog(const std::string& title, const std::string& initial,
-                                          std::string& chosen)
-{
-    return platform::openFileDialog(title, initial, chosen);
-}
-
-bool Application::DesktopHost::saveDialog(const std::string& title, const std::string& initial,
-                                          std::string& chosen)
-{
-    return platform::saveFileDialog(title, initial, chosen);
-}
-
-bool Application::DesktopHost::openRulesDialog(const std::string& title, const std::string& initial,
-                                               std::string& chosen)
-{
-    return platform::openFileDialog(title, initial, chosen, platform::FileKind::MaterialRules);
 }

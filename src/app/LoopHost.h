@@ -1,6 +1,7 @@
-// What the editor's main loop and its file session ask of the desktop: the next message, the
-// frame, the questions and message boxes, and the file dialogs. The program's host passes them
-// on to the platform layer; tests script them.
+// Everything the editor's start-up, main loop and file session ask of the desktop: the next
+// message, the frame, the questions and message boxes, and the file dialogs. The program's one
+// host (Application's) passes them on to the platform layer; tests script them, the choice of
+// the file at start-up included.
 #pragma once
 
 #include "platform/Platform.h"
@@ -23,6 +24,9 @@ public:
     virtual int askChoice(const std::string& caption, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    // The box of showMessage alone, nothing on standard error; false where it was not shown
+    // (boxes are off for scripted runs, or no box can be shown).
+    virtual bool showBox(const std::string& caption, const std::string& text) = 0;
     // False where the questions above cannot reach the user (scripted runs): each then gives
     // its safe answer without asking.
     virtual bool canAsk() const { return true; }

@@ -3,35 +3,9 @@
 // display lists, start-up against a bare upload and compile, and the peak resident memory.
 #pragma once
 
-#include <chrono>
+#include "benchmark/StartupLog.h"
+
 #include <string>
-
-// When each start-up step ended, counted from the log's creation at program start, with the
-// resident memory at that moment.
-class StartupLog {
-public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr int kMaxSteps = 8;
-
-    struct Step {
-        const char* name = "";
-        double seconds = 0.0;
-        long residentKiB = 0;
-    };
-
-    void mark(const char* name);
-    double secondsSinceStart() const;
-    int count() const { return count_; }
-    const Step& step(int i) const { return steps_[i]; }
-
-private:
-    Clock::time_point started_ = Clock::now();
-    Step steps_[kMaxSteps];
-    int count_ = 0;
-};
-
-// A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when it cannot be read.
-long processStatusKiB(const char* field);
 
 struct EditorState;
 
