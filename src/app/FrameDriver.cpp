@@ -331,7 +331,7 @@ void drawFrame(EditorState& state)
                                                                     : state.tools.strength);
 
     if (state.menu.open())
-        drawMenuPanel(menuContext(state), state.readCursor());
+        runMenuFrame(menuContext(state), state.readCursor());
     // Called without a text layer too: the messages age with the frames.
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
