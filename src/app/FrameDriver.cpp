@@ -335,8 +335,9 @@ void drawFrame(EditorState& state)
     // Called without a text layer too: the messages age with the frames.
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
-    drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
-                 chooser ? &*chooser : nullptr);
+    updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
+                   chooser ? &*chooser : nullptr);
+    drawReadouts(state.readouts);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -25,8 +25,8 @@ public:
                           const std::vector<std::string>& buttons) = 0;
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     // The box of showMessage alone, nothing on standard error; false where it was not shown
-    // (boxes are off for scripted runs, or no box can be shown).
-    virtual bool showBox(const std::string& caption, const std::string& text) = 0;
+    // (boxes are off for scripted runs, or no box can be shown), as a host without boxes says.
+    virtual bool showBox(const std::string& /*caption*/, const std::string& /*text*/) { return false; }
     // False where the questions above cannot reach the user (scripted runs): each then gives
     // its safe answer without asking.
     virtual bool canAsk() const { return true; }

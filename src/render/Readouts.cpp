@@ -297,6 +297,8 @@ Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std
     for (const auto& fieldKey : kFieldKeys)
         io.KeyMap[fieldKey.key] = fieldKey.code;
     ImGui_ImplOpenGL2_Init();
+    // The font texture is made now, so that a frame's update needs no GL.
+    ImGui_ImplOpenGL2_CreateDeviceObjects();
 }
 
 Readouts::~Readouts()
@@ -324,9 +326,10 @@ int Readouts::statusLineHeight(const StatusFields& status, int viewWidth) const
     return int(std::ceil(::statusLineHeight(layOutStatus(status, viewWidth).lines, lineHeight)));
 }
 
-bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-                    const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
+bool Readouts::update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                      const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
 {
+    framePending_ = false;
     statusRect_ = {};
     helpRect_ = {};
     limits_ = {};
@@ -363,10 +366,20 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     drawNotices(*list, notices, barTop, float(input.viewWidth));
     bool changed = false;
     if (limits)
-        changed = drawLimitsPanel(*limits, limits_);
+        changed = runLimitsPanel(*limits, limits_);
 
     ImGui::Render();
     takesKeyboard_ = limits_.typing;
+    framePending_ = true;
+    return changed;
+}
+
+void Readouts::render()
+{
+    if (!framePending_)
+        return;
+    framePending_ = false;
+    ImGui::SetCurrentContext(context_->imgui);
     // The backend keeps most of what it changes; the current colour and the client arrays it
     // leaves behind are kept here as well, so the scene's next frame starts as it ended.
     glPushAttrib(GL_CURRENT_BIT);
@@ -374,5 +387,13 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
+}
+
+bool Readouts::runFrame(const ReadoutInput& input, const StatusFields& status,
+                        const std::vector<Notices::Shown>& notices, const std::vector<HelpRow>* help,
+                        LimitsPanelFields* limits, const ChooserCaption* chooser)
+{
+    const bool changed = update(input, status, notices, help, limits, chooser);
+    render();
     return changed;
 }

@@ -1,6 +1,7 @@
 // The readouts drawn over the scene with Dear ImGui: the status line along the bottom of the
-// view, the fading messages above it and the help panel. They are drawn in one pass after the
-// scene, with their own GL state; every GL setting the pass changes is restored after it.
+// view, the fading messages above it and the help panel. Each frame they are laid out and take
+// their input first (update, no GL), then drawn in one pass after the scene (render), with
+// their own GL state; every GL setting the pass changes is restored after it.
 // Input comes from the editor's own messages through ReadoutInput, never from a second event
 // source.
 #pragma once
@@ -77,13 +78,22 @@ public:
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
 
-    // Draws the status line, the messages above it and, when given, the help panel and the
-    // open chooser's caption over the view; with `limits`, the paint limits panel, where the
-    // user edits them. Needs the GL context current; nothing is drawn for an empty view. True
-    // when the user changed a limit.
-    bool draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-              const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
-              const ChooserCaption* chooser = nullptr);
+    // Lays out this frame's readouts, without GL: the status line, the messages above it and,
+    // when given, the help panel and the open chooser's caption over the view; with `limits`,
+    // the paint limits panel, which takes the frame's pointer and keys (the user edits the
+    // limits there). Nothing is laid out for an empty view. True when the user changed a limit.
+    bool update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
+                const ChooserCaption* chooser = nullptr);
+
+    // Draws what the last update laid out, once, with GL state of its own: every GL setting it
+    // changes is restored. Needs the GL context current.
+    void render();
+
+    // update, then render: one frame of the readouts.
+    bool runFrame(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                  const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
+                  const ChooserCaption* chooser = nullptr);
 
     // Where the fields of `status` go in a view `viewWidth` pixels wide, measured with the
     // layer's font (StatusLayout.h has the rule); the same layout draw() draws.
@@ -122,6 +132,7 @@ private:
     PixelRect helpRect_;
     LimitsPanelPlaces limits_;
     bool takesKeyboard_ = false;
+    bool framePending_ = false;  // laid out by update, not yet rendered
     HelpView helpView_;
     double lastSeconds_ = -1.0;
 };

@@ -59,7 +59,7 @@ protected:
     {
         glClearColor(0.0f, 0.3f, 0.6f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        readouts.draw(input(seconds), status, notices, help);
+        readouts.runFrame(input(seconds), status, notices, help);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         Frame rgba(std::size_t(kWidth) * kHeight * 4);
         glReadBuffer(GL_BACK);
@@ -171,7 +171,7 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
             ReadoutInput narrow = input();
             narrow.viewWidth = width;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            readouts.draw(narrow, fields, {}, nullptr);
+            readouts.runFrame(narrow, fields, {}, nullptr);
             Frame rgba(std::size_t(kWidth) * kHeight * 4);
             glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
             return rgba;
@@ -335,7 +335,7 @@ TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
     for (const int wanted : {0, 7, 1000}) {
         SCOPED_TRACE(wanted);
         in.helpFirstRow = wanted;
-        readouts.draw(in, status, {}, &rows);
+        readouts.runFrame(in, status, {}, &rows);
         const PixelRect panel = readouts.helpRect();
         EXPECT_GE(panel.left, 0);
         EXPECT_GE(panel.top, 0);
@@ -353,7 +353,7 @@ TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
     // Rows that fit need no scrolling.
     rows.resize(5);
     in.helpFirstRow = 3;
-    readouts.draw(in, status, {}, &rows);
+    readouts.runFrame(in, status, {}, &rows);
     EXPECT_EQ(readouts.helpView().scrollRange, 0);
     EXPECT_EQ(readouts.helpView().firstRow, 0);
     EXPECT_EQ(readouts.helpView().rowsShown, 5);
@@ -420,7 +420,7 @@ TEST_F(ReadoutsGl, TheSceneGlStateIsLeftAsItWas)
     std::vector<HelpRow> rows = {{"H", "show or hide this help"}};
     Notices notices;
     notices.post("Nothing to undo", 0.0);
-    readouts.draw(input(), sampleStatus(), notices.shownAt(0.0), &rows);
+    readouts.runFrame(input(), sampleStatus(), notices.shownAt(0.0), &rows);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const Snapshot after = snapshot();
     for (int i = 0; i < 16; ++i) {
