@@ -52,7 +52,7 @@ void Application::writeSettings()
 {
     if (!keepSettings_)
         return;
-    platform::windowPlacement(settings_.window);
+    host_.windowPlacement(settings_.window);
     settings_.openFolder = session_.files().openFolder;
     settings_.saveFolder = session_.files().saveFolder;
     captureSettings(editor_, settings_);
@@ -75,25 +75,25 @@ bool Application::openWindow()
     const std::string title = windowTitle(kProgramName, session_.files().fileName, false);
     // A benchmark run and a first start take the editor's default size, centred.
     const platform::WindowPlacement wanted = keepSettings_ ? settings_.window : platform::WindowPlacement{};
-    if (!platform::createWindow(title, wanted, error)) {
+    if (!host_.createWindow(title, wanted, error)) {
         host_.showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
-    platform::setWindowIcon(kWindowIconPixels, kWindowIconSide);
+    host_.setWindowIcon(kWindowIconPixels, kWindowIconSide);
     platform::WindowPlacement placed = wanted;
-    platform::windowPlacement(placed);
-    editor_.cursorSource = [] {
-        const platform::CursorPosition position = platform::cursorPosition();
+    host_.windowPlacement(placed);
+    editor_.cursorSource = [this] {
+        const platform::CursorPosition position = host_.cursorPosition();
         return CursorPoint{position.x, position.y};
     };
-    editor_.swapSource = [] { platform::swapBuffers(); };
+    editor_.swapSource = [this] { host_.swapBuffers(); };
     editor_.renderCache.window.resize(placed.width, placed.height);
     editor_.renderCache.window.setupGlState();
     editor_.readouts.layer = std::make_unique<Readouts>();
     // Without its font the status line still shows, in ImGui's own font; no box for that.
     if (!editor_.readouts.layer->fontProblem().empty())
         std::fprintf(stderr, "%s: %s\n", kProgramName, editor_.readouts.layer->fontProblem().c_str());
-    editor_.readouts.title = WindowTitle(platform::setWindowTitle);
+    editor_.readouts.title = WindowTitle([this](const std::string& shown) { host_.setWindowTitle(shown); });
     editor_.readouts.title.show(title);
     stepDone("window and GL context");
     return true;
@@ -145,5 +145,5 @@ void Application::closeWindow()
     editor_.readouts.title = WindowTitle();
     editor_.cursorSource = nullptr;
     editor_.swapSource = nullptr;
-    platform::destroyWindow();
+    host_.destroyWindow();
 }

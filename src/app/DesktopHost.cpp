@@ -5,6 +5,23 @@
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 
+bool DesktopHost::createWindow(const std::string& title, const platform::WindowPlacement& wanted, std::string& error)
+{
+    return platform::createWindow(title, wanted, error);
+}
+
+void DesktopHost::destroyWindow() { platform::destroyWindow(); }
+
+bool DesktopHost::windowPlacement(platform::WindowPlacement& placement) { return platform::windowPlacement(placement); }
+
+void DesktopHost::setWindowIcon(const unsigned char* rgba, int side) { platform::setWindowIcon(rgba, side); }
+
+void DesktopHost::setWindowTitle(const std::string& title) { platform::setWindowTitle(title); }
+
+platform::CursorPosition DesktopHost::cursorPosition() { return platform::cursorPosition(); }
+
+void DesktopHost::swapBuffers() { platform::swapBuffers(); }
+
 bool DesktopHost::nextMessage(platform::Message& message)
 {
     return platform::pollMessage(message);

@@ -9,6 +9,13 @@ struct EditorState;
 class DesktopHost : public LoopHost {
 public:
     explicit DesktopHost(EditorState& editor) : editor_(editor) {}
+    bool createWindow(const std::string& title, const platform::WindowPlacement& wanted, std::string& error) override;
+    void destroyWindow() override;
+    bool windowPlacement(platform::WindowPlacement& placement) override;
+    void setWindowIcon(const unsigned char* rgba, int side) override;
+    void setWindowTitle(const std::string& title) override;
+    platform::CursorPosition cursorPosition() override;
+    void swapBuffers() override;
     bool nextMessage(platform::Message& message) override;
     void waitWhileInactive() override;
     void waitForInput(int milliseconds) override;
