@@ -18,6 +18,7 @@ struct Field {
     bool chip = false;
     int dropRank = 0;
     bool file = false;
+    int id = 0;  // its place in its group, the same in every wording
 };
 
 constexpr int kLastDropRank = 4;
@@ -59,6 +60,9 @@ Groups statusGroups(const StatusFields& status, Wording wording)
                     {briefSettings ? status.recordsBrief : status.records,
                      status.recordsWarning ? StatusTone::Warning : StatusTone::Text},
                     {status.file, unsaved ? StatusTone::Unsaved : StatusTone::Text, false, 0, true}};
+    for (std::vector<Field>* group : {&groups.left, &groups.right})
+        for (std::size_t i = 0; i < group->size(); ++i)
+            (*group)[i].id = int(i);
     std::erase_if(groups.left, [](const Field& field) { return field.text.empty(); });
     std::erase_if(groups.right, [](const Field& field) { return field.text.empty(); });
     return groups;
@@ -125,39 +129,74 @@ void placeFromRight(const std::vector<Field>& fields, int line, float viewWidth,
     }
 }
 
+// The fields as wide as the pointer can make them: the cursor's place at the map's far corner
+// and greatest height, on a square that shares its record with the most squares. The layout is
+// decided on these, so that moving the pointer never moves the fields from one line to two or
+// changes their wording.
+StatusFields widestUnderPointer(const StatusFields& status)
+{
+    StatusFields widest = status;
+    widest.cursor = "Block 31, 31 \u00b7 Cell 16, 16 \u00b7 Height 2048.0";
+    widest.cursorBrief = "31, 31 \u00b7 16, 16 \u00b7 2048.0";
+    widest.shared = "shared by 255";
+    widest.sharedBrief = "\u00d7255";
+    return widest;
+}
+
+// The fields of `actual` that `decided` (the same line laid out on the widest fields) kept,
+// with the file's text as it was shortened there.
+std::vector<Field> keptAsDecided(const std::vector<Field>& actual, const std::vector<Field>& decided)
+{
+    std::vector<Field> kept;
+    for (const Field& field : actual) {
+        const auto match =
+            std::find_if(decided.begin(), decided.end(), [&](const Field& other) { return other.id == field.id; });
+        if (match == decided.end())
+            continue;
+        kept.push_back(field);
+        if (field.file)
+            kept.back().text = match->text;
+    }
+    return kept;
+}
+
 }  // namespace
 
 StatusLineLayout layOutStatusLine(const StatusFields& status, float viewWidth, const StatusMetrics& metrics)
 {
     StatusLineLayout layout;
+    const StatusFields widest = widestUnderPointer(status);
     const float room = viewWidth - 2.0f * kStatusInset;
     for (const Wording wording : kWordings) {
-        const Groups groups = statusGroups(status, wording);
-        const float both = lineWidth(groups.left, metrics) + lineWidth(groups.right, metrics) +
-                           (groups.left.empty() || groups.right.empty() ? 0.0f : kStatusFieldGap);
+        const Groups sized = statusGroups(widest, wording);
+        const float both = lineWidth(sized.left, metrics) + lineWidth(sized.right, metrics) +
+                           (sized.left.empty() || sized.right.empty() ? 0.0f : kStatusFieldGap);
         if (both <= room) {
+            const Groups groups = statusGroups(status, wording);
             placeFromLeft(groups.left, 0, metrics, layout);
             placeFromRight(groups.right, 0, viewWidth, metrics, layout);
             return layout;
         }
     }
     layout.lines = 2;
-    std::vector<Field> upper;
-    std::vector<Field> lower;
-    for (const Wording wording : kWordings) {
-        upper = statusGroups(status, wording).left;
-        if (lineWidth(upper, metrics) <= room)
+    Wording upperWording = Wording::Brief;
+    Wording lowerWording = Wording::Brief;
+    for (const Wording wording : kWordings)
+        if (lineWidth(statusGroups(widest, wording).left, metrics) <= room) {
+            upperWording = wording;
             break;
-    }
-    for (const Wording wording : kWordings) {
-        lower = statusGroups(status, wording).right;
-        if (lineWidth(lower, metrics) <= room)
+        }
+    for (const Wording wording : kWordings)
+        if (lineWidth(statusGroups(widest, wording).right, metrics) <= room) {
+            lowerWording = wording;
             break;
-    }
+        }
+    std::vector<Field> upper = statusGroups(widest, upperWording).left;
+    std::vector<Field> lower = statusGroups(widest, lowerWording).right;
     fitLine(upper, room, true, metrics);
     fitLine(lower, room, false, metrics);
-    placeFromLeft(upper, 0, metrics, layout);
-    placeFromRight(lower, 1, viewWidth, metrics, layout);
+    placeFromLeft(keptAsDecided(statusGroups(status, upperWording).left, upper), 0, metrics, layout);
+    placeFromRight(keptAsDecided(statusGroups(status, lowerWording).right, lower), 1, viewWidth, metrics, layout);
     return layout;
 }
 

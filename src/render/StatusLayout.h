@@ -50,7 +50,9 @@ inline constexpr float kStatusLineGap = 2.0f;    // between the two lines
 //     until it fits: the "H: help" hint, "Full detail", the sharing, the brush profile.
 //  4. Still too wide: the file name is shortened in its middle, then fields are dropped from the
 //     middle of the bar outward (the last on the upper line, the first on the lower).
-// No field overlaps another and none runs past the bar's ends.
+// Each step is decided on the widest text the pointer can give the cursor's place and the
+// sharing, so moving the pointer never changes the lines or the wording. No field overlaps
+// another and none runs past the bar's ends.
 StatusLineLayout layOutStatusLine(const StatusFields& status, float viewWidth, const StatusMetrics& metrics);
 
 // Height of a status line of `lines` lines, in pixels.

@@ -110,17 +110,20 @@ TEST_F(ReadoutsGl, AChangedFieldRedrawsTheStatusLineAndNothingElse)
     for (const int row : differingRows(before, cleared()))
         EXPECT_TRUE(rowInside(row, bar, kHeight)) << "row " << row;
 
+    // Each in both its forms: the layout picks one for the view's width.
     const struct {
         const char* what;
         std::string StatusFields::*field;
+        std::string StatusFields::*brief;
         const char* text;
     } changes[] = {
-        {"radius", &StatusFields::radius, "Radius 54"},
-        {"unsaved mark", &StatusFields::file, "sample.lnd *"},
-        {"cursor", &StatusFields::cursor, "Block 1, 2 \u00b7 Cell 3, 4 \u00b7 Height 5.0"},
+        {"radius", &StatusFields::radius, &StatusFields::radiusBrief, "Radius 54"},
+        {"unsaved mark", &StatusFields::file, &StatusFields::file, "sample.lnd *"},
+        {"cursor", &StatusFields::cursor, &StatusFields::cursorBrief, "Block 1, 2 \u00b7 Cell 3, 4 \u00b7 Height 5.0"},
     };
     for (const auto& change : changes) {
         StatusFields changed = status;
+        changed.*change.brief = change.text;
         changed.*change.field = change.text;
         const std::vector<int> rows = differingRows(before, drawn(readouts, changed));
         EXPECT_FALSE(rows.empty()) << change.what;
@@ -181,8 +184,13 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
         longer.records = "Records 246/255";
         StatusFields brief = status;
         brief.recordsBrief = "Rec 246/255";
-        EXPECT_EQ(before != frame(longer), width == kWidth) << "the long form shows";
-        EXPECT_EQ(before != frame(brief), width != kWidth) << "the brief form shows";
+        // What is drawn is the form the layout placed; the narrow view has the brief one.
+        bool longPlaced = false;
+        for (const PlacedField& field : readouts.layOutStatus(status, width).fields)
+            longPlaced |= field.text == status.records;
+        EXPECT_TRUE(width == kWidth || !longPlaced);
+        EXPECT_EQ(before != frame(longer), longPlaced) << "the long form shows";
+        EXPECT_EQ(before != frame(brief), !longPlaced) << "the brief form shows";
     }
 }
 
@@ -476,6 +484,7 @@ TEST_F(ReadoutsGl, AFontThatCannotBeUsedGivesWayToTheBuiltInOne)
         StatusFields status = sampleStatus();
         const Frame before = drawn(readouts, status);
         status.radius = "Radius 99";
+        status.radiusBrief = "r 99";
         EXPECT_FALSE(differingRows(before, drawn(readouts, status)).empty()) << c.path;
     }
 }

@@ -265,6 +265,35 @@ TEST(StatusLayout, ANarrowerViewShortensThenDropsFieldsButNeverOverlapsThem)
     EXPECT_TRUE(shown.count(status.tool));
 }
 
+// Moving the pointer changes the cursor's place and the sharing, never the bar's lines or the
+// wording of the other fields: the overview, framed clear of the bar, would jump with them.
+TEST(StatusLayout, ThePointerNeverChangesTheLinesOrTheWording)
+{
+    const ReadoutFontMetrics font;
+    const StatusMetrics metrics = font.metrics();
+    for (const float width : {640.0f, 800.0f, 1024.0f, 1280.0f}) {
+        SCOPED_TRACE(width);
+        std::set<int> lines;
+        std::set<std::string> radii;
+        for (const bool onLandscape : {false, true})
+            for (const int sharedBy : {1, 4, 200})
+                for (const float height : {0.0f, 95.1f, 1023.9f}) {
+                    StatusInput in = typicalInput();
+                    in.ground.onLandscape = onLandscape;
+                    in.ground.blockColumn = onLandscape ? 31 : 0;
+                    in.ground.height = height;
+                    in.sharedBy = sharedBy;
+                    const StatusLineLayout layout = layOutStatusLine(describeStatus(in), width, metrics);
+                    lines.insert(layout.lines);
+                    for (const PlacedField& field : layout.fields)
+                        if (field.text.find('r') == 0 || field.text.find("Radius") == 0)
+                            radii.insert(field.text);
+                }
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_EQ(radii.size(), 1u) << "one wording for the radius";
+    }
+}
+
 TEST(StatusLayout, ElidingKeepsWholeCharactersTheEndOfTheNameAndTheMark)
 {
     // One unit per byte: the cut point is easy to reason about.
