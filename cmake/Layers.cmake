@@ -1,7 +1,8 @@
 # The program's layers, each its own library: landscape (the file and its data; no GL, no
 # SDL), tools (landscape only; no GL), render (landscape, tools, GL), platform (SDL, GL
-# context), app (the editor: everything above) and cli (the subcommands, which draw with the
-# editor's own frame). A layer compiles against an include root that holds links to the
+# context), app (the editor: everything above), benchmark (the editor's benchmark mode, which
+# measures the editor's own frames) and cli (the subcommands, which draw with the editor's own
+# frame). A layer compiles against an include root that holds links to the
 # folders it may see and no others, so an include that points up the layers fails to build;
 # cmake/LayerRules.cmake, run by ctest, checks what a root cannot (SDL, GL variants, "../").
 # tellurix_core links them all, for the program, tests, benchmarks and fuzzers.
@@ -22,6 +23,7 @@ tellurix_layer_root(tools landscape tools)
 tellurix_layer_root(render landscape tools render)
 tellurix_layer_root(platform platform)
 tellurix_layer_root(app landscape tools render platform app)
+tellurix_layer_root(benchmark landscape tools render platform app benchmark)
 tellurix_layer_root(cli landscape tools render platform app cli)
 
 # tellurix_layer(<layer> <dependencies...>): the library of src/<layer>.
@@ -49,14 +51,15 @@ add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
                    DEPENDS tellurix-icons
                    COMMENT "Drawing the window's icon")
 target_sources(tellurix_app PRIVATE ${WINDOW_ICON_SOURCE})
+tellurix_layer(benchmark tellurix_app)
 tellurix_layer(cli tellurix_app)
 target_compile_definitions(tellurix_cli PRIVATE TELLURIX_VERSION="${PROJECT_VERSION}")
 
 # Only render draws (and platform makes the context): GL's headers declare nothing in the data
 # layers, the editor's wiring and the subcommands, so a GL call there fails to compile.
-foreach(layer landscape tools app cli)
+foreach(layer landscape tools app benchmark cli)
     target_compile_options(tellurix_${layer} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/NoGl.h)
 endforeach()
 
 add_library(tellurix_core INTERFACE)
-target_link_libraries(tellurix_core INTERFACE tellurix_cli)
+target_link_libraries(tellurix_core INTERFACE tellurix_cli tellurix_benchmark)

@@ -1,7 +1,9 @@
 // tellurix [FILE] (or --benchmark-frames N FILE): start-up and shut-down of the editor, as two mirrored lists.
 // tellurix COMMAND ...: a subcommand, without the editor's window.
 #include "app/Application.h"
+#include "app/DesktopHost.h"
 #include "app/EditorState.h"
+#include "benchmark/FrameBenchmark.h"
 #include "cli/Commands.h"
 #include "cli/EditorCommandLine.h"
 #include "platform/Signals.h"
@@ -20,7 +22,11 @@ int main(int argc, char** argv)
     if (commandLine.benchmarkFrames == 0)
         platform::catchTerminationSignals();
     static EditorState editor;  // the one state object, sized for the largest landscape
-    Application app(editor);
+    StartupLog startup;  // for a benchmark run's report
+    DesktopHost desktop(editor);
+    Application app(editor, desktop);
+    if (commandLine.benchmarkFrames > 0)
+        app.onStartupStep = [&startup](const char* step) { startup.mark(step); };
     app.readSettings(commandLine);
     int code = 0;
     if (!app.chooseFile(commandLine, code))
@@ -37,7 +43,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    code = commandLine.benchmarkFrames > 0 ? app.runBenchmark(commandLine.benchmarkFrames) : app.runLoop();
+    code = commandLine.benchmarkFrames > 0
+               ? runFrameBenchmark(editor, app.fileName(), commandLine.benchmarkFrames, startup)
+               : app.runLoop();
 
     app.writeSettings();
     app.stopEditor();

@@ -8,7 +8,6 @@
 #include "app/ProgramName.h"
 #include "app/RememberedSettings.h"
 #include "app/WindowIcon.h"
-#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessPaths.h"
 
@@ -24,8 +23,8 @@ std::string recoveryDirectory()
 
 }  // namespace
 
-Application::Application(EditorState& editor)
-    : editor_(editor), host_(editor), recovery_(recoveryDirectory()), session_(editor, host_, &recovery_)
+Application::Application(EditorState& editor, LoopHost& host)
+    : editor_(editor), host_(host), recovery_(recoveryDirectory()), session_(editor, host_, &recovery_)
 {
 }
 
@@ -53,7 +52,7 @@ void Application::writeSettings()
 {
     if (!keepSettings_)
         return;
-    platform::windowPlacement(settings_.window);
+    host_.windowPlacement(settings_.window);
     settings_.openFolder = session_.files().openFolder;
     settings_.saveFolder = session_.files().saveFolder;
     captureSettings(editor_, settings_);
@@ -76,27 +75,27 @@ bool Application::openWindow()
     const std::string title = windowTitle(kProgramName, session_.files().fileName, false);
     // A benchmark run and a first start take the editor's default size, centred.
     const platform::WindowPlacement wanted = keepSettings_ ? settings_.window : platform::WindowPlacement{};
-    if (!platform::createWindow(title, wanted, error)) {
-        platform::showMessage("Error", "Error Creating Window: " + error);
+    if (!host_.createWindow(title, wanted, error)) {
+        host_.showMessage("Error", "Error Creating Window: " + error);
         return false;
     }
-    platform::setWindowIcon(kWindowIconPixels, kWindowIconSide);
+    host_.setWindowIcon(kWindowIconPixels, kWindowIconSide);
     platform::WindowPlacement placed = wanted;
-    platform::windowPlacement(placed);
-    editor_.cursorSource = [] {
-        const platform::CursorPosition position = platform::cursorPosition();
+    host_.windowPlacement(placed);
+    editor_.cursorSource = [this] {
+        const platform::CursorPosition position = host_.cursorPosition();
         return CursorPoint{position.x, position.y};
     };
-    editor_.swapSource = [] { platform::swapBuffers(); };
+    editor_.swapSource = [this] { host_.swapBuffers(); };
     editor_.renderCache.window.resize(placed.width, placed.height);
     editor_.renderCache.window.setupGlState();
     editor_.readouts.layer = std::make_unique<Readouts>();
     // Without its font the status line still shows, in ImGui's own font; no box for that.
     if (!editor_.readouts.layer->fontProblem().empty())
         std::fprintf(stderr, "%s: %s\n", kProgramName, editor_.readouts.layer->fontProblem().c_str());
-    editor_.readouts.title = WindowTitle(platform::setWindowTitle);
+    editor_.readouts.title = WindowTitle([this](const std::string& shown) { host_.setWindowTitle(shown); });
     editor_.readouts.title.show(title);
-    startup_.mark("window and GL context");
+    stepDone("window and GL context");
     return true;
 }
 
@@ -104,26 +103,26 @@ bool Application::loadLandscape()
 {
     std::string error;
     if (session_.loadAtStart(error)) {
-        startup_.mark("landscape file read and checked");
+        stepDone("landscape file read and checked");
         return true;
     }
-    platform::showMessage("Error", error);
+    host_.showMessage("Error", error);
     return false;
 }
 
 bool Application::startEditor()
 {
     std::string error;
-    if (startUp(editor_, error, [this](const char* step) { startup_.mark(step); })) {
+    if (startUp(editor_, error, [this](const char* step) { stepDone(step); })) {
         if (keepSettings_)
             applySettings(editor_, settings_);
         if (!settingsProblem_.empty())
             editor_.readouts.post("The settings file was damaged; the defaults are used");
         session_.adoptRecoveredCopy();
-        startup_.mark("settings, recovered copy");
+        stepDone("settings, recovered copy");
         return true;
     }
-    platform::showMessage("Error", error);
+    host_.showMessage("Error", error);
     return false;
 }
 
@@ -138,11 +137,6 @@ int Application::runLoop()
     return code;
 }
 
-int Application::runBenchmark(int frames)
-{
-    return runFrameBenchmark(editor_, session_.files().fileName, frames, startup_);
-}
-
 void Application::stopEditor() { unload(editor_); }
 
 void Application::closeWindow()
@@ -151,60 +145,5 @@ void Application::closeWindow()
     editor_.readouts.title = WindowTitle();
     editor_.cursorSource = nullptr;
     editor_.swapSource = nullptr;
-    platform::destroyWindow();
-}
-
-bool Application::DesktopHost::nextMessage(platform::Message& message)
-{
-    return platform::pollMessage(message);
-}
-
-void Application::DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
-
-void Application::DesktopHost::waitForInput(int milliseconds) { platform::restUntilMessage(milliseconds); }
-
-void Application::DesktopHost::drawFrame() { ::drawFrame(editor_); }
-
-void Application::DesktopHost::frameDone() { platform::frameDone(); }
-
-bool Application::DesktopHost::askYesNo(const std::string& caption, const std::string& text)
-{
-    return platform::askYesNo(caption, text);
-}
-
-platform::SaveChangesAnswer Application::DesktopHost::askSaveChanges(const std::string& caption,
-                                                                    const std::string& text)
-{
-    return platform::askSaveChanges(caption, text);
-}
-
-int Application::DesktopHost::askChoice(const std::string& caption, const std::string& text,
-                                        const std::vector<std::string>& buttons)
-{
-    return platform::askChoice(caption, text, buttons);
-}
-
-void Application::DesktopHost::showMessage(const std::string& caption, const std::string& text)
-{
-    platform::showMessage(caption, text);
-}
-
-bool Application::DesktopHost::canAsk() const { return platform::messageBoxesWanted(); }
-
-bool Application::DesktopHost::openDialog(const std::string& title, const std::string& initial,
-                                          std::string& chosen)
-{
-    return platform::openFileDialog(title, initial, chosen);
-}
-
-bool Application::DesktopHost::saveDialog(const std::string& title, const std::string& initial,
-                                          std::string& chosen)
-{
-    return platform::saveFileDialog(title, initial, chosen);
-}
-
-bool Application::DesktopHost::openRulesDialog(const std::string& title, const std::string& initial,
-                                               std::string& chosen)
-{
-    return platform::openFileDialog(title, initial, chosen, platform::FileKind::MaterialRules);
+    host_.destroyWindow();
 }

@@ -2,13 +2,13 @@
 // mirrored lists.
 #pragma once
 
-#include "app/Benchmark.h"
 #include "app/FileSession.h"
 #include "app/LoopHost.h"
 #include "app/Recovery.h"
 #include "app/Settings.h"
 #include "app/WindowProc.h"
 
+#include <functional>
 #include <string>
 
 struct EditorState;
@@ -20,7 +20,8 @@ struct CommandLine {
 
 class Application {
 public:
-    explicit Application(EditorState& editor);
+    // Every request to the desktop goes to `host`: DesktopHost in the program, a script in tests.
+    Application(EditorState& editor, LoopHost& host);
 
     // The settings remembered from the last run (the window, the dialogs' folders, the tools);
     // a damaged file is said on standard error, and in the view once it shows, and replaced by
@@ -36,7 +37,7 @@ public:
     bool loadLandscape();  // the chosen file
     bool startEditor();    // data files and everything derived from the landscape
     int runLoop();         // until the window is closed or a quit is confirmed
-    int runBenchmark(int frames);  // measures frames, start-up and memory, prints them; 0
+    const std::string& fileName() const { return session_.files().fileName; }  // the file chosen
 
     // Writes the settings of this run for the next (nothing when none were read); a failure is
     // said on standard error.
@@ -44,33 +45,20 @@ public:
     void stopEditor();   // unload
     void closeWindow();
 
-private:
-    class DesktopHost : public LoopHost {
-    public:
-        explicit DesktopHost(EditorState& editor) : editor_(editor) {}
-        bool nextMessage(platform::Message& message) override;
-        void waitWhileInactive() override;
-        void waitForInput(int milliseconds) override;
-        void drawFrame() override;
-        void frameDone() override;
-        bool askYesNo(const std::string& caption, const std::string& text) override;
-        platform::SaveChangesAnswer askSaveChanges(const std::string& caption, const std::string& text) override;
-        int askChoice(const std::string& caption, const std::string& text,
-                      const std::vector<std::string>& buttons) override;
-        void showMessage(const std::string& caption, const std::string& text) override;
-        bool canAsk() const override;
-        bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
-        bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
-        bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
+    // Told as each start-up step ends, with the step's name (a literal): the benchmark mode
+    // logs when.
+    std::function<void(const char* step)> onStartupStep;
 
-    private:
-        EditorState& editor_;
-    };
+private:
+    void stepDone(const char* step)
+    {
+        if (onStartupStep)
+            onStartupStep(step);
+    }
 
     EditorState& editor_;
-    StartupLog startup_;  // when each start-up step ended, for the benchmark mode
     InputState input_;
-    DesktopHost host_;
+    LoopHost& host_;
     RecoveryKeeper recovery_;
     FileSession session_;  // the open file, its recovery copies and the questions about them
     EditorSettings settings_;

@@ -8,8 +8,6 @@
 #include "app/RecoveredChanges.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
-#include "platform/FileDialogs.h"
-#include "platform/Platform.h"
 #include "render/StatusModel.h"
 
 #include <cerrno>
@@ -76,7 +74,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
 {
     files_.dialogTitle = std::string(kProgramName) + " - Load";
     if (file.empty()) {
-        if (!platform::openFileDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", ""), files_.fileName)) {
+        if (!host_.openDialog(files_.dialogTitle, dialogStart(files_.openFolder, "", ""), files_.fileName)) {
             exitCode = 0;
             return false;
         }
@@ -93,11 +91,11 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
             const std::string message = files_.fileName + ": " + problem;
             std::fprintf(stderr, "%s\n", message.c_str());
             std::fflush(stderr);
-            if (!platform::messageBoxesWanted() || !platform::showMessageBox("Error", message)) {
+            if (!host_.showBox("Error", message)) {
                 exitCode = 1;
                 return false;
             }
-            if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+            if (!host_.openDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
                 exitCode = 1;
                 return false;
             }
@@ -111,7 +109,7 @@ bool FileSession::chooseAtStart(const std::string& file, bool offerRecovery, int
         if (choice != OpenChoice::Nothing)
             break;
         recoveredCopy_.clear();
-        if (!platform::openFileDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
+        if (!host_.openDialog(files_.dialogTitle, files_.fileName, files_.fileName)) {
             exitCode = 0;
             return false;
         }

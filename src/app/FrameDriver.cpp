@@ -181,7 +181,9 @@ void applyView(EditorState& state)
     Vec3 high;
     const bool loaded = landscapeBounds(state.landscape.geometry, low, high);
     if (state.overview && loaded) {
-        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight() : 0;
+        const int covered = state.readouts.layer ? state.readouts.layer->statusLineHeight(
+                                                       describeStatus(statusInput(state)), window.viewportWidth)
+                                                 : 0;
         applyOverview(overviewFrame(low, high, window.viewportWidth, window.viewportHeight, covered, kOverviewMargin));
         return;
     }
@@ -285,12 +287,13 @@ void drawFrame(EditorState& state)
                                                                     : state.tools.strength);
 
     if (state.menu.open())
-        drawMenuPanel(menuContext(state), state.readCursor());
+        runMenuFrame(menuContext(state), state.readCursor());
     // Called without a text layer too: the messages age with the frames.
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
-    drawReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
-                 chooser ? &*chooser : nullptr);
+    updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
+                   chooser ? &*chooser : nullptr);
+    drawReadouts(state.readouts);
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();

@@ -26,9 +26,9 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
     return covered || readouts.pressOnReadouts;
 }
 
-void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
-                  const ChooserCaption* chooser)
+void updateReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
+                    const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                    const ChooserCaption* chooser)
 {
     // The messages age with the frames even without a text layer, so that an idle editor
     // does not wait on them to be shown.
@@ -47,13 +47,19 @@ void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerI
     input.keys = &readouts.keys;
     input.seconds = seconds;
     input.helpFirstRow = readouts.helpScroll;
-    if (readouts.layer->draw(input, describeStatus(status), shown,
+    if (readouts.layer->update(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
                              chooser))
         paintLimits = readouts.limits.condition();
     readouts.keys.text.clear();
     if (readouts.helpOpen)
         readouts.helpScroll = readouts.layer->helpView().firstRow;  // kept within the panel's range
+}
+
+void drawReadouts(ReadoutState& readouts)
+{
+    if (readouts.layer)
+        readouts.layer->render();
 }
 
 void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits)

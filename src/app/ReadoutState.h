@@ -42,13 +42,18 @@ struct ReadoutState {
 // nor edits. Call once per frame, before the pick.
 bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
-// Draws the status line (`status`), the messages, the open help panel (`help`'s rows) and the
-// open limits panel and the open chooser's caption (`chooser`, when given) over the finished
-// frame in `window`, with GL state of their own (nothing without a layer). A limit the user
-// changed in the panel goes to `paintLimits`.
-void drawReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                  const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
-                  const ChooserCaption* chooser = nullptr);
+// A frame's readouts before they are drawn: the messages age (also without a layer), and the
+// layer lays out the status line (`status`), the messages, the open help panel (`help`'s rows),
+// the open limits panel and the open chooser's caption (`chooser`, when given) for `window`,
+// reading the pointer and keys for the limits panel. A limit the user changed there goes to
+// `paintLimits`.
+void updateReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
+                    const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                    const ChooserCaption* chooser = nullptr);
+
+// Draws what updateReadouts laid out over the finished frame, with GL state of its own
+// (nothing without a layer).
+void drawReadouts(ReadoutState& readouts);
 
 // H: shows or hides the help panel, from its first row; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);

@@ -7,11 +7,8 @@
 #include "landscape/Landscape.h"
 #include "landscape/SafeWrite.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -42,27 +39,11 @@ std::string shownTime(std::time_t time)
     return text;
 }
 
-bool newer(const struct stat& a, const struct stat& b)
+bool newer(const FileStamp& a, const FileStamp& b)
 {
-    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec)
-        return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
-    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
-}
-
-// Makes `directory` and the folders above it that are missing, readable by the user alone.
-// On failure `failed` is the folder that could not be made and `reason` the system's reason.
-bool makeDirectories(const std::string& directory, std::string& failed, std::string& reason)
-{
-    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-        const std::string part = directory.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            failed = part;
-            reason = std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos)
-            return true;
-    }
+    if (a.modifiedSeconds != b.modifiedSeconds)
+        return a.modifiedSeconds > b.modifiedSeconds;
+    return a.modifiedNanoseconds > b.modifiedNanoseconds;
 }
 
 // Moves the copy into the kept/ folder beside it under a name with the time it was moved,
@@ -71,7 +52,7 @@ std::string moveAside(const std::string& copyPath, const std::string& directory,
 {
     const std::string kept = directory + "/kept";
     std::string failed;
-    if (!makeDirectories(kept, failed, error)) {
+    if (!makeFolders(kept, failed, error)) {
         error = failed + ": " + error;
         return {};
     }
@@ -87,12 +68,10 @@ std::string moveAside(const std::string& copyPath, const std::string& directory,
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string target = kept + "/" + name + "-" + stamp + (attempt ? "-" + std::to_string(attempt) : "") +
                                    extension;
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0)
+        if (pathEntry(target).kind != PathEntry::Kind::Missing)
             continue;
-        if (::rename(copyPath.c_str(), target.c_str()) == 0)
+        if (renameUnlessTaken(copyPath, target, error))
             return target;
-        error = std::strerror(errno);
         return {};
     }
     error = "too many copies kept already";
@@ -183,7 +162,7 @@ void RecoveryKeeper::writeCopy(EditorState& state, const std::string& openFile)
     due_.reset();
     const std::string copy = copyPathFor(openFile);
     std::string failed, reason;
-    if (!makeDirectories(directory_, failed, reason)) {
+    if (!makeFolders(directory_, failed, reason)) {
         reportNotWritten(state, reason, failed, failed);
         return;
     }
@@ -214,7 +193,7 @@ void RecoveryKeeper::discard()
 {
     writer_.cancel();
     if (!ownCopy_.empty())
-        ::unlink(ownCopy_.c_str());
+        removeFile(ownCopy_);
     ownCopy_.clear();
     copiedRevision_ = 0;
     due_.reset();
@@ -237,21 +216,21 @@ RecoveryFound RecoveryKeeper::inspect(const std::string& file)
         return found;
     const std::string copy = copyPathFor(file);
     removeStaleTemporaries(copy);
-    struct stat copyStat {};
-    struct stat fileStat {};
-    if (::lstat(copy.c_str(), &copyStat) != 0 || ::stat(file.c_str(), &fileStat) != 0)
+    const PathEntry copyEntry = pathEntry(copy);
+    const std::optional<FileStamp> fileStamp = currentStamp(file);
+    if (copyEntry.kind == PathEntry::Kind::Missing || copyEntry.kind == PathEntry::Kind::Unexamined || !fileStamp)
         return found;
     found.copyPath = copy;
-    found.copyTime = copyStat.st_mtim.tv_sec;
+    found.copyTime = std::time_t(copyEntry.stamp.modifiedSeconds);
 
     std::string problem;
-    if (!newer(copyStat, fileStat)) {
+    if (!newer(copyEntry.stamp, *fileStamp)) {
         problem = "Unsaved changes to " + quotedFileName(file) + " from " + shownTime(found.copyTime) +
                   " are older than the file and were not opened.";
     } else {
         LandscapeFile probe;
         std::string error;
-        if (S_ISREG(copyStat.st_mode) && probe.load(copy, error)) {
+        if (copyEntry.kind == PathEntry::Kind::RegularFile && probe.load(copy, error)) {
             found.kind = RecoveryFound::Kind::Offered;
             return found;
         }
@@ -294,7 +273,7 @@ OpenChoice RecoveryKeeper::chooseOnOpen(const std::string& file, LoopHost& host,
         copyPath = found.copyPath;
         return OpenChoice::Recovered;
     case 1:
-        ::unlink(found.copyPath.c_str());
+        removeFile(found.copyPath);
         return OpenChoice::File;
     default:
         return OpenChoice::Nothing;

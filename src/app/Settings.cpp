@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -225,8 +224,7 @@ std::string settingsPath()
 SettingsRead readSettingsFile(const std::string& path)
 {
     SettingsRead result;
-    struct stat st {};
-    if (path.empty() || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT))
+    if (path.empty() || pathEntry(path).kind == PathEntry::Kind::Missing)
         return result;
     std::vector<uint8_t> bytes;
     std::string error;

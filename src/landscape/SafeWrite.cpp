@@ -225,6 +225,52 @@ FileStamp stampOf(const struct stat& st)
             int64_t(st.st_mtim.tv_nsec)};
 }
 
+PathEntry pathEntry(const std::string& path)
+{
+    PathEntry entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            entry.kind = PathEntry::Kind::Unexamined;
+            entry.reason = std::strerror(errno);
+        }
+        return entry;
+    }
+    entry.kind = S_ISREG(st.st_mode) ? PathEntry::Kind::RegularFile : PathEntry::Kind::Other;
+    entry.stamp = stampOf(st);
+    return entry;
+}
+
+bool makeFolders(const std::string& directory, std::string& failed, std::string& reason)
+{
+    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        const std::string part = directory.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            failed = part;
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+bool renameUnlessTaken(const std::string& from, const std::string& to, std::string& reason)
+{
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        reason = "it exists";
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
 std::optional<FileStamp> currentStamp(const std::string& path)
 {
     struct stat st {};

@@ -33,6 +33,35 @@ FileStamp stampOf(const struct stat& st);
 // cannot be examined.
 std::optional<FileStamp> currentStamp(const std::string& path);
 
+// What a name in a folder is now, a symbolic link not followed.
+struct PathEntry {
+    enum class Kind {
+        Missing,      // nothing has that name (or a folder on the way is missing)
+        RegularFile,
+        Other,        // a folder, a link, a FIFO, a device
+        Unexamined,   // the name cannot be examined; `reason` says why
+    };
+    Kind kind = Kind::Missing;
+    FileStamp stamp;     // for RegularFile and Other
+    std::string reason;  // for Unexamined
+};
+
+PathEntry pathEntry(const std::string& path);
+
+// Makes the folder `directory` (an absolute path) and the folders above it that are missing,
+// each open to the user alone. On failure `failed` is the folder that could not be made and
+// `reason` the system's reason.
+bool makeFolders(const std::string& directory, std::string& failed, std::string& reason);
+
+// Gives the file `from` the name `to` in the same file system, unless something already has
+// that name. False with `reason` the system's reason, or "it exists" for a name in use; `from`
+// then keeps its name.
+bool renameUnlessTaken(const std::string& from, const std::string& to, std::string& reason);
+
+// Removes the name `path` (a file or a link; a link's target stays). False when nothing was
+// removed; a name already gone counts as removed.
+bool removeFile(const std::string& path);
+
 // True when the permission bits of the existing file `path` (links followed) give no write
 // permission to this process: the owner's bits when it owns the file, the group's when it is
 // in the file's group, else the others'. Root, whom the system lets write anything, is held

@@ -48,7 +48,7 @@ GroundCondition LimitsPanelFields::condition() const
     return condition;
 }
 
-bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
+bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
 {
     ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |

@@ -24,7 +24,8 @@ struct LimitsPanelPlaces {
     bool typing = false;  // a text field is being edited and takes the keyboard
 };
 
-// Draws the panel near the top left of the view in the current ImGui frame. A value typed or
-// stepped sets its limit; heights stay within 0 ... 2048 and slopes within 0 ... 90 degrees.
-// `places` receives where the panel lies. True when the user changed a field.
-bool drawLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places);
+// Lays out the panel near the top left of the view in the current ImGui frame and takes the
+// frame's pointer and keys (ImGui's widgets; GL draws it later with the rest of the frame). A
+// value typed or stepped sets its limit; heights stay within 0 ... 2048 and slopes within
+// 0 ... 90 degrees. `places` receives where the panel lies. True when the user changed a field.
+bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places);

@@ -2,7 +2,7 @@
 // frame and the chooser, drawn in immediate mode over the finished scene.
 #include "render/MenuPanel.h"
 
-#include "render/GlMatrices.h"
+#include "render/GlWindow.h"
 
 #include <GL/gl.h>
 
@@ -11,17 +11,7 @@
 
 namespace {
 
-constexpr int kTopEntries = 4;
-constexpr int kChooserMenuEntries = 3;
-// A chooser turn swings 45 degrees out and 45 back in within a quarter of a second.
-constexpr float kTurnSeconds = 0.25f;
-// The carousel's base spin, added to menuSpin when it is drawn.
-constexpr float kCarouselOffset = 5.0f;
-// Time constant of the carousel's ease toward its target: 0.1 % is left after a quarter second.
-constexpr float kCarouselEaseSeconds = 0.25f / 7.0f;
-constexpr float kTurnEdge = 45.0f;
 constexpr float kChooserSpinStep = 0.4f;
-constexpr float kSpinDecay = 0.1f;
 
 // A 2 x 2 panel 2 to 4 units out along the current x axis, facing +z.
 void drawCarouselPanel()
@@ -53,14 +43,81 @@ void drawChooserSquare()
     glEnd();
 }
 
-// Whether the cursor lies over the panel of the current modelview. Like the landscape pick,
-// it forgets the last landscape hit and records the cursor.
-bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
+// Column-major products and transforms, as glMultMatrix, glTranslatef and glRotatef make them,
+// so that the input step finds the panels where the drawing puts them.
+Matrix4 product(const Matrix4& a, const Matrix4& b)
 {
-    context.pick.hitCount = 0;
-    context.pointer.cursor = cursor;
-    const Ray ray = mouseRayFromGl(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
-                                   context.cache.window.viewportWidth, context.cache.window.viewportHeight);
+    Matrix4 result;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[4 * k + row] * b.m[4 * column + k];
+            result.m[4 * column + row] = sum;
+        }
+    return result;
+}
+
+Matrix4 translation(float x, float y, float z)
+{
+    Matrix4 m;
+    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+// A turn of `degrees` about the x axis (`aboutX`) or the y axis.
+Matrix4 rotation(float degrees, bool aboutX)
+{
+    const float radians = degrees * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    Matrix4 m;
+    m.m[15] = 1.0f;
+    if (aboutX) {
+        m.m[0] = 1.0f;
+        m.m[5] = c;
+        m.m[6] = s;
+        m.m[9] = -s;
+        m.m[10] = c;
+    } else {
+        m.m[0] = c;
+        m.m[2] = -s;
+        m.m[5] = 1.0f;
+        m.m[8] = s;
+        m.m[10] = c;
+    }
+    return m;
+}
+
+// The perspective the menu is drawn in: the window's, whatever the view before it used.
+Matrix4 menuProjection(const GlWindow& window)
+{
+    const double aspect = double(window.viewportWidth) / double(window.viewportHeight > 0 ? window.viewportHeight : 1);
+    const double cotangent = 1.0 / std::tan(double(GlWindow::kVerticalFov) * 3.14159265358979323846 / 360.0);
+    Matrix4 m;
+    m.m[0] = float(cotangent / aspect);
+    m.m[5] = float(cotangent);
+    m.m[10] = -1.0f;
+    m.m[11] = -1.0f;
+    return m;
+}
+
+// The carousel's transform: pushed back, tilted slightly toward the viewer, and spun.
+Matrix4 carouselTransform(float spin)
+{
+    return product(product(translation(0.0f, 0.0f, -10.0f), rotation(5.0f, true)), rotation(spin + 5.0f, false));
+}
+
+// Whether the cursor lies over the panel that `modelview` places.
+bool cursorOverPanel(const MenuContext& context, const Matrix4& projection, const Matrix4& modelview,
+                     CursorPoint cursor)
+{
+    const Ray ray = mouseRay(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
+                             context.cache.window.viewportWidth, context.cache.window.viewportHeight, projection,
+                             modelview);
     // The panel lies in its plane z = 0 and the hit test sees only its front; the ray mirrored
     // in that plane meets the front where the ray meets the back, so a panel seen from behind
     // answers too.
@@ -70,23 +127,33 @@ bool cursorOverPanel(const MenuContext& context, CursorPoint cursor)
     return hitPanel(ray) || hitPanel(mirrored);
 }
 
-void performTopEntry(MenuState& menu, int entry)
+// Hover and clicks on one carousel level, before it is drawn. A click on the front entry takes
+// it; a click on another entry turns that one to the front and is used up, so that taking it
+// needs a second click. Top-level clicks consume the button; chooser-menu clicks that take an
+// entry leave it set. Like the landscape pick, the pointer over the menu forgets the last
+// landscape hit and records the cursor.
+void carouselLevelInput(const MenuContext& context, CursorPoint cursor, const Matrix4& projection, float spin,
+                        int entries, bool topLevel, bool* hovered)
 {
-    switch (entry) {
-    case 0: openChooserMenu(menu); break;
-    case 1: menu.loadRequested = true; break;
-    case 2: menu.saveAsRequested = true; break;
-    case 3: menu.quitRequested = true; break;
-    default: break;
-    }
-}
-
-void performChooserMenuEntry(MenuState& menu, int entry, const ChooserStart& current)
-{
-    switch (entry) {
-    case 0: openChooser(menu, MenuLevel::BrushChooser, current.brush, false); break;
-    case 1: openChooser(menu, MenuLevel::MaterialChooser, current.material, false); break;
-    default: break;  // the third entry has no action
+    const float stepAngle = 360.0f / static_cast<float>(entries);
+    const int front = frontEntryAt(context.menu, entries);
+    Matrix4 modelview = carouselTransform(spin);
+    for (int i = 0; i < entries; ++i) {
+        modelview = product(modelview, rotation(stepAngle, false));
+        context.pick.hitCount = 0;
+        context.pointer.cursor = cursor;
+        hovered[i] = cursorOverPanel(context, projection, modelview, cursor);
+        if (!hovered[i] || !context.pointer.leftButton)
+            continue;
+        if (i != front) {
+            turnCarouselTo(context.menu, i);
+            context.pointer.leftButton = false;
+        } else if (topLevel) {
+            performTopEntry(context.menu, i);
+            context.pointer.leftButton = false;
+        } else {
+            performChooserMenuEntry(context.menu, i, context.current);
+        }
     }
 }
 
@@ -102,36 +169,20 @@ bool panelFacesAway()
     return centre[0] * normal[0] + centre[1] * normal[1] + centre[2] * normal[2] > 0.0f;
 }
 
-// One carousel level under the carousel transform already on the modelview. A click on the
-// front entry takes it; a click on another entry turns that one to the front and is used up,
-// so that taking it needs a second click. Top-level clicks consume the button; chooser-menu
-// clicks that take an entry leave it set. A panel seen from behind is drawn dim and without
-// its picture, whose text would read mirrored.
-void drawCarouselLevel(const MenuContext& context, CursorPoint cursor, const unsigned* textures, int entries,
-                       bool topLevel)
+// One carousel level under the carousel transform already on the modelview, the panels under
+// the cursor (`hovered`) brighter. A panel seen from behind is drawn dim and without its
+// picture, whose text would read mirrored.
+void drawCarouselLevel(const unsigned* textures, int entries, const bool* hovered)
 {
     const float stepAngle = 360.0f / static_cast<float>(entries);
-    const int front = frontEntryAt(context.menu, entries);
     for (int i = 0; i < entries; ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glRotatef(stepAngle, 0.0f, 1.0f, 0.0f);
         const bool away = panelFacesAway();
-        if (cursorOverPanel(context, cursor)) {
+        if (hovered[i])
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            if (context.pointer.leftButton) {
-                if (i != front) {
-                    turnCarouselTo(context.menu, i);
-                    context.pointer.leftButton = false;
-                } else if (topLevel) {
-                    performTopEntry(context.menu, i);
-                    context.pointer.leftButton = false;
-                } else {
-                    performChooserMenuEntry(context.menu, i, context.current);
-                }
-            }
-        } else {
+        else
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
-        }
         if (away) {
             glDisable(GL_TEXTURE_2D);
             glColor4f(0.35f, 0.35f, 0.35f, 0.5f);
@@ -175,7 +226,7 @@ int materialItemCount(const MenuContext& context)
 
 void drawChooser(const MenuContext& context)
 {
-    MenuState& state = context.menu;
+    const MenuState& state = context.menu;
     glDisable(GL_BLEND);
     glLoadIdentity();
     glRotatef(state.chooserTurnAngle, 0.0f, 1.0f, 0.0f);
@@ -183,11 +234,10 @@ void drawChooser(const MenuContext& context)
     glRotatef(30.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(state.chooserSpin, 0.0f, 1.0f, 0.0f);
 
-    // An empty table leaves the frame empty: there is no texture to show.
+    // An empty table leaves the frame empty: there is no texture to show. The input step has
+    // brought the index within the items.
     if (state.brushChooserOpen()) {
-        const int count = brushItemCount(context);
-        state.chooserIndex = wrapChooserIndex(state.chooserIndex, count);
-        if (count > 0) {
+        if (brushItemCount(context) > 0) {
             // Drawn in the colour left by the carousel set-up; blending is off.
             glBindTexture(GL_TEXTURE_2D, context.cache.brushTextures[std::size_t(state.chooserIndex)]);
             drawChooserSquare();
@@ -196,37 +246,15 @@ void drawChooser(const MenuContext& context)
     if (state.materialChooserOpen()) {
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);
-        const int count = materialItemCount(context);
-        state.chooserIndex = wrapChooserIndex(state.chooserIndex, count);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        if (count > 0) {
+        if (materialItemCount(context) > 0) {
             glBindTexture(GL_TEXTURE_2D, context.cache.materialTextures[state.chooserIndex]);
             drawChooserSquare();
         }
     }
-
-    const int indexBefore = state.chooserIndex;
-    advanceChooserTurn(state.chooserStep, state.chooserIndex, state.chooserTurnAngle, state.chooserTurning,
-                       state.chooserSettling, chooserTurnStepFor(context.frameSeconds));
-    // The main loop may act on Return right after this frame, so an index that the turn has
-    // just stepped past either end is brought back at once, not only by the next frame.
-    if (state.chooserIndex != indexBefore && state.chooserOpen())
-        state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(context));
-    state.chooserSpin -= kChooserSpinStep;
 }
 
 }  // namespace
-
-int wrapChooserIndex(int index, int count)
-{
-    if (count <= 0)
-        return 0;
-    if (index > count - 1)
-        index = 0;
-    if (index < 0)
-        index = count - 1;
-    return index;
-}
 
 int chooserItemCount(const MenuContext& context)
 {
@@ -243,204 +271,42 @@ bool chooserSelectionValid(const MenuContext& context)
     return count > 0 && context.menu.chooserIndex >= 0 && context.menu.chooserIndex < count;
 }
 
-float chooserTurnStepFor(float frameSeconds)
-{
-    // A turn spends three calls besides its swing (start, index change, finish); the swing's
-    // steps share what is left of the quarter second.
-    const float calls = kTurnSeconds / std::max(frameSeconds, 1e-4f);
-    return std::clamp(2.0f * kTurnEdge / std::max(calls - 3.0f, 2.0f), 0.1f, kTurnEdge);
-}
-
-void advanceChooserTurn(int& chooserStep, int& chooserIndex, float& chooserTurnAngle, bool& chooserTurning,
-                        bool& chooserSettling, float stepDegrees)
-{
-    if (chooserStep != 1 && chooserStep != -1)
-        return;
-    // Next item swings out to the left (negative angle) and comes in from the right;
-    // the previous item mirrors it.
-    const float direction = static_cast<float>(chooserStep);
-    const float edge = -direction * kTurnEdge;
-    if (!chooserTurning && !chooserSettling) {
-        chooserTurning = true;
-    } else if (chooserTurning) {
-        if (chooserTurnAngle * direction > edge * direction) {
-            // A large step stops at the edge rather than swinging past it.
-            chooserTurnAngle -= direction * stepDegrees;
-            if (chooserTurnAngle * direction < edge * direction)
-                chooserTurnAngle = edge;
-        } else {
-            chooserIndex += chooserStep;
-            chooserTurning = false;
-            chooserSettling = true;
-            chooserTurnAngle = -edge;
-        }
-    } else {
-        if (chooserTurnAngle * direction > 0.0f) {
-            chooserTurnAngle -= direction * stepDegrees;
-            if (chooserTurnAngle * direction < 0.0f)
-                chooserTurnAngle = 0.0f;
-        } else {
-            chooserSettling = false;
-            chooserStep = 0;
-        }
-    }
-}
-
-void advanceMenuSpin(bool buttonHeld, int dx, float& menuSpin, float& menuSpinVelocity)
-{
-    if (buttonHeld) {
-        menuSpin += static_cast<float>(dx);
-        menuSpinVelocity = static_cast<float>(dx);
-        return;
-    }
-    menuSpin += menuSpinVelocity;
-    if (menuSpinVelocity > 0.0f)
-        menuSpinVelocity = std::max(0.0f, menuSpinVelocity - kSpinDecay);
-    else if (menuSpinVelocity < 0.0f)
-        menuSpinVelocity = std::min(0.0f, menuSpinVelocity + kSpinDecay);
-}
-
-int carouselEntries(const MenuState& menu)
-{
-    if (!menu.open() || menu.chooserOpen())
-        return 0;
-    return menu.chooserMenuOpen() ? kChooserMenuEntries : kTopEntries;
-}
-
-namespace {
-
-// The spin at which `entry` of a level of `entries` stands exactly in the front frame (its
-// drawn angle a multiple of 360 degrees), taken nearest to `near`.
-float frontSpinFor(int entry, int entries, float near)
-{
-    const float stepAngle = 360.0f / static_cast<float>(entries);
-    const float spin = -kCarouselOffset - static_cast<float>(entry + 1) * stepAngle;
-    return spin + 360.0f * std::round((near - spin) / 360.0f);
-}
-
-}  // namespace
-
-int frontEntry(const MenuState& menu)
-{
-    const int entries = carouselEntries(menu);
-    return entries == 0 ? -1 : frontEntryAt(menu, entries);
-}
-
-int frontEntryAt(const MenuState& menu, int entries)
-{
-    const float spin = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
-    const float stepAngle = 360.0f / static_cast<float>(entries);
-    // Entry i is drawn at spin + offset + (i + 1) steps; the front is the angle nearest 0.
-    const float steps = std::round(-(spin + kCarouselOffset) / stepAngle) - 1.0f;
-    const int entry = static_cast<int>(std::fmod(steps, static_cast<float>(entries)));
-    return entry < 0 ? entry + entries : entry;
-}
-
-void turnCarouselTo(MenuState& menu, int entry)
-{
-    const int entries = carouselEntries(menu);
-    if (entries == 0 || entry < 0 || entry >= entries)
-        return;
-    const float from = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
-    menu.menuSpinTarget = frontSpinFor(entry, entries, from);
-    menu.menuSpinSettling = true;
-    menu.menuSpinVelocity = 0.0f;
-}
-
-void turnCarousel(MenuState& menu, int steps)
-{
-    const int entries = carouselEntries(menu);
-    if (entries == 0 || steps == 0)
-        return;
-    const int front = frontEntry(menu);
-    const float from = menu.menuSpinSettling ? menu.menuSpinTarget : menu.menuSpin;
-    const float stepAngle = 360.0f / static_cast<float>(entries);
-    // The entry after the front one stands one step further round; bringing it to the front
-    // turns the carousel back by one step. Each whole turn takes the shortest way.
-    const int entry = ((front + steps) % entries + entries) % entries;
-    menu.menuSpinTarget = frontSpinFor(entry, entries, from - static_cast<float>(steps) * stepAngle);
-    menu.menuSpinSettling = true;
-    menu.menuSpinVelocity = 0.0f;
-}
-
-void takeFrontEntry(MenuState& menu, const ChooserStart& current)
-{
-    const int front = frontEntry(menu);
-    if (front < 0)
-        return;
-    if (menu.chooserMenuOpen())
-        performChooserMenuEntry(menu, front, current);
-    else
-        performTopEntry(menu, front);
-}
-
-namespace {
-
-// Opens `level`, a carousel level of `entries` panels, at rest with `front` in the front frame.
-void openCarouselLevel(MenuState& menu, MenuLevel level, int entries, int front)
-{
-    menu.level = level;
-    menu.chooserByKey = false;
-    menu.menuSpin = frontSpinFor(front, entries, menu.menuSpin);
-    menu.menuSpinTarget = menu.menuSpin;
-    menu.menuSpinSettling = false;
-    menu.menuSpinVelocity = 0.0f;
-}
-
-}  // namespace
-
-void openTopMenu(MenuState& menu) { openCarouselLevel(menu, MenuLevel::Top, kTopEntries, 0); }
-
-void openChooserMenu(MenuState& menu, int front)
-{
-    openCarouselLevel(menu, MenuLevel::ChooserMenu, kChooserMenuEntries, front);
-}
-
-void openChooser(MenuState& menu, MenuLevel chooser, int item, bool byKey)
-{
-    menu.level = chooser;
-    menu.chooserByKey = byKey;
-    menu.chooserIndex = item;
-    menu.chooserStep = 0;
-    menu.chooserTurnAngle = 0.0f;
-    menu.chooserTurning = false;
-    menu.chooserSettling = false;
-}
-
-void stepMenuBackFrom(MenuState& menu)
-{
-    switch (menu.level) {
-    case MenuLevel::Closed: openTopMenu(menu); break;
-    case MenuLevel::Top: menu.level = MenuLevel::Closed; break;
-    case MenuLevel::ChooserMenu: openTopMenu(menu); break;
-    case MenuLevel::BrushChooser:
-    case MenuLevel::MaterialChooser:
-        if (menu.chooserByKey)
-            menu.level = MenuLevel::Closed;
-        else
-            openChooserMenu(menu, menu.brushChooserOpen() ? 0 : 1);
-        menu.chooserByKey = false;
-        break;
-    }
-}
-
-void advanceCarouselTurn(MenuState& menu, float frameSeconds)
-{
-    if (!menu.menuSpinSettling)
-        return;
-    const float remaining = menu.menuSpinTarget - menu.menuSpin;
-    const float eased = remaining * std::exp(-std::max(frameSeconds, 0.0f) / kCarouselEaseSeconds);
-    if (std::abs(eased) < 0.5f) {
-        menu.menuSpin = menu.menuSpinTarget;
-        menu.menuSpinSettling = false;
-    } else {
-        menu.menuSpin = menu.menuSpinTarget - eased;
-    }
-}
-
-void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
+void handleMenuInput(const MenuContext& context, CursorPoint cursor)
 {
     MenuState& state = context.menu;
+    MenuFrame& frame = state.frame;
+    frame = MenuFrame();
+    frame.spin = state.menuSpin;
+    const Matrix4 projection = menuProjection(context.cache.window);
+    if (!state.chooserMenuOpen()) {
+        frame.topShown = true;
+        carouselLevelInput(context, cursor, projection, frame.spin, kTopEntries, true, frame.topHovered);
+    }
+    // A click on the first top-level entry shows the chooser menu in the same frame.
+    if (state.chooserMenuOpen() && !state.chooserOpen()) {
+        frame.chooserMenuShown = true;
+        carouselLevelInput(context, cursor, projection, frame.spin, kChooserMenuEntries, false,
+                           frame.chooserMenuHovered);
+    }
+    if (state.chooserOpen())
+        state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(context));
+
+    // The wheel turns the open level by one entry a notch, or the chooser by one item; a
+    // notch toward the user goes to the next one.
+    const int notches = context.pointer.wheelNotches;
+    context.pointer.wheelNotches = 0;
+    if (notches != 0) {
+        if (state.chooserOpen())
+            state.chooserStep = notches < 0 ? 1 : -1;
+        else
+            turnCarousel(state, -notches);
+    }
+}
+
+void drawMenuPanel(const MenuContext& context)
+{
+    const MenuState& state = context.menu;
+    const MenuFrame& frame = state.frame;
     glMatrixMode(GL_MODELVIEW);
 
     // Dim the finished scene.
@@ -457,7 +323,7 @@ void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
     glVertex3f(-20.0f, 20.0f, 0.0f);
     glEnd();
 
-    // The carousel, tilted slightly toward the viewer.
+    // The carousel, tilted slightly toward the viewer, at the spin its input was read at.
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -465,28 +331,31 @@ void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -10.0f);
     glRotatef(5.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(state.menuSpin + 5.0f, 0.0f, 1.0f, 0.0f);
+    glRotatef(frame.spin + 5.0f, 0.0f, 1.0f, 0.0f);
 
-    if (!state.chooserMenuOpen())
-        drawCarouselLevel(context, cursor, context.cache.menuTextures, kTopEntries, true);
-    // A click on the first top-level entry shows the chooser menu in the same frame.
-    if (state.chooserMenuOpen() && !state.chooserOpen())
-        drawCarouselLevel(context, cursor, context.cache.chooserMenuTextures, kChooserMenuEntries, false);
+    if (frame.topShown)
+        drawCarouselLevel(context.cache.menuTextures, kTopEntries, frame.topHovered);
+    if (frame.chooserMenuShown)
+        drawCarouselLevel(context.cache.chooserMenuTextures, kChooserMenuEntries, frame.chooserMenuHovered);
 
     if (!state.chooserOpen())
         drawFrontFrame();
     else
         drawChooser(context);
+}
 
-    // The wheel turns the open level by one entry a notch, or the chooser by one item; a
-    // notch toward the user goes to the next one.
-    const int notches = context.pointer.wheelNotches;
-    context.pointer.wheelNotches = 0;
-    if (notches != 0) {
-        if (state.chooserOpen())
-            state.chooserStep = notches < 0 ? 1 : -1;
-        else
-            turnCarousel(state, -notches);
+void advanceMenu(const MenuContext& context, CursorPoint cursor)
+{
+    MenuState& state = context.menu;
+    if (state.chooserOpen()) {
+        const int indexBefore = state.chooserIndex;
+        advanceChooserTurn(state.chooserStep, state.chooserIndex, state.chooserTurnAngle, state.chooserTurning,
+                           state.chooserSettling, chooserTurnStepFor(context.frameSeconds));
+        // The main loop may act on Return right after this frame, so an index that the turn has
+        // just stepped past either end is brought back at once, not only by the next frame.
+        if (state.chooserIndex != indexBefore)
+            state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(context));
+        state.chooserSpin -= kChooserSpinStep;
     }
 
     // A drag takes over from a turn by entries; a turn holds the carousel still otherwise.
@@ -498,4 +367,11 @@ void drawMenuPanel(const MenuContext& context, CursorPoint cursor)
         advanceMenuSpin(context.pointer.leftButton, cursor.x - context.pointer.lastCursor.x, state.menuSpin,
                         state.menuSpinVelocity);
     context.pointer.lastCursor = cursor;
+}
+
+void runMenuFrame(const MenuContext& context, CursorPoint cursor)
+{
+    handleMenuInput(context, cursor);
+    drawMenuPanel(context);
+    advanceMenu(context, cursor);
 }

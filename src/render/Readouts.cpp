@@ -1,21 +1,18 @@
 #include "render/Readouts.h"
 
+#include "render/ReadoutFont.h"
+#include "render/StatusLayout.h"
+
 #include <GL/gl.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
-#include <stb_truetype.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace {
-
-// Latin-1, the dash shown off the landscape, the ellipsis, the arrows of the key names and
-// the signs of the paint limits.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2026, 0x2026, 0x2190, 0x2193, 0x2264, 0x2265, 0};
 
 // The keys a text field reads, by the virtual-key codes of the editor's messages.
 constexpr struct {
@@ -30,10 +27,8 @@ constexpr struct {
     {ImGuiKey_Z, 'Z'},          {ImGuiKey_Y, 'Y'},
 };
 
-constexpr std::streamsize kLargestFont = 64 << 20;
-
-constexpr float kPadding = 5.0f;      // inside the status line and the panels
-constexpr float kFieldGap = 12.0f;    // between two fields of the status line
+constexpr float kPadding = kStatusPadding;  // inside the status line and the panels
+constexpr float kFieldGap = kStatusFieldGap;  // between a key and its action, and beside panels
 constexpr float kMargin = 8.0f;       // between a panel and the edge of the view
 constexpr float kRounding = 4.0f;
 
@@ -49,34 +44,6 @@ constexpr ImU32 kKeyColour = IM_COL32(250, 210, 90, 255);
 constexpr ImU32 kLinkedColour = IM_COL32(200, 160, 250, 255);
 constexpr ImU32 kWarningColour = IM_COL32(250, 90, 80, 255);
 
-// Reads a TrueType font and checks that it is one. Empty `problem` on success.
-std::vector<unsigned char> readFont(const std::string& path, std::string& problem)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        problem = path + ": cannot be read";
-        return {};
-    }
-    const std::streamsize size = in.tellg();
-    if (size <= 0 || size > kLargestFont) {
-        problem = path + ": " + (size <= 0 ? "the file is empty" : "the file is too large for a font");
-        return {};
-    }
-    std::vector<unsigned char> data(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
-        problem = path + ": cannot be read";
-        return {};
-    }
-    stbtt_fontinfo info;
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
-        problem = path + ": not a TrueType font";
-        return {};
-    }
-    return data;
-}
-
 ImU32 withOpacity(ImU32 colour, float opacity)
 {
     const unsigned alpha = (colour >> IM_COL32_A_SHIFT) & 0xFF;
@@ -86,150 +53,46 @@ ImU32 withOpacity(ImU32 colour, float opacity)
 
 float textWidth(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; }
 
-ImU32 toolColour(const std::string& tool)
+ImU32 toneColour(StatusTone tone)
 {
-    if (tool == "Lower")
-        return kLowerColour;
-    if (tool == "Paint")
-        return kPaintColour;
-    return kRaiseColour;
-}
-
-// One field of the status line as drawn; the chip goes in front of the material.
-struct Segment {
-    std::string text;
-    ImU32 colour = kTextColour;
-    bool chip = false;
-};
-
-struct StatusLayout {
-    std::vector<Segment> left;   // from the left edge: the brush and the cursor
-    std::vector<Segment> right;  // from the right edge: the hint, the history, the records, the file
-};
-
-// How much of the status line is written out: everything, the settings, the sharing and the
-// records in brief (the chip names the material), or the cursor's place in brief as well.
-enum class Wording { Full, BriefSettings, Brief };
-
-StatusLayout statusLayout(const StatusFields& status, Wording wording)
-{
-    const bool briefSettings = wording != Wording::Full;
-    const bool briefCursor = wording == Wording::Brief;
-    StatusLayout layout;
-    layout.left = {{status.tool, toolColour(status.tool)},
-                   {status.linked, kLinkedColour},
-                   {status.strength},
-                   {briefSettings ? status.mirrorBrief : status.mirror},
-                   {briefSettings ? status.radiusBrief : status.radius},
-                   {status.brush},
-                   {briefSettings ? status.materialBrief : status.material, kTextColour, status.chip.has_value()},
-                   {briefSettings ? status.limitsBrief : status.limits, kPaintColour},
-                   {briefCursor ? status.cursorBrief : status.cursor},
-                   {briefSettings ? status.sharedBrief : status.shared, kDimColour}};
-    const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
-    layout.right = {{status.view},
-                    {status.hint, kDimColour},
-                    {status.detail, kDimColour},
-                    {status.history},
-                    {briefSettings ? status.recordsBrief : status.records,
-                     status.recordsWarning ? kWarningColour : kTextColour},
-                    {status.file, unsaved ? kUnsavedColour : kTextColour}};
-    std::erase_if(layout.left, [](const Segment& segment) { return segment.text.empty(); });
-    std::erase_if(layout.right, [](const Segment& segment) { return segment.text.empty(); });
-    return layout;
-}
-
-float segmentWidth(const Segment& segment, float chipWidth)
-{
-    return textWidth(segment.text) + (segment.chip ? chipWidth : 0.0f);
-}
-
-float layoutWidth(const StatusLayout& layout, float chipWidth)
-{
-    float width = 0.0f;
-    for (const auto* side : {&layout.left, &layout.right})
-        for (const Segment& segment : *side)
-            width += segmentWidth(segment, chipWidth);
-    const std::size_t gaps = layout.left.size() + layout.right.size();
-    return width + float(gaps > 0 ? gaps - 1 : 0) * kFieldGap;
-}
-
-// Shortens `text` (a file name, perhaps with the unsaved mark) in its middle until it is no
-// wider than `room`: "a_very_long_na…cape.lnd *". The mark and the extension's end stay.
-std::string elide(const std::string& text, float room)
-{
-    if (textWidth(text) <= room)
-        return text;
-    const bool marked = text.size() >= 2 && text.compare(text.size() - 2, 2, " *") == 0;
-    const std::string name = marked ? text.substr(0, text.size() - 2) : text;
-    const std::string mark = marked ? " *" : "";
-    // Code points of the name, so that no UTF-8 sequence is cut.
-    std::vector<std::string> points;
-    for (std::size_t i = 0; i < name.size();) {
-        std::size_t length = 1;
-        while (i + length < name.size() && (static_cast<unsigned char>(name[i + length]) & 0xC0) == 0x80)
-            ++length;
-        points.push_back(name.substr(i, length));
-        i += length;
+    switch (tone) {
+    case StatusTone::Text: break;
+    case StatusTone::Dim: return kDimColour;
+    case StatusTone::Raise: return kRaiseColour;
+    case StatusTone::Lower: return kLowerColour;
+    case StatusTone::Paint: return kPaintColour;
+    case StatusTone::Unsaved: return kUnsavedColour;
+    case StatusTone::Linked: return kLinkedColour;
+    case StatusTone::Warning: return kWarningColour;
     }
-    std::size_t keep = points.size();
-    std::string shortened;
-    while (keep > 0) {
-        --keep;
-        const std::size_t head = (keep + 1) / 2;
-        shortened.clear();
-        for (std::size_t i = 0; i < head; ++i)
-            shortened += points[i];
-        shortened += "\u2026";
-        for (std::size_t i = points.size() - (keep - head); i < points.size(); ++i)
-            shortened += points[i];
-        shortened += mark;
-        if (textWidth(shortened) <= room)
-            break;
-    }
-    return shortened;
+    return kTextColour;
 }
 
-// The status line along the bottom, from `barTop` down: the brush and the cursor from the
-// left, the file and the history from the right. A view too narrow for the long forms gets the
-// brief ones, step by step, and then a shortened file name.
-PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, float barTop, float width, float height)
+// The font's measures for the status line's layout.
+StatusMetrics currentMetrics()
+{
+    return {[](const std::string& text) { return textWidth(text); }, ImGui::GetFontSize()};
+}
+
+// The status line along the bottom, from `barTop` down, its fields placed by layOutStatusLine.
+PixelRect drawStatusLine(ImDrawList& list, const StatusFields& status, const StatusLineLayout& layout, float barTop,
+                         float width, float height)
 {
     list.AddRectFilled(ImVec2(0.0f, barTop), ImVec2(width, height), kBarColour);
     const float lineHeight = ImGui::GetFontSize();
-    const float textTop = barTop + kPadding;
     const float chipSide = lineHeight - 2.0f;
-    const float chipWidth = chipSide + 4.0f;
-    const float room = width - 2.0f * (kPadding + 2.0f);
-    StatusLayout layout;
-    for (const Wording wording : {Wording::Full, Wording::BriefSettings, Wording::Brief}) {
-        layout = statusLayout(status, wording);
-        if (layoutWidth(layout, chipWidth) <= room)
-            break;
-    }
-    const float overflow = layoutWidth(layout, chipWidth) - room;
-    if (overflow > 0.0f && !layout.right.empty()) {
-        Segment& file = layout.right.back();
-        file.text = elide(file.text, std::max(textWidth(file.text) - overflow, 0.0f));
-    }
-    float x = kPadding + 2.0f;
-    for (const Segment& segment : layout.left) {
-        if (segment.chip) {
+    for (const PlacedField& field : layout.fields) {
+        const float textTop = barTop + kPadding + float(field.line) * (lineHeight + kStatusLineGap);
+        float x = field.left;
+        if (field.chip && status.chip) {
             const Rgb8 chip = *status.chip;
             const ImVec2 low(x, textTop + 1.0f);
             const ImVec2 high(x + chipSide, textTop + 1.0f + chipSide);
             list.AddRectFilled(low, high, IM_COL32(chip.r, chip.g, chip.b, 255));
             list.AddRect(low, high, kDimColour);
-            x += chipWidth;
+            x += lineHeight + 2.0f;
         }
-        list.AddText(ImVec2(x, textTop), segment.colour, segment.text.c_str());
-        x += textWidth(segment.text) + kFieldGap;
-    }
-    float end = width - kPadding - 2.0f;
-    for (const Segment& segment : layout.right) {
-        const float start = std::round(end - textWidth(segment.text));
-        list.AddText(ImVec2(start, textTop), segment.colour, segment.text.c_str());
-        end = start - kFieldGap;
+        list.AddText(ImVec2(x, textTop), toneColour(field.tone), field.text.c_str());
     }
     return {0, int(barTop), int(width), int(height - barTop)};
 }
@@ -427,25 +290,15 @@ Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
 
-    context_->fontData = readFont(fontPath, fontProblem_);
-    ImFont* font = nullptr;
-    if (fontProblem_.empty()) {
-        ImFontConfig config;
-        config.FontDataOwnedByAtlas = false;
-        config.OversampleH = 2;
-        config.PixelSnapH = true;
-        font = io.Fonts->AddFontFromMemoryTTF(context_->fontData.data(), int(context_->fontData.size()),
-                                              fontPixels, &config, kGlyphRanges);
-        if (!font)
-            fontProblem_ = fontPath + ": the font cannot be used";
-    }
-    if (!font) {
-        fontProblem_ += "; the built-in font is used instead";
-        io.Fonts->AddFontDefault();
-    }
+    addReadoutFont(*io.Fonts, fontPath, fontPixels, context_->fontData, fontProblem_);
+    // Built now rather than by the first frame, so that text measures before it (the status
+    // line's height for the overview) use the font's glyphs.
+    io.Fonts->Build();
     for (const auto& fieldKey : kFieldKeys)
         io.KeyMap[fieldKey.key] = fieldKey.code;
     ImGui_ImplOpenGL2_Init();
+    // The font texture is made now, so that a frame's update needs no GL.
+    ImGui_ImplOpenGL2_CreateDeviceObjects();
 }
 
 Readouts::~Readouts()
@@ -455,16 +308,28 @@ Readouts::~Readouts()
     ImGui::DestroyContext(context_->imgui);
 }
 
-int Readouts::statusLineHeight() const
+StatusLineLayout Readouts::layOutStatus(const StatusFields& status, int viewWidth) const
 {
     ImGui::SetCurrentContext(context_->imgui);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-    return int(std::ceil(font->FontSize + 2.0f * kPadding));
+    const StatusMetrics metrics{[font](const std::string& text) {
+                                    return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.c_str()).x;
+                                },
+                                font->FontSize};
+    return layOutStatusLine(status, float(viewWidth), metrics);
 }
 
-bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-                    const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
+int Readouts::statusLineHeight(const StatusFields& status, int viewWidth) const
 {
+    ImGui::SetCurrentContext(context_->imgui);
+    const float lineHeight = ImGui::GetIO().Fonts->Fonts[0]->FontSize;
+    return int(std::ceil(::statusLineHeight(layOutStatus(status, viewWidth).lines, lineHeight)));
+}
+
+bool Readouts::update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                      const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
+{
+    framePending_ = false;
     statusRect_ = {};
     helpRect_ = {};
     limits_ = {};
@@ -490,8 +355,9 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
-    const float barTop = float(input.viewHeight - statusLineHeight());
-    statusRect_ = drawStatusLine(*list, status, barTop, float(input.viewWidth), float(input.viewHeight));
+    const StatusLineLayout layout = layOutStatusLine(status, float(input.viewWidth), currentMetrics());
+    const float barTop = float(input.viewHeight) - std::ceil(::statusLineHeight(layout.lines, ImGui::GetFontSize()));
+    statusRect_ = drawStatusLine(*list, status, layout, barTop, float(input.viewWidth), float(input.viewHeight));
     if (chooser)
         drawChooserCaption(*list, *chooser, float(input.viewWidth), float(input.viewHeight));
     helpView_ = {};
@@ -500,10 +366,20 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     drawNotices(*list, notices, barTop, float(input.viewWidth));
     bool changed = false;
     if (limits)
-        changed = drawLimitsPanel(*limits, limits_);
+        changed = runLimitsPanel(*limits, limits_);
 
     ImGui::Render();
     takesKeyboard_ = limits_.typing;
+    framePending_ = true;
+    return changed;
+}
+
+void Readouts::render()
+{
+    if (!framePending_)
+        return;
+    framePending_ = false;
+    ImGui::SetCurrentContext(context_->imgui);
     // The backend keeps most of what it changes; the current colour and the client arrays it
     // leaves behind are kept here as well, so the scene's next frame starts as it ended.
     glPushAttrib(GL_CURRENT_BIT);
@@ -511,5 +387,13 @@ bool Readouts::draw(const ReadoutInput& input, const StatusFields& status, const
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
+}
+
+bool Readouts::runFrame(const ReadoutInput& input, const StatusFields& status,
+                        const std::vector<Notices::Shown>& notices, const std::vector<HelpRow>* help,
+                        LimitsPanelFields* limits, const ChooserCaption* chooser)
+{
+    const bool changed = update(input, status, notices, help, limits, chooser);
+    render();
     return changed;
 }

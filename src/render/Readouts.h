@@ -1,6 +1,7 @@
 // The readouts drawn over the scene with Dear ImGui: the status line along the bottom of the
-// view, the fading messages above it and the help panel. They are drawn in one pass after the
-// scene, with their own GL state; every GL setting the pass changes is restored after it.
+// view, the fading messages above it and the help panel. Each frame they are laid out and take
+// their input first (update, no GL), then drawn in one pass after the scene (render), with
+// their own GL state; every GL setting the pass changes is restored after it.
 // Input comes from the editor's own messages through ReadoutInput, never from a second event
 // source.
 #pragma once
@@ -8,6 +9,8 @@
 #include "render/LimitsPanel.h"
 #include "render/Notices.h"
 #include "render/PixelRect.h"
+#include "render/ReadoutFont.h"
+#include "render/StatusLayout.h"
 #include "render/StatusModel.h"
 
 #include <cstdint>
@@ -15,8 +18,6 @@
 #include <string>
 #include <vector>
 
-// DejaVu Sans from the fonts-dejavu-core package.
-inline constexpr const char* kReadoutFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // One row of the help panel: a key or gesture and what it does.
 struct HelpRow {
@@ -69,7 +70,7 @@ public:
     // that cannot be read or is not a TrueType font is replaced by ImGui's built-in font, and
     // fontProblem() says why. Needs the GL context current (also when it is destroyed). Each
     // Readouts has an ImGui context of its own and makes it current while it works.
-    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = 13.0f);
+    explicit Readouts(const std::string& fontPath = kReadoutFontPath, float fontPixels = kReadoutFontPixels);
     ~Readouts();
     Readouts(const Readouts&) = delete;
     Readouts& operator=(const Readouts&) = delete;
@@ -77,16 +78,30 @@ public:
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
 
-    // Draws the status line, the messages above it and, when given, the help panel and the
-    // open chooser's caption over the view; with `limits`, the paint limits panel, where the
-    // user edits them. Needs the GL context current; nothing is drawn for an empty view. True
-    // when the user changed a limit.
-    bool draw(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-              const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
-              const ChooserCaption* chooser = nullptr);
+    // Lays out this frame's readouts, without GL: the status line, the messages above it and,
+    // when given, the help panel and the open chooser's caption over the view; with `limits`,
+    // the paint limits panel, which takes the frame's pointer and keys (the user edits the
+    // limits there). Nothing is laid out for an empty view. True when the user changed a limit.
+    bool update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
+                const ChooserCaption* chooser = nullptr);
 
-    // Height of the status line in pixels (it spans the whole width at the bottom of the view).
-    int statusLineHeight() const;
+    // Draws what the last update laid out, once, with GL state of its own: every GL setting it
+    // changes is restored. Needs the GL context current.
+    void render();
+
+    // update, then render: one frame of the readouts.
+    bool runFrame(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
+                  const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
+                  const ChooserCaption* chooser = nullptr);
+
+    // Where the fields of `status` go in a view `viewWidth` pixels wide, measured with the
+    // layer's font (StatusLayout.h has the rule); the same layout draw() draws.
+    StatusLineLayout layOutStatus(const StatusFields& status, int viewWidth) const;
+
+    // Height in pixels of the status line that shows `status` in a view `viewWidth` pixels wide
+    // (it spans the whole width at the bottom of the view, on one line or two).
+    int statusLineHeight(const StatusFields& status, int viewWidth) const;
 
     // Where the status line and the help panel were last drawn; an empty rectangle for a panel
     // that was not drawn.
@@ -117,6 +132,7 @@ private:
     PixelRect helpRect_;
     LimitsPanelPlaces limits_;
     bool takesKeyboard_ = false;
+    bool framePending_ = false;  // laid out by update, not yet rendered
     HelpView helpView_;
     double lastSeconds_ = -1.0;
 };

@@ -23,6 +23,8 @@ public:
     std::deque<int> choiceAnswers;                      // empty: the last button
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt or empty queue: cancel
 
+    bool boxesShown = true;  // false: showBox finds no way to show its box
+
     int frames = 0;
     int waits = 0;
     int rests = 0;  // passes that found nothing to draw and waited for input
@@ -95,6 +97,13 @@ public:
     void showMessage(const std::string& caption, const std::string& text) override
     {
         shownMessages.push_back(caption + "|" + text);
+    }
+    bool showBox(const std::string& caption, const std::string& text) override
+    {
+        if (!boxesShown)
+            return false;
+        shownMessages.push_back(caption + "|" + text);
+        return true;
     }
     bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override
     {

@@ -106,7 +106,7 @@ TEST(Settings, TheFileIsMissingReadOrDamagedAndWrittenWithItsFolder)
     };
     for (const Case& c : {Case{"[tools]\nbrush = many\n", "settings.ini line 2: brush cannot be \"many\""},
                           Case{std::string("[tools]\0\n", 9), "settings.ini: the file holds binary data"},
-                          Case{std::string(100000, '#'), "settings.ini"}}) {
+                          Case{std::string(100000, '#'), "the file has 100000 bytes, more than the 65536"}}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         const SettingsRead damaged = readSettingsFile(path);
         EXPECT_EQ(damaged.outcome, SettingsRead::Outcome::Damaged);

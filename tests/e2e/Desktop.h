@@ -245,8 +245,9 @@ public:
 
     static constexpr int kClientWidth = 640;
     static constexpr int kClientHeight = 480;
-    // The status line's rows at the bottom of the client area (one line of text, with room).
-    static constexpr int kStatusLineRows = 30;
+    // The status line's rows at the bottom of the client area (two lines of text at 640 x 480,
+    // with room).
+    static constexpr int kStatusLineRows = 44;
 
 private:
     std::map<std::string, std::string> environment(bool messageBoxes) const;

@@ -191,3 +191,45 @@ TEST(SafeWrite, LandscapeSaveIntoAReadOnlyFolderKeepsTheOldFile)
 }
 
 }  // namespace
+
+// The folder helpers the recovery copies and the settings file use: what a name is, folders
+// made for the user alone, and a move that never replaces a file already there.
+TEST(SafeWrite, FolderHelpersTellWhatANameIsAndNeverMoveOverAFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(writeFileBytes(dir.file("a.lnd"), {1, 2, 3}));
+    ASSERT_TRUE(writeFileBytes(dir.file("kept.lnd"), {9}));
+    ASSERT_EQ(::symlink("a.lnd", dir.file("link.lnd").c_str()), 0);
+    const struct {
+        std::string name;
+        PathEntry::Kind kind;
+    } entries[] = {
+        {"a.lnd", PathEntry::Kind::RegularFile},
+        {"link.lnd", PathEntry::Kind::Other},  // the link itself, not its target
+        {"missing.lnd", PathEntry::Kind::Missing},
+        {"missing/a.lnd", PathEntry::Kind::Missing},
+        {"a.lnd/below", PathEntry::Kind::Missing},
+        {"", PathEntry::Kind::Other},  // the folder
+    };
+    for (const auto& entry : entries)
+        EXPECT_EQ(pathEntry(dir.file(entry.name)).kind, entry.kind) << entry.name;
+    EXPECT_EQ(pathEntry(dir.file("a.lnd")).stamp.size, 3);
+
+    std::string failed, reason;
+    ASSERT_TRUE(makeFolders(dir.file("x/y/z"), failed, reason)) << failed << ": " << reason;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("x/y/z").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(makeFolders(dir.file("a.lnd/sub"), failed, reason));
+    EXPECT_EQ(failed, dir.file("a.lnd/sub"));
+
+    EXPECT_FALSE(renameUnlessTaken(dir.file("a.lnd"), dir.file("kept.lnd"), reason));
+    EXPECT_EQ(reason, "it exists");
+    EXPECT_EQ(readFileBytes(dir.file("kept.lnd")), std::vector<uint8_t>{9}) << "the file there stays";
+    EXPECT_TRUE(renameUnlessTaken(dir.file("a.lnd"), dir.file("x/moved.lnd"), reason)) << reason;
+    EXPECT_EQ(pathEntry(dir.file("a.lnd")).kind, PathEntry::Kind::Missing);
+
+    EXPECT_TRUE(removeFile(dir.file("link.lnd")));
+    EXPECT_TRUE(removeFile(dir.file("link.lnd"))) << "a name already gone counts as removed";
+    EXPECT_EQ(pathEntry(dir.file("x/moved.lnd")).kind, PathEntry::Kind::RegularFile);
+}

@@ -97,7 +97,7 @@ protected:
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawMenuPanel(menuContext(*state), cursor);
+        runMenuFrame(menuContext(*state), cursor);
         glFinish();
     }
 

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -58,7 +59,7 @@ protected:
     {
         glClearColor(0.0f, 0.3f, 0.6f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        readouts.draw(input(seconds), status, notices, help);
+        readouts.runFrame(input(seconds), status, notices, help);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         Frame rgba(std::size_t(kWidth) * kHeight * 4);
         glReadBuffer(GL_BACK);
@@ -109,17 +110,20 @@ TEST_F(ReadoutsGl, AChangedFieldRedrawsTheStatusLineAndNothingElse)
     for (const int row : differingRows(before, cleared()))
         EXPECT_TRUE(rowInside(row, bar, kHeight)) << "row " << row;
 
+    // Each in both its forms: the layout picks one for the view's width.
     const struct {
         const char* what;
         std::string StatusFields::*field;
+        std::string StatusFields::*brief;
         const char* text;
     } changes[] = {
-        {"radius", &StatusFields::radius, "Radius 54"},
-        {"unsaved mark", &StatusFields::file, "sample.lnd *"},
-        {"cursor", &StatusFields::cursor, "Block 1, 2 \u00b7 Cell 3, 4 \u00b7 Height 5.0"},
+        {"radius", &StatusFields::radius, &StatusFields::radiusBrief, "Radius 54"},
+        {"unsaved mark", &StatusFields::file, &StatusFields::file, "sample.lnd *"},
+        {"cursor", &StatusFields::cursor, &StatusFields::cursorBrief, "Block 1, 2 \u00b7 Cell 3, 4 \u00b7 Height 5.0"},
     };
     for (const auto& change : changes) {
         StatusFields changed = status;
+        changed.*change.brief = change.text;
         changed.*change.field = change.text;
         const std::vector<int> rows = differingRows(before, drawn(readouts, changed));
         EXPECT_FALSE(rows.empty()) << change.what;
@@ -146,7 +150,7 @@ TEST_F(ReadoutsGl, TheMaterialChipShowsTheSwatchColour)
 }
 
 // The record count: in the warning colour in the last ten records, and in brief where the view
-// is too narrow for the long forms (then only the brief text shows on screen).
+// is too narrow for the long forms even on two lines (then only the brief text shows on screen).
 TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
 {
     Readouts readouts;
@@ -164,13 +168,13 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
     EXPECT_GT(warningPixels(drawn(readouts, describeStatus(in))), 20);
 
     const StatusFields status = describeStatus(in);
-    for (const int width : {kWidth, 360}) {
+    for (const int width : {kWidth, 200}) {
         SCOPED_TRACE(width);
         const auto frame = [&](const StatusFields& fields) {
             ReadoutInput narrow = input();
             narrow.viewWidth = width;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            readouts.draw(narrow, fields, {}, nullptr);
+            readouts.runFrame(narrow, fields, {}, nullptr);
             Frame rgba(std::size_t(kWidth) * kHeight * 4);
             glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
             return rgba;
@@ -180,9 +184,63 @@ TEST_F(ReadoutsGl, TheRecordCountWarnsInItsOwnColourAndGoesBriefInANarrowView)
         longer.records = "Records 246/255";
         StatusFields brief = status;
         brief.recordsBrief = "Rec 246/255";
-        EXPECT_EQ(before != frame(longer), width == kWidth) << "the long form shows";
-        EXPECT_EQ(before != frame(brief), width != kWidth) << "the brief form shows";
+        // What is drawn is the form the layout placed; the narrow view has the brief one.
+        bool longPlaced = false;
+        for (const PlacedField& field : readouts.layOutStatus(status, width).fields)
+            longPlaced |= field.text == status.records;
+        EXPECT_TRUE(width == kWidth || !longPlaced);
+        EXPECT_EQ(before != frame(longer), longPlaced) << "the long form shows";
+        EXPECT_EQ(before != frame(brief), !longPlaced) << "the brief form shows";
     }
+}
+
+// What is drawn is what the layout placed: at 640 x 480 with O, L, linked editing and a mirror
+// on, the status line takes two lines, and every pixel of text lies within its field's place.
+TEST_F(ReadoutsGl, TheStatusLineDrawsEachFieldWithinItsPlaceOnTwoLines)
+{
+    Readouts readouts;
+    StatusInput in;
+    in.fileName = "sample.lnd";
+    in.modified = in.historyKept = in.overview = in.sculptLight = in.linked = true;
+    in.mirror = MirrorMode::Point;
+    in.profileName = "soft";
+    in.ground.onLandscape = true;
+    in.ground.blockColumn = 12;
+    in.ground.blockRow = 7;
+    in.ground.cellColumn = 3;
+    in.ground.cellRow = 15;
+    in.ground.height = 95.1f;
+    in.undoDepth = 3;
+    in.recordsHeld = 52;
+    in.sharedBy = 4;
+    const StatusFields status = describeStatus(in);
+    const StatusLineLayout layout = readouts.layOutStatus(status, kWidth);
+    ASSERT_EQ(layout.lines, 2);
+    const Frame frame = drawn(readouts, status);
+    const PixelRect bar = readouts.statusRect();
+    EXPECT_EQ(bar.height, readouts.statusLineHeight(status, kWidth));
+
+    const auto pixel = [&](int x, int row) { return &frame[(std::size_t(kHeight - 1 - row) * kWidth + x) * 4]; };
+    const uint8_t* background = pixel(1, bar.top + 1);
+    std::vector<int> inked(layout.fields.size());
+    for (int row = bar.top; row < kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = pixel(x, row);
+            if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) < 24)
+                continue;
+            const int line = row < bar.top + bar.height / 2 ? 0 : 1;
+            bool placed = false;
+            for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+                const PlacedField& field = layout.fields[i];
+                if (field.line == line && x >= field.left - 1.0f && x <= field.left + field.width + 1.0f) {
+                    placed = true;
+                    ++inked[i];
+                }
+            }
+            EXPECT_TRUE(placed) << "ink at " << x << ", " << row << " outside every field";
+        }
+    for (std::size_t i = 0; i < layout.fields.size(); ++i)
+        EXPECT_GT(inked[i], 10) << '"' << layout.fields[i].text << "\" is drawn";
 }
 
 TEST_F(ReadoutsGl, MessagesShowAboveTheStatusLineAndFadeAway)
@@ -285,7 +343,7 @@ TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
     for (const int wanted : {0, 7, 1000}) {
         SCOPED_TRACE(wanted);
         in.helpFirstRow = wanted;
-        readouts.draw(in, status, {}, &rows);
+        readouts.runFrame(in, status, {}, &rows);
         const PixelRect panel = readouts.helpRect();
         EXPECT_GE(panel.left, 0);
         EXPECT_GE(panel.top, 0);
@@ -303,7 +361,7 @@ TEST_F(ReadoutsGl, HelpThatDoesNotFitScrollsAndLongActionsWrapWithinTheView)
     // Rows that fit need no scrolling.
     rows.resize(5);
     in.helpFirstRow = 3;
-    readouts.draw(in, status, {}, &rows);
+    readouts.runFrame(in, status, {}, &rows);
     EXPECT_EQ(readouts.helpView().scrollRange, 0);
     EXPECT_EQ(readouts.helpView().firstRow, 0);
     EXPECT_EQ(readouts.helpView().rowsShown, 5);
@@ -370,7 +428,7 @@ TEST_F(ReadoutsGl, TheSceneGlStateIsLeftAsItWas)
     std::vector<HelpRow> rows = {{"H", "show or hide this help"}};
     Notices notices;
     notices.post("Nothing to undo", 0.0);
-    readouts.draw(input(), sampleStatus(), notices.shownAt(0.0), &rows);
+    readouts.runFrame(input(), sampleStatus(), notices.shownAt(0.0), &rows);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const Snapshot after = snapshot();
     for (int i = 0; i < 16; ++i) {
@@ -426,6 +484,7 @@ TEST_F(ReadoutsGl, AFontThatCannotBeUsedGivesWayToTheBuiltInOne)
         StatusFields status = sampleStatus();
         const Frame before = drawn(readouts, status);
         status.radius = "Radius 99";
+        status.radiusBrief = "r 99";
         EXPECT_FALSE(differingRows(before, drawn(readouts, status)).empty()) << c.path;
     }
 }

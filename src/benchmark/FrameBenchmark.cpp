@@ -2,7 +2,7 @@
 // level of detail and skipping the blocks outside the view, beside a bare replay of the
 // full-detail lists; start-up to the first frame beside a bare upload of the block textures
 // and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
-#include "app/Benchmark.h"
+#include "benchmark/FrameBenchmark.h"
 
 #include "app/EditorState.h"
 #include "app/FileNames.h"
@@ -10,6 +10,7 @@
 #include "app/Recovery.h"
 #include "landscape/ShareGroups.h"
 #include "platform/Platform.h"
+#include "platform/ProcessMemory.h"
 #include "render/BenchmarkDraws.h"
 #include "render/FrameSteps.h"
 #include "render/StatusModel.h"
@@ -19,42 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-void StartupLog::mark(const char* name)
-{
-    if (count_ == kMaxSteps)
-        return;
-    steps_[count_++] = {name, secondsSinceStart(), processStatusKiB("VmRSS")};
-}
-
-double StartupLog::secondsSinceStart() const
-{
-    return std::chrono::duration<double>(Clock::now() - started_).count();
-}
-
-long processStatusKiB(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    const std::size_t length = std::strlen(field);
-    char line[256];
-    long value = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            value = std::strtol(line + length + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
-
 namespace {
 
+using platform::processStatusKiB;
 using Clock = std::chrono::steady_clock;
 
 Camera cameraOf(const EditorState& editor) { return editor.camera; }
