@@ -18,6 +18,8 @@
 #include "tools/EditHistory.h"
 #include "tools/HeightTool.h"
 #include "tools/MaterialRulesTool.h"
+#include "tools/Mirror.h"
+#include "tools/TexturePaint.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -218,6 +220,57 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// 300 steps on large.lnd after the pass, as the editor ends them: raise, lower and smooth
+// strokes of a few frames, painting, and every 50th step another whole-map rules pass. Says
+// how many stay undoable and what the history holds.
+void mixedSteps(EditorState& editor, const MaterialRules& rules)
+{
+    Landscape& landscape = editor.landscape;
+    MaterialRules swapped;
+    std::string error;
+    if (!parseMaterialRules("3 height 0 400\n1\n", "rules", landscape.file.header->materialCount, swapped, error))
+        return;
+    std::mt19937 random(5);
+    auto result = std::make_unique<EditResult>();
+    constexpr int kSteps = 300;
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < kSteps; ++step) {
+        editor.history.beginStroke(landscape.file, landscape.geometry, "step");
+        if (step % 50 == 49) {
+            applyRulesToLandscape(landscape, step % 100 == 49 ? swapped : rules, SharedSquares::Link,
+                                  &editor.history, *result);
+            editor.renderCache.followEdit(landscape, editor.tools.material, *result);
+        } else {
+            PickResult pick;
+            if (!pickAtSample(landscape.geometry, {int(random() % 513), int(random() % 513)}, pick))
+                continue;
+            ToolSettings settings;
+            settings.tool = step % 4 == 3 ? Tool::Paint : step % 4 == 2 ? Tool::Smooth : Tool::RaiseLower;
+            settings.radius = 40.0f + float(random() % 120);
+            settings.strength = step % 2 ? 3.0f : -3.0f;
+            settings.material = uint8_t(random() % 4);
+            std::copy(kProfile, kProfile + 10, settings.profile.samples);
+            BrushFrame frame;
+            frame.apply = true;
+            frame.linked = true;
+            for (int f = 0; f < 3; ++f) {
+                result->clear();
+                if (settings.tool == Tool::Paint)
+                    applyTextureBrush(landscape, settings, pick, frame, &editor.history, *result);
+                else
+                    applyHeightTool(landscape, settings, pick, frame, &editor.history, *result);
+                editor.renderCache.followEdit(landscape, editor.tools.material, *result);
+            }
+        }
+        endStroke(editor);
+    }
+    const double seconds = secondsSince(start);
+    std::printf("\n%d mixed steps after the pass (one in 50 a whole-map rules pass): %zu undoable, history "
+                "%.1f MiB, %.1f ms a step\n",
+                kSteps, editor.history.undoDepth(), double(editor.history.memoryUsed()) / 1048576.0,
+                seconds / kSteps * 1e3);
+}
+
 // The whole-map rules pass on large.lnd, linked (the map has no records to give), as Shift+R
 // makes it; then undo and redo of it three times each.
 void wholeMapStep()
@@ -272,6 +325,7 @@ void wholeMapStep()
         redoSeconds += secondsSince(start);
     }
     const long peakKiB = processStatusKiB("VmHWM");
+    mixedSteps(*editor, rules);
     std::printf("\nWhole-map rules pass on large.lnd (%d blocks, %d cells changed, %d blocks restored by undo)\n",
                 landscape.geometry.blockCount, result->cellsChanged, blocks);
     std::printf("  the pass, with its texture refresh        %8.1f ms\n", passSeconds * 1e3);

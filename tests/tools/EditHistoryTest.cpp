@@ -512,6 +512,8 @@ TEST(EditHistoryTest, MemoryBoundDropsTheOldestEntriesFirst)
     }
     EXPECT_EQ(history.entryCount(), 2u);
     EXPECT_LE(history.memoryUsed(), history.memoryLimit());
+    EXPECT_EQ(history.takeDroppedCount(), 2u) << "said once";
+    EXPECT_EQ(history.takeDroppedCount(), 0u);
     ASSERT_TRUE(history.undo(s->file, s->geometry, restored));
     ASSERT_TRUE(history.undo(s->file, s->geometry, restored));
     EXPECT_FALSE(history.undo(s->file, s->geometry, restored));
