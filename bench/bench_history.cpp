@@ -234,7 +234,10 @@ void mixedSteps(EditorState& editor, const MaterialRules& rules)
     auto result = std::make_unique<EditResult>();
     constexpr int kSteps = 300;
     const auto start = std::chrono::steady_clock::now();
+    const std::size_t depthBefore = editor.history.undoDepth();
+    int changing = 0;  // steps that changed the ground and so made an entry
     for (int step = 0; step < kSteps; ++step) {
+        const uint64_t revision = editor.history.revision();
         editor.history.beginStroke(landscape.file, landscape.geometry, "step");
         if (step % 50 == 49) {
             applyRulesToLandscape(landscape, step % 100 == 49 ? swapped : rules, SharedSquares::Link,
@@ -242,8 +245,10 @@ void mixedSteps(EditorState& editor, const MaterialRules& rules)
             editor.renderCache.followEdit(landscape, editor.tools.material, *result);
         } else {
             PickResult pick;
-            if (!pickAtSample(landscape.geometry, {int(random() % 513), int(random() % 513)}, pick))
+            if (!pickAtSample(landscape.geometry, {int(random() % 513), int(random() % 513)}, pick)) {
+                endStroke(editor);
                 continue;
+            }
             ToolSettings settings;
             settings.tool = step % 4 == 3 ? Tool::Paint : step % 4 == 2 ? Tool::Smooth : Tool::RaiseLower;
             settings.radius = 40.0f + float(random() % 120);
@@ -263,12 +268,14 @@ void mixedSteps(EditorState& editor, const MaterialRules& rules)
             }
         }
         endStroke(editor);
+        changing += editor.history.revision() != revision ? 1 : 0;
     }
     const double seconds = secondsSince(start);
-    std::printf("\n%d mixed steps after the pass (one in 50 a whole-map rules pass): %zu undoable, history "
-                "%.1f MiB, %.1f ms a step\n",
-                kSteps, editor.history.undoDepth(), double(editor.history.memoryUsed()) / 1048576.0,
-                seconds / kSteps * 1e3);
+    std::printf("\n%d mixed steps after the pass (one in 50 a whole-map rules pass), %d of them changing the "
+                "ground: %zu undoable, history %.1f of %.0f MiB, %.1f ms a step\n",
+                kSteps, changing, editor.history.undoDepth() - depthBefore,
+                double(editor.history.memoryUsed()) / 1048576.0,
+                double(editor.history.memoryLimit()) / 1048576.0, seconds / kSteps * 1e3);
 }
 
 // The whole-map rules pass on large.lnd, linked (the map has no records to give), as Shift+R

@@ -34,13 +34,18 @@ bool HistoryTexels::madeFrom(int block, const BlockRecord& cells, const std::vec
 {
     if (texels.size() != std::size_t(kBlockTextureBytes))
         return false;
-    if (!synthesizer_)
-        synthesizer_ = std::make_unique<BlockTextureSynthesizer>(landscape_.file, landscape_.tables);
     BlockRecord stitched;
     textureCells(landscape_.file, landscape_.geometry, block, cells, stitched);
-    made_.resize(kBlockTextureBytes);
-    synthesizer_->synthesize(landscape_.geometry, block, stitched, made_.data());
+    synthesize(block, stitched, made_);
     return std::memcmp(made_.data(), texels.data(), made_.size()) == 0;
+}
+
+void HistoryTexels::synthesize(int block, const BlockRecord& stitched, std::vector<uint8_t>& rgba)
+{
+    if (!synthesizer_)
+        synthesizer_ = std::make_unique<BlockTextureSynthesizer>(landscape_.file, landscape_.tables);
+    rgba.resize(kBlockTextureBytes);
+    synthesizer_->synthesize(landscape_.geometry, block, stitched, rgba.data());
 }
 
 void HistoryTexels::remake(const std::vector<int>& blocks)

@@ -25,6 +25,7 @@ public:
     bool madeFrom(int block, const BlockRecord& cells, const std::vector<uint8_t>& texels) override;
     // The refresh of those blocks, each distinct texture made once.
     void remake(const std::vector<int>& blocks) override;
+    void synthesize(int block, const BlockRecord& stitched, std::vector<uint8_t>& rgba) override;
 
     // Blocks whose name in the render cache's blockTextures changed through the two above:
     // their terrain lists bind the old name and must be compiled again.

@@ -3,6 +3,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Neighbours.h"
 #include "landscape/RecordSplit.h"
+#include "landscape/TextureCells.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,7 +14,8 @@ EditHistory::EditHistory(std::size_t memoryLimit)
     : memoryLimit_(memoryLimit),
       touched_(new int32_t[kMaxBlocks]),
       textureTouched_(kMaxBlocks, -1),
-      firstTouchOfRecord_(kMaxBlockRecords + 1, -1)
+      firstTouchOfRecord_(kMaxBlockRecords + 1, -1),
+      sources_(kMaxBlocks)
 {
     std::fill(touched_.get(), touched_.get() + kMaxBlocks, -1);
 }
@@ -47,6 +49,60 @@ void EditHistory::beforeBlockChange(int block)
     captureShape(*geometry_, block, *change.shapeBefore);
     if (firstTouchOfRecord_[std::size_t(change.before.record)] < 0)
         firstTouchOfRecord_[std::size_t(change.before.record)] = index;
+    // Textures met for the first time are taken to show the ground as it is (checked before it
+    // counts): this block's, and those that take their edge words from it.
+    for (const int other : {block, geometry_->blockInfo[block].neighbours[kSlotPlusX],
+                            geometry_->blockInfo[block].neighbours[kSlotPlusZ],
+                            geometry_->blockInfo[block].neighbours[kSlotPlusXPlusZ]})
+        if (other >= 0 && !sources_[std::size_t(other)])
+            noteSource(*file_, *geometry_, other);
+}
+
+void EditHistory::captureSource(const LandscapeFile& file, const BlockGeometry& geometry, int block,
+                                TextureSource& out)
+{
+    BlockRecord stitched;
+    textureCells(file, geometry, block, file.blockRecords[geometry.blockInfo[block].recordNumber - 1], stitched);
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        out.heights[k] = geometry.vertexPositions[block][k].y;
+        out.words[k] = stitched.cells[k].attributes;
+    }
+}
+
+void EditHistory::noteSource(const LandscapeFile& file, const BlockGeometry& geometry, int block)
+{
+    std::unique_ptr<TextureSource>& source = sources_[std::size_t(block)];
+    if (!source)
+        source = std::make_unique_for_overwrite<TextureSource>();
+    captureSource(file, geometry, block, *source);
+}
+
+void EditHistory::synthesizeSource(const LandscapeFile& file, BlockGeometry& geometry, int block,
+                                   const TextureSource& source, BlockTexels& textures, std::vector<uint8_t>& rgba)
+{
+    BlockRecord stitched = file.blockRecords[geometry.blockInfo[block].recordNumber - 1];
+    float heights[kCellsPerBlock];
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        stitched.cells[k].attributes = source.words[k];
+        heights[k] = geometry.vertexPositions[block][k].y;
+        geometry.vertexPositions[block][k].y = source.heights[k];
+    }
+    textures.synthesize(block, stitched, rgba);
+    for (int k = 0; k < kCellsPerBlock; ++k)
+        geometry.vertexPositions[block][k].y = heights[k];
+}
+
+std::unique_ptr<EditHistory::TextureSource> EditHistory::sourceOf(const LandscapeFile& file, BlockGeometry& geometry,
+                                                                  int block, BlockTexels& textures,
+                                                                  const std::vector<uint8_t>& texels)
+{
+    const TextureSource* source = sources_[std::size_t(block)].get();
+    if (!source)
+        return nullptr;
+    synthesizeSource(file, geometry, block, *source, textures, scratch_);
+    if (scratch_ != texels)
+        return nullptr;
+    return std::make_unique<TextureSource>(*source);
 }
 
 void EditHistory::beforeRecordSplit(int block)
@@ -169,6 +225,7 @@ void EditHistory::beforeTextureChange(int block, BlockTexels& textures, bool rem
     assert(block >= 0 && block < geometry_->blockCount);
     if (textureTouched_[block] >= 0) {
         stroke_.textures[std::size_t(textureTouched_[block])].afterFromData |= remadeFromData;
+        noteSource(*file_, *geometry_, block);
         return;
     }
     textureTouched_[block] = int32_t(stroke_.textures.size());
@@ -176,10 +233,14 @@ void EditHistory::beforeTextureChange(int block, BlockTexels& textures, bool rem
     change.block = block;
     change.afterFromData = remadeFromData;
     textures.readTexels(block, change.before);
-    if (madeBeforeStroke(block, textures, change.before)) {
+    if (madeBeforeStroke(block, textures, change.before))
         change.beforeRemade = true;
+    else
+        change.beforeSource = sourceOf(*file_, *geometry_, block, textures, change.before);
+    if (change.beforeRemade || change.beforeSource)
         std::vector<uint8_t>().swap(change.before);
-    }
+    // The texture is about to be made from the landscape as it is now.
+    noteSource(*file_, *geometry_, block);
 }
 
 std::vector<int> EditHistory::endStroke()
@@ -259,7 +320,10 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
             textures->readTexels(change.block, change.after);
             change.afterRemade = textures->madeFrom(change.block, recordOfBlock(file, geometry, change.block),
                                                     change.after);
-            if (change.afterRemade)
+            change.afterSource = change.afterRemade
+                                     ? nullptr
+                                     : sourceOf(file, geometry, change.block, *textures, change.after);
+            if (change.afterRemade || change.afterSource)
                 std::vector<uint8_t>().swap(change.after);
         }
     }
@@ -290,7 +354,7 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         returnBlockToSharedRecord(file, geometry, it->block, it->sharedRecord);
     }
     if (textures)
-        putTextures(entry, true, *textures);
+        putTextures(entry, true, *textures, file, geometry);
     --cursor_;
     revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
     reportRestored(entry, textures != nullptr, restored);
@@ -320,14 +384,15 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
             restoreCells(*change.after, file);
     }
     if (textures)
-        putTextures(entry, false, *textures);
+        putTextures(entry, false, *textures, file, geometry);
     revision_ = entry.revision;
     ++cursor_;
     reportRestored(entry, textures != nullptr, restored);
     return true;
 }
 
-void EditHistory::putTextures(const Entry& entry, bool before, BlockTexels& textures)
+void EditHistory::putTextures(const Entry& entry, bool before, BlockTexels& textures, LandscapeFile& file,
+                              BlockGeometry& geometry)
 {
     std::vector<int> remade;
     for (const TextureChange& change : entry.textures)
@@ -335,12 +400,23 @@ void EditHistory::putTextures(const Entry& entry, bool before, BlockTexels& text
             remade.push_back(change.block);
     if (!remade.empty())
         textures.remake(remade);
-    // Texels that were kept go over what was made, so that they are what the user saw.
+    for (const int block : remade)
+        noteSource(file, geometry, block);
+    // Textures that lagged behind their cells go over what was made, so that they are what the
+    // user saw: made from their sources, or from the texels kept.
     for (auto it = entry.textures.rbegin(); it != entry.textures.rend(); ++it) {
+        const TextureSource* source = before ? it->beforeSource.get() : it->afterSource.get();
         const std::vector<uint8_t>& texels = before ? it->before : it->after;
-        // Empty after texels not made again: the undo that should have looked had no textures.
-        if (!texels.empty())
+        std::unique_ptr<TextureSource>& noted = sources_[std::size_t(it->block)];
+        if (source) {
+            synthesizeSource(file, geometry, it->block, *source, textures, scratch_);
+            textures.writeTexels(it->block, scratch_);
+            noted = std::make_unique<TextureSource>(*source);
+        } else if (!texels.empty()) {
+            // Empty texels not made again: the undo that should have looked had no textures.
             textures.writeTexels(it->block, texels);
+            noted.reset();
+        }
     }
 }
 
@@ -359,6 +435,8 @@ void EditHistory::clear()
     cursor_ = 0;
     memoryUsed_ = 0;
     droppedUnreported_ = 0;
+    for (std::unique_ptr<TextureSource>& source : sources_)
+        source.reset();
     baseRevision_ = nextRevision_++;
     revision_ = baseRevision_;
     savedRevision_ = baseRevision_;
@@ -422,7 +500,8 @@ std::size_t EditHistory::texelBytes(const Entry& entry)
 {
     std::size_t bytes = entry.textures.capacity() * sizeof(TextureChange);
     for (const TextureChange& change : entry.textures)
-        bytes += change.before.capacity() + change.after.capacity();
+        bytes += change.before.capacity() + change.after.capacity() +
+                 (change.beforeSource ? sizeof(TextureSource) : 0) + (change.afterSource ? sizeof(TextureSource) : 0);
     return bytes;
 }
 

@@ -40,6 +40,9 @@ public:
     virtual bool madeFrom(int block, const BlockRecord& cells, const std::vector<uint8_t>& texels) = 0;
     // Makes the textures of `blocks` again from the landscape as it is now.
     virtual void remake(const std::vector<int>& blocks) = 0;
+    // Synthesises block `block`'s texture from `stitched` as it is (the edge words included)
+    // and the block's heights now, into `rgba`.
+    virtual void synthesize(int block, const BlockRecord& stitched, std::vector<uint8_t>& rgba) = 0;
 };
 
 class EditHistory : public EditRecorder {
@@ -153,12 +156,22 @@ private:
         int32_t sharedRecord = 0;  // what the square named before the split
         int32_t ownRecord = 0;     // the record it was given, always the last one then
     };
+    // What a block texture is made from: the block's heights and its cells' words with the
+    // edges stitched from its neighbours. A texture that lags behind its cells (heights changed
+    // without the live refresh) is made again from the source it was made from.
+    struct TextureSource {
+        float heights[kCellsPerBlock];
+        uint16_t words[kCellsPerBlock];
+    };
     // A texture the stroke replaced. Texels are held only where synthesis would not make the
-    // same again; an empty vector with `...Remade` set means "make it from the cells".
+    // same again, from the cells or from a source kept; an empty vector with `...Remade` set
+    // means "make it from the cells".
     struct TextureChange {
         int block = -1;
         std::vector<uint8_t> before;
         std::vector<uint8_t> after;
+        std::unique_ptr<TextureSource> beforeSource;
+        std::unique_ptr<TextureSource> afterSource;
         bool beforeRemade = false;
         bool afterRemade = false;    // known at the first undo, or from the start with the next
         bool afterFromData = false;  // made from the stroke's final cells at its end
@@ -188,7 +201,18 @@ private:
     static void restoreImage(const ImageCopy& image, LandscapeFile& file, BlockGeometry& geometry);
     static std::size_t imageBytes(const Entry& entry);
     // Makes again or writes back the textures of `entry`, before or after it.
-    static void putTextures(const Entry& entry, bool before, BlockTexels& textures);
+    void putTextures(const Entry& entry, bool before, BlockTexels& textures, LandscapeFile& file,
+                     BlockGeometry& geometry);
+    // The source of block `block`'s texture if it were made now.
+    static void captureSource(const LandscapeFile& file, const BlockGeometry& geometry, int block,
+                              TextureSource& out);
+    // Notes that block `block`'s texture is made from the landscape as it is now.
+    void noteSource(const LandscapeFile& file, const BlockGeometry& geometry, int block);
+    static void synthesizeSource(const LandscapeFile& file, BlockGeometry& geometry, int block,
+                                 const TextureSource& source, BlockTexels& textures, std::vector<uint8_t>& rgba);
+    // The source noted for the block's texture, copied, when synthesis of it gives `texels`.
+    std::unique_ptr<TextureSource> sourceOf(const LandscapeFile& file, BlockGeometry& geometry, int block,
+                                            BlockTexels& textures, const std::vector<uint8_t>& texels);
     void dropEntry(std::deque<Entry>::iterator it);
     // Drops the oldest entries while over the limit, keeping the newest one.
     void keepWithinLimit();
@@ -218,6 +242,10 @@ private:
     // Per record number: index into stroke_.changes of the first block touched on it, or -1.
     std::vector<int32_t> firstTouchOfRecord_;
     std::size_t droppedUnreported_ = 0;
+    // Per block: what its texture was last made from, as far as the history saw it made or
+    // first met it (null: not known). Relied on only after synthesis of it gave the texels.
+    std::vector<std::unique_ptr<TextureSource>> sources_;
+    std::vector<uint8_t> scratch_;
 };
 
 // Entry labels: "Raise ground" or "Lower ground" by the sign of the brush strength; "Paint "

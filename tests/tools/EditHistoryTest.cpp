@@ -430,6 +430,10 @@ public:
             refresh(block);
         remade += int(blocks.size());
     }
+    void synthesize(int block, const BlockRecord& stitched, std::vector<uint8_t>& out) override
+    {
+        out = made(block, stitched.cells);
+    }
 
     std::vector<std::vector<uint8_t>> texels = std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(16, 7));
     int remade = 0;
