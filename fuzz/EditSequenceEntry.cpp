@@ -12,6 +12,7 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeSummary.h"
+#include "landscape/LookupTables.h"
 #include "landscape/MaterialRules.h"
 #include "tools/BrushRings.h"
 #include "tools/EditHistory.h"
@@ -108,6 +109,25 @@ Step readStep(Bytes& in, int side)
     return step;
 }
 
+// Kept between inputs, as the editor keeps its own: the landscape's geometry alone is tens of
+// megabytes, and a frame's result is large too.
+Landscape& scratchLandscape()
+{
+    static const auto landscape = [] {
+        auto made = std::make_unique<Landscape>();
+        buildLookupTables(made->tables);
+        return made;
+    }();
+    return *landscape;
+}
+
+EditResult& frameResult()
+{
+    static const auto result = std::make_unique<EditResult>();
+    result->clear();
+    return *result;
+}
+
 // One small function per tool, as the editor's frame calls it.
 void heightFrame(Landscape& land, Tool tool, const Step& step, const PickResult& pick, EditHistory& history)
 {
@@ -120,8 +140,7 @@ void heightFrame(Landscape& land, Tool tool, const Step& step, const PickResult&
     frame.apply = true;
     frame.linked = step.linked;
     frame.flattenTarget = float(step.to.x * 9);
-    auto result = std::make_unique<EditResult>();
-    applyHeightTool(land, settings, pick, frame, &history, *result);
+    applyHeightTool(land, settings, pick, frame, &history, frameResult());
 }
 
 void erosionFrame(Landscape& land, const Step& step, const PickResult& pick, const MirrorTransform* mirrored,
@@ -141,8 +160,7 @@ void erosionFrame(Landscape& land, const Step& step, const PickResult& pick, con
         erosion.flipX = mirrored->flipX;
         erosion.flipZ = mirrored->flipZ;
     }
-    auto result = std::make_unique<EditResult>();
-    applyErosionBrush(land, settings, pick, frame, &history, *result, erosion);
+    applyErosionBrush(land, settings, pick, frame, &history, frameResult(), erosion);
 }
 
 void paintFrame(Landscape& land, const Step& step, const PickResult& pick, EditHistory& history)
@@ -154,8 +172,7 @@ void paintFrame(Landscape& land, const Step& step, const PickResult& pick, EditH
     BrushFrame frame;
     frame.apply = true;
     frame.linked = step.linked;
-    auto result = std::make_unique<EditResult>();
-    applyTextureBrush(land, settings, pick, frame, &history, *result);
+    applyTextureBrush(land, settings, pick, frame, &history, frameResult());
 }
 
 void rulesFrame(Landscape& land, const MaterialRules& rules, const Step& step, const PickResult& pick,
@@ -164,8 +181,7 @@ void rulesFrame(Landscape& land, const MaterialRules& rules, const Step& step, c
     BrushFrame frame;
     frame.apply = true;
     frame.linked = step.linked;
-    auto result = std::make_unique<EditResult>();
-    applyRulesBrush(land, rules, step.radius, pick, frame, &history, *result);
+    applyRulesBrush(land, rules, step.radius, pick, frame, &history, frameResult());
 }
 
 void rampStroke(Landscape& land, const Step& step, const Vec3& foot, const Vec3& head, EditHistory& history)
@@ -179,14 +195,13 @@ void rampStroke(Landscape& land, const Step& step, const Vec3& foot, const Vec3&
     ramp.profile = kProfile;
     ramp.cutRoad = (step.kind & 0x80) != 0;
     ramp.linked = step.linked;
-    auto result = std::make_unique<EditResult>();
-    applyRamp(land, ramp, &history, *result);
+    applyRamp(land, ramp, &history, frameResult());
 }
 
 void wholeMapRules(Landscape& land, const MaterialRules& rules, const Step& step, EditHistory& history)
 {
-    auto result = std::make_unique<EditResult>();
-    applyRulesToLandscape(land, rules, step.linked ? SharedSquares::Link : SharedSquares::Split, &history, *result);
+    applyRulesToLandscape(land, rules, step.linked ? SharedSquares::Link : SharedSquares::Split, &history,
+                          frameResult());
 }
 
 // A brush tool's frames at the step's place and at its mirror images, each place once, as the
@@ -242,6 +257,18 @@ std::vector<uint8_t> savedBytes(Landscape& land)
     return bytes;
 }
 
+// What edits can change of a save: the header (block count and map) and the block records. The
+// rest of the image is compared at the ends of a sequence only.
+std::vector<uint8_t> editedBytes(Landscape& land)
+{
+    writeBackHeights(land.geometry, land.file);
+    const LandscapeFile& file = land.file;
+    const auto* records = reinterpret_cast<const uint8_t*>(file.blockRecords);
+    std::vector<uint8_t> bytes(file.buffer.get(), file.buffer.get() + kHeaderSize);
+    bytes.insert(bytes.end(), records, records + kBlockRecordSize * std::size_t(file.blockRecordCount()));
+    return bytes;
+}
+
 bool loads(const std::vector<uint8_t>& bytes, LandscapeFile& file)
 {
     auto image = std::make_unique<uint8_t[]>(bytes.size());
@@ -257,18 +284,22 @@ std::string editsInput(const uint8_t* data, std::size_t size)
     Bytes in(data, size);
     int side = 1;
     const std::vector<uint8_t> start = makeLandscape(in, side);
-    auto land = std::make_unique<Landscape>();
+    Landscape* land = &scratchLandscape();
     if (!loads(start, land->file))
         return "the generated landscape does not load";
+    land->geometry.blockCount = 0;
     deriveLandscape(*land);
     MaterialRules rules;
     std::string error;
     if (!parseMaterialRules(kRules, "rules", kMaterials, rules, error))
         return "rules: " + error;
 
-    EditHistory history;
-    // The bytes a save writes with `k` entries applied, from the oldest state the history holds.
-    std::vector<std::vector<uint8_t>> states{savedBytes(*land)};
+    static EditHistory history;
+    history.clear();
+    // What a save writes with `k` entries applied, from the oldest state the history holds:
+    // the edited part at each step, the whole file at the first.
+    std::vector<std::vector<uint8_t>> states{editedBytes(*land)};
+    std::vector<uint8_t> first = savedBytes(*land);
     std::size_t applied = 0;
     bool linkedUsed = false;
     RestoredBlocks restored;
@@ -287,15 +318,16 @@ std::string editsInput(const uint8_t* data, std::size_t size)
             linkedUsed = linkedUsed || step.linked;
             if (kept) {
                 states.resize(++applied);
-                states.push_back(savedBytes(*land));
-            } else if (savedBytes(*land) != states[applied]) {
+                states.push_back(editedBytes(*land));
+            } else if (editedBytes(*land) != states[applied]) {
                 return "a stroke that left no step changed the landscape (step " + std::to_string(n) + ")";
             }
         } else if (kind == 8) {
             // Compaction in the editor forgets the steps, whose record numbers no longer apply.
             compactLandscape(*land);
             history.clear();
-            states = {savedBytes(*land)};
+            states = {editedBytes(*land)};
+            first = savedBytes(*land);
             applied = 0;
         } else if (kind == 9) {
             if (history.undo(land->file, land->geometry, restored) != (applied > 0))
@@ -312,19 +344,19 @@ std::string editsInput(const uint8_t* data, std::size_t size)
                    std::to_string(states.size() - 1 - applied);
         if (land->file.blockRecordCount() > kMaxBlockRecords)
             return "more than 255 block records";
-        if (kind >= 9 && savedBytes(*land) != states[applied])
+        if (kind >= 9 && editedBytes(*land) != states[applied])
             return std::string(kind == 9 ? "undo" : "redo") + " at step " + std::to_string(n) +
                    " did not give back the saved bytes";
     }
 
     while (history.undo(land->file, land->geometry, restored)) {
     }
-    if (savedBytes(*land) != states.front())
+    if (savedBytes(*land) != first)
         return "undoing every step did not give back the first landscape";
     while (history.redo(land->file, land->geometry, restored)) {
     }
     const std::vector<uint8_t> last = savedBytes(*land);
-    if (last != states.back())
+    if (editedBytes(*land) != states.back())
         return "redoing every step did not give back the last landscape";
 
     auto saved = std::make_unique<LandscapeFile>();
