@@ -14,12 +14,30 @@ void HistoryTexels::readTexels(int block, std::vector<uint8_t>& texels)
     readBlockTexels(cache_.blockTextures[block], texels.data());
 }
 
+namespace {
+
+// FNV-1a over the texels: which earlier writes may hold the same, before a byte comparison.
+uint64_t texelsHash(const std::vector<uint8_t>& texels)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t byte : texels)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
 void HistoryTexels::writeTexels(int block, const std::vector<uint8_t>& texels)
 {
     assert(texels.size() == std::size_t(kBlockTextureBytes));
     const BlockGeometry& geometry = landscape_.geometry;
-    for (const auto& [content, texture] : written_) {
-        if (content == texels) {
+    const uint64_t hash = texelsHash(texels);
+    for (const auto& [writtenHash, texture] : written_) {
+        if (writtenHash != hash)
+            continue;
+        made_.resize(kBlockTextureBytes);
+        readBlockTexels(texture, made_.data());
+        if (made_ == texels) {
             if (shareBlockTexture(geometry, block, cache_.blockTextures, texture))
                 renamed_.push_back(block);
             return;
@@ -27,7 +45,7 @@ void HistoryTexels::writeTexels(int block, const std::vector<uint8_t>& texels)
     }
     if (replaceBlockTexels(geometry, block, cache_.blockTextures, texels.data()))
         renamed_.push_back(block);
-    written_.emplace_back(texels, cache_.blockTextures[block]);
+    written_.emplace_back(hash, cache_.blockTextures[block]);
 }
 
 bool HistoryTexels::madeFrom(int block, const BlockRecord& cells, const std::vector<uint8_t>& texels)

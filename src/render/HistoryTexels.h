@@ -5,6 +5,7 @@
 #include "render/TextureSynthesis.h"
 #include "tools/EditHistory.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,7 +38,7 @@ private:
     // Made at the first comparison and kept for the others of one undo, redo or stroke end.
     std::unique_ptr<BlockTextureSynthesizer> synthesizer_;
     std::vector<uint8_t> made_;
-    // The texels written so far, each content once, with the object that holds them.
-    std::vector<std::pair<std::vector<uint8_t>, unsigned>> written_;
+    // The texels written so far, each content once (by its hash), with the object that holds them.
+    std::vector<std::pair<uint64_t, unsigned>> written_;
     std::vector<int> renamed_;
 };
