@@ -1,13 +1,27 @@
 // The edit history on a 12 x 12 landscape: undo and redo of a stroke over 9 and over 100
 // blocks, and a stroke's brush frames with and without recording. Recording is measured
 // against the brush's own work on the data (heights, boxes, normals of the focus set) in the
-// same run; ratios follow the table.
+// same run; ratios follow the table. Then, in an editor on large.lnd with an offscreen GL
+// context: a whole-map rules pass, what it adds to the history, the peak resident memory
+// beside the loaded editor's, and the time of its undo and redo (textures made again and lists
+// compiled included).
 #include "BenchReport.h"
+#include "app/Benchmark.h"
+#include "app/EditorSequences.h"
+#include "app/EditorState.h"
+#include "app/FrameDriver.h"
+#include "app/Strokes.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
+#include "landscape/MaterialRules.h"
+#include "platform/OffscreenGl.h"
 #include "tools/EditHistory.h"
 #include "tools/HeightTool.h"
+#include "tools/MaterialRulesTool.h"
+#include "tools/Mirror.h"
+#include "tools/TexturePaint.h"
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -191,6 +205,150 @@ void printRatios(const RatioReporter& times)
                         frames, stroke / frames * 1e6, 100.0 * stroke / frames / frame);
 }
 
+// Starts the resident peak (VmHWM) again from what is resident now.
+bool resetResidentPeak()
+{
+    std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear)
+        return false;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 300 steps on large.lnd after the pass, as the editor ends them: raise, lower and smooth
+// strokes of a few frames, painting, and every 50th step another whole-map rules pass. Says
+// how many stay undoable and what the history holds.
+void mixedSteps(EditorState& editor, const MaterialRules& rules)
+{
+    Landscape& landscape = editor.landscape;
+    MaterialRules swapped;
+    std::string error;
+    if (!parseMaterialRules("3 height 0 400\n1\n", "rules", landscape.file.header->materialCount, swapped, error))
+        return;
+    std::mt19937 random(5);
+    auto result = std::make_unique<EditResult>();
+    constexpr int kSteps = 300;
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t depthBefore = editor.history.undoDepth();
+    int changing = 0;  // steps that changed the ground and so made an entry
+    for (int step = 0; step < kSteps; ++step) {
+        const uint64_t revision = editor.history.revision();
+        editor.history.beginStroke(landscape.file, landscape.geometry, "step");
+        if (step % 50 == 49) {
+            applyRulesToLandscape(landscape, step % 100 == 49 ? swapped : rules, SharedSquares::Link,
+                                  &editor.history, *result);
+            editor.renderCache.followEdit(landscape, editor.tools.material, *result);
+        } else {
+            PickResult pick;
+            if (!pickAtSample(landscape.geometry, {int(random() % 513), int(random() % 513)}, pick)) {
+                endStroke(editor);
+                continue;
+            }
+            ToolSettings settings;
+            settings.tool = step % 4 == 3 ? Tool::Paint : step % 4 == 2 ? Tool::Smooth : Tool::RaiseLower;
+            settings.radius = 40.0f + float(random() % 120);
+            settings.strength = step % 2 ? 3.0f : -3.0f;
+            settings.material = uint8_t(random() % 4);
+            std::copy(kProfile, kProfile + 10, settings.profile.samples);
+            BrushFrame frame;
+            frame.apply = true;
+            frame.linked = true;
+            for (int f = 0; f < 3; ++f) {
+                result->clear();
+                if (settings.tool == Tool::Paint)
+                    applyTextureBrush(landscape, settings, pick, frame, &editor.history, *result);
+                else
+                    applyHeightTool(landscape, settings, pick, frame, &editor.history, *result);
+                editor.renderCache.followEdit(landscape, editor.tools.material, *result);
+            }
+        }
+        endStroke(editor);
+        changing += editor.history.revision() != revision ? 1 : 0;
+    }
+    const double seconds = secondsSince(start);
+    std::printf("\n%d mixed steps after the pass (one in 50 a whole-map rules pass), %d of them changing the "
+                "ground: %zu undoable, history %.1f of %.0f MiB, %.1f ms a step\n",
+                kSteps, changing, editor.history.undoDepth() - depthBefore,
+                double(editor.history.memoryUsed()) / 1048576.0,
+                double(editor.history.memoryLimit()) / 1048576.0, seconds / kSteps * 1e3);
+}
+
+// The whole-map rules pass on large.lnd, linked (the map has no records to give), as Shift+R
+// makes it; then undo and redo of it three times each.
+void wholeMapStep()
+{
+    std::string error;
+    if (!platform::createOffscreenGl(640, 480, error)) {
+        std::printf("\nWhole-map step: no GL context (%s)\n", error.c_str());
+        return;
+    }
+    auto editor = std::make_unique<EditorState>();
+    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
+    editor->swapSource = [] { platform::swapOffscreenGl(); };
+    editor->renderCache.window.resize(640, 480);
+    editor->renderCache.window.setupGlState();
+    if (!editor->landscape.file.load(TELLURIX_BINARY_DIR "/large.lnd", error) || !startUp(*editor, error)) {
+        std::printf("\nWhole-map step: large.lnd not started (%s)\n", error.c_str());
+        return;
+    }
+    drawFrame(*editor);
+    glFinish();
+    const bool peakFromNow = resetResidentPeak();
+    const long floorKiB = processStatusKiB("VmRSS");
+
+    MaterialRules rules;
+    Landscape& landscape = editor->landscape;
+    if (!parseMaterialRules("1 height 0 400\n3\n", "rules", landscape.file.header->materialCount, rules, error)) {
+        std::printf("\nWhole-map step: %s\n", error.c_str());
+        return;
+    }
+    auto result = std::make_unique<EditResult>();
+    const auto passStart = std::chrono::steady_clock::now();
+    editor->history.beginStroke(landscape.file, landscape.geometry, "Rules over the landscape");
+    applyRulesToLandscape(landscape, rules, SharedSquares::Link, &editor->history, *result);
+    editor->renderCache.followEdit(landscape, editor->tools.material, *result);
+    endStroke(*editor);
+    glFinish();
+    const double passSeconds = secondsSince(passStart);
+    const std::size_t historyBytes = editor->history.memoryUsed();
+    const long passPeakKiB = processStatusKiB("VmHWM");
+
+    double undoSeconds = 0.0, redoSeconds = 0.0;
+    int blocks = 0;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        undoStroke(*editor, &blocks);
+        glFinish();
+        undoSeconds += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        redoStroke(*editor);
+        glFinish();
+        redoSeconds += secondsSince(start);
+    }
+    const long peakKiB = processStatusKiB("VmHWM");
+    mixedSteps(*editor, rules);
+    std::printf("\nWhole-map rules pass on large.lnd (%d blocks, %d cells changed, %d blocks restored by undo)\n",
+                landscape.geometry.blockCount, result->cellsChanged, blocks);
+    std::printf("  the pass, with its texture refresh        %8.1f ms\n", passSeconds * 1e3);
+    std::printf("  history after the pass                    %8.2f MiB (goal 16)\n", double(historyBytes) / 1048576.0);
+    std::printf("  history after the undos and redos         %8.2f MiB\n",
+                double(editor->history.memoryUsed()) / 1048576.0);
+    std::printf("  undo                                      %8.1f ms (goal 500)\n", undoSeconds / kRounds * 1e3);
+    std::printf("  redo                                      %8.1f ms (goal 500)\n", redoSeconds / kRounds * 1e3);
+    if (peakFromNow && floorKiB > 0)
+        std::printf("  resident: loaded %.1f MiB, peak through the pass %.1f MiB (%.2f x), through undo and redo "
+                    "%.1f MiB (%.2f x; goal 1.3 x)\n",
+                    floorKiB / 1024.0, passPeakKiB / 1024.0, double(passPeakKiB) / double(floorKiB),
+                    peakKiB / 1024.0, double(peakKiB) / double(floorKiB));
+    unload(*editor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +363,7 @@ int main(int argc, char** argv)
     RatioReporter reporter(RatioReporter::Clock::processorUnlessManual);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
+    wholeMapStep();
     benchmark::Shutdown();
     return 0;
 }

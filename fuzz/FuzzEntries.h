@@ -53,4 +53,12 @@ std::string heightmapPngInput(const uint8_t* data, std::size_t size);
 // every height that matters.
 std::string heightmapRawInput(const uint8_t* data, std::size_t size);
 
+// A small landscape made from the first two bytes, then up to 32 edits from the rest: every
+// tool, each mirror mode, linked editing on and off, near the record budget and far from it,
+// compaction, undo and redo, recorded by the edit history. Each undo and redo must give back
+// the bytes saved at its step; undoing every step the first landscape, redoing every step the
+// last; the saved file must load, name at most 255 records, and have closed seams unless
+// linked editing was used. No GL.
+std::string editsInput(const uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

@@ -1,5 +1,5 @@
 // tellurix-fuzz-seeds DIR: writes the seed inputs into DIR/landscape, DIR/brush,
-// DIR/resource, DIR/heightmap_png and DIR/heightmap_raw, one file per seed.
+// DIR/resource, DIR/edits, DIR/heightmap_png and DIR/heightmap_raw, one file per seed.
 #include "FuzzSeeds.h"
 
 #include <cerrno>
@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     const bool ok = writeSeeds(dir + "/landscape", fuzz::landscapeSeeds()) &&
                     writeSeeds(dir + "/brush", fuzz::brushSeeds()) &&
                     writeSeeds(dir + "/resource", fuzz::resourceSeeds()) &&
+                    writeSeeds(dir + "/edits", fuzz::editSeeds()) &&
                     writeSeeds(dir + "/heightmap_png", fuzz::heightmapPngSeeds()) &&
                     writeSeeds(dir + "/heightmap_raw", fuzz::heightmapRawSeeds());
     return ok ? 0 : 1;

@@ -6,14 +6,14 @@
 # fuzz/regressions/TARGET/.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-#   (default 20 seconds; landscape textures brush resource recovery heightmap_png heightmap_raw)
+#   (default 20 seconds; landscape textures brush resource recovery edits heightmap_png heightmap_raw)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery heightmap_png heightmap_raw)
+[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery edits heightmap_png heightmap_raw)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -32,7 +32,7 @@ cmake --build "$build" --parallel "$(nproc)" \
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery" \
-    "$seeds/heightmap_png" "$seeds/heightmap_raw"
+    "$seeds/edits" "$seeds/heightmap_png" "$seeds/heightmap_raw"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from

@@ -7,18 +7,20 @@
 
 namespace {
 
-// After an undo or a redo: the restored blocks' lists are compiled from the restored data
-// (and from the texture objects that now hold their texels); highlights follow in paint mode.
-void redrawRestored(EditorState& state, const RestoredBlocks& restored)
+// After an undo or a redo: the lists of blocks whose shape was restored, or whose texture
+// moved to another texture object, are compiled again, once each; a terrain list does not
+// show the cells, so blocks whose cells alone came back keep theirs. Highlights follow in
+// paint mode.
+void redrawRestored(EditorState& state, const RestoredBlocks& restored, const std::vector<int>& renamed)
 {
     RenderCache& cache = state.renderCache;
     const BlockGeometry& geometry = state.landscape.geometry;
-    for (const std::vector<int>* blocks : {&restored.blocks, &restored.textures}) {
-        for (const int block : *blocks) {
-            cache.rebuildTerrainList(geometry, block);
-            cache.highlightStale[block] = true;
-        }
-    }
+    for (const int block : restored.blocks)
+        cache.highlightStale[block] = true;
+    for (const std::vector<int>* blocks : {&restored.shapes, &renamed})
+        for (const int block : *blocks)
+            cache.terrainStale[block] = true;
+    cache.refreshStaleTerrainLists(geometry);
 }
 
 }  // namespace
@@ -61,18 +63,26 @@ void endStroke(EditorState& state)
 
     Landscape& landscape = state.landscape;
     RenderCache& cache = state.renderCache;
-    HistoryTexels texels(cache, landscape.geometry);
-    // Every texture the refresh replaces is kept for undo first; then each distinct texture is
-    // made once, so that squares sharing a record a linked stroke changed share one object.
+    HistoryTexels texels(cache, landscape);
+    // The history looks at every texture the refresh replaces first; then each distinct texture
+    // is made once, so that squares sharing a record a linked stroke changed share one object.
     const std::vector<int> blocks = state.history.blocksWithNewAttributes();
     for (const int block : blocks)
-        state.history.beforeTextureChange(block, texels);
+        state.history.beforeTextureChange(block, texels, true);
     // A block that moved to another texture object binds it in a new list.
     for (const int block :
          refreshBlockTextures(landscape.file, landscape.geometry, landscape.tables, blocks, cache.blockTextures))
         cache.terrainStale[block] = true;
     state.history.endStroke();
     cache.refreshStaleTerrainLists(landscape.geometry);
+    if (const std::size_t dropped = state.history.takeDroppedCount())
+        state.readouts.post(droppedStepsMessage(dropped));
+}
+
+std::string droppedStepsMessage(std::size_t steps)
+{
+    return steps == 1 ? std::string("The oldest undo step was dropped")
+                      : "The oldest " + std::to_string(steps) + " undo steps were dropped";
 }
 
 void discardStroke(EditorState& state)
@@ -87,7 +97,7 @@ void discardStroke(EditorState& state)
 
 void beforeLiveTextureRefresh(EditorState& state, int block)
 {
-    HistoryTexels texels(state.renderCache, state.landscape.geometry);
+    HistoryTexels texels(state.renderCache, state.landscape);
     state.history.beforeTextureChange(block, texels);
 }
 
@@ -110,11 +120,11 @@ bool stepHistory(EditorState& state, int* blocks,
                  bool (EditHistory::*step)(LandscapeFile&, BlockGeometry&, RestoredBlocks&, BlockTexels*))
 {
     endStroke(state);
-    HistoryTexels texels(state.renderCache, state.landscape.geometry);
+    HistoryTexels texels(state.renderCache, state.landscape);
     RestoredBlocks restored;
     if (!(state.history.*step)(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
-    redrawRestored(state, restored);
+    redrawRestored(state, restored, texels.renamed());
     if (blocks)
         *blocks = static_cast<int>(restored.blocks.size());
     return true;

@@ -4,6 +4,7 @@
 // entry that Ctrl+Z undoes and Ctrl+Y or Ctrl+Shift+Z redoes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct EditorState;
@@ -27,6 +28,10 @@ void discardStroke(EditorState& state);
 
 // "This change opens seams at 6 squares elsewhere".
 std::string seamWarning(int squares);
+
+// Said once when ending a stroke made the history's memory bound drop its oldest entries:
+// "The oldest 3 undo steps were dropped".
+std::string droppedStepsMessage(std::size_t steps);
 
 // Before the live texture refresh of a stroke frame replaces the picked block's texels.
 void beforeLiveTextureRefresh(EditorState& state, int block);

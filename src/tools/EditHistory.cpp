@@ -1,14 +1,21 @@
 #include "tools/EditHistory.h"
 
 #include "landscape/LandscapeFile.h"
+#include "landscape/Neighbours.h"
 #include "landscape/RecordSplit.h"
+#include "landscape/TextureCells.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <utility>
 
 EditHistory::EditHistory(std::size_t memoryLimit)
-    : memoryLimit_(memoryLimit), touched_(new int32_t[kMaxBlocks]), textureTouched_(kMaxBlocks, false)
+    : memoryLimit_(memoryLimit),
+      touched_(new int32_t[kMaxBlocks]),
+      textureTouched_(kMaxBlocks, -1),
+      firstTouchOfRecord_(kMaxBlockRecords + 1, -1),
+      sources_(kMaxBlocks)
 {
     std::fill(touched_.get(), touched_.get() + kMaxBlocks, -1);
 }
@@ -33,12 +40,69 @@ void EditHistory::beforeBlockChange(int block)
     assert(block >= 0 && block < geometry_->blockCount);
     if (touched_[block] >= 0)
         return;
-    touched_[block] = int32_t(stroke_.changes.size());
-    BlockChange change;
+    const int32_t index = int32_t(stroke_.changes.size());
+    touched_[block] = index;
+    BlockChange& change = stroke_.changes.emplace_back();
     change.block = block;
-    change.before = std::make_unique_for_overwrite<BlockSnapshot>();
-    captureBlock(*file_, *geometry_, block, *change.before);
-    stroke_.changes.push_back(std::move(change));
+    captureCells(*file_, *geometry_, block, change.before);
+    change.shapeBefore = std::make_unique_for_overwrite<BlockShape>();
+    captureShape(*geometry_, block, *change.shapeBefore);
+    if (firstTouchOfRecord_[std::size_t(change.before.record)] < 0)
+        firstTouchOfRecord_[std::size_t(change.before.record)] = index;
+    // Textures met for the first time are taken to show the ground as it is (checked before it
+    // counts): this block's, and those that take their edge words from it.
+    for (const int other : {block, geometry_->blockInfo[block].neighbours[kSlotPlusX],
+                            geometry_->blockInfo[block].neighbours[kSlotPlusZ],
+                            geometry_->blockInfo[block].neighbours[kSlotPlusXPlusZ]})
+        if (other >= 0 && !sources_[std::size_t(other)])
+            noteSource(*file_, *geometry_, other);
+}
+
+void EditHistory::captureSource(const LandscapeFile& file, const BlockGeometry& geometry, int block,
+                                TextureSource& out)
+{
+    BlockRecord stitched;
+    textureCells(file, geometry, block, file.blockRecords[geometry.blockInfo[block].recordNumber - 1], stitched);
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        out.heights[k] = geometry.vertexPositions[block][k].y;
+        out.words[k] = stitched.cells[k].attributes;
+    }
+}
+
+void EditHistory::noteSource(const LandscapeFile& file, const BlockGeometry& geometry, int block)
+{
+    std::unique_ptr<TextureSource>& source = sources_[std::size_t(block)];
+    if (!source)
+        source = std::make_unique_for_overwrite<TextureSource>();
+    captureSource(file, geometry, block, *source);
+}
+
+void EditHistory::synthesizeSource(const LandscapeFile& file, BlockGeometry& geometry, int block,
+                                   const TextureSource& source, BlockTexels& textures, std::vector<uint8_t>& rgba)
+{
+    BlockRecord stitched = file.blockRecords[geometry.blockInfo[block].recordNumber - 1];
+    float heights[kCellsPerBlock];
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        stitched.cells[k].attributes = source.words[k];
+        heights[k] = geometry.vertexPositions[block][k].y;
+        geometry.vertexPositions[block][k].y = source.heights[k];
+    }
+    textures.synthesize(block, stitched, rgba);
+    for (int k = 0; k < kCellsPerBlock; ++k)
+        geometry.vertexPositions[block][k].y = heights[k];
+}
+
+std::unique_ptr<EditHistory::TextureSource> EditHistory::sourceOf(const LandscapeFile& file, BlockGeometry& geometry,
+                                                                  int block, BlockTexels& textures,
+                                                                  const std::vector<uint8_t>& texels)
+{
+    const TextureSource* source = sources_[std::size_t(block)].get();
+    if (!source)
+        return nullptr;
+    synthesizeSource(file, geometry, block, *source, textures, scratch_);
+    if (scratch_ != texels)
+        return nullptr;
+    return std::make_unique<TextureSource>(*source);
 }
 
 void EditHistory::beforeRecordSplit(int block)
@@ -54,6 +118,37 @@ void EditHistory::beforeRecordSplit(int block)
     stroke_.splits.push_back(std::move(split));
 }
 
+void EditHistory::beforeImageChange()
+{
+    if (!active_ || stroke_.imageBefore)
+        return;
+    stroke_.imageBefore = std::make_unique<ImageCopy>();
+    captureImage(*file_, *geometry_, *stroke_.imageBefore);
+}
+
+void EditHistory::captureImage(LandscapeFile& file, const BlockGeometry& geometry, ImageCopy& out)
+{
+    // The heights the blocks show go into the image first, as a save writes them.
+    writeBackHeights(geometry, file);
+    file.copyFileBytes(out.bytes);
+    out.recordNumbers.resize(std::size_t(geometry.blockCount));
+    for (int b = 0; b < geometry.blockCount; ++b)
+        out.recordNumbers[std::size_t(b)] = geometry.blockInfo[b].recordNumber;
+}
+
+void EditHistory::restoreImage(const ImageCopy& image, LandscapeFile& file, BlockGeometry& geometry)
+{
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(image.bytes.size());
+    std::memcpy(bytes.get(), image.bytes.data(), image.bytes.size());
+    // The image was a loaded one, so it passes the loader's checks again.
+    std::string error;
+    const bool loaded = file.loadFromBytes(std::move(bytes), image.bytes.size(), "landscape", error);
+    assert(loaded && int(image.recordNumbers.size()) == geometry.blockCount);
+    (void)loaded;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        geometry.blockInfo[b].recordNumber = image.recordNumbers[std::size_t(b)];
+}
+
 std::vector<int> EditHistory::blocksWithNewAttributes() const
 {
     std::vector<int> blocks;
@@ -62,7 +157,7 @@ std::vector<int> EditHistory::blocksWithNewAttributes() const
     for (const BlockChange& change : stroke_.changes) {
         const CellRecord* cells = recordOfBlock(*file_, *geometry_, change.block).cells;
         for (int k = 0; k < kCellsPerBlock; ++k) {
-            if (cells[k].attributes != change.before->cells[k].attributes) {
+            if (cells[k].attributes != change.before.cells[k].attributes) {
                 blocks.push_back(change.block);
                 break;
             }
@@ -71,18 +166,81 @@ std::vector<int> EditHistory::blocksWithNewAttributes() const
     return blocks;
 }
 
-void EditHistory::beforeTextureChange(int block, BlockTexels& textures)
+const CellRecord* EditHistory::cellsBeforeStroke(int block) const
+{
+    const int32_t touched = touched_[block];
+    // A block the stroke has not touched names the record it named before: splits happen only
+    // to touched blocks.
+    const int32_t record =
+        touched >= 0 ? stroke_.changes[std::size_t(touched)].before.record : geometry_->blockInfo[block].recordNumber;
+    const int32_t first = firstTouchOfRecord_[std::size_t(record)];
+    return first >= 0 ? stroke_.changes[std::size_t(first)].before.cells : file_->blockRecords[record - 1].cells;
+}
+
+bool EditHistory::madeBeforeStroke(int block, BlockTexels& textures, const std::vector<uint8_t>& texels)
+{
+    // The texture takes its last column and row from the words of three neighbours; those the
+    // stroke changed get their old words back for the comparison, and the block its old
+    // heights, all returned at once afterwards (newest first, as records may be shared).
+    struct Held {
+        CellRecord* place;
+        CellRecord now[kCellsPerBlock];
+    };
+    std::vector<std::unique_ptr<Held>> held;
+    LandscapeFile& file = *file_;
+    BlockGeometry& geometry = *geometry_;
+    for (const int slot : {kSlotMinusX, kSlotMinusZ, kSlotMinusXMinusZ}) {
+        const int neighbour = geometry.blockInfo[block].neighbours[slot];
+        if (neighbour < 0)
+            continue;
+        CellRecord* now = file.blockRecords[geometry.blockInfo[neighbour].recordNumber - 1].cells;
+        const CellRecord* before = cellsBeforeStroke(neighbour);
+        if (before == now)
+            continue;
+        auto& copy = held.emplace_back(std::make_unique_for_overwrite<Held>());
+        copy->place = now;
+        std::memcpy(copy->now, now, sizeof copy->now);
+        std::memcpy(now, before, sizeof copy->now);
+    }
+    BlockRecord record = recordOfBlock(file, geometry, block);
+    std::memcpy(record.cells, cellsBeforeStroke(block), sizeof record.cells);
+    const int32_t touched = touched_[block];
+    BlockShape* shape = touched >= 0 ? stroke_.changes[std::size_t(touched)].shapeBefore.get() : nullptr;
+    if (shape)
+        std::swap_ranges(&shape->positions[0][0], &shape->positions[0][0] + kCellsPerBlock * 3,
+                         &geometry.vertexPositions[block][0].x);
+    const bool same = textures.madeFrom(block, record, texels);
+    if (shape)
+        std::swap_ranges(&shape->positions[0][0], &shape->positions[0][0] + kCellsPerBlock * 3,
+                         &geometry.vertexPositions[block][0].x);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        std::memcpy((*it)->place, (*it)->now, sizeof (*it)->now);
+    return same;
+}
+
+void EditHistory::beforeTextureChange(int block, BlockTexels& textures, bool remadeFromData)
 {
     if (!active_)
         return;
     assert(block >= 0 && block < geometry_->blockCount);
-    if (textureTouched_[block])
+    if (textureTouched_[block] >= 0) {
+        stroke_.textures[std::size_t(textureTouched_[block])].afterFromData |= remadeFromData;
+        noteSource(*file_, *geometry_, block);
         return;
-    textureTouched_[block] = true;
-    TextureChange change;
+    }
+    textureTouched_[block] = int32_t(stroke_.textures.size());
+    TextureChange& change = stroke_.textures.emplace_back();
     change.block = block;
+    change.afterFromData = remadeFromData;
     textures.readTexels(block, change.before);
-    stroke_.textures.push_back(std::move(change));
+    if (madeBeforeStroke(block, textures, change.before))
+        change.beforeRemade = true;
+    else
+        change.beforeSource = sourceOf(*file_, *geometry_, block, textures, change.before);
+    if (change.beforeRemade || change.beforeSource)
+        std::vector<uint8_t>().swap(change.before);
+    // The texture is about to be made from the landscape as it is now.
+    noteSource(*file_, *geometry_, block);
 }
 
 std::vector<int> EditHistory::endStroke()
@@ -98,16 +256,24 @@ std::vector<int> EditHistory::endStroke()
     std::erase_if(entry.splits, [&](const RecordSplit& split) {
         return geometry_->blockInfo[split.block].recordNumber != split.ownRecord;
     });
-    bool changed = !entry.splits.empty();
-    for (std::size_t i = 0; i < entry.changes.size() && !changed; ++i)
-        changed = !matchesBlock(*entry.changes[i].before, *file_, *geometry_, entry.changes[i].block);
+    bool changed = !entry.splits.empty() || entry.imageBefore;
+    // A shape the stroke did not move needs no copy: undo and redo leave it as it is.
+    for (BlockChange& change : entry.changes) {
+        if (shapeMatches(*change.shapeBefore, *geometry_, change.block))
+            change.shapeBefore.reset();
+        else
+            changed = true;
+        changed = changed || !cellsMatch(change.before, *file_, *geometry_, change.block);
+    }
     // A stroke that left every block as it was (painting the material the cells already have)
-    // is no step to undo; a texture it refreshed only caught up with data that was there. Blocks that look unchanged stay in a changed entry: one that shares
-    // its record with another touched block is needed to restore that record in order.
+    // is no step to undo; a texture it refreshed only caught up with data that was there.
+    // Blocks that look unchanged stay in a changed entry: one that shares its record with
+    // another touched block is needed to restore that record in order.
     if (!changed)
         return {};
 
     dropRedoEntries();
+    entry.changes.shrink_to_fit();
     entry.revision = nextRevision_++;
     entry.bytes = entryBytes(entry);
     std::vector<int> blocks = blocksOf(entry);
@@ -128,32 +294,67 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
     Entry& entry = entries_[cursor_ - 1];
     // What the stroke left is what the landscape holds now (later entries are undone). All of
     // it is copied before anything is restored, since blocks may share a record.
+    std::size_t bytes = entry.bytes - texelBytes(entry);
     for (BlockChange& change : entry.changes) {
         if (!change.after) {
-            change.after = std::make_unique_for_overwrite<BlockSnapshot>();
-            entry.bytes += sizeof(BlockSnapshot);
-            memoryUsed_ += sizeof(BlockSnapshot);
+            change.after = std::make_unique_for_overwrite<BlockCells>();
+            bytes += sizeof(BlockCells);
         }
-        captureBlock(file, geometry, change.block, *change.after);
+        captureCells(file, geometry, change.block, *change.after);
+        if (change.shapeBefore) {
+            if (!change.shapeAfter) {
+                change.shapeAfter = std::make_unique_for_overwrite<BlockShape>();
+                bytes += sizeof(BlockShape);
+            }
+            captureShape(geometry, change.block, *change.shapeAfter);
+        }
     }
     if (textures) {
-        const std::size_t held = texelBytes(entry);
-        for (TextureChange& change : entry.textures)
+        // A texture made from the stroke's final cells is made again on redo; any other is
+        // looked at: one that has caught up with its cells is made again too, else kept.
+        for (TextureChange& change : entry.textures) {
+            if (change.afterFromData) {
+                change.afterRemade = true;
+                continue;
+            }
             textures->readTexels(change.block, change.after);
-        entry.bytes += texelBytes(entry) - held;
-        memoryUsed_ += texelBytes(entry) - held;
-        for (auto it = entry.textures.rbegin(); it != entry.textures.rend(); ++it)
-            textures->writeTexels(it->block, it->before);
+            change.afterRemade = textures->madeFrom(change.block, recordOfBlock(file, geometry, change.block),
+                                                    change.after);
+            change.afterSource = change.afterRemade
+                                     ? nullptr
+                                     : sourceOf(file, geometry, change.block, *textures, change.after);
+            if (change.afterRemade || change.afterSource)
+                std::vector<uint8_t>().swap(change.after);
+        }
     }
+    if (entry.imageBefore) {
+        if (!entry.imageAfter)
+            entry.imageAfter = std::make_unique<ImageCopy>();
+        bytes -= imageBytes(entry);
+        captureImage(file, geometry, *entry.imageAfter);
+        bytes += imageBytes(entry);
+    }
+    bytes += texelBytes(entry);
+    memoryUsed_ = memoryUsed_ - entry.bytes + bytes;
+    entry.bytes = bytes;
     // Backwards through the stroke: where two touched blocks share a record, the block touched
-    // first holds the record as it was before the stroke, and it is written last.
-    for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it)
-        restoreBlock(*it->before, it->block, file, geometry);
+    // first holds the record as it was before the stroke, and it is written last. A whole image
+    // kept holds every record as it was.
+    for (auto it = entry.changes.rbegin(); it != entry.changes.rend(); ++it) {
+        if (it->shapeBefore)
+            restoreShape(*it->shapeBefore, it->block, geometry);
+        if (!entry.imageBefore)
+            restoreCells(it->before, file);
+    }
+    if (entry.imageBefore)
+        restoreImage(*entry.imageBefore, file, geometry);
     for (auto it = entry.splits.rbegin(); it != entry.splits.rend(); ++it) {
         // Later splits were undone first, so the square's own record is the last one.
         assert(file.blockRecordCount() == it->ownRecord);
         returnBlockToSharedRecord(file, geometry, it->block, it->sharedRecord);
     }
+    if (textures)
+        putTextures(entry, true, *textures, file, geometry);
     --cursor_;
     revision_ = cursor_ > 0 ? entries_[cursor_ - 1].revision : baseRevision_;
     reportRestored(entry, textures != nullptr, restored);
@@ -174,16 +375,49 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         if (!giveBlockOwnRecord(file, geometry, split.block))
             assert(false);  // undo freed the record this split takes again
     }
-    for (const BlockChange& change : entry.changes)
-        restoreBlock(*change.after, change.block, file, geometry);
+    if (entry.imageAfter)
+        restoreImage(*entry.imageAfter, file, geometry);
+    for (const BlockChange& change : entry.changes) {
+        if (change.shapeAfter)
+            restoreShape(*change.shapeAfter, change.block, geometry);
+        if (!entry.imageAfter)
+            restoreCells(*change.after, file);
+    }
     if (textures)
-        for (const TextureChange& change : entry.textures)
-            if (!change.after.empty())  // copied by the undo; empty if that undo had no textures
-                textures->writeTexels(change.block, change.after);
+        putTextures(entry, false, *textures, file, geometry);
     revision_ = entry.revision;
     ++cursor_;
     reportRestored(entry, textures != nullptr, restored);
     return true;
+}
+
+void EditHistory::putTextures(const Entry& entry, bool before, BlockTexels& textures, LandscapeFile& file,
+                              BlockGeometry& geometry)
+{
+    std::vector<int> remade;
+    for (const TextureChange& change : entry.textures)
+        if (before ? change.beforeRemade : change.afterRemade)
+            remade.push_back(change.block);
+    if (!remade.empty())
+        textures.remake(remade);
+    for (const int block : remade)
+        noteSource(file, geometry, block);
+    // Textures that lagged behind their cells go over what was made, so that they are what the
+    // user saw: made from their sources, or from the texels kept.
+    for (auto it = entry.textures.rbegin(); it != entry.textures.rend(); ++it) {
+        const TextureSource* source = before ? it->beforeSource.get() : it->afterSource.get();
+        const std::vector<uint8_t>& texels = before ? it->before : it->after;
+        std::unique_ptr<TextureSource>& noted = sources_[std::size_t(it->block)];
+        if (source) {
+            synthesizeSource(file, geometry, it->block, *source, textures, scratch_);
+            textures.writeTexels(it->block, scratch_);
+            noted = std::make_unique<TextureSource>(*source);
+        } else if (!texels.empty()) {
+            // Empty texels not made again: the undo that should have looked had no textures.
+            textures.writeTexels(it->block, texels);
+            noted.reset();
+        }
+    }
 }
 
 std::string EditHistory::undoLabel() const { return canUndo() ? entries_[cursor_ - 1].label : std::string(); }
@@ -200,6 +434,9 @@ void EditHistory::clear()
     entries_.clear();
     cursor_ = 0;
     memoryUsed_ = 0;
+    droppedUnreported_ = 0;
+    for (std::unique_ptr<TextureSource>& source : sources_)
+        source.reset();
     baseRevision_ = nextRevision_++;
     revision_ = baseRevision_;
     savedRevision_ = baseRevision_;
@@ -216,7 +453,9 @@ void EditHistory::forgetTouches(const Entry& stroke)
     for (const BlockChange& change : stroke.changes)
         touched_[change.block] = -1;
     for (const TextureChange& change : stroke.textures)
-        textureTouched_[change.block] = false;
+        textureTouched_[change.block] = -1;
+    for (const BlockChange& change : stroke.changes)
+        firstTouchOfRecord_[std::size_t(change.before.record)] = -1;
 }
 
 void EditHistory::keepWithinLimit()
@@ -226,6 +465,7 @@ void EditHistory::keepWithinLimit()
         baseRevision_ = entries_.front().revision;
         dropEntry(entries_.begin());
         --cursor_;
+        ++droppedUnreported_;
     }
 }
 
@@ -235,29 +475,48 @@ void EditHistory::dropEntry(std::deque<Entry>::iterator it)
     entries_.erase(it);
 }
 
+std::size_t EditHistory::takeDroppedCount() { return std::exchange(droppedUnreported_, 0); }
+
 std::size_t EditHistory::entryBytes(const Entry& entry)
 {
     // The copies of the state after the stroke are added when an undo makes them.
-    return sizeof(Entry) + entry.label.capacity() + entry.changes.size() * (sizeof(BlockChange) + sizeof(BlockSnapshot)) +
-           entry.splits.size() * sizeof(RecordSplit) + texelBytes(entry);
+    std::size_t bytes = sizeof(Entry) + entry.label.capacity() + entry.changes.capacity() * sizeof(BlockChange) +
+                        entry.splits.capacity() * sizeof(RecordSplit) + texelBytes(entry);
+    for (const BlockChange& change : entry.changes)
+        bytes += change.shapeBefore ? sizeof(BlockShape) : 0;
+    return bytes + imageBytes(entry);
+}
+
+std::size_t EditHistory::imageBytes(const Entry& entry)
+{
+    std::size_t bytes = 0;
+    for (const ImageCopy* image : {entry.imageBefore.get(), entry.imageAfter.get()})
+        if (image)
+            bytes += sizeof(ImageCopy) + image->bytes.capacity() + image->recordNumbers.capacity() * sizeof(int32_t);
+    return bytes;
 }
 
 std::size_t EditHistory::texelBytes(const Entry& entry)
 {
-    std::size_t bytes = entry.textures.size() * sizeof(TextureChange);
+    std::size_t bytes = entry.textures.capacity() * sizeof(TextureChange);
     for (const TextureChange& change : entry.textures)
-        bytes += change.before.capacity() + change.after.capacity();
+        bytes += change.before.capacity() + change.after.capacity() +
+                 (change.beforeSource ? sizeof(TextureSource) : 0) + (change.afterSource ? sizeof(TextureSource) : 0);
     return bytes;
 }
 
 void EditHistory::reportRestored(const Entry& entry, bool withTextures, RestoredBlocks& restored)
 {
     restored.blocks = blocksOf(entry);
+    restored.shapes.clear();
+    for (const BlockChange& change : entry.changes)
+        if (change.shapeBefore)
+            restored.shapes.push_back(change.block);
     restored.textures.clear();
     if (withTextures)
         for (const TextureChange& change : entry.textures)
             restored.textures.push_back(change.block);
-    restored.recordsChanged = !entry.splits.empty();
+    restored.recordsChanged = !entry.splits.empty() || entry.imageBefore;
 }
 
 std::vector<int> EditHistory::blocksOf(const Entry& entry)

@@ -3,10 +3,14 @@
 #include "landscape/Landscape.h"
 #include "landscape/RecordSplit.h"
 #include "tools/BlockRefresh.h"
+#include "tools/EditHistory.h"
 #include "tools/EditRecorder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -115,6 +119,76 @@ std::vector<int> replayFile(Landscape& landscape, const LandscapeFile& target, E
         for (int k = 0; k < kCellsPerBlock; ++k) {
             geometry.vertexPositions[b][k].y = float(wanted.cells[k].height);
             geometry.vertexAttributes[b][k] = wanted.cells[k].attributes;
+        }
+    }
+    refitBoxesOfBlocks(geometry, changed);
+    refreshNormalsOfBlocks(geometry, changed);
+    return changed;
+}
+
+bool relaidOver(const LandscapeFile& open, const LandscapeFile& target)
+{
+    if (!open.isLoaded() || !target.isLoaded())
+        return false;
+    const LandscapeHeader& header = *open.header;
+    const LandscapeHeader& targetHeader = *target.header;
+    const std::size_t afterMap = offsetof(LandscapeHeader, textureCount);
+    if (recordsStart(open) != recordsStart(target) ||
+        std::memcmp(bytesOf(open) + afterMap, bytesOf(target) + afterMap, recordsStart(open) - afterMap) != 0 ||
+        open.bufferSize - recordsEnd(open) != target.bufferSize - recordsEnd(target) ||
+        std::memcmp(bytesOf(open) + recordsEnd(open), bytesOf(target) + recordsEnd(target),
+                    open.bufferSize - recordsEnd(open)) != 0)
+        return false;
+    for (int square = 0; square < kMaxBlocks; ++square) {
+        const int was = header.blockMap[square];
+        const int now = targetHeader.blockMap[square];
+        if ((was == 0) != (now == 0))
+            return false;
+        if (was == 0)
+            continue;
+        // Checked by the loader: every entry names a record the image holds.
+        const BlockRecord& before = open.blockRecords[was - 1];
+        const BlockRecord& after = target.blockRecords[now - 1];
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            if ((before.cells[k].attributes ^ after.cells[k].attributes) & kDiagonalBit)
+                return false;
+    }
+    return true;
+}
+
+std::vector<int> replayFileImage(Landscape& landscape, const LandscapeFile& target, EditHistory& history)
+{
+    LandscapeFile& file = landscape.file;
+    BlockGeometry& geometry = landscape.geometry;
+    const auto wantedOf = [&](int b) -> const BlockRecord& {
+        const BlockInfo& info = geometry.blockInfo[b];
+        return target.blockRecords[target.header->blockMap[kMapSide * info.mapRow + info.mapColumn] - 1];
+    };
+    std::vector<int> changed;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (!sameCells(recordOfBlock(file, geometry, b), wantedOf(b)))
+            changed.push_back(b);
+    history.beforeImageChange();
+    for (const int b : changed)
+        history.beforeBlockChange(b);
+
+    std::vector<uint8_t> bytes;
+    target.copyFileBytes(bytes);
+    auto image = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
+    std::memcpy(image.get(), bytes.data(), bytes.size());
+    std::string error;
+    const bool loaded = file.loadFromBytes(std::move(image), bytes.size(), "landscape", error);
+    assert(loaded);  // the copy of a loaded image
+    (void)loaded;
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        BlockInfo& info = geometry.blockInfo[b];
+        info.recordNumber = target.header->blockMap[kMapSide * info.mapRow + info.mapColumn];
+    }
+    for (const int b : changed) {
+        const BlockRecord& cells = recordOfBlock(file, geometry, b);
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            geometry.vertexPositions[b][k].y = float(cells.cells[k].height);
+            geometry.vertexAttributes[b][k] = cells.cells[k].attributes;
         }
     }
     refitBoxesOfBlocks(geometry, changed);

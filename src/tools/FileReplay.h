@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class EditHistory;
 class EditRecorder;
 class LandscapeFile;
 struct Landscape;
@@ -21,3 +22,15 @@ bool replayableOver(const LandscapeFile& open, const LandscapeFile& target);
 // attributes, boxes and normals. The recorder is told before each split and before each block
 // changes. Returns the blocks whose data changed, each once.
 std::vector<int> replayFile(Landscape& landscape, const LandscapeFile& target, EditRecorder& recorder);
+
+// True when `target` differs from the open landscape's file image in its block map entries,
+// block records and their count, but the same squares hold ground, none with its diagonal
+// turned, and everything else is the same: edits, a compaction (which merges and renumbers
+// records) and more edits after it.
+bool relaidOver(const LandscapeFile& open, const LandscapeFile& target);
+
+// Makes the open landscape's file image `target`'s (which relaidOver accepted), every block on
+// the record `target`'s map names, with the heights, attributes, boxes and normals of the blocks
+// whose cells changed. The history keeps the whole image first (beforeImageChange) and is told
+// before each block changes. Returns the blocks whose cells changed.
+std::vector<int> replayFileImage(Landscape& landscape, const LandscapeFile& target, EditHistory& history);

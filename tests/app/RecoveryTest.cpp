@@ -7,6 +7,7 @@
 #include "app/ProgramName.h"
 #include "app/Recovery.h"
 #include "app/Strokes.h"
+#include "landscape/Compaction.h"
 #include "landscape/Landscape.h"
 #include "landscape/SafeWrite.h"
 #include "support/LandscapeFixtures.h"
@@ -410,32 +411,47 @@ TEST_F(RecoveryGl, MenuLoadOpensTheRecoveredChangesAsUnsavedAndASaveRemovesTheCo
 TEST_F(RecoveryGl, OpenRecoveredAtStartIsOneUndoAwayFromTheFileOnDisk)
 {
     // A painted cell and a new height: the copy differs in heights, low-height bits and materials.
-    edit(1.0f);
-    const int other = editor->landscape.geometry.blockInfo[4].recordNumber == 1 ? 2 : 1;
-    editor->landscape.file.blockRecords[other - 1].cells[7].attributes ^= 1;
-    const std::vector<uint8_t> edited = saved();
-    const std::string copy = leaveNewerCopy(edited);
-    unload(*editor);
+    // Then the same after a compaction, which merges and renumbers the records.
+    for (const bool compacted : {false, true}) {
+        SCOPED_TRACE(compacted ? "compacted" : "edited");
+        if (compacted) {
+            unload(*editor);
+            EditorTest::SetUp();
+            startOn(threeByThree());
+        }
+        edit(1.0f);
+        const int other = editor->landscape.geometry.blockInfo[4].recordNumber == 1 ? 2 : 1;
+        editor->landscape.file.blockRecords[other - 1].cells[7].attributes ^= 1;
+        if (compacted) {
+            ASSERT_GT(compactLandscape(editor->landscape).freed(), 0);
+        }
+        const std::vector<uint8_t> edited = saved();
+        const std::string copy = leaveNewerCopy(edited);
+        unload(*editor);
 
-    ScriptedHost host;
-    host.choiceAnswers = {0};  // Open Recovered
-    FileSession session(*editor, host, &keeper);
-    int code = -1;
-    std::string error;
-    ASSERT_TRUE(session.chooseAtStart(file, true, code));
-    ASSERT_TRUE(session.loadAtStart(error)) << error;
-    ASSERT_TRUE(startUp(*editor, error)) << error;
-    session.adoptRecoveredCopy();
+        ScriptedHost host;
+        host.choiceAnswers = {0};  // Open Recovered
+        FileSession session(*editor, host, &keeper);
+        int code = -1;
+        std::string error;
+        ASSERT_TRUE(session.chooseAtStart(file, true, code));
+        ASSERT_TRUE(session.loadAtStart(error)) << error;
+        ASSERT_TRUE(startUp(*editor, error)) << error;
+        session.adoptRecoveredCopy();
 
-    EXPECT_EQ(saved(), edited) << "the recovered changes are what the editor shows";
-    EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor));
-    EXPECT_EQ(editor->history.undoLabel(), "Recovered changes");
-    int blocks = 0;
-    ASSERT_TRUE(undoStroke(*editor, &blocks));
-    EXPECT_EQ(blocks, 2);
-    EXPECT_EQ(saved(), onDisk);
-    EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
-    EXPECT_TRUE(exists(copy)) << "the copy stays until the changes are saved or given up";
+        EXPECT_EQ(saved(), edited) << "the recovered changes are what the editor shows";
+        EXPECT_TRUE(endStrokeAndCheckUnsaved(*editor));
+        EXPECT_EQ(editor->history.undoLabel(), "Recovered changes");
+        int blocks = 0;
+        ASSERT_TRUE(undoStroke(*editor, &blocks));
+        EXPECT_EQ(blocks, 2);
+        EXPECT_EQ(saved(), onDisk);
+        EXPECT_FALSE(editor->history.canUndo());
+        EXPECT_FALSE(endStrokeAndCheckUnsaved(*editor));
+        ASSERT_TRUE(redoStroke(*editor));
+        EXPECT_EQ(saved(), edited);
+        EXPECT_TRUE(exists(copy)) << "the copy stays until the changes are saved or given up";
+    }
 }
 
 TEST_F(RecoveryGl, TheLoopWritesTheCopyWhileTheWindowIsMinimisedToo)

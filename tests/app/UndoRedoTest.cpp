@@ -1,6 +1,7 @@
 // Strokes through the real frame driver, undone and redone: the saved file after an undo is
 // the file saved before the stroke, byte for byte, and after a redo the file saved after it;
-// the frame drawn after an undo is the frame drawn before the stroke, read back pixel for pixel.
+// the frame drawn after an undo is the frame drawn before the stroke, read back pixel for pixel
+// (textures made again from the cells, or kept where they lagged behind them).
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
@@ -81,6 +82,7 @@ TEST_F(UndoRedoGl, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
         std::function<void(EditorState&)> tools;
         int changedRecords;  // at least this many block records change (an added one counts)
         int addedRecords;
+        bool raisedFirst = false;  // a raise without the live refresh first: textures lag behind
     } cases[] = {
         {"raise across a block edge", [] { return hills(3); }, -272.0f, -400.0f,
          [](EditorState& s) {
@@ -108,6 +110,20 @@ TEST_F(UndoRedoGl, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
              s.tools.strength = 25.0f;
          },
          1, 0},
+        {"paint where a raise left the textures behind", [] { return hills(3); }, -272.0f, -400.0f,
+         [](EditorState& s) {
+             s.tools.tool = Tool::Paint;
+             s.tools.material = 1;
+             s.tools.radius = 60.0f;
+         },
+         2, 0, true},
+        {"live refresh where a raise left the textures behind", [] { return hills(3); }, -272.0f, -400.0f,
+         [](EditorState& s) {
+             s.renderCache.liveTextureUpdate = true;
+             s.tools.radius = 60.0f;
+             s.tools.strength = -20.0f;
+         },
+         1, 0, true},
         {"smooth across a block edge", [] { return hills(3); }, -272.0f, -400.0f,
          [](EditorState& s) {
              s.tools.tool = Tool::Smooth;
@@ -132,6 +148,11 @@ TEST_F(UndoRedoGl, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startLookingAt(c.landscape(), c.x, c.z);
+        if (c.raisedFirst) {
+            editor->tools.radius = 120.0f;
+            editor->tools.strength = 30.0f;
+            stroke(4);
+        }
         c.tools(*editor);
         drawFrame(*editor);
         const std::vector<unsigned char> frameBefore = drawnFrame();

@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"brush", fuzz::brushInput, fuzz::brushSeeds, "Brushes.txt"},
     {"resource", fuzz::resourceInput, fuzz::resourceSeeds, "Tellurix.dat"},
     {"recovery", fuzz::recoveryInput, fuzz::landscapeSeeds, "tiny.lnd"},
+    {"edits", fuzz::editsInput, fuzz::editSeeds, nullptr},
     {"heightmap_png", fuzz::heightmapPngInput, fuzz::heightmapPngSeeds, nullptr},
     {"heightmap_raw", fuzz::heightmapRawInput, fuzz::heightmapRawSeeds, nullptr},
 };

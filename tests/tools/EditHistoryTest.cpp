@@ -401,36 +401,89 @@ TEST(EditHistoryTest, UndoDuringAStrokeEndsItFirst)
     EXPECT_TRUE(stateOf(*s).geometry == start.geometry);
 }
 
-// Texels held in memory in place of the drawing side's textures.
+// Textures held in memory in place of the drawing side's: a block's "synthesis" is a few bytes
+// of its cells' words and its vertices' heights, so that a texture can lag behind its cells.
 class FakeTextures : public BlockTexels {
 public:
-    std::vector<std::vector<uint8_t>> texels = std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(16, 7));
+    explicit FakeTextures(const Landscape& s) : s_(s) {}
+
+    std::vector<uint8_t> made(int block, const CellRecord* cells) const
+    {
+        std::vector<uint8_t> bytes(16);
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            bytes[k % 16] =
+                uint8_t(bytes[k % 16] * 31 + cells[k].attributes + int(s_.geometry.vertexPositions[block][k].y));
+        return bytes;
+    }
+    std::vector<uint8_t> made(int block) const { return made(block, recordCells(block)); }
+    void refresh(int block) { texels[block] = made(block); }
+
     void readTexels(int block, std::vector<uint8_t>& out) override { out = texels[block]; }
     void writeTexels(int block, const std::vector<uint8_t>& in) override { texels[block] = in; }
+    bool madeFrom(int block, const BlockRecord& cells, const std::vector<uint8_t>& in) override
+    {
+        return in == made(block, cells.cells);
+    }
+    void remake(const std::vector<int>& blocks) override
+    {
+        for (const int block : blocks)
+            refresh(block);
+        remade += int(blocks.size());
+    }
+    void synthesize(int block, const BlockRecord& stitched, std::vector<uint8_t>& out) override
+    {
+        out = made(block, stitched.cells);
+    }
+
+    std::vector<std::vector<uint8_t>> texels = std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(16, 7));
+    int remade = 0;
+
+private:
+    const CellRecord* recordCells(int block) const
+    {
+        return s_.file.blockRecords[s_.geometry.blockInfo[block].recordNumber - 1].cells;
+    }
+    const Landscape& s_;
 };
 
-// Textures the stroke replaced come back with the data; a refresh alone is no entry.
-TEST(EditHistoryTest, TexturesTheStrokeReplacedAreRestored)
+// Textures the stroke replaced come back with the data: made again from the cells where that
+// gives what was there, from kept texels where the texture lagged behind its cells. A refresh
+// alone is no entry.
+TEST(EditHistoryTest, TexturesTheStrokeReplacedComeBackTexelForTexel)
 {
     auto s = loadScene(twoBlocks(50));
     EditHistory history;
-    FakeTextures textures;
+    FakeTextures textures(*s);
+    textures.refresh(0);  // block 0 shows its cells; block 1's texture lags behind
+    const std::vector<std::vector<uint8_t>> before(textures.texels.begin(), textures.texels.begin() + 2);
+
     history.beginStroke(s->file, s->geometry, "Paint material 4");
     for (int frame = 0; frame < 3; ++frame) {
-        paintFrame(*s, history, 0, 8, 8, 40.0f, 4);
+        paintFrame(*s, history, 0, 12, 8, 40.0f, uint8_t(4 + frame));
         history.beforeTextureChange(0, textures);  // the live refresh of the picked block
-        textures.texels[0].assign(16, uint8_t(20 + frame));
+        textures.refresh(0);
     }
+    paintFrame(*s, history, 0, 16, 8, 40.0f, 9);  // no refresh: block 0 lags behind at the end
+    // The refresh at the stroke's end, of block 1 only.
+    history.beforeTextureChange(1, textures, true);
+    textures.refresh(1);
     history.endStroke();
-    const std::vector<std::vector<uint8_t>> before(2, std::vector<uint8_t>(16, 7));
-    const std::vector<std::vector<uint8_t>> after{std::vector<uint8_t>(16, 22), std::vector<uint8_t>(16, 7)};
+    const std::vector<std::vector<uint8_t>> after(textures.texels.begin(), textures.texels.begin() + 2);
+    ASSERT_NE(textures.made(0), after[0]);
+    const std::size_t recorded = history.memoryUsed();
 
     RestoredBlocks restored;
     ASSERT_TRUE(history.undo(s->file, s->geometry, restored, &textures));
     EXPECT_EQ(std::vector(textures.texels.begin(), textures.texels.begin() + 2), before);
-    EXPECT_EQ(restored.textures, std::vector<int>{0});
+    EXPECT_EQ(textures.remade, 1) << "block 0 made again, block 1 from its kept texels";
+    EXPECT_EQ(restored.textures, (std::vector<int>{0, 1}));
+    // The lagging texture of block 0 after the stroke is kept by the undo.
+    EXPECT_GE(history.memoryUsed() - recorded, 16u);
     ASSERT_TRUE(history.redo(s->file, s->geometry, restored, &textures));
     EXPECT_EQ(std::vector(textures.texels.begin(), textures.texels.begin() + 2), after);
+    ASSERT_TRUE(history.undo(s->file, s->geometry, restored, &textures));
+    EXPECT_EQ(std::vector(textures.texels.begin(), textures.texels.begin() + 2), before);
+    ASSERT_TRUE(history.redo(s->file, s->geometry, restored, &textures));
 
     // A stroke that only refreshed a texture changed nothing to undo.
     history.beginStroke(s->file, s->geometry, "Paint material 4");
@@ -463,6 +516,8 @@ TEST(EditHistoryTest, MemoryBoundDropsTheOldestEntriesFirst)
     }
     EXPECT_EQ(history.entryCount(), 2u);
     EXPECT_LE(history.memoryUsed(), history.memoryLimit());
+    EXPECT_EQ(history.takeDroppedCount(), 2u) << "said once";
+    EXPECT_EQ(history.takeDroppedCount(), 0u);
     ASSERT_TRUE(history.undo(s->file, s->geometry, restored));
     ASSERT_TRUE(history.undo(s->file, s->geometry, restored));
     EXPECT_FALSE(history.undo(s->file, s->geometry, restored));

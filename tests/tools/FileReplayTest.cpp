@@ -74,11 +74,13 @@ TEST(FileReplay, WhatNoEditMakesIsNotReplayed)
     struct Case {
         const char* what;
         void (*change)(LandscapeBuilder&);
+        bool relaid;  // what a compaction and edits after it make: replaced whole, undone whole
     };
     const Case cases[] = {
-        {"a turned diagonal", [](LandscapeBuilder& b) { b.block(1).cells[20].attributes ^= kDiagonalBit; }},
-        {"a square more", [](LandscapeBuilder& b) { b.setMapEntry(0, 0, 2); }},
-        {"a square on another record", [](LandscapeBuilder& b) { b.setMapEntry(9, 9, 2); }},
+        {"a turned diagonal", [](LandscapeBuilder& b) { b.block(1).cells[20].attributes ^= kDiagonalBit; }, false},
+        {"a square more", [](LandscapeBuilder& b) { b.setMapEntry(0, 0, 2); }, false},
+        {"a square on another record", [](LandscapeBuilder& b) { b.setMapEntry(9, 9, 2); }, true},
+        {"another material record", [](LandscapeBuilder& b) { b.material(0).bands[5].weight ^= 1; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,6 +88,7 @@ TEST(FileReplay, WhatNoEditMakesIsNotReplayed)
         c.change(builder);
         const std::unique_ptr<LandscapeFile> target = fileOf(builder.bytes());
         EXPECT_FALSE(replayableOver(open->file, *target));
+        EXPECT_EQ(relaidOver(open->file, *target), c.relaid);
     }
     // The same file is replayable and changes nothing.
     const std::unique_ptr<LandscapeFile> same = fileOf(sharingLandscape().bytes());
