@@ -6,7 +6,7 @@
 // beside the loaded editor's, and the time of its undo and redo (textures made again and lists
 // compiled included).
 #include "BenchReport.h"
-#include "app/Benchmark.h"
+#include "platform/ProcessMemory.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
@@ -299,7 +299,7 @@ void wholeMapStep()
     drawFrame(*editor);
     glFinish();
     const bool peakFromNow = resetResidentPeak();
-    const long floorKiB = processStatusKiB("VmRSS");
+    const long floorKiB = platform::processStatusKiB("VmRSS");
 
     MaterialRules rules;
     Landscape& landscape = editor->landscape;
@@ -316,7 +316,7 @@ void wholeMapStep()
     glFinish();
     const double passSeconds = secondsSince(passStart);
     const std::size_t historyBytes = editor->history.memoryUsed();
-    const long passPeakKiB = processStatusKiB("VmHWM");
+    const long passPeakKiB = platform::processStatusKiB("VmHWM");
 
     double undoSeconds = 0.0, redoSeconds = 0.0;
     int blocks = 0;
@@ -331,7 +331,7 @@ void wholeMapStep()
         glFinish();
         redoSeconds += secondsSince(start);
     }
-    const long peakKiB = processStatusKiB("VmHWM");
+    const long peakKiB = platform::processStatusKiB("VmHWM");
     mixedSteps(*editor, rules);
     std::printf("\nWhole-map rules pass on large.lnd (%d blocks, %d cells changed, %d blocks restored by undo)\n",
                 landscape.geometry.blockCount, result->cellsChanged, blocks);

@@ -16,16 +16,15 @@
 #include "landscape/MaterialRules.h"
 #include "tools/BrushRings.h"
 #include "tools/EditHistory.h"
-#include "tools/ErosionBrush.h"
-#include "tools/HeightTool.h"
 #include "tools/MaterialRulesTool.h"
 #include "tools/Mirror.h"
 #include "tools/Ramp.h"
-#include "tools/TexturePaint.h"
+#include "tools/ToolFrame.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,126 +127,62 @@ EditResult& frameResult()
     return *result;
 }
 
-// One small function per tool, as the editor's frame calls it.
-void heightFrame(Landscape& land, Tool tool, const Step& step, const PickResult& pick, EditHistory& history)
+// The tool settings a step gives brush tool `tool`.
+ToolSettings brushSettings(int tool, const Step& step)
 {
+    static constexpr Tool kTools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Paint, Tool::Rules,
+                                      Tool::Erode};
     ToolSettings settings;
-    settings.tool = tool;
+    settings.tool = kTools[std::min(tool, 5)];
     settings.radius = step.radius;
     settings.strength = step.strength;
+    settings.material = uint8_t(step.to.z % kMaterials);
     std::copy(kProfile, kProfile + 10, settings.profile.samples);
+    return settings;
+}
+
+// A brush tool's frames at the step's place and its mirror images, as the frame driver makes them.
+void brushStroke(Landscape& land, const MaterialRules& rules, const Step& step, int tool, EditHistory& history)
+{
+    PickResult pick;
+    if (!pickAtSample(land.geometry, step.at, pick))
+        return;
+    const ToolSettings settings = brushSettings(tool, step);
     BrushFrame frame;
     frame.apply = true;
     frame.linked = step.linked;
     frame.flattenTarget = float(step.to.x * 9);
-    applyHeightTool(land, settings, pick, frame, &history, frameResult());
-}
-
-void erosionFrame(Landscape& land, const Step& step, const PickResult& pick, const MirrorTransform* mirrored,
-                  EditHistory& history)
-{
-    ToolSettings settings;
-    settings.tool = Tool::Erode;
-    settings.radius = step.radius;
-    settings.strength = step.strength;
-    std::copy(kProfile, kProfile + 10, settings.profile.samples);
-    BrushFrame frame;
-    frame.apply = true;
-    frame.linked = step.linked;
-    ErosionBrushSettings erosion;
-    erosion.droplets = 4;
-    if (mirrored) {
-        erosion.flipX = mirrored->flipX;
-        erosion.flipZ = mirrored->flipZ;
+    static const auto images = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    for (int f = 0; f < step.frames; ++f) {
+        MirrorResults placed{std::span<EditResult>(images.get(), kMaxMirrorCopies), 0};
+        applyToolFrame(land, settings, rules, step.mirror, pick, frame, &history, frameResult(), placed);
     }
-    applyErosionBrush(land, settings, pick, frame, &history, frameResult(), erosion);
 }
 
-void paintFrame(Landscape& land, const Step& step, const PickResult& pick, EditHistory& history)
+// A ramp or road from the step's place to its second place, with its mirror images.
+void rampWithImages(Landscape& land, const Step& step, EditHistory& history)
 {
-    ToolSettings settings;
-    settings.tool = Tool::Paint;
-    settings.radius = step.radius;
-    settings.material = uint8_t(step.to.z % kMaterials);
-    BrushFrame frame;
-    frame.apply = true;
-    frame.linked = step.linked;
-    applyTextureBrush(land, settings, pick, frame, &history, frameResult());
-}
-
-void rulesFrame(Landscape& land, const MaterialRules& rules, const Step& step, const PickResult& pick,
-                EditHistory& history)
-{
-    BrushFrame frame;
-    frame.apply = true;
-    frame.linked = step.linked;
-    applyRulesBrush(land, rules, step.radius, pick, frame, &history, frameResult());
-}
-
-void rampStroke(Landscape& land, const Step& step, const Vec3& foot, const Vec3& head, EditHistory& history)
-{
+    PickResult foot, head;
+    if (!pickAtSample(land.geometry, step.at, foot) || !pickAtSample(land.geometry, step.to, head))
+        return;
     RampStroke ramp;
-    ramp.foot = foot;
-    ramp.head = head;
-    ramp.footHeight = foot.y;
-    ramp.headHeight = head.y + step.strength * 8.0f;
+    ramp.foot = brushCentre(land.geometry, foot);
+    ramp.head = brushCentre(land.geometry, head);
+    ramp.footHeight = ramp.foot.y;
+    ramp.headHeight = ramp.head.y + step.strength * 8.0f;
     ramp.radius = step.radius;
     ramp.profile = kProfile;
     ramp.cutRoad = (step.kind & 0x80) != 0;
     ramp.linked = step.linked;
-    applyRamp(land, ramp, &history, frameResult());
+    static const auto images = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    MirrorResults placed{std::span<EditResult>(images.get(), kMaxMirrorCopies), 0};
+    applyMirroredRamp(land, ramp, step.mirror, &history, frameResult(), placed);
 }
 
 void wholeMapRules(Landscape& land, const MaterialRules& rules, const Step& step, EditHistory& history)
 {
     applyRulesToLandscape(land, rules, step.linked ? SharedSquares::Link : SharedSquares::Split, &history,
                           frameResult());
-}
-
-// A brush tool's frames at the step's place and at its mirror images, each place once, as the
-// frame driver makes them.
-void brushStroke(Landscape& land, const MaterialRules& rules, const Step& step, int tool, EditHistory& history)
-{
-    const BlockGeometry& geometry = land.geometry;
-    PickResult pick;
-    if (!pickAtSample(geometry, step.at, pick))
-        return;
-    const MirrorExtent extent = mirrorExtent(geometry);
-    for (int f = 0; f < step.frames; ++f) {
-        GridSample taken[1 + kMaxMirrorCopies] = {step.at};
-        int takenCount = 1;
-        const auto frame = [&](const PickResult& place, const MirrorTransform* mirrored) {
-            switch (tool) {
-            case 0: heightFrame(land, Tool::RaiseLower, step, place, history); break;
-            case 1: heightFrame(land, Tool::Smooth, step, place, history); break;
-            case 2: heightFrame(land, Tool::Flatten, step, place, history); break;
-            case 3: paintFrame(land, step, place, history); break;
-            case 4: rulesFrame(land, rules, step, place, history); break;
-            default: erosionFrame(land, step, place, mirrored, history); break;
-            }
-        };
-        frame(pick, nullptr);
-        for (const MirrorTransform& transform : mirrorTransforms(step.mirror)) {
-            const GridSample place = mirrorSample(transform, extent, step.at);
-            PickResult copy;
-            if (std::find(taken, taken + takenCount, place) != taken + takenCount || !pickAtSample(geometry, place, copy))
-                continue;
-            taken[takenCount++] = place;
-            frame(copy, &transform);
-        }
-    }
-}
-
-void rampWithImages(Landscape& land, const Step& step, EditHistory& history)
-{
-    PickResult foot, head;
-    if (!pickAtSample(land.geometry, step.at, foot) || !pickAtSample(land.geometry, step.to, head))
-        return;
-    const Vec3 from = brushCentre(land.geometry, foot);
-    const Vec3 to = brushCentre(land.geometry, head);
-    rampStroke(land, step, from, to, history);
-    for (const MirroredSegment& image : mirrorSegment(step.mirror, mirrorExtent(land.geometry), from, to))
-        rampStroke(land, step, image.from, image.to, history);
 }
 
 std::vector<uint8_t> savedBytes(Landscape& land)

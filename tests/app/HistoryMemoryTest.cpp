@@ -5,7 +5,7 @@
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
-#include "app/Benchmark.h"
+#include "platform/ProcessMemory.h"
 #include "app/EditorSequences.h"
 #include "app/KeyTable.h"
 #include "app/Strokes.h"
@@ -68,7 +68,7 @@ TEST_F(HistoryMemoryGl, AWholeMapRulesPassOnTheLargeSampleIsSmallAndUndoesToTheF
     const std::size_t strokesBytes = editor->history.memoryUsed();
     // What the editor holds with the strokes drawn: the pass and the undos may add 30 % at most.
     const bool peakFromNow = resetResidentPeak();
-    const long floorKiB = processStatusKiB("VmRSS");
+    const long floorKiB = platform::processStatusKiB("VmRSS");
 
     std::ofstream(dir.file("rules.txt")) << "1 height 0 400\n3\n";
     editor->rules.path = dir.file("rules.txt");
@@ -89,7 +89,7 @@ TEST_F(HistoryMemoryGl, AWholeMapRulesPassOnTheLargeSampleIsSmallAndUndoesToTheF
     EXPECT_TRUE(readFileBytes(dir.file("undone.lnd")) == readFileBytes(path));
 
     if (peakFromNow) {
-        EXPECT_LE(processStatusKiB("VmHWM"), floorKiB * 13 / 10) << "floor " << floorKiB << " KiB";
+        EXPECT_LE(platform::processStatusKiB("VmHWM"), floorKiB * 13 / 10) << "floor " << floorKiB << " KiB";
     }
 }
 
