@@ -3,6 +3,7 @@
 #include "app/DataFolders.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
+#include "app/FileNames.h"
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/ProgramName.h"
@@ -206,5 +207,6 @@ bool Application::DesktopHost::saveDialog(const std::string& title, const std::s
 bool Application::DesktopHost::openRulesDialog(const std::string& title, const std::string& initial,
                                                std::string& chosen)
 {
-    return platform::openFileDialog(title, initial, chosen, platform::FileKind::MaterialRules);
+    return platform::openFileDialog(title, rulesDialogStart(initial, editor_.fileName), chosen,
+                                    platform::FileKind::MaterialRules);
 }
