@@ -1,7 +1,8 @@
 // Stroke frames on sample.lnd: whole editor frames (pick, tool, terrain, overlay, readouts) in
 // an off-screen GL context with the left button held, and the tool's part alone without GL.
-// Each measures the erosion brush and a stroke mirrored by a half turn against a raise frame at
-// the default radius in the same run; ratios follow the table.
+// Each measures the erosion brush, a stroke mirrored by a half turn and a raise at the largest
+// radius the keys allow against a raise frame at the default radius in the same run; ratios
+// follow the table.
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -29,12 +30,16 @@ const std::string kSamplePath = std::string(TELLURIX_BINARY_DIR) + "/sample.lnd"
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-enum Stroke { kRaise, kErode, kRaiseMirrored };
+enum Stroke { kRaise, kErode, kRaiseMirrored, kRaiseLargest };
 
 const char* strokeName(int stroke)
 {
-    return stroke == kRaise ? "raise" : stroke == kErode ? "erode" : "raise, mirrored by a half turn";
+    return stroke == kRaise ? "raise" : stroke == kErode ? "erode" : stroke == kRaiseMirrored
+        ? "raise, mirrored by a half turn" : "raise at the largest radius";
 }
+
+constexpr float kDefaultRadius = 53.0f;
+constexpr float kMaxRadius = 250.0f;  // the largest the radius keys give
 
 std::unique_ptr<EditorState> editor;
 
@@ -67,6 +72,7 @@ void chooseStroke(EditorState& state, int stroke)
 {
     state.tools.tool = stroke == kErode ? Tool::Erode : Tool::RaiseLower;
     state.mirror.mode = stroke == kRaiseMirrored ? MirrorMode::Point : MirrorMode::Off;
+    state.tools.radius = stroke == kRaiseLargest ? kMaxRadius : kDefaultRadius;
 }
 
 // range 0: the stroke. Whole frames with the left button held, one stroke per run; the raise
@@ -101,6 +107,7 @@ void BM_ToolFrame(benchmark::State& state)
     Landscape& landscape = editor->landscape;
     ToolSettings tools = editor->tools;
     tools.tool = state.range(0) == kErode ? Tool::Erode : Tool::RaiseLower;
+    tools.radius = state.range(0) == kRaiseLargest ? kMaxRadius : kDefaultRadius;
     const PickResult pick = editor->pick;
     BrushFrame frame;
     frame.apply = true;
@@ -120,8 +127,8 @@ void BM_ToolFrame(benchmark::State& state)
     state.SetLabel(strokeName(int(state.range(0))));
 }
 
-BENCHMARK(BM_EditorFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ToolFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void printRatios(const RatioReporter& times)
 {
@@ -131,11 +138,14 @@ void printRatios(const RatioReporter& times)
         const double raise = times.seconds(name + "/0");
         const double erode = times.seconds(name + "/1");
         const double mirrored = times.seconds(name + "/2");
+        const double largest = times.seconds(name + "/3");
         if (raise <= 0.0)
             continue;
         const char* what = name == "BM_EditorFrame" ? "whole frame" : "tool alone";
         std::printf("  %-12s raise %8.1f us; erosion brush %5.2f x (goal 3); half-turn mirrored raise %5.2f x (goal 2.2)\n",
                     what, raise * 1e6, erode / raise, mirrored / raise);
+        std::printf("  %-12s raise at radius %.0f: %8.1f us, %5.2f x the default radius\n", what,
+                    double(kMaxRadius), largest * 1e6, largest / raise);
     }
 }
 

@@ -82,6 +82,7 @@ struct EditorState {
     ReadoutState readouts;     // status line, messages, help panel, window title
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
+    Ray pickRay;          // the cursor's ray of this frame's pick, in landscape coordinates
     EditResult lastEdit;  // what this frame's tool reached and changed
     MirrorState mirror;
     StrokeState stroke;

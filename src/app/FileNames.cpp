@@ -32,3 +32,16 @@ std::string fullPath(const std::string& path)
     const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
     return failed ? path : absolute.lexically_normal().string();
 }
+
+std::string rulesDialogStart(const std::string& rulesPath, const std::string& landscapePath)
+{
+    if (!rulesPath.empty())
+        return rulesPath;
+    if (landscapePath.empty())
+        return "";
+    const std::string landscape = fullPath(landscapePath);
+    const std::size_t slash = landscape.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    return landscape.substr(0, slash + 1);
+}

@@ -17,3 +17,9 @@ std::string quotedFileName(const std::string& path);
 // exist gets its folder's full path and its own name (the name made absolute when the folder
 // is missing too), so that a file deleted while open keeps the name it had.
 std::string fullPath(const std::string& path);
+
+// Where the material rules dialog starts: at `rulesPath`, the rules file chosen last, when
+// there is one; else in the folder of the landscape at `landscapePath`, as a full path ending
+// in '/' ("/home/ana/maps/"), which the chooser opens as a folder; else empty, the chooser's
+// own choice.
+std::string rulesDialogStart(const std::string& rulesPath, const std::string& landscapePath);

@@ -38,8 +38,27 @@ constexpr float kHighlightLift = 2.0f;
 // Pixels the overview leaves free round the landscape.
 constexpr int kOverviewMargin = 8;
 
+// The wheel zooms toward the ground under the cursor: that ground stays under it, as the pan
+// follows the zoom. Off the landscape the zoom goes toward the middle of the view.
+void zoomTowardsCursor(EditorState& state, int notches)
+{
+    const GlWindow& window = state.renderCache.window;
+    const float x = static_cast<float>(state.pointer.cursor.x);
+    const float y = static_cast<float>(state.pointer.cursor.y);
+    const BlockGeometry& geometry = state.landscape.geometry;
+    PickResult pick;
+    pickLandscape(geometry, cameraRay(state.camera, x, y, window.viewportWidth, window.viewportHeight), pick);
+    zoomCameraByWheel(state.camera, notches);
+    if (pick.hitCount > 0) {
+        const Vec3 ground = groundHitPoint(geometry, pick.hitBlocks[0], pick.hitTriangles[0], pick.pickU, pick.pickV);
+        panToHold(ground, cameraRay(state.camera, x, y, window.viewportWidth, window.viewportHeight),
+                  state.camera.panX, state.camera.panZ);
+    }
+    state.renderCache.window.followZoom(state.camera.distance);
+}
+
 // Ctrl gestures: the middle button turns the view, the left and right buttons together zoom.
-// The wheel zooms without Ctrl; while the menu is open it turns the carousel instead (the
+// The wheel zooms toward the cursor without Ctrl; while the menu is open it turns the carousel instead (the
 // menu takes its notches), and over the help panel it scrolls the panel.
 void moveCamera(EditorState& state)
 {
@@ -53,10 +72,8 @@ void moveCamera(EditorState& state)
     }
     if (pointer.wheelNotches != 0) {
         // Over the help panel the wheel scrolls it instead.
-        if (!scrollHelpByWheel(state.readouts, pointer.cursor.x, pointer.cursor.y, pointer.wheelNotches)) {
-            zoomCameraByWheel(state.camera, pointer.wheelNotches);
-            state.renderCache.window.followZoom(state.camera.distance);
-        }
+        if (!scrollHelpByWheel(state.readouts, pointer.cursor.x, pointer.cursor.y, pointer.wheelNotches))
+            zoomTowardsCursor(state, pointer.wheelNotches);
         pointer.wheelNotches = 0;
     }
     if (!pointer.ctrl)
@@ -104,11 +121,16 @@ void runTool(EditorState& state)
     const Tool tool = state.tools.tool;
     // The ramp makes its stroke on release, wherever the pointer is then.
     followStroke(state, editing && tool != Tool::Ramp);
+    // A drag holds its grabbed ground until the first frame that does not pan.
+    const bool panningView = panning && !state.menu.open() && !state.overview;
+    if (!panningView)
+        state.camera.panGrab.reset();
     if (tool == Tool::Ramp && !panning) {
         runRampTool(state, overLandscape, editing);
         return;
     }
-    if (!overLandscape)
+    // Once grabbed, the ground follows the cursor also where the cursor is off the landscape.
+    if (!overLandscape && !(panningView && state.camera.panGrab))
         return;
 
     BrushFrame frame;
@@ -116,15 +138,13 @@ void runTool(EditorState& state)
     frame.flattenTarget = state.stroke.flattenTarget;
     frame.linked = state.stroke.linked;
     if (panning) {
-        if (!state.overview)
-            dragPan(state.landscape.geometry, state.pick, state.camera, result);
+        if (panningView)
+            dragPan(state.landscape.geometry, state.pick, state.pickRay, state.camera, result);
     } else if (!pointer.rightButton) {
         MirrorResults images{state.mirror.copies, 0};
         applyToolFrame(state.landscape, state.tools, state.rules.rules, state.mirror.mode, state.pick, frame,
                        &state.history, result, images);
         state.mirror.copyCount = images.count;
-        if (!state.tools.painting())
-            state.camera.panAnchor = Vec3{};
     }
     followToolFrame(state, result);
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
@@ -219,16 +239,16 @@ void drawFrame(EditorState& state)
     placeLight(cache.light);
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
+    if (!state.menu.open())
+        state.pickRay = mouseRayFromGl(static_cast<float>(state.pointer.cursor.x),
+                                       static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
+                                       cache.window.viewportHeight);
     if (!state.menu.open() && onReadouts) {
         // The status line and the help panel cover the view there: nothing is picked, so no
         // tool runs and no stroke starts.
         state.pick.hitCount = 0;
     } else if (!state.menu.open()) {
-        state.pointer.cursor = state.readCursor();
-        const Ray ray = mouseRayFromGl(static_cast<float>(state.pointer.cursor.x),
-                                       static_cast<float>(state.pointer.cursor.y), cache.window.viewportWidth,
-                                       cache.window.viewportHeight);
-        pickLandscape(geometry, ray, state.pick);
+        pickLandscape(geometry, state.pickRay, state.pick);
         pickFromGround(state);
     }
 
@@ -272,6 +292,12 @@ void drawFrame(EditorState& state)
                 cache.drawHighlightBlock(geometry, landscape.file, state.tools.material, block);
     }
     drawOverlayPass(geometry, landscape.tables, state.lastEdit, cache.boxOverlay, &cache.detail);
+    if ((state.lastEdit.kind == EditKind::Heights || state.lastEdit.kind == EditKind::Cells) &&
+        state.pick.hitCount > 0) {
+        BrushOutline outline;
+        brushOutline(geometry, brushCentre(geometry, state.pick), state.tools.radius, outline);
+        drawBrushOutline(outline, &cache.detail);
+    }
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
         drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);
     if (state.mirror.mode != MirrorMode::Off)

@@ -9,7 +9,7 @@ namespace {
 // What the mouse does; the frame driver reads the buttons, the wheel and Ctrl itself.
 const HelpRow kMouseGestures[] = {
     {"Left button", "Use the brush's tool (named at the bottom left)"},
-    {"Wheel", "Zoom; in the menu: turn it; over this panel: scroll"},
+    {"Wheel", "Zoom to the pointer; in the menu: turn it; over this panel: scroll"},
     {"Ctrl + middle button, move", "Turn the view"},
     {"Ctrl + left and right buttons, move", "Zoom (up brings the ground nearer)"},
     {"Ctrl + right button, move", "Drag the landscape along"},

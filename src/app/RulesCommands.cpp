@@ -62,7 +62,7 @@ bool chooseRulesFile(EditorState& state, LoopHost& host)
 {
     endStroke(state);
     std::string chosen;
-    if (!host.openRulesDialog(std::string(kProgramName) + " - Material rules", state.rules.path, chosen))
+    if (!host.openRulesDialog(std::string(kProgramName) + " - Material rules", rulesDialogStart(state.rules.path, state.fileName), chosen))
         return false;
     if (!readRules(state, host, chosen))
         return false;

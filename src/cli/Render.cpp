@@ -43,9 +43,10 @@ void lookFromAbove(EditorState& editor)
     const float farthest = 9990.0f;  // within the far plane at 10000
     Camera& camera = editor.camera;
     camera.pitch = 45.0f;
-    camera.yaw = 0.0f;
+    // Turned half round, as the overview: map column 0 and row 0 at the image's top left.
+    camera.yaw = 180.0f;
     camera.panX = -(minX + maxX) / 2.0f;
-    camera.panZ = offset - (minZ + maxZ) / 2.0f;
+    camera.panZ = -offset - (minZ + maxZ) / 2.0f;
     camera.distance = std::max(-(depth + maxY - offset), -(farthest + minY - offset));
 }
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,10 +90,17 @@ ProgramRun runModalProgram(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    const pid_t editor = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
         // A group of its own, so that an abandoned program is ended with all it started.
         ::setpgid(0, 0);
+        // The box ends with the editor, also when the editor is killed and cannot end it: the
+        // kernel kills it when the thread that started it ends. An editor gone before that
+        // was set leaves the child to init, and the box is not shown.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != editor)
+            ::_exit(127);
         for (const int signal : {SIGTERM, SIGHUP, SIGINT})
             ::signal(signal, SIG_DFL);
         ::dup2(outputPipe[1], STDOUT_FILENO);

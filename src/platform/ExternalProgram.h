@@ -23,7 +23,8 @@ struct ProgramRun {
 // captured, in a process group of its own, and waits for it to end. The main window is
 // modal meanwhile: what it received (presses, clicks, close requests) is dropped once the
 // program ends. A termination signal ends the program and whatever it started at once;
-// after one, nothing is started.
+// after one, nothing is started. The program is killed when the calling thread ends, so a
+// box never outlives an editor that was killed outright.
 ProgramRun runModalProgram(const std::vector<std::string>& arguments);
 
 }  // namespace platform

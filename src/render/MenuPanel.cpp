@@ -309,9 +309,11 @@ void drawMenuPanel(const MenuContext& context)
     const MenuFrame& frame = state.frame;
     glMatrixMode(GL_MODELVIEW);
 
-    // Dim the finished scene.
+    // Dim the finished scene, all of it alike: the depth the scene left (the overview's is
+    // nearer than this quad) must not hold any of it back.
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -20.0f);

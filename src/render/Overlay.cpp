@@ -96,6 +96,30 @@ void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, 
         drawBoxOverlay(geometry);
 }
 
+void drawBrushOutline(const BrushOutline& outline, const TerrainDetail* detail)
+{
+    // A little above the ground, so that the ground between two points does not hide the line.
+    constexpr float kLift = 1.5f;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    glColor3f(1.0f, 0.95f, 0.2f);
+    glBegin(GL_LINES);
+    for (int k = 0; k < kOutlinePoints; ++k) {
+        const int next = (k + 1) % kOutlinePoints;
+        if (outline.blocks[k] < 0 || outline.blocks[next] < 0)
+            continue;
+        for (const int point : {k, next}) {
+            const int block = outline.blocks[point];
+            const float lift = kLift + (detail && block < kMaxBlocks ? detail->drawnError(block) : 0.0f);
+            const Vec3& p = outline.points[point];
+            glVertex3f(p.x, p.y + lift, p.z);
+        }
+    }
+    glEnd();
+    glLineWidth(1.0f);
+}
+
 void drawStrengthBar(float strength)
 {
     glLineWidth(5.0f);

@@ -2,6 +2,7 @@
 // and the box overlay, in one pass with its own GL state; and the strength bar in eye space.
 #pragma once
 
+#include "tools/BrushOutline.h"
 #include "tools/EditResult.h"
 
 class TerrainDetail;
@@ -17,6 +18,11 @@ struct LookupTables;
 // frame.
 void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
                      bool boxOverlay, const TerrainDetail* detail = nullptr);
+
+// The brush's outline as a bright ring on the ground, broken where no ground is. A point on a
+// block that `detail` (may be null) drew at a coarse level is lifted by that level's error,
+// as the footprint is. Leaves lighting and texturing off.
+void drawBrushOutline(const BrushOutline& outline, const TerrainDetail* detail = nullptr);
 
 // At the right of the view, in eye space: as long as the strength, red at its foot and green
 // at its tip, upward for raising and downward for lowering. Expects the identity model-view.

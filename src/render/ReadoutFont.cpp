@@ -9,7 +9,7 @@ namespace {
 
 // Latin-1, the dash shown off the landscape, the ellipsis, the arrows of the key names and
 // the signs of the paint limits.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2026, 0x2026, 0x2190, 0x2193, 0x2264, 0x2265, 0};
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x2264, 0x2265, 0};
 
 constexpr std::streamsize kLargestFont = 64 << 20;
 

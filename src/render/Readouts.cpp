@@ -162,6 +162,22 @@ HelpLayout layOutHelp(const std::vector<HelpRow>& help, float contentRoomWidth, 
     return layout;
 }
 
+}  // namespace
+
+std::string helpFooter(const HelpView& view)
+{
+    if (view.scrollRange <= 0)
+        return "H or Esc closes this panel";
+    return "Rows " + std::to_string(view.firstRow + 1) + "\u2013" + std::to_string(view.firstRow + view.rowsShown) +
+           " of " + std::to_string(view.rowCount) + "; wheel: more \u00b7 H or Esc closes this panel";
+}
+
+std::string chooserMark(bool inUse) { return inUse ? " \u2014 in use" : ""; }
+
+std::string chooserHint() { return "\u2190 \u2192 or wheel: turn \u00b7 Return: take \u00b7 Esc: back"; }
+
+namespace {
+
 // The help panel, centred over the view above the status line: keys on the left, what they do
 // on the right, in as many columns as fit; rows that do not fit scroll with the wheel.
 PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float barTop, float width, int firstRow,
@@ -175,12 +191,7 @@ PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float bar
     const HelpLayout layout = layOutHelp(help, contentRoomWidth, rowsRoom, firstRow);
     const int rows = int(help.size());
     view = {layout.firstRow, layout.rowsShown, rows, layout.scrollRange};
-    const std::string footer =
-        layout.scrollRange > 0
-            ? "Rows " + std::to_string(layout.firstRow + 1) + "\u2013" +
-                  std::to_string(layout.firstRow + layout.rowsShown) + " of " + std::to_string(rows) +
-                  "; wheel: more \u00b7 H or Esc closes this panel"
-            : std::string("H or Esc closes this panel");
+    const std::string footer = helpFooter(view);
 
     // The rows of each column, and the tallest column.
     std::vector<std::pair<int, int>> columns;  // first row, row count
@@ -236,8 +247,8 @@ PixelRect drawHelp(ImDrawList& list, const std::vector<HelpRow>& help, float bar
 // number and name, marked when the tools use it, and the keys that work there.
 void drawChooserCaption(ImDrawList& list, const ChooserCaption& chooser, float width, float height)
 {
-    const std::string mark = chooser.inUse ? " \u2014 in use" : "";
-    const std::string hint = "\u2190 \u2192 or wheel: turn \u00b7 Return: take \u00b7 Esc: back";
+    const std::string mark = chooserMark(chooser.inUse);
+    const std::string hint = chooserHint();
     const float lineHeight = ImGui::GetFontSize();
     const float titleWidth = textWidth(chooser.title) + textWidth(mark);
     const float panelWidth = std::min(width - 2.0f * kMargin, std::max(titleWidth, textWidth(hint)) + 4.0f * kPadding);
@@ -281,6 +292,34 @@ struct Readouts::Context {
     ImGuiContext* imgui = nullptr;
     std::vector<unsigned char> fontData;  // kept while the atlas may read it
 };
+
+std::u32string Readouts::missingGlyphs(const std::string& text) const
+{
+    ImGui::SetCurrentContext(context_->imgui);
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!atlas.IsBuilt())
+        atlas.Build();
+    const ImFont& font = *atlas.Fonts[0];
+    std::u32string missing;
+    for (std::size_t at = 0; at < text.size();) {
+        // UTF-8: a lead byte gives the length, each following byte six more bits. A broken
+        // sequence counts as U+FFFD, which no range of the font holds.
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : length == 4 ? lead & 0x07u : lead;
+        int taken = 1;
+        while (length > 1 && taken < length && at + std::size_t(taken) < text.size() &&
+               (static_cast<unsigned char>(text[at + std::size_t(taken)]) & 0xC0) == 0x80)
+            c = (c << 6) | (static_cast<unsigned char>(text[at + std::size_t(taken++)]) & 0x3Fu);
+        if (length == 0 || taken < length)
+            c = 0xFFFD;
+        at += std::size_t(taken);
+        const bool drawn = c == U'\n' || (c <= 0xFFFF && font.FindGlyphNoFallback(ImWchar(c)));
+        if (!drawn && missing.find(c) == std::u32string::npos)
+            missing += c;
+    }
+    return missing;
+}
 
 Readouts::Readouts(const std::string& fontPath, float fontPixels) : context_(std::make_unique<Context>())
 {

@@ -64,6 +64,14 @@ struct HelpView {
     int scrollRange = 0;
 };
 
+// The help panel's last line for the rows `view` shows: which of them, and how to close it.
+std::string helpFooter(const HelpView& view);
+
+// The open chooser's caption: the mark after the title of the item in use, and the keys that
+// work there.
+std::string chooserMark(bool inUse);
+std::string chooserHint();
+
 class Readouts {
 public:
     // Creates the ImGui context and loads the font at `fontPath` at `fontPixels` height. A font
@@ -77,6 +85,10 @@ public:
 
     // Empty when the font was loaded; otherwise the file and what is wrong with it.
     const std::string& fontProblem() const { return fontProblem_; }
+
+    // The characters of `text` (UTF-8) that the loaded font has no glyph for, each once, in
+    // the order they first appear: drawn, each would show as the font's stand-in "?".
+    std::u32string missingGlyphs(const std::string& text) const;
 
     // Lays out this frame's readouts, without GL: the status line, the messages above it and,
     // when given, the help panel and the open chooser's caption over the view; with `limits`,

@@ -21,6 +21,17 @@ void applyViewTransform(const Camera& camera)
     applyCameraTransform(camera.distance, camera.pitch, camera.yaw, camera.panX, camera.panZ);
 }
 
+Ray cameraRay(const Camera& camera, float x, float y, int viewportWidth, int viewportHeight)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    applyViewTransform(camera);
+    const Ray ray = mouseRayFromGl(x, y, viewportWidth, viewportHeight);
+    glPopMatrix();
+    return ray;
+}
+
 void applyOverview(const OverviewFrame& frame)
 {
     glMatrixMode(GL_PROJECTION);
@@ -29,8 +40,11 @@ void applyOverview(const OverviewFrame& frame)
             frame.farDepth);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // Turned a quarter about x, the ground's y points at the eye and its -z up the view.
+    // Turned a quarter about x, the ground's y points at the eye; turned half about y before,
+    // its +z points up the view and its -x to the right, so map rows grow downward and map
+    // columns to the right, as in the heightmap image.
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
     glTranslatef(-frame.centreX, -frame.eyeY, -frame.centreZ);
 }
 

@@ -4,13 +4,17 @@
 
 #include "landscape/Vec3.h"
 
+#include <optional>
+
 struct Camera {
     float distance = -2000.0f;
     float pitch = 0.0f;
     float yaw = 0.0f;
     float panX = 4600.0f;
     float panZ = 4400.0f;
-    Vec3 panAnchor;  // grabbed point of drag panning
+    // The ground point drag panning holds under the cursor, from the drag's first frame to
+    // the first frame without it.
+    std::optional<Vec3> panGrab;
 };
 
 // Ctrl and the middle button: the cursor's movement turns the view (dy pitch, dx yaw); the

@@ -1,5 +1,5 @@
-// Drag panning: Ctrl and the right button slide the view so that the grabbed point follows
-// the cursor.
+// Drag panning: Ctrl and the right button slide the view so that the grabbed ground point
+// stays under the cursor, however fast the cursor moves.
 #pragma once
 
 #include "landscape/Vec3.h"
@@ -9,16 +9,19 @@
 
 struct BlockGeometry;
 
-// One frame of the drag at the chosen hit of `pick` (which must have one): pans, and
-// re-grabs when the point under the cursor ran far from the anchor. That point goes to
-// `result.panPoint`, where the frame shows a cross.
-void dragPan(const BlockGeometry& geometry, const PickResult& pick, Camera& camera, EditResult& result);
+// One frame of the drag. The first frame (no grab held in `camera.panGrab`) grabs the ground
+// point of `pick`'s chosen hit, which it must have; later frames pan so that the grabbed point
+// lies on `ray` (the cursor's ray this frame, in landscape coordinates), with or without a
+// hit. The grabbed point goes to `result.panPoint`, where the frame shows a cross.
+void dragPan(const BlockGeometry& geometry, const PickResult& pick, const Ray& ray, Camera& camera,
+             EditResult& result);
 
-// The hit point in the plan of triangle `triangle` of `block` at barycentric (u, v); its
-// height is that of the triangle's reference corner, not interpolated.
-Vec3 dragHitPoint(const BlockGeometry& geometry, int block, int triangle, float u, float v);
+// The point of triangle `triangle` of `block` at barycentric (u, v), as the pick reports them:
+// the ground exactly where the ray met it.
+Vec3 groundHitPoint(const BlockGeometry& geometry, int block, int triangle, float u, float v);
 
-// Moves the pan one step toward `hit` as seen from `anchor`: 25 units beyond 17 units of
-// distance, 2 units beyond 1, else none (only the horizontal part of the unit direction is
-// used). Beyond 100 units `hit` becomes the new anchor, after the step.
-void panTowards(const Vec3& hit, Vec3& anchor, float& panX, float& panZ);
+// The pan that puts `grabbed` on `ray`, given the ray under the pan (`panX`, `panZ`). The pan
+// only slides the landscape sideways, so the grabbed point keeps its height: the ray is met at
+// that level. False, and nothing changed, when the ray never reaches that level in front of
+// the eye (the cursor above the horizon), or meets it too far out to give a finite pan.
+bool panToHold(const Vec3& grabbed, const Ray& ray, float& panX, float& panZ);

@@ -43,8 +43,8 @@ OverviewFrame overviewFrame(const Vec3& low, const Vec3& high, int viewWidth, in
     frame.halfHeight = 0.5f * height * unitsPerPixel;
     frame.centreX = 0.5f * (low.x + high.x);
     // The box's middle sits in the middle of the rows above the covered ones; the view's
-    // middle lies half the covered rows lower, that is farther south (+z).
-    frame.centreZ = 0.5f * (low.z + high.z) + 0.5f * float(std::max(coveredRows, 0)) * unitsPerPixel;
+    // middle lies half the covered rows lower, that is at a later map row (-z).
+    frame.centreZ = 0.5f * (low.z + high.z) - 0.5f * float(std::max(coveredRows, 0)) * unitsPerPixel;
     frame.eyeY = high.y + kDepthMargin;
     frame.nearDepth = kDepthMargin * 0.5f;
     frame.farDepth = frame.eyeY - low.y + kDepthMargin;

@@ -1,5 +1,7 @@
 // The overview: the whole landscape seen straight down through an orthographic projection
-// that fits it into the view, north (-z) up and east (+x) right as in the camera's start view.
+// that fits it into the view, laid out as the map's heightmap image is: map column 0 and row 0
+// (the landscape's largest x and z) at the top left, columns growing to the right (-x) and
+// rows downward (-z).
 #pragma once
 
 #include "landscape/Vec3.h"

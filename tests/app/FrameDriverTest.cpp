@@ -5,10 +5,15 @@
 #include "ScriptedHost.h"
 #include "app/MainLoop.h"
 #include "render/TerrainLists.h"
+#include "render/ViewTransform.h"
+#include "tools/DragPan.h"
+#include "tools/Overview.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -47,6 +52,38 @@ protected:
     {
         const Pixel p = pixel(x, y);
         return p.r + p.g > p.b + 20;
+    }
+    // Where `point` of the landscape appears under the editor's camera, in cursor coordinates
+    // (origin top left), as the next frame draws it.
+    std::pair<double, double> onScreen(const Vec3& point) const
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        applyViewTransform(*editor);
+        GLdouble model[16];
+        GLdouble projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble x = 0, y = 0, z = 0;
+        EXPECT_TRUE(gluProject(point.x, point.y, point.z, model, projection, viewport, &x, &y, &z));
+        return {x, kHeight - y};
+    }
+    // The camera as Home sets it: the whole landscape in view.
+    void home()
+    {
+        Vec3 low, high;
+        ASSERT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
+        frameBox(editor->camera, low, high, GlWindow::kVerticalFov, float(kWidth) / float(kHeight));
+    }
+    // The ground under the cursor, as this frame's pick found it.
+    Vec3 pickedGround() const
+    {
+        const PickResult& pick = editor->pick;
+        EXPECT_GT(pick.hitCount, 0);
+        return groundHitPoint(editor->landscape.geometry, pick.hitBlocks[0], pick.hitTriangles[0], pick.pickU,
+                              pick.pickV);
     }
     int redPixels() const
     {
@@ -163,10 +200,10 @@ TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
     const struct {
         const char* description;
         bool ctrl, left, right, middle, paint;
-        bool heights, attributes, pan;  // the height brush changes attribute bits only near 0
+        bool heights, attributes, grab;  // the height brush changes attribute bits only near 0
     } cases[] = {
         {"left: height brush", false, true, false, false, false, true, false, false},
-        {"Ctrl and right: drag", true, false, true, false, false, false, false, true},
+        {"Ctrl and right: drag grabs the ground", true, false, true, false, false, false, false, true},
         {"Ctrl, right and left: zoom, no tool", true, true, true, false, false, false, false, false},
         // Ctrl belongs to the camera: the left button never edits while it is held.
         {"Ctrl, middle and left: no edit", true, true, false, true, false, false, false, false},
@@ -193,21 +230,93 @@ TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
         drawFrame(*editor);
         EXPECT_EQ(vertexHeights() != heights, c.heights) << c.description;
         EXPECT_EQ(attributeWords() != attributes, c.attributes) << c.description;
-        EXPECT_EQ(editor->camera.panX != 408.0f || editor->camera.panZ != 408.0f, c.pan) << c.description;
+        EXPECT_EQ(editor->camera.panGrab.has_value(), c.grab) << c.description;
+        EXPECT_TRUE(editor->camera.panX == 408.0f && editor->camera.panZ == 408.0f)
+            << c.description << ": the cursor held still, the view stays";
     }
 }
 
-TEST_F(FrameDriverGl, HeightBrushFramesResetThePanAnchorOtherFramesKeepIt)
+// From Home over the whole map, a drag of 100 pixels right and then 100 up, in steps from a
+// slow hand's to one jump, keeps the ground grabbed at its start under the cursor on every
+// frame; letting go of the button lets go of the ground.
+TEST_F(FrameDriverGl, DragPanningKeepsTheGrabbedGroundUnderTheCursorAtAnySpeed)
+{
+    startOn(hills(8));
+    for (const int step : {2, 3, 4, 5, 6, 10, 25, 50, 100}) {
+        SCOPED_TRACE(testing::Message() << "steps of " << step << " px");
+        home();
+        cursor = {kWidth / 2 - 50, kHeight / 2 + 50};
+        editor->pointer.lastCursor = cursor;
+        editor->pointer.ctrl = true;
+        editor->pointer.rightButton = false;
+        drawFrame(*editor);
+        const Vec3 ground = pickedGround();
+        editor->pointer.rightButton = true;
+        drawFrame(*editor);
+        ASSERT_TRUE(editor->camera.panGrab.has_value());
+        for (int moved = 0; moved < 200; moved += step) {
+            const int length = std::min(step, 200 - moved);
+            if (moved < 100)
+                cursor.x += std::min(length, 100 - moved);
+            if (moved + length > 100)
+                cursor.y -= moved + length - std::max(moved, 100);
+            drawFrame(*editor);
+            const auto [x, y] = onScreen(ground);
+            ASSERT_NEAR(x, cursor.x, 1.0) << "after " << moved + length << " px";
+            ASSERT_NEAR(y, cursor.y, 1.0) << "after " << moved + length << " px";
+        }
+        EXPECT_EQ(cursor.x, kWidth / 2 + 50);
+        EXPECT_EQ(cursor.y, kHeight / 2 - 50);
+        editor->pointer.rightButton = false;
+        drawFrame(*editor);
+        EXPECT_FALSE(editor->camera.panGrab.has_value());
+    }
+}
+
+// Wherever the cursor is and whichever way the wheel turns, the ground under the cursor stays
+// under it while the distance changes.
+TEST_F(FrameDriverGl, WheelZoomsTowardTheGroundUnderTheCursor)
+{
+    startOn(hills(8));
+    const struct {
+        CursorPoint cursor;
+        int notches;
+    } cases[] = {
+        {{kWidth / 2, kHeight / 2}, 1}, {{200, 180}, 2}, {{440, 330}, 3}, {{220, 320}, -2}, {{420, 160}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.cursor.x << ", " << c.cursor.y << ", " << c.notches);
+        home();
+        cursor = c.cursor;
+        editor->pointer.lastCursor = cursor;
+        drawFrame(*editor);
+        const Vec3 ground = pickedGround();
+        const float distance = editor->camera.distance;
+        editor->pointer.wheelNotches = c.notches;
+        drawFrame(*editor);
+        EXPECT_EQ(editor->camera.distance > distance, c.notches > 0);
+        const auto [x, y] = onScreen(ground);
+        EXPECT_NEAR(x, cursor.x, 1.0);
+        EXPECT_NEAR(y, cursor.y, 1.0);
+    }
+}
+
+// A jump past the landscape's edge, where nothing is picked, still takes the grabbed ground along.
+TEST_F(FrameDriverGl, DragPanningFollowsTheCursorOffTheLandscape)
 {
     startCentred();
-    editor->camera.panAnchor = {1.0f, 2.0f, 3.0f};
-    editor->tools.tool = Tool::Paint;
     drawFrame(*editor);
-    EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 1.0f);
-    editor->tools.tool = Tool::RaiseLower;
+    const Vec3 ground = pickedGround();
+    editor->pointer.ctrl = true;
+    editor->pointer.rightButton = true;
     drawFrame(*editor);
-    EXPECT_FLOAT_EQ(editor->camera.panAnchor.x, 0.0f);
-    EXPECT_FLOAT_EQ(editor->camera.panAnchor.z, 0.0f);
+    // One quick move to where the landscape was not: that frame's pick finds nothing.
+    cursor = {5, 5};
+    drawFrame(*editor);
+    EXPECT_EQ(editor->pick.hitCount, 0) << "the move should leave the landscape as it was drawn";
+    const auto [x, y] = onScreen(ground);
+    EXPECT_NEAR(x, cursor.x, 1.0);
+    EXPECT_NEAR(y, cursor.y, 1.0);
 }
 
 TEST_F(FrameDriverGl, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDrawn)

@@ -36,8 +36,8 @@ protected:
         Vec3 low, high;
         EXPECT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
         const OverviewFrame frame = overviewFrame(low, high, kWidth, kHeight, 0, 8);
-        const float px = (x - frame.centreX) / frame.halfWidth * 0.5f * kWidth + 0.5f * kWidth;
-        const float py = (z - frame.centreZ) / frame.halfHeight * 0.5f * kHeight + 0.5f * kHeight;
+        const float px = (frame.centreX - x) / frame.halfWidth * 0.5f * kWidth + 0.5f * kWidth;
+        const float py = (frame.centreZ - z) / frame.halfHeight * 0.5f * kHeight + 0.5f * kHeight;
         return {int(std::lround(px)), int(std::lround(py))};
     }
     // The middle of block `block`'s box.
@@ -112,6 +112,99 @@ TEST_F(ViewAndPickGl, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCam
     EXPECT_EQ(editor->camera.pitch, before.pitch);
     EXPECT_EQ(editor->camera.panX, before.panX);
     EXPECT_EQ(editor->camera.panZ, before.panZ);
+}
+
+// The overview lays the map out as its heightmap image does: map column 0 and row 0 (the
+// image's top left) at the top left, columns to the right and rows downward, and the cursor
+// readout names the square under the cursor. An L of three squares leaves the bottom right empty.
+TEST_F(ViewAndPickGl, TheOverviewLaysTheMapOutAsItsHeightmapImage)
+{
+    startOn(fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}}, 2, 1));
+    editor->overview = true;
+    const std::vector<unsigned char> frame = drawnFrame();
+    int left = kWidth, right = -1, bottom = kHeight, top = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!isSky(&frame[(std::size_t(y) * kWidth + std::size_t(x)) * 4])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+    ASSERT_GT(right - left, kWidth / 2);
+    const struct {
+        const char* name;
+        int quarterX, quarterY;  // 1 or 3 quarters across from the left, down from the top
+        bool ground;
+        int column, row;
+    } cases[] = {
+        {"top left", 1, 1, true, 0, 0},
+        {"top right", 3, 1, true, 1, 0},
+        {"bottom left", 1, 3, true, 0, 1},
+        {"bottom right", 3, 3, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int x = left + (right - left) * c.quarterX / 4;
+        const int glY = top - (top - bottom) * c.quarterY / 4;  // GL rows count from the bottom
+        EXPECT_EQ(!isSky(&frame[(std::size_t(glY) * kWidth + std::size_t(x)) * 4]), c.ground);
+        cursor = {x, kHeight - 1 - glY};
+        drawFrame(*editor);
+        const GroundPoint ground = statusInput(*editor).ground;
+        EXPECT_EQ(ground.onLandscape, c.ground);
+        if (c.ground) {
+            EXPECT_EQ(ground.blockColumn, c.column);
+            EXPECT_EQ(ground.blockRow, c.row);
+        }
+    }
+}
+
+// The open menu dims the overview evenly: ground and sky below the carousel alike keep the
+// same share of their brightness.
+TEST_F(ViewAndPickGl, TheMenuDimsTheOverviewEvenly)
+{
+    startOn(hills(4));
+    editor->overview = true;
+    const std::vector<unsigned char> shown = drawnFrame();
+    editor->menu.level = MenuLevel::Top;
+    const std::vector<unsigned char> dimmed = drawnFrame();
+    int ground = 0;
+    // The rows below the carousel (GL rows count from the bottom).
+    for (int y = 10; y < kHeight / 5; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t p = (std::size_t(y) * kWidth + std::size_t(x)) * 4;
+            const int before = shown[p] + shown[p + 1] + shown[p + 2];
+            const int after = dimmed[p] + dimmed[p + 1] + dimmed[p + 2];
+            if (before < 100)
+                continue;
+            ground += !isSky(&shown[p]);
+            ASSERT_NEAR(double(after) / before, 0.2, 0.06) << "at " << x << ", " << y << (isSky(&shown[p]) ? " (sky)" : "");
+        }
+    EXPECT_GT(ground, 1000) << "the rows should show ground";
+}
+
+// O changes what lies under a cursor that does not move: the readout of the first frame after
+// it names the ground the overview shows there, and O again gives the camera's back.
+TEST_F(ViewAndPickGl, TheCursorReadoutFollowsOAtOnce)
+{
+    startOn(hills(4));
+    Vec3 low, high;
+    ASSERT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
+    frameBox(editor->camera, low, high, GlWindow::kVerticalFov, float(kWidth) / float(kHeight));
+    cursor = {260, 200};
+    drawFrame(*editor);
+    const GroundPoint camera = statusInput(*editor).ground;
+    ASSERT_TRUE(camera.onLandscape);
+    editor->overview = true;  // what O does
+    drawFrame(*editor);
+    const GroundPoint overview = statusInput(*editor).ground;
+    ASSERT_TRUE(overview.onLandscape);
+    EXPECT_FALSE(overview == camera);
+    drawFrame(*editor);
+    EXPECT_EQ(statusInput(*editor).ground, overview) << "the frame after O already had it";
+    editor->overview = false;
+    drawFrame(*editor);
+    EXPECT_EQ(statusInput(*editor).ground, camera);
 }
 
 TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)

@@ -3,6 +3,7 @@
 #include "app/EditorFixture.h"
 
 #include "landscape/Png.h"
+#include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,25 @@ TEST_F(RenderCommandGl, TopViewShowsEveryBlockOfASmallLandscape)
         }
     const std::size_t corner = 0;
     EXPECT_EQ(image.samples[corner + 2], 153) << "the corner shows the clear colour";
+}
+
+// The top view is laid out as the map's heightmap image: an L of the map squares (0, 0),
+// (1, 0) and (0, 1) shows at the image's top left, top right and bottom left, and nothing at
+// its bottom right.
+TEST_F(RenderCommandGl, TopViewHasTheHeightmapImagesTopLeftAtItsTopLeft)
+{
+    ASSERT_TRUE(writeFileBytes(dir.file("l.lnd"), fixtureLandscape({{0, 0, 100}, {1, 0, 100}, {0, 1, 100}}).bytes()));
+    const PngImage image = render(dir.file("l.lnd"), "--view top --size 200x200");
+    ASSERT_EQ(image.width, 200);
+    const struct {
+        int x, y;
+        bool ground;
+    } cases[] = {{55, 55, true}, {145, 55, true}, {55, 145, true}, {145, 145, false}};
+    for (const auto& c : cases) {
+        const std::size_t p = (std::size_t(c.y) * 200 + std::size_t(c.x)) * 3;
+        const bool clear = image.samples[p] == 0 && image.samples[p + 1] == 76 && image.samples[p + 2] == 153;
+        EXPECT_EQ(!clear, c.ground) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(RenderCommandGl, FindsTheDataFilesInTheSettingsFolderAlone)

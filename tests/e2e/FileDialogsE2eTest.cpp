@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,4 +33,37 @@ TEST(FileDialogsE2e, SaveAsAfterARelativeOpenOffersTheFilesOwnFolder)
     const std::string folder = std::filesystem::canonical(session.dir.path()).string();
     EXPECT_NE(std::find(given.begin(), given.end(), "--filename=" + folder + "/maps/sample.lnd"), given.end())
         << shown;
+}
+
+// Before any rules file was chosen, the rules dialog opens in the landscape's folder (not in
+// the chooser's "Recent"); once one was, it opens at that file.
+TEST(FileDialogsE2e, TheRulesDialogOpensInTheLandscapesFolderThenAtTheLastRulesFile)
+{
+    e2e::SampleSession session;
+    ASSERT_NO_FATAL_FAILURE(session.prepare());
+    std::filesystem::create_directory(session.dir.file("maps"));
+    std::filesystem::create_directory(session.dir.file("rules"));
+    std::filesystem::rename(session.dir.file("sample.lnd"), session.dir.file("maps/sample.lnd"));
+    const std::string folder = std::filesystem::canonical(session.dir.path()).string();
+    const std::string rules = folder + "/rules/grass.txt";
+    {
+        std::ofstream out(rules);
+        out << "0 height 0 2048\n";
+    }
+    auto& editor = session.editor;
+    editor.answerChooser({rules});
+    std::string error;
+    ASSERT_TRUE(editor.startNaming("maps/sample.lnd", error)) << error;
+
+    for (const std::string& expected : {folder + "/maps/", rules}) {
+        const int asked = editor.chooserQuestions();
+        editor.key("ctrl+r");
+        ASSERT_TRUE(editor.waitFrames(e2e::kInputFrames)) << "the editor stopped: " << editor.log();
+        ASSERT_EQ(editor.chooserQuestions(), asked + 1) << "Ctrl+R did not open the rules dialog: " << editor.log();
+        const std::vector<std::string> given = editor.chooserArguments(asked + 1);
+        std::string shown;
+        for (const std::string& argument : given)
+            shown += argument + "\n";
+        EXPECT_NE(std::find(given.begin(), given.end(), "--filename=" + expected), given.end()) << shown;
+    }
 }

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
-// On uneven ground, for both diagonals and both halves of a square, the hit point's plan
-// position is the barycentric point of the triangle and its height that of the reference
-// corner (first for one diagonal, second for the other).
-TEST(DragHitPointTest, PlanPositionOfTheHitAndReferenceHeight)
+// On uneven ground, for both diagonals and both halves of a square, the hit point is the
+// barycentric point of the triangle, height included.
+TEST(GroundHitPointTest, BarycentricPointOfTheTriangle)
 {
     LandscapeBuilder builder = toolsLandscape({{0, 0, 0}});
     for (int k = 0; k < kCellsPerBlock; ++k)
@@ -28,69 +25,44 @@ TEST(DragHitPointTest, PlanPositionOfTheHitAndReferenceHeight)
         const Vec3& v0 = g.vertexPositions[0][tri.first];
         const Vec3& v1 = g.vertexPositions[0][tri.second];
         const Vec3& v2 = g.vertexPositions[0][tri.third];
-        const Vec3& reference = tri.diagonalFlag == 0 ? v0 : v1;
         for (const auto& w : weights) {
             SCOPED_TRACE(testing::Message() << "triangle " << t << ", u " << w[0] << ", v " << w[1]);
             const float u = w[0];
             const float v = w[1];
-            const Vec3 h = dragHitPoint(g, 0, t, u, v);
+            const Vec3 h = groundHitPoint(g, 0, t, u, v);
             EXPECT_NEAR(h.x, (1 - u - v) * v0.x + u * v1.x + v * v2.x, 1e-3f);
+            EXPECT_NEAR(h.y, (1 - u - v) * v0.y + u * v1.y + v * v2.y, 1e-3f);
             EXPECT_NEAR(h.z, (1 - u - v) * v0.z + u * v1.z + v * v2.z, 1e-3f);
-            EXPECT_EQ(h.y, reference.y);
         }
     }
 }
 
-TEST(PanTowardsTest, StepsAndRegrab)
+// The pan moves the grabbed point to where the ray meets the grabbed point's level; a ray
+// that never gets there in front of the eye leaves the pan alone.
+TEST(PanToHoldTest, GrabbedPointGoesOntoTheRay)
 {
+    const Vec3 grabbed{100, 50, 200};
     struct {
         const char* name;
-        Vec3 hit, anchor;
+        Ray ray;
+        bool held;
         float panX, panZ;  // expected change
-        bool regrab;
     } cases[] = {
-        {"beyond 17 units: 25", {30, 0, 0}, {0, 0, 0}, 25, 0, false},
-        {"beyond 1 unit: 2", {0, 0, -10}, {0, 0, 0}, 0, -2, false},
-        {"exactly 17 units: 2", {17, 0, 0}, {0, 0, 0}, 2, 0, false},
-        {"within 1 unit: none", {0.5f, 0, 0.5f}, {0, 0, 0}, 0, 0, false},
-        {"exactly 1 unit: none", {5, 0, 1}, {5, 0, 0}, 0, 0, false},
-        {"on the anchor: none", {7, 3, 7}, {7, 3, 7}, 0, 0, false},
-        {"exactly 100 units: no re-grab", {0, 0, 100}, {0, 0, 0}, 0, 25, false},
-        {"beyond 100 units: re-grab after the step", {-150, 0, 0}, {0, 0, 0}, -25, 0, true},
-        {"on a slope the horizontal step is shorter", {30, 40, 0}, {0, 0, 0}, 15, 0, false},
-        {"from an anchor away from the origin", {1000, 0, 1000}, {1000, 0, 1020}, 0, -25, false},
+        {"straight down onto the grabbed point", {{100, 500, 200}, {0, -1, 0}}, true, 0, 0},
+        {"straight down beside it", {{130, 500, 160}, {0, -2, 0}}, true, 30, -40},
+        {"slanting: met at the grabbed level, not at zero", {{0, 150, 0}, {1, -1, 1}}, true, 0, -100},
+        {"from below, looking up", {{100, -50, 200}, {0, 1, 0}}, true, 0, 0},
+        {"level ray: never meets", {{0, 150, 0}, {1, 0, 0}}, false, 0, 0},
+        {"above the horizon: met behind the eye", {{0, 150, 0}, {1, 0.5f, 0}}, false, 0, 0},
+        {"so flat the pan is not finite", {{0, 150, 0}, {3e38f, -1e-30f, 0}}, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Vec3 anchor = c.anchor;
         float panX = 4600;
         float panZ = 4400;
-        panTowards(c.hit, anchor, panX, panZ);
+        EXPECT_EQ(panToHold(grabbed, c.ray, panX, panZ), c.held);
         EXPECT_NEAR(panX - 4600, c.panX, 1e-3f);
         EXPECT_NEAR(panZ - 4400, c.panZ, 1e-3f);
-        const Vec3 expectedAnchor = c.regrab ? c.hit : c.anchor;
-        EXPECT_EQ(anchor.x, expectedAnchor.x);
-        EXPECT_EQ(anchor.y, expectedAnchor.y);
-        EXPECT_EQ(anchor.z, expectedAnchor.z);
-    }
-}
-
-// With the cursor held still, the world point under it moves against the pan. The first
-// frame grabs and steps 25 toward the point, the second steps back, then the view rests.
-TEST(PanTowardsTest, StillCursorStepsOnceAndBack)
-{
-    const Vec3 ground{-3000, 10, -2000};  // under the cursor at zero pan
-    Vec3 anchor{};
-    float panX = 0;
-    float panZ = 0;
-    const float length = std::sqrt(3000.0f * 3000.0f + 10.0f * 10.0f + 2000.0f * 2000.0f);
-    const float expectedX[] = {-25 * 3000 / length, 0, 0, 0};
-    const float expectedZ[] = {-25 * 2000 / length, 0, 0, 0};
-    for (int frame = 0; frame < 4; ++frame) {
-        const Vec3 hit{ground.x - panX, ground.y, ground.z - panZ};
-        panTowards(hit, anchor, panX, panZ);
-        EXPECT_NEAR(panX, expectedX[frame], 1e-3f) << "frame " << frame;
-        EXPECT_NEAR(panZ, expectedZ[frame], 1e-3f) << "frame " << frame;
     }
 }
 
