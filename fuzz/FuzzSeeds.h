@@ -18,6 +18,8 @@ struct Seed {
 std::vector<Seed> landscapeSeeds();
 std::vector<Seed> brushSeeds();
 std::vector<Seed> resourceSeeds();
+std::vector<Seed> rulesSeeds();     // each led by the options byte rulesInput reads
+std::vector<Seed> settingsSeeds();
 
 // The landscapes the heightmap targets import into. The small one: squares on the image's
 // corners and edges, two that share a seam, one block record shown at three squares apart
