@@ -180,7 +180,14 @@ Seed textSeed(const std::string& name, uint8_t options, const std::string& text)
 
 std::vector<Seed> rulesSeeds()
 {
+    // More rules than go over the plain list: the rest meet the samples left in a tree.
+    std::string tree;
+    for (int r = 0; r < 40; ++r)
+        tree += std::to_string(r % 5) + " height " + std::to_string(50 * r) + " " + std::to_string(50 * r + 60) +
+                " slope " + std::to_string(r % 45) + " " + std::to_string(45 + r % 45) + "\n";
+    tree += "3 slope 0 0\n1 slope 90 90\n2\n";
     return {
+        textSeed("tree", 5, tree),
         textSeed("every-cell", 5, "2\n"),
         textSeed("clauses", 5, "# rock on steep faces\n3 slope 35 90\n0 height 0 40\n1 slope 0 15 height 10 2048\n2\n"),
         textSeed("split", 0x85, "1 slope 0 10\n2 height 0 900\n"),

@@ -365,9 +365,11 @@ double gradientBound(double degrees, bool least)
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     if (degrees < 0.0)
         return least ? -kInfinity : -1.0;
-    if (degrees >= 90.0)
-        return least ? 0.0 : kInfinity;
-    const double t = std::tan(degrees * (3.14159265358979323846 / 180.0));
+    if (degrees >= 90.0 && !least)
+        return kInfinity;
+    // No finite squared gradient reaches 90 degrees; a bound of 90 or more lets through only
+    // gradients beyond that of a hair below 90.
+    const double t = std::tan(std::min(degrees, 89.9999999) * (3.14159265358979323846 / 180.0));
     return least ? t * t * (1.0 - kWider) : t * t * (1.0 + kWider);
 }
 
@@ -376,9 +378,13 @@ double gradientBound(double degrees, bool least)
 std::vector<int8_t> RuleMatcher::materialsOf(const HeightGrid& grid) const
 {
     // Rule by rule over the samples still without a material, which gives each sample the
-    // material of the first rule it meets, as materialAt does.
+    // material of the first rule it meets, as materialAt does. The first rules go over a list
+    // of those samples that shrinks as they are taken; a long list of rules goes on with the
+    // samples left in a tree, where a rule visits only the samples its bounds can reach.
+    constexpr std::size_t kRulesBeforeTree = 32;
     const bool slopes = std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& r) { return r.limitsSlope; });
     std::vector<RuledSample> samples;
+    samples.reserve(grid.heights.size());
     for (int z = grid.top; z < grid.top + grid.depth; ++z)
         for (int x = grid.left; x < grid.left + grid.width; ++x) {
             const std::size_t p = std::size_t(z - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left);
@@ -386,9 +392,14 @@ std::vector<int8_t> RuleMatcher::materialsOf(const HeightGrid& grid) const
                 samples.push_back({double(grid.heights[p]), slopes ? sampleGradientSquared(grid, x, z) : 0.0, p});
         }
     std::vector<int8_t> materials(grid.heights.size(), -1);
-    SampleTree tree(std::move(samples));
+    const auto meets = [this](std::size_t r, const RuledSample& sample) {
+        const Compiled& rule = compiled_[r];
+        return sample.height >= rule.lowestHeight && sample.height <= rule.highestHeight &&
+               (!rule.limitsSlope || slopes_[r].within(sample.gradient));
+    };
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    for (std::size_t r = 0; r < compiled_.size() && !tree.empty(); ++r) {
+    // The bounds of rule r; the squared gradients a little wider than the exact judgement.
+    const auto boxOf = [&](std::size_t r) {
         const Compiled& rule = compiled_[r];
         const GroundCondition& condition = conditions_[r];
         RuleBox box{rule.lowestHeight, rule.highestHeight, -kInfinity, kInfinity};
@@ -398,14 +409,34 @@ std::vector<int8_t> RuleMatcher::materialsOf(const HeightGrid& grid) const
             if (condition.greatestSlope)
                 box.greatestGradient = gradientBound(*condition.greatestSlope, false);
         }
-        const SlopeBounds& slope = slopes_[r];
-        tree.take(
-            box,
-            [&](const RuledSample& sample) {
-                return sample.height >= rule.lowestHeight && sample.height <= rule.highestHeight &&
-                       (!rule.limitsSlope || slope.within(sample.gradient));
-            },
-            int8_t(rule.material), materials.data());
+        return box;
+    };
+    std::size_t r = 0;
+    for (; r < compiled_.size() && r < kRulesBeforeTree && !samples.empty(); ++r) {
+        // Plain locals: the byte stores below could alias anything reached through members.
+        const RuleBox box = boxOf(r);
+        const bool limitsSlope = compiled_[r].limitsSlope;
+        const int8_t material = int8_t(compiled_[r].material);
+        const SlopeBounds slope = slopes_[r];
+        int8_t* out = materials.data();
+        RuledSample* kept = samples.data();
+        for (const RuledSample& sample : samples) {
+            if (sample.height >= box.lowestHeight && sample.height <= box.highestHeight &&
+                (!limitsSlope || (sample.gradient >= box.leastGradient && sample.gradient <= box.greatestGradient &&
+                                  slope.within(sample.gradient))))
+                out[sample.index] = material;
+            else
+                *kept++ = sample;
+        }
+        samples.resize(std::size_t(kept - samples.data()));
     }
+    if (r == compiled_.size() || samples.empty())
+        return materials;
+
+    SampleTree tree(std::move(samples));
+    for (; r < compiled_.size() && !tree.empty(); ++r)
+        tree.take(
+            boxOf(r), [&](const RuledSample& sample) { return meets(r, sample); }, int8_t(compiled_[r].material),
+            materials.data());
     return materials;
 }

@@ -144,12 +144,13 @@ TEST(MaterialRules, AHundredThousandRulesOnAFullMapAgreeWithTheFirstMatch)
     struct Case {
         const char* what;
         std::string first;   // one rule, then...
-        std::string repeated;  // ...this one 100,000 times, then...
+        std::vector<std::string> repeated;  // ...these in turn, 100,000 rules in all, then...
         std::string last;
     };
-    for (const Case& c : {Case{"the first meets every sample", "1\n", "2 slope 10 20\n", ""},
-                          Case{"none meets any sample", "", "2 slope 89.99 90 height 2000 2048\n", "3\n"},
-                          Case{"each meets a few", "", "", ""}}) {
+    for (const Case& c : {Case{"the first meets every sample", "1\n", {"2 slope 10 20\n"}, ""},
+                          Case{"none meets any sample", "", {"2 slope 89.99 90 height 2000 2048\n", "2 slope 90 90\n"},
+                               "3\n"},
+                          Case{"each meets a few", "", {}, ""}}) {
         SCOPED_TRACE(c.what);
         std::string text = c.first;
         if (c.repeated.empty()) {
@@ -157,8 +158,8 @@ TEST(MaterialRules, AHundredThousandRulesOnAFullMapAgreeWithTheFirstMatch)
                 text += std::to_string(r % 4) + " height " + std::to_string(r % 2049) + " " +
                         std::to_string(r % 2049) + " slope " + std::to_string(r % 89) + " 90\n";
         } else {
-            for (int r = 0; r < 100000; ++r)
-                text += c.repeated;
+            for (std::size_t r = 0; r < 100000; ++r)
+                text += c.repeated[r % c.repeated.size()];
         }
         text += c.last;
         const MaterialRules rules = parsed(text, 4);
@@ -244,14 +245,23 @@ uint16_t referenceWord(const Reference& reference, const MaterialRules& rules, i
     return material < 0 ? word : uint16_t((word & 0xFFF0) | material);
 }
 
-const char* const kRuleSets[][2] = {
-    {"heights", "0 height 0 60\n4 height 700 2048\n"},
-    {"slopes", "3 slope 30 90\n6 slope 0 4.5\n"},
-    {"both", "2 height 100 400 slope 10 30\n"},
-    {"neither", "5\n"},
-    {"flat and sheer", "3 slope 0 0\n1 slope 90 90\n"},
-    {"all four", "3 slope 35 90\n0 height 0 40\n2 height 300 600 slope 0 15\n1\n"},
-};
+// More than the first few rules go over the samples left in a tree; the last set reaches it
+// with rules at the edges of the slopes.
+const std::vector<std::pair<std::string, std::string>> kRuleSets = [] {
+    std::string many;
+    for (int r = 0; r < 40; ++r)
+        many += "6 height 2047 2048 slope 80 90\n";
+    many += "3 slope 0 0\n1 slope 90 90\n4 slope 30 31\n2 height 100 101\n0 height 0 0\n5\n";
+    return std::vector<std::pair<std::string, std::string>>{
+        {"heights", "0 height 0 60\n4 height 700 2048\n"},
+        {"slopes", "3 slope 30 90\n6 slope 0 4.5\n"},
+        {"both", "2 height 100 400 slope 10 30\n"},
+        {"neither", "5\n"},
+        {"flat and sheer", "3 slope 0 0\n1 slope 90 90\n"},
+        {"all four", "3 slope 35 90\n0 height 0 40\n2 height 300 600 slope 0 15\n1\n"},
+        {"many", many},
+    };
+}();
 
 TEST(MaterialRules, EveryCellOfTheSamplesAgreesWithTheReference)
 {
