@@ -4,7 +4,9 @@
 # into the smallest set of inputs that reaches the same coverage, and that set replaces the
 # kept one, each input a gzip file named by its SHA-1. scripts/fuzz.sh starts from it, and the
 # reliability tests replay it. Run scripts/fuzz.sh (or a longer run) first; one target at a
-# time runs, at low priority.
+# time runs, at low priority. Inputs that stay larger than KEPT_LIMIT bytes compressed
+# (default 32768) are not kept, so that the repository holds small files only: landscapes
+# whose source images are noise do not compress, and the build's own corpus keeps them.
 #
 #   scripts/fuzz-corpus.sh [TARGET...]   (default: every target)
 set -euo pipefail
@@ -15,6 +17,7 @@ targets=("$@")
                                      rules settings)
 build=build-fuzz
 seeds=$build/fuzz-seeds
+limit=${KEPT_LIMIT:-32768}
 [ -d "$seeds" ] || { echo "run scripts/fuzz.sh first: $seeds is missing" >&2; exit 1; }
 
 for target in "${targets[@]}"; do
@@ -28,9 +31,17 @@ for target in "${targets[@]}"; do
         "$build/fuzz-corpus/$target" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-merge-$target.log"
     rm -rf "fuzz/corpus/$target"
     mkdir -p "fuzz/corpus/$target"
+    touch "fuzz/corpus/$target/.gitkeep"
+    large=0
     for input in "$merged"/*; do
         [ -e "$input" ] || continue
-        gzip -9nc "$input" >"fuzz/corpus/$target/$(sha1sum "$input" | cut -c1-40).gz"
+        kept="fuzz/corpus/$target/$(sha1sum "$input" | cut -c1-40).gz"
+        gzip -9nc "$input" >"$kept"
+        if [ "$(stat -c %s "$kept")" -gt "$limit" ]; then
+            rm "$kept"
+            large=$((large + 1))
+        fi
     done
-    echo "$target: $(ls "fuzz/corpus/$target" | wc -l) inputs, $(du -sk "fuzz/corpus/$target" | cut -f1) kB kept"
+    echo "$target: $(ls "fuzz/corpus/$target" | wc -l) of $(ls "$merged" | wc -l) merged inputs kept" \
+        "($large larger than $limit bytes compressed), $(du -sk "fuzz/corpus/$target" | cut -f1) kB"
 done

@@ -65,9 +65,13 @@ std::vector<std::filesystem::path> inputsIn(const std::filesystem::path& dir)
     return inputs;
 }
 
-// False when the file cannot be read or is no whole gzip stream.
+// False when the file cannot be read or is no whole gzip stream (zlib would pass other data
+// through as it is).
 bool gunzip(const std::string& path, std::vector<uint8_t>& bytes)
 {
+    bytes = readFileBytes(path);
+    if (bytes.size() < 2 || bytes[0] != 0x1f || bytes[1] != 0x8b)
+        return false;
     bytes.clear();
     gzFile in = gzopen(path.c_str(), "rb");
     if (!in)
