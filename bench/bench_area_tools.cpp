@@ -2,8 +2,9 @@
 // the work on release of a ramp nine blocks long at the largest brush radius over sample.lnd
 // (heights, low-height bits, seams, boxes, normals, and the edit history's copies), drawing
 // aside. Material rules: ten rules over the whole of large.lnd (1,024 squares), read, applied
-// and written as a command would, against reading and writing the same file. The figures
-// and ratios follow the table.
+// and written as a command would, against reading and writing the same file; and rules files
+// of 1 MiB, the most a rules file may hold, read and applied to large.lnd. The figures and
+// ratios follow the table.
 #include "BenchReport.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeFile.h"
@@ -57,6 +58,15 @@ struct Fixture {
         }
         directory = pattern;
         std::ofstream(file("rules.txt")) << kRules;
+        // 1 MiB of rules: ones that meet no sample, or narrow height bands that each meet a few.
+        std::string none, bands;
+        for (int r = 0; none.size() < (std::size_t(1) << 20) - 64; ++r)
+            none += "1 slope 90 90\n";
+        for (int r = 0; bands.size() < (std::size_t(1) << 20) - 64; ++r)
+            bands += std::to_string(r % 7) + " height " + std::to_string(r % 2049) + " " + std::to_string(r % 2049) +
+                     "\n";
+        std::ofstream(file("none.txt")) << none << "2\n";
+        std::ofstream(file("bands.txt")) << bands << "2\n";
     }
 
     ~Fixture()
@@ -142,6 +152,32 @@ void BM_PaintRules(benchmark::State& state)
     state.counters["cells changed"] = cells;
 }
 
+// A rules file of 1 MiB read and applied (not written): 0, rules that meet nothing; 1, narrow
+// height bands.
+void BM_MegabyteOfRules(benchmark::State& state)
+{
+    const std::string rulesFile = fixture->file(state.range(0) == 0 ? "none.txt" : "bands.txt");
+    std::string error;
+    LandscapeFile file;
+    if (!file.load(kLandscape, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t count = 0;
+    for (auto _ : state) {
+        MaterialRules rules;
+        std::vector<uint8_t> image;
+        if (!readMaterialRules(rulesFile, file.header->materialCount, rules, error) ||
+            !paintRulesImage(file, rules, true, kLandscape, image, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        count = rules.rules.size();
+    }
+    state.counters["rules"] = double(count);
+    state.SetLabel(state.range(0) == 0 ? "rules that meet nothing" : "narrow height bands");
+}
+
 // Reading the landscape and writing it again, as a command that changes nothing would.
 void BM_ReadAndWrite(benchmark::State& state)
 {
@@ -159,6 +195,7 @@ void BM_ReadAndWrite(benchmark::State& state)
 BENCHMARK(BM_RampOnRelease)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MegabyteOfRules)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printRatios(const RatioReporter& times)
 {
@@ -173,6 +210,11 @@ void printRatios(const RatioReporter& times)
         std::printf("  %-28s %8.2f ms, reading and writing %.2f ms: %.2f x (goal 3), large.lnd\n",
                     "ten material rules",
                     rules * 1e3, plain * 1e3, rules / plain);
+    const char* kinds[] = {"meeting nothing", "narrow bands"};
+    for (int kind = 0; kind < 2; ++kind)
+        if (const double many = times.seconds("BM_MegabyteOfRules/" + std::to_string(kind) + "/real_time"); many > 0.0)
+            std::printf("  %-28s %8.2f ms (goal below 1000), large.lnd\n",
+                        (std::string("1 MiB of rules, ") + kinds[kind]).c_str(), many * 1e3);
 }
 
 }  // namespace

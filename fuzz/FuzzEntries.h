@@ -61,4 +61,16 @@ std::string heightmapRawInput(const uint8_t* data, std::size_t size);
 // linked editing was used. No GL.
 std::string editsInput(const uint8_t* data, std::size_t size);
 
+// A material rules file, led by an options byte (its value modulo 17 is the number of
+// materials the rules may name; bit 7 allows splitting records): parsed, a refusal naming the
+// file with nothing raw in the message and the rules untouched; accepted rules hold only
+// values in range, give every sample of a small landscape the material the plain
+// first-match rule gives, and paint a copy of it that loads with exactly those materials.
+std::string rulesInput(const uint8_t* data, std::size_t size);
+
+// A settings.ini text: parsed over settings it may leave alone, a refusal naming the line and
+// changing nothing; accepted settings written back and parsed again are the same settings,
+// and written again the same text.
+std::string settingsInput(const uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

@@ -1,5 +1,6 @@
 // tellurix-fuzz-seeds DIR: writes the seed inputs into DIR/landscape, DIR/brush,
-// DIR/resource, DIR/edits, DIR/heightmap_png and DIR/heightmap_raw, one file per seed.
+// DIR/resource, DIR/edits, DIR/heightmap_png, DIR/heightmap_raw, DIR/rules and DIR/settings,
+// one file per seed.
 #include "FuzzSeeds.h"
 
 #include <cerrno>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
                     writeSeeds(dir + "/resource", fuzz::resourceSeeds()) &&
                     writeSeeds(dir + "/edits", fuzz::editSeeds()) &&
                     writeSeeds(dir + "/heightmap_png", fuzz::heightmapPngSeeds()) &&
-                    writeSeeds(dir + "/heightmap_raw", fuzz::heightmapRawSeeds());
+                    writeSeeds(dir + "/heightmap_raw", fuzz::heightmapRawSeeds()) &&
+                    writeSeeds(dir + "/rules", fuzz::rulesSeeds()) && writeSeeds(dir + "/settings", fuzz::settingsSeeds());
     return ok ? 0 : 1;
 }

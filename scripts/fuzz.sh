@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each one for a bounded time,
 # as many at a time as there are cores, on the seeds made by tellurix-fuzz-seeds and tellurix-sample, the
-# saved regression inputs and the corpus kept from earlier runs. Fails when a target finds a
+# saved regression inputs, the corpus kept in the repository (fuzz/corpus/, refreshed by
+# scripts/fuzz-corpus.sh) and the corpus this build's earlier runs grew. Fails when a target finds a
 # crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
 # fuzz/regressions/TARGET/.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-#   (default 20 seconds; landscape textures brush resource recovery edits heightmap_png heightmap_raw)
+#   (default 20 seconds; landscape textures brush resource recovery edits heightmap_png
+#   heightmap_raw rules settings)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery edits heightmap_png heightmap_raw)
+[ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery edits heightmap_png heightmap_raw
+                                     rules settings)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -32,7 +35,7 @@ cmake --build "$build" --parallel "$(nproc)" \
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery" \
-    "$seeds/edits" "$seeds/heightmap_png" "$seeds/heightmap_raw"
+    "$seeds/edits" "$seeds/heightmap_png" "$seeds/heightmap_raw" "$seeds/rules" "$seeds/settings"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from
@@ -42,6 +45,16 @@ cp "$seeds/landscape/"* "$seeds/recovery/"
 cp "$seeds/sample/tiny.lnd" "$seeds/textures/"
 cp "$seeds/sample/Brushes.txt" "$seeds/brush/"
 cp "$seeds/sample/Tellurix.dat" "$seeds/resource/"
+# The kept corpus of each target, inflated, so that a run goes on from the depth earlier runs
+# reached instead of from the seeds.
+for target in "${targets[@]}"; do
+    mkdir -p "$seeds/kept/$target"
+    for kept in fuzz/corpus/"$target"/*.gz; do
+        [ -e "$kept" ] || continue
+        name=$(basename "$kept" .gz)
+        gzip -dc "$kept" >"$seeds/kept/$target/$name"
+    done
+done
 
 # The landscape target saves every accepted input; a memory file system keeps that cheap.
 scratch=${TMPDIR:-/tmp}
@@ -62,7 +75,7 @@ run_target() {
     # A whole raw heightmap (513 x 513 x 2 bytes) after the options byte, and a little more.
     if [ "$target" = heightmap_raw ]; then options+=(-max_len=526400); fi
     TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
-        "$corpus" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"
+        "$corpus" "$seeds/kept/$target" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"
 }
 
 echo "== ${#targets[@]} fuzz targets for ${seconds}s each, $(nproc) at a time"

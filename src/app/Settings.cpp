@@ -93,12 +93,13 @@ bool readFloat(const std::string& text, float low, float high, float& value)
     return true;
 }
 
-// A folder is remembered by its absolute path on one line.
+// A folder is remembered by its absolute path on one line. One with a carriage return in it
+// is not kept, as settingsText does not write it: it could not be read back as it was.
 bool readFolder(const std::string& text, std::string& folder)
 {
     if (!text.empty() && text[0] != '/')
         return false;
-    folder = text;
+    folder = text.find('\r') == std::string::npos ? text : std::string();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/CommandSupport.h"
 
 #include "landscape/LandscapeFile.h"
+#include "landscape/LandscapeProblems.h"
 #include "landscape/LandscapeSummary.h"
 #include "landscape/ShareGroups.h"
 
@@ -36,7 +37,19 @@ int run(const CommandArgs& args)
             code = kExitFailed;
             continue;
         }
-        std::printf("%s: ok\n", path.c_str());
+        const std::vector<LandscapeProblem> problems = landscapeProblems(file);
+        const bool sound = problems.empty() || !problems.front().error;  // errors come first
+        if (sound)
+            std::printf("%s: ok\n", path.c_str());
+        std::fflush(stdout);
+        for (const LandscapeProblem& problem : problems) {
+            if (problem.error)
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.text.c_str());
+            else
+                std::printf("%s: warning: %s\n", path.c_str(), problem.text.c_str());
+        }
+        if (!sound)
+            code = kExitFailed;
         const std::vector<SharedSeam> beside = seamsBesideSharedRecords(file);
         std::size_t next = 0;  // both lists run in the same order
         for (const SeamMismatch& seam : seamMismatches(file)) {
@@ -62,8 +75,13 @@ int run(const CommandArgs& args)
 extern const CommandInfo kCheckCommand = {
     "check", "FILE...", "check landscapes as the editor's load does",
     "Runs every check of the editor's load on each FILE and prints \"FILE: ok\", or the load's\n"
-    "own message naming what is wrong. Seams where neighbouring blocks give their shared edge\n"
-    "different heights are reported as warnings; where a block beside the seam names a record\n"
-    "that other squares name too (a change to that record reaches them all), the warning says\n"
-    "so. Exits with 0 when every file is sound and 1 otherwise.\n",
+    "own message naming what is wrong. A file that loads is an error too when its cells name a\n"
+    "material it does not have, when bands of the materials its cells use name a source image it\n"
+    "does not have, when it has no materials or no source images, or when a height is above\n"
+    "2048 (export-heights would write what import-heights refuses). Warnings: block records\n"
+    "beyond the 255 a map can name, bands naming a missing source image in materials no cell\n"
+    "uses, and seams where neighbouring blocks give their shared edge different heights; where\n"
+    "a block beside the seam names a record that other squares name too (a change to that\n"
+    "record reaches them all), the warning says so. Exits with 0 when every file is sound\n"
+    "(warnings allowed) and 1 otherwise.\n",
     {}, {}, 1, -1, run};

@@ -4,10 +4,13 @@
 
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
+#include "landscape/LandscapeFile.h"
+#include "landscape/LandscapeProblems.h"
 #include "landscape/SafeWrite.h"
 #include "render/StatusModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -35,18 +38,50 @@ bool sameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-int copyOutput(const CommandArgs& args, const std::string& input, const char* inputKind, std::string& out)
+bool endsWithLandscapeExtension(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return tail == ".lnd";
+}
+
+int landscapeOutputName(const CommandArgs& args, const std::string& out)
+{
+    if (out.empty())
+        return usageError(*args.command, "the output's name is empty");
+    if (args.has("--force"))
+        return kExitOk;
+    if (!endsWithLandscapeExtension(out))
+        return usageError(*args.command, out + ": a landscape's name ends in .lnd; give --force to write it anyway");
+    // Anything already there (a landscape, a link, a folder) stays unless the user says so.
+    struct stat existing {};
+    if (::lstat(out.c_str(), &existing) == 0)
+        return failure(out + ": the file exists; give --force to replace it");
+    return kExitOk;
+}
+
+int copyOutput(const CommandArgs& args, std::size_t outAt, const std::string& input, const char* inputKind,
+               std::string& out)
 {
     const std::string& path = args.positionals[0];
     const bool inPlace = args.has("--in-place");
-    if (args.positionals.size() < 3 && !inPlace)
+    if (args.positionals.size() <= outAt && !inPlace)
         return usageError(*args.command, "OUT is missing (or give --in-place to replace FILE)");
-    out = args.positionals.size() >= 3 ? args.positionals[2] : path;
-    if (sameFile(out, path) && !inPlace)
-        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
-                             "another name");
-    if (sameFile(out, input))
-        return failure(out + ": this is the " + inputKind + " being read; choose another name for the landscape");
+    out = args.positionals.size() > outAt ? args.positionals[outAt] : path;
+    if (out.empty())
+        return usageError(*args.command, "the output's name is empty");
+    if (sameFile(out, path)) {
+        if (!inPlace)
+            return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
+                                 "another name");
+    } else if (!input.empty() && sameFile(out, input)) {
+        return failure(out + ": this is the " + std::string(inputKind) +
+                       " being read; choose another name for the landscape");
+    } else if (const int refused = landscapeOutputName(args, out); refused != kExitOk) {
+        return refused;
+    }
     return kExitOk;
 }
 
@@ -101,9 +136,20 @@ bool readHeights(const std::string& path, const uint8_t* blockMap, const HeightV
         return false;
     if (!image.notice.empty())
         std::fprintf(stderr, "%s\n", image.notice.c_str());  // what the reader noticed, such as extra data
+    // Stretched, a value shows at map positions: a value beyond the heights is refused where
+    // it lies in the image.
+    if (stretch && values.kind == HeightValues::Kind::AsTheyAre && !imageWithinHeights(image, path, error))
+        return false;
     if (stretch)
         image = stretchOverBlocks(image, stretch->firstColumn, stretch->firstRow, stretch->columns, stretch->rows);
     return heightsFromImage(image, coveredPixels(blockMap), path, values, heights, error);
+}
+
+void warnAboutLandscape(const std::string& path, const LandscapeFile& file)
+{
+    std::fflush(stdout);
+    for (const LandscapeProblem& problem : landscapeProblems(file))
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), problem.text.c_str());
 }
 
 void reportWritten(const CommandArgs& args, const std::string& path, const std::string& what)

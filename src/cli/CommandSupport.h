@@ -55,12 +55,20 @@ bool parsePair(const std::string& text, const char* separators, long min, long m
 // True when both paths name the same existing file (or are the same text).
 bool sameFile(const std::string& a, const std::string& b);
 
+// Whether a landscape may be written to the new name `out` (not the landscape being read):
+// an empty name and, unless --force, a name not ending in .lnd are usage errors, and an
+// existing file (or link, or folder) at `out` is refused. kExitOk, or the exit code after
+// the message.
+int landscapeOutputName(const CommandArgs& args, const std::string& out);
+
 // Where a command that writes a changed copy of the landscape FILE (positional 0) writes it:
-// OUT (positional 2) or, with --in-place, FILE itself. Sets `out` and returns kExitOk, or
-// reports and returns the exit code when OUT is missing without --in-place, names FILE
-// without --in-place, or names the file `input` that the command reads besides (`inputKind`
-// says what that is, such as "heightmap").
-int copyOutput(const CommandArgs& args, const std::string& input, const char* inputKind, std::string& out);
+// OUT (positional `outAt`) or, with --in-place, FILE itself. Sets `out` and returns kExitOk,
+// or reports and returns the exit code when OUT is missing without --in-place, names FILE
+// without --in-place, names the file `input` that the command reads besides (`inputKind`
+// says what that is, such as "heightmap"; none when empty), or is refused by
+// landscapeOutputName.
+int copyOutput(const CommandArgs& args, std::size_t outAt, const std::string& input, const char* inputKind,
+               std::string& out);
 
 // Writes `bytes` to `path` through the safe write; false with `error` naming the file.
 bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
@@ -92,6 +100,11 @@ struct StretchArea {
 // extra data it ignored, goes to standard error.
 bool readHeights(const std::string& path, const uint8_t* blockMap, const HeightValues& values,
                  std::vector<uint16_t>& heights, std::string& error, const StretchArea* stretch = nullptr);
+
+// Says on standard error, as warnings naming the landscape `path`, what check would report
+// about the loaded `file` (see landscapeProblems), so that a command that goes on with such a
+// file does not leave its output's faults unexplained.
+void warnAboutLandscape(const std::string& path, const class LandscapeFile& file);
 
 // Unless --quiet was given, says on standard output what was written: "Wrote NAME (SIZE):
 // WHAT", the size read back from the file.

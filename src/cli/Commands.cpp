@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandSupport.h"
+#include "landscape/SafeWrite.h"
 
 #include <algorithm>
 
@@ -113,5 +114,7 @@ int runCommand(int argc, const char* const* argv)
         return usageError(*command, count == 0 ? "arguments are missing" : "an argument is missing");
     if (command->maxPositionals >= 0 && count > command->maxPositionals)
         return usageError(*command, "too many arguments");
+    // Ctrl+C or a SIGTERM during a write leaves no temporary file behind.
+    removeWritesInProgressOnSignals();
     return command->run(args);
 }

@@ -78,7 +78,6 @@ int run(const CommandArgs& args)
 {
     const CommandInfo& command = *args.command;
     const std::string& path = args.positionals[0];
-    const bool inPlace = args.has("--in-place");
     MapErosionSettings settings;
     settings.split = args.has("--split");
     long number = 0;
@@ -99,12 +98,9 @@ int run(const CommandArgs& args)
     }
     if (args.has("--seed") && !parseSeed(args.value("--seed"), settings.seed))
         return usageError(command, "--seed takes a whole number from 0 to 18446744073709551615");
-    if (args.positionals.size() < 2 && !inPlace)
-        return usageError(command, "OUT is missing (or give --in-place to replace FILE)");
-    const std::string out = args.positionals.size() == 2 ? args.positionals[1] : path;
-    if (sameFile(out, path) && !inPlace)
-        return failure(out + ": this is the landscape being read; give --in-place to replace it, or choose "
-                             "another name");
+    std::string out;
+    if (const int refused = copyOutput(args, 1, "", "", out); refused != kExitOk)
+        return refused;
 
     // Sized for the whole map's blocks: too large for the stack.
     const auto landscape = std::make_unique<Landscape>();
@@ -121,21 +117,25 @@ int run(const CommandArgs& args)
     if (!eroded || !writeLandscape(*landscape, out, error))
         return failure(error);
 
-    std::printf("%s: %lld droplets, largest change %d, material moved %lld, lost at the edges and to the sea %.0f",
-                out.c_str(), static_cast<long long>(summary.droplets), summary.largestChange,
-                static_cast<long long>(summary.materialMoved), summary.materialLost);
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "%lld droplets, largest change %d, material moved %lld, lost at the edges and to the sea %.0f",
+                  static_cast<long long>(summary.droplets), summary.largestChange,
+                  static_cast<long long>(summary.materialMoved), summary.materialLost);
+    std::string what = figures;
     if (summary.recordsAdded == 1)
-        std::printf(", 1 square given a record of its own");
+        what += ", 1 square given a record of its own";
     else if (summary.recordsAdded > 1)
-        std::printf(", %d squares given records of their own", summary.recordsAdded);
-    std::printf("\n");
+        what += ", " + std::to_string(summary.recordsAdded) + " squares given records of their own";
+    reportWritten(args, out, what);
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kErodeCommand = {
-    "erode", "FILE OUT [--iterations N] [--droplets N] [--talus DEGREES] [--seed S] [--split] [--in-place]",
+    "erode", "FILE OUT.lnd [--iterations N] [--droplets N] [--talus DEGREES] [--seed S] [--split] [--in-place] "
+    "[--force] [--quiet]",
     "write a copy of a landscape weathered by erosion",
     "Writes a copy of FILE whose ground is weathered over the whole map: droplets of rain run\n"
     "downhill, wear the ground where they speed up and drop what they carry where they slow\n"
@@ -144,7 +144,8 @@ extern const CommandInfo kErodeCommand = {
     "edges or into the sea (ground below height 2, drawn as water) is lost; everything else\n"
     "is kept. The same FILE and options give the same bytes on every run. It prints the\n"
     "droplets that ran, the largest change of any height, the material moved and what was\n"
-    "lost, in height units; on a terminal, a run longer than a second shows its progress.\n"
+    "lost, in height units, after \"Wrote OUT (SIZE):\"; on a terminal, a run longer than a\n"
+    "second shows its progress.\n"
     "Cells whose height changes get the low-height bits of their attribute words set as the\n"
     "height brush sets them. With --in-place, OUT may be left out.\n"
     "\n"
@@ -155,5 +156,7 @@ extern const CommandInfo kErodeCommand = {
     "  --split          squares that share a block record but would change differently get\n"
     "                   records of their own (at most 255 records in all); without it they\n"
     "                   are refused\n"
-    "  --in-place       allow OUT to be FILE\n",
-    {"--split", "--in-place"}, {"--iterations", "--droplets", "--talus", "--seed"}, 1, 2, run};
+    "  --in-place       allow OUT to be FILE\n"
+    "  --force          replace OUT when it exists, or write it under a name not ending in .lnd\n"
+    "  --quiet          say nothing on success\n",
+    {"--split", "--in-place", "--force", "--quiet"}, {"--iterations", "--droplets", "--talus", "--seed"}, 1, 2, run};

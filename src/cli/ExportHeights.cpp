@@ -22,6 +22,7 @@ int run(const CommandArgs& args)
     std::string error;
     if (!file.load(path, error))
         return failure(error);
+    warnAboutLandscape(path, file);
     Heightmap map = exportHeights(file);
     const std::string span = heightSpan(map.heights, map.covered);
     const bool scale = args.has("--scale");

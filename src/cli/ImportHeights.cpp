@@ -25,7 +25,7 @@ int run(const CommandArgs& args)
     const std::string& path = args.positionals[0];
     const std::string& in = args.positionals[1];
     std::string out;
-    if (const int refused = copyOutput(args, in, "heightmap", out); refused != kExitOk)
+    if (const int refused = copyOutput(args, 2, in, "heightmap", out); refused != kExitOk)
         return refused;
 
     LandscapeFile file;
@@ -34,6 +34,7 @@ int run(const CommandArgs& args)
     std::vector<uint8_t> image;
     HeightImportOptions options;
     options.split = args.has("--split");
+    options.landscapeName = path;
     HeightValues values;
     if (std::string problem; !heightValuesOption(args, values, problem))
         return usageError(*args.command, problem);
@@ -48,7 +49,7 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kImportHeightsCommand = {
-    "import-heights", "FILE IN OUT.lnd [--scale | --range LO:HI] [--split] [--in-place] [--quiet]",
+    "import-heights", "FILE IN OUT.lnd [--scale | --range LO:HI] [--split] [--in-place] [--force] [--quiet]",
     "write a copy of a landscape with heights from a heightmap",
     "Writes a copy of FILE whose blocks take their heights from IN, a 513 x 513 heightmap laid\n"
     "out as export-heights writes it (16-bit PNG, grey or grey and alpha, or .r16/.raw). The\n"
@@ -63,5 +64,6 @@ extern const CommandInfo kImportHeightsCommand = {
     "  --split     squares that share a block record but get different heights get records\n"
     "              of their own (at most 255 records in all); without it they are refused\n"
     "  --in-place  allow OUT to be FILE\n"
+    "  --force     replace OUT when it exists, or write it under a name not ending in .lnd\n"
     "  --quiet     say nothing on success\n",
-    {"--scale", "--split", "--in-place", "--quiet"}, {"--range"}, 2, 3, run};
+    {"--scale", "--split", "--in-place", "--force", "--quiet"}, {"--range"}, 2, 3, run};

@@ -80,6 +80,7 @@ int run(const CommandArgs& args)
     std::string error;
     if (!file.load(path, error))
         return failure(error);
+    warnAboutLandscape(path, file);
     const LandscapeSummary summary = summarise(file);
     if (args.has("--json"))
         printJson(path, summary);
@@ -95,7 +96,8 @@ extern const CommandInfo kInfoCommand = {
     "Prints the number of block records (of the 255 a map can name), the map squares in use\n"
     "and how many of them share a record with another square, the map extent (first and last\n"
     "column and row used), the material, texture and large record counts, the lowest and\n"
-    "highest height of the blocks in use and the file size.\n"
+    "highest height of the blocks in use and the file size. What check reports about the file\n"
+    "besides goes to standard error as warnings.\n"
     "\n"
     "  --json  print the same as one JSON object, for scripts\n",
     {"--json"}, {}, 1, 1, run};

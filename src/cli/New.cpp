@@ -7,7 +7,6 @@
 #include "landscape/NewLandscape.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -70,10 +69,8 @@ int run(const CommandArgs& args)
     for (const std::string& input : {heightsPath, materialsPath})
         if (!input.empty() && sameFile(out, input))
             return failure(out + ": this is a file being read; choose another name for the new landscape");
-    // Anything already at OUT (a landscape, a link, a folder) stays unless the user says so.
-    struct stat existing {};
-    if (!args.has("--force") && ::lstat(out.c_str(), &existing) == 0)
-        return failure(out + ": the file exists; give --force to replace it");
+    if (const int refused = landscapeOutputName(args, out); refused != kExitOk)
+        return refused;
 
     std::string error;
     LandscapeFile materials;
@@ -116,8 +113,8 @@ extern const CommandInfo kNewCommand = {
     "squares need more than 255 different records is refused with the number it needs. Ground\n"
     "materials, source images and band offsets are the built-in ones (each cell's material\n"
     "follows its height and slope) or those of FILE (every cell then takes the material FILE\n"
-    "uses most). An existing OUT is replaced only with --force. It says on standard output what\n"
-    "it wrote.\n"
+    "uses most). An existing OUT, or an OUT not ending in .lnd, is written only with --force.\n"
+    "It says on standard output what it wrote.\n"
     "\n"
     "  --blocks WxH          blocks across and down\n"
     "  --at COLUMN,ROW       map square of the first block (default: the blocks are centred\n"
@@ -131,7 +128,8 @@ extern const CommandInfo kNewCommand = {
     "  --range LO:HI         with --heights: map the image's own lowest to highest value\n"
     "                        onto the heights LO ... HI\n"
     "  --materials-from FILE materials and source images of another landscape\n"
-    "  --force               replace OUT when it exists\n"
+    "  --force               replace OUT when it exists, or write it under a name not ending\n"
+    "                        in .lnd\n"
     "  --quiet               say nothing on success\n",
     {"--scale", "--fit", "--force", "--quiet"}, {"--blocks", "--at", "--height", "--heights", "--range", "--materials-from"}, 1,
     1, run};

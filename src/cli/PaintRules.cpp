@@ -15,7 +15,7 @@ int run(const CommandArgs& args)
     const std::string& path = args.positionals[0];
     const std::string& rulesPath = args.positionals[1];
     std::string out;
-    if (const int refused = copyOutput(args, rulesPath, "rules file", out); refused != kExitOk)
+    if (const int refused = copyOutput(args, 2, rulesPath, "rules file", out); refused != kExitOk)
         return refused;
 
     LandscapeFile file;
@@ -27,14 +27,15 @@ int run(const CommandArgs& args)
         !paintRulesImage(file, rules, args.has("--split"), path, image, error, &cellsChanged) ||
         !writeOutput(out, image, error))
         return failure(error);
-    std::printf("%s: %d cell%s changed material\n", out.c_str(), cellsChanged, cellsChanged == 1 ? "" : "s");
+    reportWritten(args, out, std::to_string(cellsChanged) + (cellsChanged == 1 ? " cell" : " cells") +
+                                 " changed material");
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kPaintRulesCommand = {
-    "paint-rules", "FILE RULES OUT.lnd [--split] [--in-place]",
+    "paint-rules", "FILE RULES OUT.lnd [--split] [--in-place] [--force] [--quiet]",
     "write a copy of a landscape with materials set by height and slope",
     "Writes a copy of FILE in which every cell takes the material of the first rule in RULES\n"
     "that it meets; a cell that meets no rule keeps its material. RULES is a text file with\n"
@@ -50,10 +51,13 @@ extern const CommandInfo kPaintRulesCommand = {
     "material bits (0-3) of the cells' attribute words change.\n"
     "A material the file does not have, a line that is not a rule (named by its number) and\n"
     "a file without any rule are refused, and nothing is written. With --in-place, OUT may be\n"
-    "left out. Prints how many cells changed their material.\n"
+    "left out. It says on standard output what it wrote and how many cells changed their\n"
+    "material.\n"
     "\n"
     "  --split     squares that share a block record but get different materials get\n"
     "              records of their own (at most 255 records in all); without it they are\n"
     "              refused\n"
-    "  --in-place  allow OUT to be FILE\n",
-    {"--split", "--in-place"}, {}, 2, 3, run};
+    "  --in-place  allow OUT to be FILE\n"
+    "  --force     replace OUT when it exists, or write it under a name not ending in .lnd\n"
+    "  --quiet     say nothing on success\n",
+    {"--split", "--in-place", "--force", "--quiet"}, {}, 2, 3, run};

@@ -76,6 +76,7 @@ int run(const CommandArgs& args)
     editor->fileName = path;
     if (!editor->landscape.file.load(path, error))
         return failure(error);
+    warnAboutLandscape(path, editor->landscape.file);
     platform::HeadlessGl gl;
     if (!gl.create(int(width), int(height), error))
         return failure(out + ": the landscape cannot be drawn: " + error);

@@ -140,13 +140,28 @@ bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& cove
         for (int column = 0; column < kHeightmapSide; ++column) {
             const std::size_t p = pixelIndex(column, row);
             if (covered[p] && heights[p] > kHighestHeight) {
-                error = imageName + ": pixel (column " + std::to_string(column) + ", row " + std::to_string(row) +
-                        ") holds " + std::to_string(heights[p]) + ", above the highest height " +
-                        std::to_string(kHighestHeight) +
-                        " (give --scale if the image holds heights times 32, or --range LO:HI to map its own "
-                        "lowest to highest value onto LO ... HI)";
+                error = aboveHighestMessage(imageName, column, row, heights[p]);
                 return false;
             }
+        }
+    return true;
+}
+
+std::string aboveHighestMessage(const std::string& imageName, int column, int row, int value)
+{
+    return imageName + ": pixel (column " + std::to_string(column) + ", row " + std::to_string(row) + ") holds " +
+           std::to_string(value) + ", above the highest height " + std::to_string(kHighestHeight) +
+           " (give --scale if the image holds heights times 32, or --range LO:HI to map its own lowest to highest "
+           "value onto LO ... HI)";
+}
+
+bool imageWithinHeights(const HeightImage& image, const std::string& imageName, std::string& error)
+{
+    for (std::size_t p = 0; p < image.values.size(); ++p)
+        if (image.values[p] > kHighestHeight) {
+            error = aboveHighestMessage(imageName, int(p % std::size_t(image.width)), int(p / std::size_t(image.width)),
+                                        image.values[p]);
+            return false;
         }
     return true;
 }
@@ -193,7 +208,9 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
     });
     const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), options.split);
     if (refusal.reason != GroupRefusal::Reason::None) {
-        error = refusal.commandMessage(imageName, options.heightsFrom + " gives them different heights");
+        const bool landscapes = refusal.reason == GroupRefusal::Reason::TooManyRecords && !options.landscapeName.empty();
+        error = refusal.commandMessage(landscapes ? options.landscapeName : imageName,
+                                       options.heightsFrom + " gives them different heights");
         return false;
     }
     HeightImportSummary counted;

@@ -57,6 +57,9 @@ struct HeightImportOptions {
     bool split = false;
     // What gave the heights, for the refusal of such squares without `split`.
     std::string heightsFrom = "the image";
+    // The landscape's name, for a refusal that is the landscape's own (no room for another
+    // block record); the image's name when empty.
+    std::string landscapeName = {};
 };
 
 // What an import changed, for the command's report.
@@ -79,6 +82,15 @@ std::vector<uint8_t> coveredPixels(const uint8_t* blockMap);
 // gives it). `imageName` is used in messages.
 bool heightsFromImage(const HeightImage& image, const std::vector<uint8_t>& covered, const std::string& imageName,
                       const HeightValues& values, std::vector<uint16_t>& heights, std::string& error);
+
+// The refusal of a value above the highest height at pixel (column, row) of an image:
+// "NAME: pixel (column C, row R) holds V, above the highest height 2048 (give --scale ...)".
+std::string aboveHighestMessage(const std::string& imageName, int column, int row, int value);
+
+// True when no value of the image lies above the highest height; otherwise false with the
+// refusal of the first such pixel, at its place in the image. For images stretched over
+// blocks, whose pixels are no map positions.
+bool imageWithinHeights(const HeightImage& image, const std::string& imageName, std::string& error);
 
 // `image` stretched over the blocks of the map rectangle that starts at square (firstColumn,
 // firstRow) and spans `columns` x `rows` squares: a 513 x 513 image whose samples there come

@@ -140,8 +140,18 @@ bool readHeightImage(const std::string& path, HeightImage& image, std::string& e
     // The size from the header chunk, which follows the 8-byte signature: an image of the
     // wrong size is refused without decoding it.
     if (bytes.size() >= 25 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        read.width = int(std::min<uint32_t>(bigEndian32(bytes.data() + 16), 1u << 30));
-        read.height = int(std::min<uint32_t>(bigEndian32(bytes.data() + 20), 1u << 30));
+        // A PNG side is at most 2^31 - 1, which an int holds exactly; more is a damaged header.
+        const uint32_t width = bigEndian32(bytes.data() + 16);
+        const uint32_t height = bigEndian32(bytes.data() + 20);
+        constexpr uint32_t kLargestPngSide = 0x7FFFFFFF;
+        if (width > kLargestPngSide || height > kLargestPngSide) {
+            error = path + ": the PNG image is damaged: its header gives the size " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels, beyond the largest a PNG can have, " +
+                    std::to_string(kLargestPngSide);
+            return false;
+        }
+        read.width = int(width);
+        read.height = int(height);
         read.bitDepth = bytes[24];
         if (anySize && (read.width > kLargestStretchedSide || read.height > kLargestStretchedSide)) {
             error = path + ": the image is " + std::to_string(read.width) + " x " + std::to_string(read.height) +

@@ -89,6 +89,25 @@ bool checkLayout(const uint8_t* bytes, std::size_t size, const std::string& name
                 std::to_string(kMaxMaterials);
         return false;
     }
+    const struct {
+        int64_t value;
+        int64_t most;
+        const char* what;
+        const char* why;
+    } limits[] = {
+        {int64_t(storedBlocks) - 1, kMostBlockRecordsInFile, "block records", "a map has 1024 squares"},
+        {textures, kMostTextureRecords, "source images (texture records)",
+         "16 materials of 256 bands name at most 8192"},
+        {largeRecords, kMostLargeRecords, "large records", "one per map square"},
+    };
+    for (const auto& limit : limits) {
+        if (limit.value > limit.most) {
+            error = name + ": the header names " + withThousands(uint64_t(limit.value)) + " " + limit.what +
+                    ", but a landscape has at most " + withThousands(uint64_t(limit.most)) + " (" + limit.why +
+                    "); its header is damaged or it is not a landscape file";
+            return false;
+        }
+    }
 
     uint64_t offset = kHeaderSize;
     bool ok = addChecked(offset, uint64_t(largeRecords), kLargeRecordSize);

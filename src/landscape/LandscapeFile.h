@@ -16,6 +16,16 @@
 // but a file with more is refused: its header is damaged or it is not a landscape.
 constexpr std::size_t kMaxTrailingBytes = std::size_t(16) << 20;
 
+// The largest counts a header may give; a file with more is refused from its header alone,
+// before memory is taken for it. A block map square names one of 255 records and a map has
+// 1024 squares, so no map uses more block records than that (records beyond 255 are never
+// named, but are carried so that compact can drop them). The materials name source images
+// by band, two for each of the 256 bands of at most 16 materials: no map uses more than 8192.
+// Large records are carried but never read; one per map square is the most allowed.
+constexpr int kMostBlockRecordsInFile = kMaxBlocks;
+constexpr int kMostTextureRecords = 2 * kBandCount * kMaxMaterials;
+constexpr int kMostLargeRecords = kMaxBlocks;
+
 class LandscapeFile {
 public:
     virtual ~LandscapeFile();

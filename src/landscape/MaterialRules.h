@@ -29,7 +29,9 @@ constexpr std::size_t kMaxRulesFileSize = std::size_t(1) << 20;
 // Parses rules for a landscape with `materialCount` materials. Refused, with `error` naming
 // `name`, the line and what is wrong and `rules` untouched: a line that is not a rule, a
 // material the landscape does not have, a range whose low end lies above its high end, a
-// slope outside 0 ... 90 degrees, and a text without any rule.
+// height outside 0 ... 2048 or a slope outside 0 ... 90 degrees, and a text without any rule.
+// A byte-order mark before the first rule is skipped, lines may end in LF, CR LF or CR, and
+// words quoted in messages show unprintable bytes as \xNN.
 bool parseMaterialRules(const std::string& text, const std::string& name, int materialCount, MaterialRules& rules,
                         std::string& error);
 
@@ -59,4 +61,5 @@ private:
     };
     std::vector<Compiled> compiled_;
     std::vector<SlopeBounds> slopes_;
+    std::vector<GroundCondition> conditions_;
 };

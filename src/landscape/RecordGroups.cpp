@@ -26,7 +26,10 @@ std::string GroupRefusal::describe() const
                std::to_string(record);
     case Reason::TooManyRecords:
         return "giving every differing square a record of its own needs " + std::to_string(recordsNeeded) +
-               " block records, but a block map can name at most " + std::to_string(kMaxBlockRecords);
+               " block records, but a block map can name at most " + std::to_string(kMaxBlockRecords) +
+               (recordsBefore > kMaxBlockRecords
+                    ? " and the landscape has " + std::to_string(recordsBefore) + " already"
+                    : std::string());
     case Reason::None: break;
     }
     return std::string();
@@ -78,9 +81,10 @@ GroupRefusal numberGroups(RecordGroups& groups, int recordCount, bool split)
         for (std::size_t g = 1; g < ofRecord.size(); ++g)
             ofRecord[g].record = nextRecord++;
     }
-    if (nextRecord - 1 > kMaxBlockRecords) {
+    if (nextRecord - 1 > recordCount && nextRecord - 1 > kMaxBlockRecords) {
         refusal.reason = GroupRefusal::Reason::TooManyRecords;
         refusal.recordsNeeded = nextRecord - 1;
+        refusal.recordsBefore = recordCount;
     }
     return refusal;
 }

@@ -34,6 +34,7 @@ struct GroupRefusal {
     std::pair<int, int> firstSquare;       // Differ: the first square of its first two groups
     std::pair<int, int> secondSquare;
     int recordsNeeded = 0;                 // TooManyRecords: what splitting would need
+    int recordsBefore = 0;                 // TooManyRecords: what the file has
 
     // "squares (column 0, row 0) and (column 2, row 0) share block record 1", or "giving every
     // differing square a record of its own needs 256 block records, but a block map can name
@@ -52,7 +53,8 @@ RecordGroups groupSquares(const LandscapeFile& file,
 
 // Numbers the groups: a record's first group keeps it, each other group gets a new record
 // after the file's last (only with `split`). Refused when a record has two groups and
-// splitting is not allowed, or when the map would need more than 255 records.
+// splitting is not allowed, or when a record must be added and its number would be above
+// 255 (a file that has more records already is used as it is while none is added).
 GroupRefusal numberGroups(RecordGroups& groups, int recordCount, bool split);
 
 // A copy of the loaded file's image (as it goes to disk) with the numbered groups in place:

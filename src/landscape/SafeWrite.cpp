@@ -2,14 +2,19 @@
 #include "landscape/SafeWrite.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +27,13 @@ struct Fault {
     int errorNumber;
 };
 std::optional<Fault> activeFault;
+std::function<void(WriteStep)> activeHook;
 
 // True (with errno set) when a test asked this step to fail.
 bool injected(WriteStep step)
 {
+    if (activeHook)
+        activeHook(step);
     if (activeFault && activeFault->step == step) {
         errno = activeFault->errorNumber;
         return true;
@@ -163,19 +171,61 @@ private:
     int fd_ = -1;
 };
 
-// Removes the temporary files that earlier saves of `name` left in `directory` when they
-// were stopped half-way (the ".NAME.saving-XXXXXX" and ".NAME.old-XXXXXX" names below).
-// A file that a running save still holds is left alone.
-void removeStaleTemporariesIn(const std::string& directory, const std::string& name)
+constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of mkstemp
+constexpr std::size_t kLongestName = NAME_MAX;
+
+// The name of a temporary file of the target `name` without the XXXXXX that mkstemp fills:
+// ".NAME.saving-" (or ".old-"). Where that would not fit in a file name, the end of NAME is
+// replaced by a hash of the whole, so that any name a target can have has temporaries too.
+std::string temporaryPrefix(const std::string& name, const char* kind)
+{
+    const std::string whole = "." + name + "." + kind + "-";
+    if (whole.size() + kSuffixLength <= kLongestName)
+        return whole;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ uint64_t(static_cast<unsigned char>(c))) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    const std::string tail = std::string("~") + digits + "." + kind + "-";
+    return "." + name.substr(0, kLongestName - kSuffixLength - 1 - tail.size()) + tail;
+}
+
+// True for the characters mkstemp puts in place of XXXXXX.
+bool isTemporarySuffix(const std::string& name, std::size_t from)
+{
+    for (std::size_t i = from; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return name.size() - from == kSuffixLength;
+}
+
+// A temporary file of this program's saves, of any target: ".ANYTHING.saving-XXXXXX" or
+// ".ANYTHING.old-XXXXXX".
+bool isAnyTemporaryName(const std::string& name)
+{
+    if (name.size() < 2 || name[0] != '.' || name.size() <= kSuffixLength)
+        return false;
+    const std::size_t suffix = name.size() - kSuffixLength;
+    for (const std::string kind : {".saving-", ".old-"})
+        if (suffix > kind.size() + 1 && name.compare(suffix - kind.size(), kind.size(), kind) == 0)
+            return isTemporarySuffix(name, suffix);
+    return false;
+}
+
+// Removes the temporary files that earlier saves left in `directory` when they were stopped
+// half-way (the ".NAME.saving-XXXXXX" and ".NAME.old-XXXXXX" names below): those of the
+// target `name`, or with `anyTarget` those of every target in the folder. A file that a
+// running save still holds is left alone.
+void removeStaleTemporariesIn(const std::string& directory, const std::string& name, bool anyTarget = false)
 {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir)
         return;
-    const std::string prefixes[] = {"." + name + ".saving-", "." + name + ".old-"};
-    constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of mkstemp
+    const std::string prefixes[] = {temporaryPrefix(name, "saving"), temporaryPrefix(name, "old")};
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
-        bool ours = false;
+        bool ours = anyTarget && isAnyTemporaryName(entryName);
         for (const std::string& prefix : prefixes)
             ours = ours || (entryName.size() == prefix.size() + kSuffixLength && entryName.rfind(prefix, 0) == 0);
         if (!ours)
@@ -217,7 +267,106 @@ mode_t processUmask()
 
 mode_t newFileMode() { return 0666 & ~processUmask(); }
 
+// The temporary files of the writes running now, for a signal handler to remove: a slot is
+// claimed (state 1), its path written, then published (state 2); the handler removes only
+// published paths, with unlink, which is safe in a handler. The signals are held back while
+// a file is created and published, so that none comes between the two.
+struct InProgress {
+    std::atomic<int> state{0};
+    char path[PATH_MAX + 1] = {};
+};
+constexpr int kSlots = 16;
+InProgress inProgress[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Holds the signals that end a command back while it lives.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCleanedSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// A temporary file published for the handler while the object lives (none when the path
+// does not fit or every slot is taken: the next write in the folder removes it then).
+class PublishedTemporary {
+public:
+    PublishedTemporary() = default;
+    ~PublishedTemporary() { clear(); }
+    PublishedTemporary(const PublishedTemporary&) = delete;
+    PublishedTemporary& operator=(const PublishedTemporary&) = delete;
+
+    void publish(const std::string& path)
+    {
+        clear();
+        if (path.size() > PATH_MAX)
+            return;
+        for (int i = 0; i < kSlots; ++i) {
+            int free = 0;
+            if (inProgress[i].state.compare_exchange_strong(free, 1)) {
+                std::memcpy(inProgress[i].path, path.c_str(), path.size() + 1);
+                inProgress[i].state.store(2);
+                slot_ = i;
+                return;
+            }
+        }
+    }
+    void clear()
+    {
+        if (slot_ >= 0)
+            inProgress[slot_].state.store(0);
+        slot_ = -1;
+    }
+
+private:
+    int slot_ = -1;
+};
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    removeWritesInProgress();
+    // Ended the way the signal ends a program, so that whoever waits sees the signal.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 }  // namespace
+
+void removeWritesInProgress()
+{
+    for (InProgress& slot : inProgress) {
+        int published = 2;
+        // Taken for good: the write that owns it is stopped by the signal anyway.
+        if (slot.state.compare_exchange_strong(published, 1))
+            ::unlink(slot.path);
+    }
+}
+
+void removeWritesInProgressOnSignals()
+{
+    for (const int signal : kCleanedSignals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;  // ignored from the start, as under nohup: it stays ignored
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 FileStamp stampOf(const struct stat& st)
 {
@@ -297,6 +446,10 @@ ScopedWriteFault::ScopedWriteFault(WriteStep step, int errorNumber) { activeFaul
 
 ScopedWriteFault::~ScopedWriteFault() { activeFault.reset(); }
 
+ScopedWriteHook::ScopedWriteHook(std::function<void(WriteStep)> hook) { activeHook = std::move(hook); }
+
+ScopedWriteHook::~ScopedWriteHook() { activeHook = nullptr; }
+
 bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error,
                          FileStamp* written)
 {
@@ -304,7 +457,8 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
     if (!resolveLinks(path, target, error))
         return false;
     const std::string directory = directoryOf(target);
-    removeStaleTemporariesIn(directory, baseNameOf(target));
+    const std::string name = baseNameOf(target);
+    removeStaleTemporariesIn(directory, name, true);
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -317,9 +471,11 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         return false;
     }
 
-    std::string temporary = directory + "/." + baseNameOf(target) + ".saving-XXXXXX";
+    std::string temporary = directory + "/" + temporaryPrefix(name, "saving") + "XXXXXX";
     TemporaryLock temporaryLock;
     TemporaryLock backupLock;
+    PublishedTemporary publishedTemporary;
+    PublishedTemporary publishedBackup;
     const auto fail = [&](const char* what, int fd) {
         const int reason = errno;
         if (fd >= 0)
@@ -331,9 +487,13 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
     };
 
     int fd = -1;
-    if (injected(WriteStep::create) || (fd = ::mkstemp(temporary.data())) < 0) {
-        temporary.clear();  // nothing was created
-        return fail("cannot save, a temporary file cannot be created in its folder", -1);
+    {
+        const HeldSignals held;
+        if (injected(WriteStep::create) || (fd = ::mkstemp(temporary.data())) < 0) {
+            temporary.clear();  // nothing was created
+            return fail("cannot save, a temporary file cannot be created in its folder", -1);
+        }
+        publishedTemporary.publish(temporary);
     }
     temporaryLock.hold(temporary);
     const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
@@ -369,14 +529,17 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
     std::string backup;
     if (exists) {
         // mkstemp picks an unused name; the placeholder is then swapped for a hard link.
-        backup = directory + "/." + baseNameOf(target) + ".old-XXXXXX";
+        backup = directory + "/" + temporaryPrefix(name, "old") + "XXXXXX";
+        const HeldSignals held;
         const int backupFd = ::mkstemp(backup.data());
         bool linked = false;
         if (backupFd >= 0) {
             ::close(backupFd);
             linked = ::unlink(backup.c_str()) == 0 && ::link(target.c_str(), backup.c_str()) == 0;
-            if (linked)
+            if (linked) {
+                publishedBackup.publish(backup);
                 backupLock.hold(backup);
+            }
             else
                 ::unlink(backup.c_str());
         }
@@ -395,6 +558,7 @@ bool writeFileAtomically(const std::string& path, std::span<const WritePart> par
         return fail("cannot save, the old file cannot be replaced", -1);
     }
     temporary.clear();
+    publishedTemporary.clear();
 
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (injected(WriteStep::syncDirectory) || dirFd < 0 || ::fsync(dirFd) != 0) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,11 +83,21 @@ void removeStaleTemporaries(const std::string& path);
 // another user is refused, so it cannot turn the save against a file it points to. A file
 // whose permission bits forbid writing (see isReadOnlyFile) is refused too. On failure `error` names the file and gives the
 // system's reason, no temporary file is left and the target keeps its old contents.
-// Temporary files that an earlier save of the same target left behind when it was killed
-// are removed first; those of a save still running (it holds a lock on them) stay.
+// Temporary files that earlier saves in the same folder left behind when they were killed
+// are removed first; those of a save still running (it holds a lock on them) stay. The
+// temporary names fit whenever the target's name does: for a name of more than 240 bytes
+// its end is replaced by a hash.
 // `written`, when given, receives the stamp of the new file.
 bool writeFileAtomically(const std::string& path, std::span<const WritePart> parts, std::string& error,
                          FileStamp* written = nullptr);
+
+// Removes the temporary files of the writes running now. Safe to call in a signal handler.
+void removeWritesInProgress();
+
+// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT (those not ignored from the start) first
+// remove the temporary files of the writes running now, then end the program as the signal
+// does. For the subcommands, which have nothing else to do on such a signal.
+void removeWritesInProgressOnSignals();
 
 // The steps of writeFileAtomically where a test can make the system call fail.
 enum class WriteStep { create, write, sync, close, rename, syncDirectory };
@@ -99,4 +110,14 @@ public:
     ~ScopedWriteFault();
     ScopedWriteFault(const ScopedWriteFault&) = delete;
     ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
+
+// Test seam: while an object of this class lives, `hook` is called at each step of every
+// writeFileAtomically call, before the step's system call (such as a signal during a write).
+class ScopedWriteHook {
+public:
+    explicit ScopedWriteHook(std::function<void(WriteStep)> hook);
+    ~ScopedWriteHook();
+    ScopedWriteHook(const ScopedWriteHook&) = delete;
+    ScopedWriteHook& operator=(const ScopedWriteHook&) = delete;
 };

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,13 +231,209 @@ TEST_F(Commands, CheckExitCodeFollowsTheWorstFileAndSeamsAreWarnings)
     }
 }
 
+// Landscapes that load but that the commands cannot use well: check reports each (an error
+// fails it, a warning does not), and the commands that go on with one say so naming it.
+TEST_F(Commands, CheckReportsWhatTheCommandsCannotUseAndTheCommandsNameTheLandscape)
+{
+    LandscapeBuilder material = fixtureLandscape({{4, 4, 100}}, 7, 1);
+    material.block(0).cells[20].attributes = 15;
+    write("material.lnd", material);
+    LandscapeBuilder image = fixtureLandscape({{4, 4, 100}}, 2, 1);
+    image.material(0).bands[3] = {999999, 0, 100};
+    write("image.lnd", image);
+    LandscapeBuilder unused = fixtureLandscape({{4, 4, 100}}, 2, 1);
+    unused.material(1).bands[3] = {0, -4, 100};
+    write("unused.lnd", unused);
+    write("no-materials.lnd", fixtureLandscape({{4, 4, 100}}, 0, 1));
+    write("no-images.lnd", fixtureLandscape({{4, 4, 100}}, 2, 0));
+    LandscapeBuilder high = fixtureLandscape({{4, 4, 100}}, 2, 1);
+    high.block(0).cells[18].height = 3000;
+    write("high.lnd", high);
+    LandscapeBuilder many(300, 2, 1);
+    many.setMapEntry(4, 4, 1);
+    many.setMapEntry(5, 4, 2);
+    many.setMapEntry(9, 9, 1);
+    for (int r = 0; r < 300; ++r)
+        many.setBlockHeights(r, 100);
+    write("many.lnd", many);
+
+    struct Case {
+        const char* file;
+        int code;          // of check
+        const char* says;  // after "FILE: " on standard error (errors) or "FILE: warning: " on standard output
+    };
+    const Case cases[] = {
+        {"material.lnd", 1,
+         "1 cell names a material the file does not have, which is drawn black (the first is cell (3, 1) of the "
+         "block at (column 4, row 4), material 15; the file has 7 materials)"},
+        {"image.lnd", 1,
+         "1 material band names a source image the file does not have, drawn black (the first is band 3 of "
+         "material 0, source image 999999; the file has 1 source image)"},
+        {"unused.lnd", 0,
+         "1 material band names a source image the file does not have, drawn black (the first is band 3 of "
+         "material 1, source image -4; the file has 1 source image); no cell uses those materials yet"},
+        {"no-materials.lnd", 1,
+         "the file has no material records, so its ground has no material to be drawn or painted with"},
+        {"no-images.lnd", 1, "the file has no source images (texture records), so its ground is drawn black"},
+        {"high.lnd", 1,
+         "1 cell is higher than 2048, up to 3000 (the first is cell (1, 1) of the block at (column 4, row 4)): "
+         "export-heights writes them, but import-heights refuses them back"},
+        {"many.lnd", 0,
+         "the file has 300 block records, but a block map names at most 255: the 45 beyond are never used, and no "
+         "record can be added (compact drops the records no square names)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.file;
+        const Outcome check = tellurix("check " + file);
+        EXPECT_EQ(check.code, c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(check.out, file + ": ok\n" + file + ": warning: " + c.says + "\n");
+            EXPECT_EQ(check.err, "");
+        } else {
+            EXPECT_EQ(check.out, "");
+            EXPECT_EQ(check.err, file + ": " + c.says + "\n");
+        }
+        // Commands that read the landscape and go on say what check says, as a warning.
+        for (const std::string& command : {"info " + file, "export-heights " + file + " map.r16"}) {
+            SCOPED_TRACE(command);
+            const Outcome run = tellurix(command);
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_EQ(run.err, file + ": warning: " + c.says + "\n");
+        }
+        std::remove(dir.file("map.r16").c_str());
+    }
+    const Outcome render = tellurix("render material.lnd view.png --size 32x32 --quiet");
+    EXPECT_EQ(render.code, 0) << render.err;
+    EXPECT_NE(render.err.find("material.lnd: warning: 1 cell names a material"), std::string::npos) << render.err;
+
+    // Records beyond 255 stop nothing that adds no record; one that must add a record is
+    // refused naming the landscape, not the heightmap or the rules.
+    ASSERT_EQ(tellurix("export-heights many.lnd same.r16").code, 0);
+    std::vector<uint8_t> raw = readFileBytes(dir.file("same.r16"));
+    raw[2 * (std::size_t(150) * kHeightmapSide + 150)] = 101;  // square (9, 9) shares record 1 with (4, 4)
+    ASSERT_TRUE(writeFileBytes(dir.file("apart.r16"), raw));
+    std::ofstream(dir.file("rules.txt")) << "1\n";
+    for (const char* arguments : {"import-heights many.lnd same.r16 a.lnd", "paint-rules many.lnd rules.txt b.lnd",
+                                  "erode many.lnd c.lnd --droplets 0 --iterations 1", "compact many.lnd d.lnd"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome run = tellurix(arguments);
+        EXPECT_EQ(run.code, 0) << run.err;
+    }
+    LandscapeFile compacted;
+    std::string error;
+    ASSERT_TRUE(compacted.load(dir.file("d.lnd"), error)) << error;
+    EXPECT_EQ(compacted.blockRecordCount(), 1);  // the two named are alike, and the rest unnamed
+    const Outcome split = tellurix("import-heights many.lnd apart.r16 e.lnd --split");
+    EXPECT_EQ(split.code, 1);
+    EXPECT_EQ(split.err, "many.lnd: giving every differing square a record of its own needs 301 block records, but "
+                         "a block map can name at most 255 and the landscape has 300 already\n");
+    EXPECT_FALSE(exists("e.lnd"));
+}
+
+// Counts no landscape can use are refused from the header, before the rest is read: a file
+// as large as such a header describes (sparse here) costs nothing to refuse.
+TEST_F(Commands, CountsBeyondWhatAMapCanUseAreRefusedBeforeTheFileIsRead)
+{
+    struct Case {
+        const char* what;
+        int blockRecords, textures, largeRecords;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"source images", 1, 16378, 0,
+                  "the header names 16,378 source images (texture records), but a landscape has at most 8,192 (16 "
+                  "materials of 256 bands name at most 8192)"},
+             Case{"block records", 5000, 1, 0,
+                  "the header names 5,000 block records, but a landscape has at most 1,024 (a map has 1024 squares)"},
+             Case{"large records", 1, 1, 30000,
+                  "the header names 30,000 large records, but a landscape has at most 1,024 (one per map square)"},
+         }) {
+        SCOPED_TRACE(c.what);
+        LandscapeBuilder header(1, 1, 0);
+        std::vector<uint8_t> bytes = header.bytes();
+        bytes.resize(kHeaderSize);
+        const int32_t counts[] = {c.blockRecords + 1, c.textures, 1, c.largeRecords};
+        std::memcpy(bytes.data() + offsetof(LandscapeHeader, blockCountPlusOne), &counts[0], 4);
+        std::memcpy(bytes.data() + offsetof(LandscapeHeader, textureCount), &counts[1], 4);
+        std::memcpy(bytes.data() + offsetof(LandscapeHeader, materialCount), &counts[2], 4);
+        std::memcpy(bytes.data() + offsetof(LandscapeHeader, largeRecordCount), &counts[3], 4);
+        ASSERT_TRUE(writeFileBytes(dir.file("huge.lnd"), bytes));
+        const uint64_t described = kHeaderSize + uint64_t(c.largeRecords) * kLargeRecordSize +
+                                   uint64_t(c.blockRecords) * kBlockRecordSize + kMaterialRecordSize +
+                                   uint64_t(c.textures) * kTextureRecordSize + 2 * kTrailingMapSize;
+        ASSERT_EQ(::truncate(dir.file("huge.lnd").c_str(), off_t(described)), 0);
+        for (const char* command : {"info huge.lnd", "check huge.lnd", "compact huge.lnd out.lnd"}) {
+            SCOPED_TRACE(command);
+            const Outcome run = tellurix(command);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, std::string("huge.lnd: ") + c.says +
+                                   "; its header is damaged or it is not a landscape file\n");
+        }
+        EXPECT_FALSE(exists("out.lnd"));
+    }
+}
+
+// Every command that writes a landscape: an existing OUT, or one not named .lnd, is written
+// only with --force; an empty name is a wrong command line; names up to the longest a folder
+// takes are written.
+TEST_F(Commands, LandscapeOutputsAreWrittenOnlyWhereTheUserMeantThem)
+{
+    write("pair.lnd", sharedPair());
+    ASSERT_EQ(tellurix("export-heights pair.lnd map.r16 --quiet").code, 0);
+    std::ofstream(dir.file("rules.txt")) << "0\n";
+    const char* const commands[] = {
+        "import-heights pair.lnd map.r16", "paint-rules pair.lnd rules.txt", "compact pair.lnd",
+        "erode pair.lnd --droplets 0 --iterations 1", "new --blocks 1x1",
+    };
+    const std::string longName = std::string(246, 'x') + ".lnd";  // 250 bytes
+    for (const std::string command : commands) {
+        SCOPED_TRACE(command);
+        // OUT goes where new takes it (first) or after the inputs.
+        const bool first = command.rfind("new ", 0) == 0;
+        const auto with = [&](const std::string& out, const std::string& more = "") {
+            return first ? "new " + out + command.substr(3) + more : command + " " + out + more;
+        };
+        ASSERT_TRUE(writeFileBytes(dir.file("keep.png"), {1, 2, 3}));
+        ASSERT_TRUE(writeFileBytes(dir.file("taken.lnd"), {4, 5, 6}));
+        struct Case {
+            std::string out;
+            int code;
+            const char* says;  // on standard error
+        };
+        for (const Case& c : {Case{"keep.png", 2, "keep.png: a landscape's name ends in .lnd; give --force to write it "
+                                                  "anyway"},
+                              Case{"taken.lnd", 1, "taken.lnd: the file exists; give --force to replace it"},
+                              Case{"''", 2, "the output's name is empty"}}) {
+            SCOPED_TRACE(c.out);
+            const Outcome refused = tellurix(with(c.out));
+            EXPECT_EQ(refused.code, c.code);
+            EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
+        }
+        EXPECT_EQ(readFileBytes(dir.file("keep.png")), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(readFileBytes(dir.file("taken.lnd")), (std::vector<uint8_t>{4, 5, 6}));
+        for (const std::string& out : {std::string("keep.png"), std::string("taken.lnd")}) {
+            const Outcome forced = tellurix(with(out, " --force --quiet"));
+            EXPECT_EQ(forced.code, 0) << forced.err;
+            LandscapeFile file;
+            std::string error;
+            EXPECT_TRUE(file.load(dir.file(out), error)) << error;
+        }
+        const Outcome named = tellurix(with(longName, " --quiet"));
+        EXPECT_EQ(named.code, 0) << named.err;
+        EXPECT_TRUE(exists(longName));
+        std::remove(dir.file(longName).c_str());
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"keep.png", "map.r16", "pair.lnd", "rules.txt", "taken.lnd"}));
+    }
+}
+
 TEST_F(Commands, ExportThenImportGivesBackTheSameFile)
 {
     write("pair.lnd", sharedPair());
     for (const char* map : {"map.png", "map.r16"}) {
         SCOPED_TRACE(map);
         ASSERT_EQ(tellurix(std::string("export-heights pair.lnd ") + map).code, 0);
-        const Outcome run = tellurix(std::string("import-heights pair.lnd ") + map + " back.lnd");
+        const Outcome run = tellurix(std::string("import-heights pair.lnd ") + map + " back.lnd --force");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(readFileBytes(dir.file("back.lnd")) == readFileBytes(dir.file("pair.lnd")));
     }
@@ -438,7 +636,7 @@ TEST_F(Commands, ScaledHeightsSpanTheImageAndComeBackByteForByteOnEverySample)
             SCOPED_TRACE(std::string(sample) + " " + map);
             const Outcome exported = tellurix("export-heights '" + source + "' " + map + " --scale");
             ASSERT_EQ(exported.code, 0) << exported.err;
-            const Outcome imported = tellurix("import-heights '" + source + "' " + map + " back.lnd --scale --quiet");
+            const Outcome imported = tellurix("import-heights '" + source + "' " + map + " back.lnd --scale --quiet --force");
             ASSERT_EQ(imported.code, 0) << imported.err;
             EXPECT_EQ(imported.out, "");
             EXPECT_TRUE(readFileBytes(dir.file("back.lnd")) == readFileBytes(source));
@@ -506,6 +704,55 @@ TEST_F(Commands, ARangeMapsTheImagesOwnSpanAndFitStretchesAnyImageOverNewBlocks)
     EXPECT_NE(unfitted.err.find("small.png: the image is 3 x 2 pixels"), std::string::npos) << unfitted.err;
 }
 
+// Messages point at the place in the input: a value too high for a height at its pixel of the
+// stretched image (not at the map position it lands on), a PNG's size as its header gives it.
+TEST_F(Commands, MessagesNameThePlaceInTheImage)
+{
+    PngImage image;
+    image.width = 30;
+    image.height = 2;
+    image.channels = 1;
+    image.bitDepth = 16;
+    image.samples.assign(60, 100);
+    image.samples[24] = 3048;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(encodePng(image, bytes, error)) << error;
+    ASSERT_TRUE(writeFileBytes(dir.file("high.png"), bytes));
+
+    const auto header = [&](const char* name, uint32_t side) {
+        std::vector<uint8_t> png = bytes;
+        for (const std::size_t at : {std::size_t(16), std::size_t(20)})
+            for (int b = 0; b < 4; ++b)
+                png[at + std::size_t(b)] = uint8_t(side >> (24 - 8 * b));
+        ASSERT_TRUE(writeFileBytes(dir.file(name), png));
+    };
+    header("largest.png", 0x7FFFFFFF);
+    header("beyond.png", 0xFFFFFFFF);
+
+    struct Case {
+        const char* arguments;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"new out.lnd --blocks 2x2 --heights high.png --fit",
+                  "high.png: pixel (column 24, row 0) holds 3048, above the highest height 2048"},
+             Case{"new out.lnd --blocks 2x2 --heights largest.png",
+                  "largest.png: the image is 2147483647 x 2147483647 pixels, but a heightmap of the whole map is "
+                  "513 x 513"},
+             Case{"new out.lnd --blocks 2x2 --heights largest.png --fit",
+                  "largest.png: the image is 2147483647 x 2147483647 pixels; at most 8193 x 8193"},
+             Case{"new out.lnd --blocks 2x2 --heights beyond.png",
+                  "beyond.png: the PNG image is damaged: its header gives the size 4294967295 x 4294967295 pixels"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = tellurix(c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+        EXPECT_FALSE(exists("out.lnd"));
+    }
+}
+
 TEST_F(Commands, EachCommandThatWritesSaysWhatItWroteUnlessQuiet)
 {
     write("pair.lnd", sharedPair());
@@ -520,7 +767,13 @@ TEST_F(Commands, EachCommandThatWritesSaysWhatItWroteUnlessQuiet)
         {"import-heights pair.lnd map.png same.lnd", "same.lnd", "no height changed\n"},
         {"new flat.lnd --blocks 3x2 --height 70", "flat.lnd", "3 x 2 blocks at column 15, row 14, heights 70\n"},
         {"render pair.lnd view.png --size 64x48", "view.png", "64 x 48 pixels, default view\n"},
+        {"compact pair.lnd small.lnd", "small.lnd", "freed 1 block record (2 before, 1 after: 1 merged, 0 named by no "
+                                                    "square)\n"},
+        {"erode pair.lnd worn.lnd --droplets 0 --iterations 1", "worn.lnd",
+         "0 droplets, largest change 0, material moved 0, lost at the edges and to the sea 0\n"},
+        {"paint-rules pair.lnd rules.txt ruled.lnd", "ruled.lnd", "0 cells changed material\n"},
     };
+    std::ofstream(dir.file("rules.txt")) << "0\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         const Outcome run = tellurix(c.arguments);
@@ -563,7 +816,9 @@ TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
 
     const Outcome run = tellurix("compact copies.lnd out.lnd");
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "out.lnd: freed 1 block record (4 before, 3 after: 1 merged, 0 named by no square)\n");
+    EXPECT_EQ(run.out.rfind("Wrote out.lnd (", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find("): ") + 3),
+              "freed 1 block record (4 before, 3 after: 1 merged, 0 named by no square)\n");
     ASSERT_EQ(tellurix("export-heights out.lnd after.r16").code, 0);
     EXPECT_TRUE(readFileBytes(dir.file("after.r16")) == readFileBytes(dir.file("before.r16")));
     LandscapeFile file;
@@ -577,7 +832,8 @@ TEST_F(Commands, CompactFreesIdenticalRecordsAndKeepsTheGround)
     const std::vector<uint8_t> pair = readFileBytes(dir.file("pair.lnd"));
     const Outcome nothing = tellurix("compact pair.lnd --in-place");
     EXPECT_EQ(nothing.code, 0) << nothing.err;
-    EXPECT_NE(nothing.out.find("pair.lnd: freed 0 block records"), std::string::npos) << nothing.out;
+    EXPECT_NE(nothing.out.find("Wrote pair.lnd ("), std::string::npos) << nothing.out;
+    EXPECT_NE(nothing.out.find("): freed 0 block records"), std::string::npos) << nothing.out;
 
     std::vector<uint8_t> cut = pair;
     cut.resize(cut.size() - 10);
@@ -635,11 +891,11 @@ TEST_F(Commands, PaintRulesWritesTheRuledCopySplitAndInPlace)
 
     const Outcome run = tellurix("paint-rules sample.lnd rules.txt ruled.lnd");
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "ruled.lnd: " + std::to_string(cellsChanged) + " cells changed material\n");
+    EXPECT_EQ(run.out.substr(run.out.find("): ") + 3), std::to_string(cellsChanged) + " cells changed material\n");
     EXPECT_TRUE(readFileBytes(dir.file("ruled.lnd")) == expected);
     EXPECT_EQ(tellurix("check ruled.lnd").code, 0);
     const Outcome again = tellurix("paint-rules ruled.lnd rules.txt --in-place");
-    EXPECT_EQ(again.out, "ruled.lnd: 0 cells changed material\n");
+    EXPECT_EQ(again.out.substr(again.out.find("): ") + 3), "0 cells changed material\n");
     EXPECT_TRUE(readFileBytes(dir.file("ruled.lnd")) == expected);
 
     write("twins.lnd", steepTwins());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -79,6 +80,99 @@ TEST(MaterialRules, RefusesWhatIsNotARuleNamingTheLine)
         EXPECT_FALSE(parseMaterialRules(c.text, "rules.txt", c.materialCount, rules, error));
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
         EXPECT_EQ(rules.rules.size(), 1u) << "the rules held before stay";
+    }
+}
+
+// Rules files as editors write them: a byte-order mark first, any line ending; what cannot
+// be seen in a word is shown in the message, and heights outside the file's range are refused.
+TEST(MaterialRules, ReadsTextAsEditorsWriteItAndShowsWhatCannotBeSeen)
+{
+    struct Accepted {
+        std::string text;
+        std::vector<int> lines;  // of the rules read
+    };
+    for (const Accepted& c : {Accepted{"\xEF\xBB\xBF" "1 height 0 40\n2\n", {1, 2}},
+                              Accepted{"1 height 0 40\r\n\r\n2\r\n", {1, 3}},
+                              Accepted{"1 height 0 40\r# shores\r2\r", {1, 3}},
+                              Accepted{"\xEF\xBB\xBF" "1\r\n2\n3\r4", {1, 2, 3, 4}},
+                              Accepted{"1 height 0 2048\n", {1}}}) {
+        SCOPED_TRACE(c.text);
+        const MaterialRules rules = parsed(c.text);
+        std::vector<int> lines;
+        for (const MaterialRule& rule : rules.rules)
+            lines.push_back(rule.line);
+        EXPECT_EQ(lines, c.lines);
+    }
+    struct Refused {
+        std::string text;
+        std::string message;  // the whole message
+    };
+    for (const Refused& c : {
+             Refused{"1 height -5 3000\n", "rules.txt line 1: heights lie between 0 and 2048"},
+             Refused{"1 height 0 2048.5\n", "rules.txt line 1: heights lie between 0 and 2048"},
+             Refused{"1\r2 height 5\r", "rules.txt line 2: \"height\" needs two numbers, its lowest and highest value"},
+             Refused{std::string("1\n2\0x height 0 1\n", 18),
+                     "rules.txt line 2: \"2\\x00x\" is not a material number; a rule reads MATERIAL height LO HI slope A B"},
+             Refused{"1 h\x01\x7F" "eight\xFF\xC3\xA9 0 1\n",
+                     "rules.txt line 1: \"h\\x01\\x7Feight\\xFF\xC3\xA9\" is neither \"height\" nor \"slope\""},
+             Refused{"\xEF\xBB\xBF\xEF\xBB\xBF" "1\n",
+                     "rules.txt line 1: \"\xEF\xBB\xBF" "1\" is not a material number; a rule reads MATERIAL height LO HI "
+                     "slope A B"},
+         }) {
+        SCOPED_TRACE(c.message);
+        MaterialRules rules;
+        std::string error;
+        EXPECT_FALSE(parseMaterialRules(c.text, "rules.txt", 7, rules, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+// A long list of rules costs little: the samples taken by a rule are not visited again, and a
+// rule that meets nothing visits few. Before, every rule went over every sample of the map.
+TEST(MaterialRules, AHundredThousandRulesOnAFullMapAgreeWithTheFirstMatch)
+{
+    LandscapeBuilder full(255, 4, 1);
+    for (int r = 0; r < 255; ++r)
+        full.setMapEntry(r % 32, r / 32, r + 1);
+    for (int r = 0; r < 255; ++r)
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            full.block(r).cells[k].height = uint16_t((r * 37 + (k % 17) * (k / 17) * 5) % 2049);
+    LandscapeFile file;
+    loadOrFail(file, full);
+    const HeightGrid grid = heightGridOfFile(file);
+
+    struct Case {
+        const char* what;
+        std::string first;   // one rule, then...
+        std::vector<std::string> repeated;  // ...these in turn, 100,000 rules in all, then...
+        std::string last;
+    };
+    for (const Case& c : {Case{"the first meets every sample", "1\n", {"2 slope 10 20\n"}, ""},
+                          Case{"none meets any sample", "", {"2 slope 89.99 90 height 2000 2048\n", "2 slope 90 90\n"},
+                               "3\n"},
+                          Case{"each meets a few", "", {}, ""}}) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.first;
+        if (c.repeated.empty()) {
+            for (int r = 0; r < 100000; ++r)
+                text += std::to_string(r % 4) + " height " + std::to_string(r % 2049) + " " +
+                        std::to_string(r % 2049) + " slope " + std::to_string(r % 89) + " 90\n";
+        } else {
+            for (std::size_t r = 0; r < 100000; ++r)
+                text += c.repeated[r % c.repeated.size()];
+        }
+        text += c.last;
+        const MaterialRules rules = parsed(text, 4);
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<int8_t> materials = RuleMatcher(rules).materialsOf(grid);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 10.0) << "a generous bound; 100,000 rules took 16 s before";
+        const RuleMatcher matcher(rules);
+        for (int z = 0; z < grid.depth; z += 53)
+            for (int x = 0; x < grid.width; x += 61) {
+                const std::size_t p = std::size_t(z) * std::size_t(grid.width) + std::size_t(x);
+                ASSERT_EQ(materials[p], grid.covered[p] ? matcher.materialAt(grid, x, z) : -1) << x << ", " << z;
+            }
     }
 }
 
@@ -183,13 +277,23 @@ uint16_t referenceWord(const Reference& reference, const MaterialRules& rules, i
     return material < 0 ? word : uint16_t((word & 0xFFF0) | material);
 }
 
-const char* const kRuleSets[][2] = {
-    {"heights", "0 height 0 60\n4 height 700 2048\n"},
-    {"slopes", "3 slope 30 90\n6 slope 0 4.5\n"},
-    {"both", "2 height 100 400 slope 10 30\n"},
-    {"neither", "5\n"},
-    {"all four", "3 slope 35 90\n0 height 0 40\n2 height 300 600 slope 0 15\n1\n"},
-};
+// More than the first few rules go over the samples left in a tree; the last set reaches it
+// with rules at the edges of the slopes.
+const std::vector<std::pair<std::string, std::string>> kRuleSets = [] {
+    std::string many;
+    for (int r = 0; r < 40; ++r)
+        many += "6 height 2047 2048 slope 80 90\n";
+    many += "3 slope 0 0\n1 slope 90 90\n4 slope 30 31\n2 height 100 101\n0 height 0 0\n5\n";
+    return std::vector<std::pair<std::string, std::string>>{
+        {"heights", "0 height 0 60\n4 height 700 2048\n"},
+        {"slopes", "3 slope 30 90\n6 slope 0 4.5\n"},
+        {"both", "2 height 100 400 slope 10 30\n"},
+        {"neither", "5\n"},
+        {"flat and sheer", "3 slope 0 0\n1 slope 90 90\n"},
+        {"all four", "3 slope 35 90\n0 height 0 40\n2 height 300 600 slope 0 15\n1\n"},
+        {"many", many},
+    };
+}();
 
 TEST(MaterialRules, EveryCellOfTheSamplesAgreesWithTheReference)
 {

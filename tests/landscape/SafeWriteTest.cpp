@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -233,3 +235,92 @@ TEST(SafeWrite, FolderHelpersTellWhatANameIsAndNeverMoveOverAFile)
     EXPECT_TRUE(removeFile(dir.file("link.lnd"))) << "a name already gone counts as removed";
     EXPECT_EQ(pathEntry(dir.file("x/moved.lnd")).kind, PathEntry::Kind::RegularFile);
 }
+
+namespace {
+
+// The names of a folder's entries that are no temporary file a write left: everything but
+// dot files.
+std::vector<std::string> hiddenEntries(const TempDir& dir)
+{
+    std::vector<std::string> hidden;
+    for (const std::string& name : dir.entries())
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
+TEST(SafeWrite, NamesUpToTheLongestAFolderTakesCanBeWrittenAndTheirLeftoversRemoved)
+{
+    for (const std::size_t length : {std::size_t(240), std::size_t(241), std::size_t(250), std::size_t(255)}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string name = std::string(length - 4, 'n') + ".lnd";
+        std::string error;
+        ASSERT_TRUE(save(dir.file(name), "first", error)) << error;
+        ASSERT_TRUE(save(dir.file(name), "second", error)) << error;  // over an existing file: a backup name too
+        EXPECT_EQ(contents(dir.file(name)), "second");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+
+        // What a killed write of this name leaves, which the next write removes.
+        {
+            std::vector<std::string> left;
+            ScopedWriteHook hook([&](WriteStep step) {
+                if (step == WriteStep::rename)
+                    left = hiddenEntries(dir);
+            });
+            ASSERT_TRUE(save(dir.file(name), "third", error)) << error;
+            ASSERT_EQ(left.size(), 2u);  // the new contents and the old file's second name
+            for (const std::string& temporary : left) {
+                EXPECT_LE(temporary.size(), std::size_t(255));
+                ASSERT_TRUE(writeFileBytes(dir.file(temporary), {9}));
+            }
+        }
+        ASSERT_TRUE(save(dir.file(name), "fourth", error)) << error;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+    }
+}
+
+// A signal that ends the program during a write, at any step, with the program's clean-up
+// in place: nothing but the target is left, which holds its old or its new contents.
+TEST(SafeWrite, ASignalDuringAWriteLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const WriteStep step : {WriteStep::create, WriteStep::write, WriteStep::sync, WriteStep::close,
+                                     WriteStep::rename, WriteStep::syncDirectory}) {
+            for (const bool exists : {false, true}) {
+                SCOPED_TRACE(std::to_string(signal) + ", step " + std::to_string(int(step)) +
+                             (exists ? ", over a file" : ", a new file"));
+                TempDir dir;
+                const std::string path = dir.file("fresh.lnd");
+                if (exists) {
+                    ASSERT_TRUE(writeFileBytes(path, kOld));
+                }
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    removeWritesInProgressOnSignals();
+                    ScopedWriteHook hook([&](WriteStep at) {
+                        if (at == step)
+                            ::kill(::getpid(), signal);
+                    });
+                    std::string error;
+                    save(path, "new contents", error);
+                    ::_exit(0);  // the signal did not end the program
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                const std::vector<std::string> left = dir.entries();
+                if (exists || left.size() == 1) {
+                    ASSERT_EQ(left, std::vector<std::string>{"fresh.lnd"});
+                    const std::string now = contents(path);
+                    EXPECT_TRUE(now == "new contents" || readFileBytes(path) == kOld) << now;
+                } else {
+                    EXPECT_EQ(left, std::vector<std::string>{});
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
-// Replays the fuzz targets' inputs in the normal builds: every seed, the sample files, and
-// every saved input in fuzz/regressions/<target>/ (each one once made a target fail).
+// Replays the fuzz targets' inputs in the normal builds: every seed, the sample files, every
+// saved input in fuzz/regressions/<target>/ (each one once made a target fail), and the
+// corpus kept from the targets' runs in fuzz/corpus/<target>/ (gzip files).
 #include "FuzzEntries.h"
 #include "FuzzSeeds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +32,8 @@ const Target kTargets[] = {
     {"edits", fuzz::editsInput, fuzz::editSeeds, nullptr},
     {"heightmap_png", fuzz::heightmapPngInput, fuzz::heightmapPngSeeds, nullptr},
     {"heightmap_raw", fuzz::heightmapRawInput, fuzz::heightmapRawSeeds, nullptr},
+    {"rules", fuzz::rulesInput, fuzz::rulesSeeds, nullptr},
+    {"settings", fuzz::settingsInput, fuzz::settingsSeeds, nullptr},
 };
 
 void expectPasses(const Target& target, const std::string& name, const std::vector<uint8_t>& bytes)
@@ -50,19 +54,58 @@ TEST(FuzzReplay, SeedsAndSampleFilesPassEveryCheck)
     }
 }
 
+// The files of a folder, in name order, dot files left out.
+std::vector<std::filesystem::path> inputsIn(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+// False when the file cannot be read or is no whole gzip stream (zlib would pass other data
+// through as it is).
+bool gunzip(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes = readFileBytes(path);
+    if (bytes.size() < 2 || bytes[0] != 0x1f || bytes[1] != 0x8b)
+        return false;
+    bytes.clear();
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    uint8_t chunk[65536];
+    int n = 0;
+    while ((n = gzread(in, chunk, sizeof chunk)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return gzclose(in) == Z_OK && n == 0;
+}
+
 TEST(FuzzReplay, SavedRegressionInputsPassEveryCheck)
 {
     namespace fs = std::filesystem;
     for (const Target& target : kTargets) {
         const fs::path dir = fs::path(TELLURIX_SOURCE_DIR) / "fuzz" / "regressions" / target.name;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        std::vector<fs::path> inputs;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-                inputs.push_back(entry.path());
-        std::sort(inputs.begin(), inputs.end());
-        for (const fs::path& input : inputs)
+        for (const fs::path& input : inputsIn(dir))
             expectPasses(target, input.string(), readFileBytes(input.string()));
+    }
+}
+
+TEST(FuzzReplay, KeptCorporaPassEveryCheck)
+{
+    namespace fs = std::filesystem;
+    for (const Target& target : kTargets) {
+        const fs::path dir = fs::path(TELLURIX_SOURCE_DIR) / "fuzz" / "corpus" / target.name;
+        ASSERT_TRUE(fs::is_directory(dir)) << dir;
+        for (const fs::path& input : inputsIn(dir)) {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(input.extension() == ".gz" && gunzip(input.string(), bytes)) << input;
+            expectPasses(target, input.string(), bytes);
+        }
     }
 }
 

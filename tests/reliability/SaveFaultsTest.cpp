@@ -251,7 +251,9 @@ TEST(SaveFaults, ARecoveryCopyKilledMidWriteIsTheOldOrTheNewCopyAndLoads)
     EXPECT_GE(roundsWithLeftovers, kKills / 4) << "too few kills came inside a write to tell anything";
 }
 
-TEST(SaveFaults, OpeningOrSavingAFileRemovesStaleTemporaryFilesOfItsTargetOnly)
+// Opening a file removes what killed saves of it left; a save removes what killed saves of any
+// file left in its folder.
+TEST(SaveFaults, OpeningRemovesStaleTemporaryFilesOfItsFileAndSavingThoseOfItsFolder)
 {
     const std::vector<uint8_t> image = fixtureLandscape({{0, 0, 10}}).bytes();
     for (const bool saving : {false, true}) {
@@ -261,14 +263,19 @@ TEST(SaveFaults, OpeningOrSavingAFileRemovesStaleTemporaryFilesOfItsTargetOnly)
         ASSERT_TRUE(writeFileBytes(path, saving ? std::vector<uint8_t>{1, 2, 3} : image));
         // Reached through a link: the leftovers lie beside the file the link names.
         ASSERT_EQ(::symlink("island.lnd", dir.file("current.lnd").c_str()), 0);
-        const std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
-        const std::vector<std::string> kept = {
+        std::vector<std::string> stale = {".island.lnd.saving-a1B2c3", ".island.lnd.old-Zz9Yy8"};
+        const std::vector<std::string> others = {".other.lnd.saving-a1B2c3", ".other.lnd.old-Zz9Yy8"};
+        if (saving)
+            stale.insert(stale.end(), others.begin(), others.end());
+        std::vector<std::string> kept = {
             ".island.lnd.saving-LIVE01",    // held by a save that is still running
-            ".other.lnd.saving-a1B2c3",     // another file's
             ".island.lnd.saving-toolong1",  // not a name a save makes
             "island.lnd.saving-a1B2c3",     // nor this
             "notes.txt",
+            ".saving-a1B2c3",               // nor this
         };
+        if (!saving)
+            kept.insert(kept.end(), others.begin(), others.end());  // another file's
         for (const auto& names : {stale, kept})
             for (const std::string& name : names)
                 ASSERT_TRUE(writeFileBytes(dir.file(name), {9}));
