@@ -31,6 +31,8 @@ void DesktopHost::waitWhileInactive() { platform::waitForMessage(50); }
 
 void DesktopHost::waitForInput(int milliseconds) { platform::restUntilMessage(milliseconds); }
 
+void DesktopHost::stepFrame() { ::stepFrame(editor_); }
+
 void DesktopHost::drawFrame() { ::drawFrame(editor_); }
 
 void DesktopHost::frameDone() { platform::frameDone(); }

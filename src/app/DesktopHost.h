@@ -19,6 +19,7 @@ public:
     bool nextMessage(platform::Message& message) override;
     void waitWhileInactive() override;
     void waitForInput(int milliseconds) override;
+    void stepFrame() override;
     void drawFrame() override;
     void frameDone() override;
     bool askYesNo(const std::string& caption, const std::string& text) override;

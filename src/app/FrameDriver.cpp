@@ -216,14 +216,10 @@ void applyView(EditorState& state)
 
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
 
-void drawFrame(EditorState& state)
+void stepFrame(EditorState& state)
 {
     RenderCache& cache = state.renderCache;
-    const Landscape& landscape = state.landscape;
-    const BlockGeometry& geometry = landscape.geometry;
-
-    cache.terrainDrawnThisFrame = false;
-    beginFrame();
+    const BlockGeometry& geometry = state.landscape.geometry;
 
     // The time between frames, for animations; a stall (a dialog, a slow rebuild) counts as
     // one long frame at most, so nothing jumps.
@@ -234,9 +230,9 @@ void drawFrame(EditorState& state)
 
     state.pointer.cursor = state.readCursor();
     moveCamera(state);
+    // The pick ray comes from the view transform this frame draws with.
+    loadIdentityView();
     applyView(state);
-
-    placeLight(cache.light);
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open())
@@ -257,8 +253,21 @@ void drawFrame(EditorState& state)
     if (!state.pointer.leftButton)
         cache.refreshStaleTerrainLists(geometry);
 
-    beginUnlitPass();
     runTool(state);
+}
+
+void drawFrame(EditorState& state)
+{
+    RenderCache& cache = state.renderCache;
+    const Landscape& landscape = state.landscape;
+    const BlockGeometry& geometry = landscape.geometry;
+
+    cache.terrainDrawnThisFrame = false;
+    beginFrame();
+    applyView(state);
+    placeLight(cache.light);
+
+    beginUnlitPass();
     cache.chooseDetailLevels();
     if (state.lastEdit.kind == EditKind::Heights && cache.brushOverlay && state.pick.hitCount > 0)
         drawBrushFocus(cache, landscape, state.pick);
@@ -323,4 +332,10 @@ void drawFrame(EditorState& state)
 
     state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();
+}
+
+void runFrame(EditorState& state)
+{
+    stepFrame(state);
+    drawFrame(state);
 }

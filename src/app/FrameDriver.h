@@ -1,5 +1,6 @@
-// One frame of the editor: camera from the pointer, the view transform, the pick, at most one
-// tool, the terrain, the overlay pass, the strength bar and the menu, then the buffer swap.
+// One frame of the editor in two steps. The first reads the pointer: camera, view transform,
+// the pick and at most one tool. The second draws what the first left: the terrain, the
+// overlay pass, the strength bar and the menu, then the buffer swap.
 #pragma once
 
 #include "render/Readouts.h"
@@ -8,7 +9,17 @@
 
 struct EditorState;
 
+// The step before drawing: the time since the last frame, the camera from the pointer, the
+// pick under the cursor (or a height and material taken from the ground), stale terrain lists
+// compiled again, and the tool step (runTool).
+void stepFrame(EditorState& state);
+
+// Draws the frame that stepFrame prepared and swaps the buffers; changes no ground.
 void drawFrame(EditorState& state);
+
+// Both steps of one frame, for callers without a main loop (the render command, tests, the
+// benchmark mode).
+void runFrame(EditorState& state);
 
 // What the open chooser's caption says: the item's number, the brush profile's name, and
 // whether the tools use that item now; none while no chooser with items is open.

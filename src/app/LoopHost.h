@@ -33,6 +33,8 @@ public:
     virtual void waitWhileInactive() = 0;  // no message and the window is minimised
     // No message and nothing to draw: sleeps until input comes or `milliseconds` pass.
     virtual void waitForInput(int milliseconds) = 0;
+    // A frame in two steps: the pointer, the pick and the tools first, then the drawing.
+    virtual void stepFrame() = 0;
     virtual void drawFrame() = 0;
     virtual void frameDone() = 0;  // one frame and its commands have run
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;

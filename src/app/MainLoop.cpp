@@ -59,6 +59,7 @@ MainLoop::Pass MainLoop::runPass()
         return Pass::Continue;
     }
     framesOwed_ = framesOwed_ > 0 ? framesOwed_ - 1 : 0;
+    host_.stepFrame();
     host_.drawFrame();
     drawnStatus_ = statusInput(state_);
     const bool quit = runCommands();

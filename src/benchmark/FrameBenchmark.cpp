@@ -108,18 +108,18 @@ ViewFigures measureView(EditorState& editor, const Camera& camera, int frames)
     // Interleaved, so that a change of load on the machine touches all five alike.
     for (int i = -warmUp; i < frames; ++i) {
         editor.renderCache.viewCulling = true;
-        const double a = timeFrame([&] { drawFrame(editor); });
+        const double a = timeFrame([&] { runFrame(editor); });
         std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel), figures.atLevel);
         cache.levelOfDetail = false;
-        const double d = timeFrame([&] { drawFrame(editor); });
+        const double d = timeFrame([&] { runFrame(editor); });
         cache.levelOfDetail = true;
         cache.detailKeepsShading = false;
-        const double h = timeFrame([&] { drawFrame(editor); });
+        const double h = timeFrame([&] { runFrame(editor); });
         std::copy(std::begin(cache.detail.drawnAtLevel), std::end(cache.detail.drawnAtLevel),
                   figures.heightOnlyAtLevel);
         cache.detailKeepsShading = true;
         editor.renderCache.viewCulling = false;
-        const double b = timeFrame([&] { drawFrame(editor); });
+        const double b = timeFrame([&] { runFrame(editor); });
         editor.renderCache.viewCulling = true;
         const double c = timeFrame([&] { bareFrame(editor); });
         if (i < 0)
@@ -164,15 +164,15 @@ PairFigures measurePair(EditorState& editor, const Camera& camera, int frames, S
         // pair pays (or saves) falls on both sides alike.
         double a = 0.0, b = 0.0;
         if (i % 2 == 0) {
-            a = timeFrame([&] { drawFrame(editor); });
+            a = timeFrame([&] { runFrame(editor); });
             swap();
-            b = timeFrame([&] { drawFrame(editor); });
+            b = timeFrame([&] { runFrame(editor); });
             swap();
         } else {
             swap();
-            b = timeFrame([&] { drawFrame(editor); });
+            b = timeFrame([&] { runFrame(editor); });
             swap();
-            a = timeFrame([&] { drawFrame(editor); });
+            a = timeFrame([&] { runFrame(editor); });
         }
         if (i < 0)
             continue;
@@ -250,16 +250,16 @@ RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera,
         const int rounds = std::max(1, frames / 5);
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < 5; ++i)
-                figures.plain.push_back(timeFrame([&] { drawFrame(editor); }));
+                figures.plain.push_back(timeFrame([&] { runFrame(editor); }));
             const uint64_t written = keeper.finishedWrites();
             figures.writing.push_back(timeFrame([&] {
-                drawFrame(editor);
+                runFrame(editor);
                 const Clock::time_point start = Clock::now();
                 keeper.writeCopy(editor, file);
                 figures.copies.push_back(seconds(start, Clock::now()));
             }));
             while (keeper.finishedWrites() == written)
-                figures.writing.push_back(timeFrame([&] { drawFrame(editor); }));
+                figures.writing.push_back(timeFrame([&] { runFrame(editor); }));
         }
         figures.bytes = editor.landscape.file.bufferSize;
         keeper.discard();
@@ -274,7 +274,7 @@ void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
     setCamera(editor, camera);
     for (int i = 0; i < frames; ++i)
-        timeFrame([&] { drawFrame(editor); });
+        timeFrame([&] { runFrame(editor); });
 }
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
@@ -291,7 +291,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     editor.cursorSource = [width, height] { return CursorPoint{width / 2, height / 2}; };
     editor.pointer.lastCursor = editor.readCursor();
 
-    timeFrame([&] { drawFrame(editor); });
+    timeFrame([&] { runFrame(editor); });
     startup.mark("first frame");
     const double toFirstFrame = startup.secondsSinceStart();
     // What start-up left for the editor's rests, in the pieces a rest compiles; the comparison
@@ -318,11 +318,11 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
         return std::count(editor.renderCache.highlightStale, editor.renderCache.highlightStale + editor.landscape.geometry.blockCount, true);
     };
     const auto staleBefore = staleHighlights();
-    const double firstPaintFrame = timeFrame([&] { drawFrame(editor); });
+    const double firstPaintFrame = timeFrame([&] { runFrame(editor); });
     const int compiledHighlights = static_cast<int>(staleBefore - staleHighlights());
     std::vector<double> paintFrames;
     for (int i = 0; i < frames; ++i)
-        paintFrames.push_back(timeFrame([&] { drawFrame(editor); }));
+        paintFrames.push_back(timeFrame([&] { runFrame(editor); }));
     editor.tools.tool = Tool::RaiseLower;
     const long editorPeakKiB = processStatusKiB("VmHWM");
 

@@ -90,7 +90,7 @@ int run(const CommandArgs& args)
     editor->renderCache.levelOfDetail = !args.has("--full-detail");
     // Far outside the view, so that the brush marks no ground.
     editor->cursorSource = [] { return CursorPoint{-1000000, -1000000}; };
-    drawFrame(*editor);
+    runFrame(*editor);
     finishFrame();
 
     PngImage image;

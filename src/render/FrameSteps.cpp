@@ -14,6 +14,12 @@ void beginFrame()
     glLoadIdentity();
 }
 
+void loadIdentityView()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void beginUnlitPass()
 {
     glDisable(GL_TEXTURE_2D);

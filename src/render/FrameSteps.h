@@ -11,6 +11,10 @@
 // and the identity model-view matrix.
 void beginFrame();
 
+// The identity model-view matrix, for a view transform to be composed on before anything is
+// drawn (the pick ray is read from it).
+void loadIdentityView();
+
 // Neither textures nor lighting: the tools' footprint, the focus view, the highlights.
 void beginUnlitPass();
 

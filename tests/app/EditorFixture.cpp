@@ -68,9 +68,9 @@ void EditorTest::stroke(int frames)
 {
     editor->pointer.leftButton = true;
     for (int f = 0; f < frames; ++f)
-        drawFrame(*editor);
+        runFrame(*editor);
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
 }
 
 std::vector<float> EditorTest::vertexHeights() const
@@ -134,7 +134,7 @@ LandscapeBuilder hills(int side)
 
 std::vector<unsigned char> EditorTest::drawnFrame()
 {
-    drawFrame(*editor);
+    runFrame(*editor);
     std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -134,7 +134,7 @@ TEST_F(FrameDriverGl, CameraMovesOnlyWithCtrlAndStaysWithinItsBounds)
         editor->pointer.lastCursor = {100, 100};
         cursor = {100 + c.dx, 100 + c.dy};
         editor->menu.level = c.menu ? MenuLevel::Top : MenuLevel::Closed;
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_FLOAT_EQ(editor->camera.pitch, c.expected.pitch) << c.description;
         EXPECT_FLOAT_EQ(editor->camera.yaw, c.expected.yaw) << c.description;
         EXPECT_FLOAT_EQ(editor->camera.distance, c.expected.distance) << c.description;
@@ -163,7 +163,7 @@ TEST_F(FrameDriverGl, ZoomChoosesThePointSizeAndKeepsItAtExactly100)
         glPointSize(7.0f);
         editor->pointer.lastCursor = {0, 200};
         cursor = {0, 200 + c.dy};
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_FLOAT_EQ(editor->camera.distance, c.expectedDistance);
         EXPECT_FLOAT_EQ(editor->renderCache.window.pointSize, c.expectedPointSize) << c.startDistance;
         GLfloat size = 0.0f;
@@ -184,7 +184,7 @@ TEST_F(FrameDriverGl, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZe
     } cases[] = {{2.0f, true, false}, {-2.0f, false, true}, {0.0f, false, false}};
     for (const auto& c : cases) {
         editor->tools.strength = c.strength;
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_EQ(barAt(x, above), c.up) << c.strength;
         EXPECT_EQ(barAt(x, below), c.down) << c.strength;
         EXPECT_FALSE(barAt(x - 20, above)) << "only the bar's column";
@@ -194,7 +194,7 @@ TEST_F(FrameDriverGl, StrengthBarGrowsUpForRaisingDownForLoweringAndVanishesAtZe
 TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
 {
     startCentred();
-    drawFrame(*editor);
+    runFrame(*editor);
     ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
 
     const struct {
@@ -227,7 +227,7 @@ TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
         editor->pointer.lastCursor = cursor;
         const std::vector<float> heights = vertexHeights();
         const std::vector<uint16_t> attributes = attributeWords();
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_EQ(vertexHeights() != heights, c.heights) << c.description;
         EXPECT_EQ(attributeWords() != attributes, c.attributes) << c.description;
         EXPECT_EQ(editor->camera.panGrab.has_value(), c.grab) << c.description;
@@ -249,10 +249,10 @@ TEST_F(FrameDriverGl, DragPanningKeepsTheGrabbedGroundUnderTheCursorAtAnySpeed)
         editor->pointer.lastCursor = cursor;
         editor->pointer.ctrl = true;
         editor->pointer.rightButton = false;
-        drawFrame(*editor);
+        runFrame(*editor);
         const Vec3 ground = pickedGround();
         editor->pointer.rightButton = true;
-        drawFrame(*editor);
+        runFrame(*editor);
         ASSERT_TRUE(editor->camera.panGrab.has_value());
         for (int moved = 0; moved < 200; moved += step) {
             const int length = std::min(step, 200 - moved);
@@ -260,7 +260,7 @@ TEST_F(FrameDriverGl, DragPanningKeepsTheGrabbedGroundUnderTheCursorAtAnySpeed)
                 cursor.x += std::min(length, 100 - moved);
             if (moved + length > 100)
                 cursor.y -= moved + length - std::max(moved, 100);
-            drawFrame(*editor);
+            runFrame(*editor);
             const auto [x, y] = onScreen(ground);
             ASSERT_NEAR(x, cursor.x, 1.0) << "after " << moved + length << " px";
             ASSERT_NEAR(y, cursor.y, 1.0) << "after " << moved + length << " px";
@@ -268,7 +268,7 @@ TEST_F(FrameDriverGl, DragPanningKeepsTheGrabbedGroundUnderTheCursorAtAnySpeed)
         EXPECT_EQ(cursor.x, kWidth / 2 + 50);
         EXPECT_EQ(cursor.y, kHeight / 2 - 50);
         editor->pointer.rightButton = false;
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_FALSE(editor->camera.panGrab.has_value());
     }
 }
@@ -289,11 +289,11 @@ TEST_F(FrameDriverGl, WheelZoomsTowardTheGroundUnderTheCursor)
         home();
         cursor = c.cursor;
         editor->pointer.lastCursor = cursor;
-        drawFrame(*editor);
+        runFrame(*editor);
         const Vec3 ground = pickedGround();
         const float distance = editor->camera.distance;
         editor->pointer.wheelNotches = c.notches;
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_EQ(editor->camera.distance > distance, c.notches > 0);
         const auto [x, y] = onScreen(ground);
         EXPECT_NEAR(x, cursor.x, 1.0);
@@ -305,14 +305,14 @@ TEST_F(FrameDriverGl, WheelZoomsTowardTheGroundUnderTheCursor)
 TEST_F(FrameDriverGl, DragPanningFollowsTheCursorOffTheLandscape)
 {
     startCentred();
-    drawFrame(*editor);
+    runFrame(*editor);
     const Vec3 ground = pickedGround();
     editor->pointer.ctrl = true;
     editor->pointer.rightButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     // One quick move to where the landscape was not: that frame's pick finds nothing.
     cursor = {5, 5};
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(editor->pick.hitCount, 0) << "the move should leave the landscape as it was drawn";
     const auto [x, y] = onScreen(ground);
     EXPECT_NEAR(x, cursor.x, 1.0);
@@ -329,7 +329,7 @@ TEST_F(FrameDriverGl, WithTheMenuOpenNothingIsPickedOrEditedButTheBarIsStillDraw
     editor->pointer.ctrl = editor->pointer.middleButton = true;
     cursor = {kWidth / 2 + 40, kHeight / 2 + 40};
     const std::vector<float> heights = vertexHeights();
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(editor->pick.hitTriangles[0], -5);
     EXPECT_EQ(editor->pick.hitBlocks[0], -6);
     EXPECT_TRUE(vertexHeights() == heights);
@@ -343,10 +343,10 @@ TEST_F(FrameDriverGl, BoxOverlayDrawsRedLines)
     startCentred();
     cursor = {5, 5};  // off the landscape: no brush footprint
     editor->tools.strength = 0.0f;  // and no red foot of the strength bar
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_LT(redPixels(), 20);
     editor->renderCache.boxOverlay = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_GT(redPixels(), 500);
     GLint modes[2];
     glGetIntegerv(GL_POLYGON_MODE, modes);

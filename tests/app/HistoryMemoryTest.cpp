@@ -58,7 +58,7 @@ TEST_F(HistoryMemoryGl, AWholeMapRulesPassOnTheLargeSampleIsSmallAndUndoesToTheF
     editor->fileName = path;
     editor->cursorSource = [] { return CursorPoint{320, 240}; };
     editor->tools.linkedEditing = true;  // a full map has no records to give
-    drawFrame(*editor);
+    runFrame(*editor);
 
     for (const auto& [column, row] : {std::pair{4, 5}, {16, 16}, {27, 9}}) {
         centreViewOn(column, row);

@@ -27,7 +27,7 @@ protected:
     {
         cursor = at;
         editor->pointer.lastCursor = at;
-        drawFrame(*editor);
+        runFrame(*editor);
     }
 
     int drawnLevel(int block) const { return editor->renderCache.detail.drawnLevel(block); }

@@ -49,12 +49,12 @@ protected:
         editor->pointer.leftButton = true;
         bool quiet = true;
         for (int f = 0; f < frames; ++f) {
-            drawFrame(*editor);
+            runFrame(*editor);
             quiet = quiet && editor->readouts.notices.empty();
             cursor.x += step;
         }
         editor->pointer.leftButton = false;
-        drawFrame(*editor);
+        runFrame(*editor);
         return quiet;
     }
 

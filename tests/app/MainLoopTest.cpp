@@ -818,7 +818,7 @@ TEST_F(MainLoopGl, HomeFramesEveryBlockFromTheDefaultPitchAndYaw)
         EXPECT_EQ(editor->camera.yaw, 0.0f);
         EXPECT_LE(editor->camera.distance, 300.0f);
         // The frame after Home reaches the far plane out to the farthest ground.
-        drawFrame(*editor);
+        runFrame(*editor);
 
         glLoadIdentity();
         applyViewTransform(*editor);

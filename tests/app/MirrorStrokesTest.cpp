@@ -59,7 +59,7 @@ protected:
         // The view looks down at an angle from the near side, so the ground's height moves the
         // picked place toward the camera, and the middle of the view may look past the ground.
         for (int attempt = 0; attempt < 8; ++attempt) {
-            drawFrame(*editor);
+            runFrame(*editor);
             if (editor->pick.hitCount == 0) {
                 editor->camera.panZ += float(kCellSpacing * 8);
                 continue;

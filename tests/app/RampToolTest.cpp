@@ -36,14 +36,14 @@ protected:
     void moveTo(int x, int y)
     {
         cursor = {x, y};
-        drawFrame(*editor);
+        runFrame(*editor);
     }
 
     // Presses the left button at the pointer, moves it to (x, y) in four frames, lets go.
     void dragTo(int x, int y)
     {
         editor->pointer.leftButton = true;
-        drawFrame(*editor);
+        runFrame(*editor);
         const CursorPoint from = cursor;
         for (int step = 1; step <= 4; ++step) {
             moveTo(from.x + (x - from.x) * step / 4, from.y + (y - from.y) * step / 4);
@@ -51,7 +51,7 @@ protected:
             EXPECT_EQ(editor->history.undoDepth(), 0u) << "nothing is made before the release";
         }
         editor->pointer.leftButton = false;
-        drawFrame(*editor);
+        runFrame(*editor);
     }
 
     std::vector<uint8_t> saved(const std::string& name)
@@ -137,19 +137,19 @@ TEST_F(RampToolGl, ShiftOnReleaseCutsARoadAndAClickMakesNothing)
     const auto heightsBefore = heights();
     // A click, and a press that moves less than the drag's few pixels.
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     dragTo(cursor.x + 2, cursor.y + 2);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
     EXPECT_EQ(changedWithinReach(heightsBefore, madeRamp()), 0);
 
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     moveTo(cursor.x + 150, cursor.y + 30);
     editor->pointer.shift = true;
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     ASSERT_EQ(editor->history.undoDepth(), 1u);
     EXPECT_EQ(editor->history.undoLabel(), "Cut road");
     const RampStroke road = madeRamp();
@@ -162,13 +162,13 @@ TEST_F(RampToolGl, TheMenuDropsADrag)
 {
     EXPECT_TRUE(editor->lastEdit.band.shown);
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     moveTo(cursor.x + 150, cursor.y);
     editor->menu.level = MenuLevel::Top;
-    drawFrame(*editor);
+    runFrame(*editor);
     editor->menu.level = MenuLevel::Closed;
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
 }
 

@@ -43,7 +43,7 @@ protected:
         cursor = {x, y};
         editor->pointer.lastCursor = cursor;
         editor->pointer.leftButton = left;
-        drawFrame(*editor);
+        runFrame(*editor);
     }
 
     MainLoop::Pass press(int code)

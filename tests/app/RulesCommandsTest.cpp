@@ -238,9 +238,9 @@ TEST_F(RulesCommandsGl, RTurnsTheRulesBrushOnAndItPaintsByTheRules)
     editor->tools.radius = 250.0f;
     const int wrongBefore = cellsAgainstTheRules();
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_LT(cellsAgainstTheRules(), wrongBefore);
     EXPECT_EQ(editor->history.undoLabel(), "Rules brush (rules.txt)");
 

@@ -56,6 +56,11 @@ public:
         ++rests;
         lastRest = milliseconds;
     }
+    void stepFrame() override
+    {
+        if (drawOn_)
+            ::stepFrame(*drawOn_);
+    }
     void drawFrame() override
     {
         ++frames;

@@ -154,7 +154,7 @@ TEST_F(UndoRedoGl, UndoGivesBackTheSavedFileAndTheFrameRedoTheStroke)
             stroke(4);
         }
         c.tools(*editor);
-        drawFrame(*editor);
+        runFrame(*editor);
         const std::vector<unsigned char> frameBefore = drawnFrame();
         const std::vector<uint8_t> fileBefore = saved("before.lnd");
         const int recordsBefore = editor->landscape.file.blockRecordCount();
@@ -184,31 +184,31 @@ TEST_F(UndoRedoGl, StrokeEndsWithTheButtonTheMenuTheFocusOrAnUndo)
     startLookingAt(hills(3), -400.0f, -400.0f);
     editor->tools.radius = 80.0f;
     editor->tools.strength = 10.0f;
-    drawFrame(*editor);
+    runFrame(*editor);
     const std::vector<uint8_t> start = saved("start.lnd");
 
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
-    drawFrame(*editor);
+    runFrame(*editor);
+    runFrame(*editor);
     editor->menu.level = MenuLevel::Top;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_FALSE(editor->history.strokeActive()) << "the menu opened";
     editor->menu.level = MenuLevel::Closed;
-    drawFrame(*editor);  // the button is still held: a second stroke
+    runFrame(*editor);  // the button is still held: a second stroke
     EXPECT_TRUE(editor->history.strokeActive());
     EXPECT_TRUE(undoStroke(*editor)) << "Ctrl+Z while the button is held";
     EXPECT_FALSE(editor->history.strokeActive());
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(editor->history.undoLabel(), "Raise ground");
 
     editor->pointer.leftButton = true;
-    drawFrame(*editor);
+    runFrame(*editor);
     InputState input;
     platform::Message focusLost;
     focusLost.type = platform::Message::Type::FocusLost;
     windowProcedure(*editor, input, focusLost);  // the release will go to the other window
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_FALSE(editor->history.strokeActive()) << "the focus went elsewhere";
     EXPECT_TRUE(input.windowActive);
 

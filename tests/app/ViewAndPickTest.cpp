@@ -107,7 +107,7 @@ TEST_F(ViewAndPickGl, TheOverviewShowsTheWholeLargeLandscapeAndOAgainGivesTheCam
     }
 
     editor->overview = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(editor->camera.distance, before.distance);
     EXPECT_EQ(editor->camera.pitch, before.pitch);
     EXPECT_EQ(editor->camera.panX, before.panX);
@@ -149,7 +149,7 @@ TEST_F(ViewAndPickGl, TheOverviewLaysTheMapOutAsItsHeightmapImage)
         const int glY = top - (top - bottom) * c.quarterY / 4;  // GL rows count from the bottom
         EXPECT_EQ(!isSky(&frame[(std::size_t(glY) * kWidth + std::size_t(x)) * 4]), c.ground);
         cursor = {x, kHeight - 1 - glY};
-        drawFrame(*editor);
+        runFrame(*editor);
         const GroundPoint ground = statusInput(*editor).ground;
         EXPECT_EQ(ground.onLandscape, c.ground);
         if (c.ground) {
@@ -192,18 +192,18 @@ TEST_F(ViewAndPickGl, TheCursorReadoutFollowsOAtOnce)
     ASSERT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
     frameBox(editor->camera, low, high, GlWindow::kVerticalFov, float(kWidth) / float(kHeight));
     cursor = {260, 200};
-    drawFrame(*editor);
+    runFrame(*editor);
     const GroundPoint camera = statusInput(*editor).ground;
     ASSERT_TRUE(camera.onLandscape);
     editor->overview = true;  // what O does
-    drawFrame(*editor);
+    runFrame(*editor);
     const GroundPoint overview = statusInput(*editor).ground;
     ASSERT_TRUE(overview.onLandscape);
     EXPECT_FALSE(overview == camera);
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(statusInput(*editor).ground, overview) << "the frame after O already had it";
     editor->overview = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_EQ(statusInput(*editor).ground, camera);
 }
 
@@ -216,7 +216,7 @@ TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
     const Vec3 middle = blockMiddle(target);
     cursor = overviewPixel(middle.x, middle.z);
     editor->pointer.lastCursor = cursor;
-    drawFrame(*editor);
+    runFrame(*editor);
     ASSERT_GT(editor->pick.hitCount, 0);
     EXPECT_EQ(editor->pick.hitBlocks[0], target);
 
@@ -225,9 +225,9 @@ TEST_F(ViewAndPickGl, AStrokeInTheOverviewEditsTheSquareUnderTheCursor)
     const float farBefore = editor->landscape.geometry.vertexPositions[far][centre].y;
     editor->pointer.leftButton = true;
     for (int frame = 0; frame < 3; ++frame)
-        drawFrame(*editor);
+        runFrame(*editor);
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     EXPECT_GT(editor->landscape.geometry.vertexPositions[target][centre].y, targetBefore);
     EXPECT_EQ(editor->landscape.geometry.vertexPositions[far][centre].y, farBefore);
 }
@@ -346,14 +346,14 @@ TEST_F(ViewAndPickGl, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToTh
         cursor = {2, 2};
         key(c.key, true);
         editor->pointer.leftButton = true;
-        drawFrame(*editor);
+        runFrame(*editor);
         EXPECT_FALSE(editor->tools.pickedHeight.has_value());
         EXPECT_FALSE(editor->pointer.leftButton) << "the click is used up";
 
         cursor = overviewPixel(highMiddle.x, highMiddle.z);
         const std::vector<float> heightsBefore = vertexHeights();
         editor->pointer.leftButton = true;
-        drawFrame(*editor);
+        runFrame(*editor);
         ASSERT_TRUE(editor->tools.pickedHeight.has_value());
         EXPECT_FLOAT_EQ(*editor->tools.pickedHeight, 300.0f);
         EXPECT_EQ(editor->tools.material, 3);
@@ -371,9 +371,9 @@ TEST_F(ViewAndPickGl, AClickWithAltOrEPicksHeightAndMaterialAndFlattenLevelsToTh
         const int centre = 8 * kCellsPerSide + 8;
         editor->pointer.leftButton = true;
         for (int frame = 0; frame < 4; ++frame)
-            drawFrame(*editor);
+            runFrame(*editor);
         editor->pointer.leftButton = false;
-        drawFrame(*editor);
+        runFrame(*editor);
         const float levelled = editor->landscape.geometry.vertexPositions[low][centre].y;
         EXPECT_GT(levelled, 100.0f);
         EXPECT_LE(levelled, 300.0f);

@@ -125,7 +125,7 @@ TEST_F(ViewCullingGl, RaisedGroundComesIntoTheViewWithItsBox)
     editor->tools.strength = 600.0f;
     editor->pointer.leftButton = true;
     for (int stroke = 0; stroke < 3; ++stroke) {
-        drawFrame(*editor);
+        runFrame(*editor);
         ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
     }
     editor->pointer.leftButton = false;

@@ -137,7 +137,7 @@ protected:
             applyTextureBrush(s.landscape, s.tools, s.pick, apply, nullptr, s.lastEdit);
         s.renderCache.followEdit(s.landscape, s.tools.material, s.lastEdit);
         if (frame % 20 == 0) {
-            drawFrame(s);
+            runFrame(s);
             glFinish();
         }
     }

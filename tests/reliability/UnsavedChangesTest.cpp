@@ -113,7 +113,7 @@ TEST_F(UnsavedChanges, StrokesCountAsChangesViewActionsDoNot)
          [](UnsavedChanges& t) {
              t.editor->camera.yaw += 30.0f;
              t.editor->camera.panX -= 500.0f;
-             drawFrame(*t.editor);
+             runFrame(*t.editor);
          },
          false},
     };
