@@ -296,7 +296,7 @@ void wholeMapStep()
         std::printf("\nWhole-map step: large.lnd not started (%s)\n", error.c_str());
         return;
     }
-    drawFrame(*editor);
+    runFrame(*editor);
     glFinish();
     const bool peakFromNow = resetResidentPeak();
     const long floorKiB = platform::processStatusKiB("VmRSS");

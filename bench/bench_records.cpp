@@ -190,26 +190,26 @@ void BM_StrokeFrame(benchmark::State& state)
     editor->camera.panZ = float(kBlockSpan) * 12.5f + middleHeight + 100.0f;
     editor->tools.radius = 100.0f;
     editor->tools.linkedEditing = state.range(0) != 0;
-    drawFrame(*editor);
+    runFrame(*editor);
     const GroundPoint ground = groundUnderCursor(editor->landscape.geometry, editor->pick);
     if (!ground.onLandscape || ground.blockColumn != 12 || ground.blockRow != 12) {
         state.SkipWithError("the cursor is not over square (12, 12)");
         return;
     }
     editor->pointer.leftButton = true;
-    drawFrame(*editor);  // split mode splits here
+    runFrame(*editor);  // split mode splits here
     finishFrame();
     for (auto _ : state) {
         editor->tools.strength = -editor->tools.strength;
         const auto start = std::chrono::steady_clock::now();
-        drawFrame(*editor);
+        runFrame(*editor);
         finishFrame();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["linked blocks"] = editor->lastEdit.linkedCount;
     state.counters["records"] = editor->landscape.file.blockRecordCount();
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     unload(*editor);
     state.SetLabel(editor->tools.linkedEditing ? "linked: the record of 16 squares" : "split: a record of its own");
 }

@@ -76,7 +76,7 @@ void BM_Frame(benchmark::State& state)
     editor->pointer.lastCursor = editor->readCursor();
     editor->camera = view == 1 ? kWholeMap : startCamera;
     editor->overview = view == 2;
-    drawFrame(*editor);
+    runFrame(*editor);
     editor->pointer.leftButton = stroke;
     ProcessClock clock;
     int changedBlocks = 0;
@@ -84,7 +84,7 @@ void BM_Frame(benchmark::State& state)
         ++frame;
         clock.start();
         editor->tools.strength = -editor->tools.strength;
-        drawFrame(*editor);
+        runFrame(*editor);
         glFinish();
         clock.stop();
         changedBlocks = std::max<int>(changedBlocks, int(std::count(editor->renderCache.terrainStale,
@@ -95,7 +95,7 @@ void BM_Frame(benchmark::State& state)
     processorPerFrame[state.range(0)][view][stroke ? 1 : 0] = processor;
     state.counters["process_cpu_ms"] = processor * 1e3;
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     if (stroke)
         undoStroke(*editor);
     state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + ", " + kViewNames[view] +

@@ -64,7 +64,7 @@ bool startEditor()
         return false;
     }
     editor->pointer.lastCursor = editor->readCursor();
-    drawFrame(*editor);
+    runFrame(*editor);
     return true;
 }
 
@@ -87,11 +87,11 @@ void BM_EditorFrame(benchmark::State& state)
     editor->pointer.leftButton = true;
     for (auto _ : state) {
         editor->tools.strength = -editor->tools.strength;
-        drawFrame(*editor);
+        runFrame(*editor);
         glFinish();
     }
     editor->pointer.leftButton = false;
-    drawFrame(*editor);
+    runFrame(*editor);
     undoStroke(*editor);
     state.SetLabel(strokeName(int(state.range(0))));
 }

@@ -332,7 +332,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
             state.SkipWithError(("start-up failed: " + error).c_str());
             return;
         }
-        drawFrame(*editor);
+        runFrame(*editor);
         glFinish();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         unload(*editor);

@@ -33,6 +33,7 @@ public:
     bool nextMessage(platform::Message&) override { return false; }
     void waitWhileInactive() override {}
     void waitForInput(int) override {}
+    void stepFrame() override {}
     void drawFrame() override {}
     void frameDone() override {}
     bool askYesNo(const std::string&, const std::string&) override { return false; }
