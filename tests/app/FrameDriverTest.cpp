@@ -236,6 +236,27 @@ TEST_F(FrameDriverGl, ToolIsChosenByTheButtonsAndPaintMode)
     }
 }
 
+// The frame's first step reads the pointer and runs the tool; drawing alone changes no ground,
+// however often it is repeated, so a frame drawn again (after a box, say) edits nothing twice.
+TEST_F(FrameDriverGl, OnlyTheStepBeforeDrawingEditsTheGround)
+{
+    startCentred();
+    runFrame(*editor);
+    ASSERT_GT(editor->pick.hitCount, 0) << "the cursor should be over the landscape";
+    editor->tools.tool = Tool::RaiseLower;
+    editor->pointer.leftButton = true;
+
+    const std::vector<float> before = vertexHeights();
+    drawFrame(*editor);
+    EXPECT_EQ(vertexHeights(), before) << "drawing alone";
+    stepFrame(*editor);
+    const std::vector<float> stepped = vertexHeights();
+    EXPECT_NE(stepped, before) << "the step runs the height brush";
+    drawFrame(*editor);
+    drawFrame(*editor);
+    EXPECT_EQ(vertexHeights(), stepped) << "drawing what the step left";
+}
+
 // From Home over the whole map, a drag of 100 pixels right and then 100 up, in steps from a
 // slow hand's to one jump, keeps the ground grabbed at its start under the cursor on every
 // frame; letting go of the button lets go of the ground.
