@@ -204,6 +204,14 @@ int recordChoiceOption(const CommandArgs& args, RecordChoice& choice)
     return kExitOk;
 }
 
+std::string sharedRecordsHint(const RecordChoice& choice, const std::string& error)
+{
+    if (choice.linked || error.find("block record") == std::string::npos)
+        return std::string();
+    return "\n(give --linked to let squares that share a record keep sharing it, or --region COL,ROW,W,H to "
+           "change fewer squares)";
+}
+
 namespace {
 
 // Which of the two squares beside a seam share their record with others: an edit of a shared

@@ -121,6 +121,10 @@ std::string heightSpan(const std::vector<uint16_t>& heights, const std::vector<u
 // rewrite the whole map. kExitOk, or the exit code after the usage error.
 int recordChoiceOption(const CommandArgs& args, RecordChoice& choice);
 
+// For a refusal `error` of squares sharing block records: a second line saying that --linked or
+// --region lets the command go on, unless --linked was given; empty for any other refusal.
+std::string sharedRecordsHint(const RecordChoice& choice, const std::string& error);
+
 // The help lines of --split, --linked and --region; `what` says what differs between squares
 // sharing a record ("would change differently"), for the --split line.
 #define TELLURIX_RECORD_CHOICE_HELP(what)                                                          \

@@ -120,7 +120,9 @@ int run(const CommandArgs& args)
     const bool eroded = erodeLandscape(*landscape, settings, path, summary, error,
                                        [&bar](double fraction) { bar.show(fraction); });
     bar.finish();
-    if (!eroded || !writeLandscape(*landscape, out, error))
+    if (!eroded)
+        return failure(error + sharedRecordsHint(choice, error));
+    if (!writeLandscape(*landscape, out, error))
         return failure(error);
 
     char figures[200];

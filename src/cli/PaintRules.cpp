@@ -26,9 +26,11 @@ int run(const CommandArgs& args)
     std::string error;
     std::vector<uint8_t> image;
     int cellsChanged = 0;
-    if (!file.load(path, error) || !readMaterialRules(rulesPath, file.header->materialCount, rules, error) ||
-        !paintRulesImage(file, rules, choice, path, image, error, &cellsChanged) ||
-        !writeOutput(out, image, error))
+    if (!file.load(path, error) || !readMaterialRules(rulesPath, file.header->materialCount, rules, error))
+        return failure(error);
+    if (!paintRulesImage(file, rules, choice, path, image, error, &cellsChanged))
+        return failure(error + sharedRecordsHint(choice, error));
+    if (!writeOutput(out, image, error))
         return failure(error);
     reportWritten(args, out, std::to_string(cellsChanged) + (cellsChanged == 1 ? " cell" : " cells") +
                                  " changed material");

@@ -979,9 +979,10 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
     };
     const SquareRegion whole;
     for (const Case& c : {
-             // large.lnd names all 255 records: splitting cannot help, and without a choice it is refused.
+             // Every square of large.lnd shares its record: without a choice the rewrite is refused.
              Case{std::string("erode large.lnd out.lnd") + shortRun, "large.lnd", 1, whole},
              Case{"paint-rules large.lnd rock.txt out.lnd", "large.lnd", 1, whole},
+             Case{std::string("erode large.lnd out.lnd --split") + shortRun, "large.lnd", 1, whole},
              Case{std::string("erode large.lnd out.lnd --linked") + shortRun, "large.lnd", 0, whole},
              Case{"paint-rules large.lnd rock.txt out.lnd --linked", "large.lnd", 0, whole},
              Case{std::string("erode large.lnd out.lnd --linked --region 4,4,3,2") + shortRun, "large.lnd", 0,
@@ -1001,7 +1002,11 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
         const Outcome run = tellurix(c.arguments);
         ASSERT_EQ(run.code, c.code) << run.err;
         if (c.code != 0) {
-            EXPECT_NE(run.err.find("share block record"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.arguments.find("--split") == std::string::npos ? "share block record"
+                                                                                    : "a block map can name at most 255"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("give --linked"), std::string::npos) << run.err;
             EXPECT_FALSE(exists("out.lnd"));
             continue;
         }
