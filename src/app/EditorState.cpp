@@ -2,6 +2,7 @@
 
 #include "app/FileNames.h"
 #include "landscape/ShareGroups.h"
+#include "tools/LinkedEdit.h"
 
 #include <algorithm>
 
@@ -49,6 +50,10 @@ StatusInput statusInput(const EditorState& state)
             const uint8_t* map = file.header->blockMap;
             const uint8_t record = map[squareIndex(input.ground.blockColumn, input.ground.blockRow)];
             input.sharedBy = int(std::count(map, map + kMaxBlocks, record));
+            if (!tools.linkedEditing && state.renderCache.shareTint)
+                input.strokeMayAdd = recordsAStrokeMayAdd(state.landscape.geometry, map, state.lastEdit.footprint);
+        } else if (!tools.linkedEditing && state.renderCache.shareTint) {
+            input.strokeMayAdd = 0;
         }
     }
     input.mirror = state.mirror.mode;

@@ -309,6 +309,13 @@ void drawFrame(EditorState& state)
     }
     for (int copy = 0; copy < state.mirror.copyCount; ++copy)
         drawOverlayPass(geometry, landscape.tables, state.mirror.copies[copy], false, &cache.detail);
+    // With the share tint on, the squares that share the record of the square under the cursor.
+    if (cache.shareTint && !state.menu.open()) {
+        const GroundPoint ground = groundUnderCursor(geometry, state.pick);
+        if (ground.onLandscape && landscape.file.isLoaded())
+            drawShareOutline(geometry, landscape.file.header->blockMap[squareIndex(ground.blockColumn, ground.blockRow)],
+                             &cache.detail);
+    }
     if (state.mirror.mode != MirrorMode::Off)
         drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
 

@@ -7,6 +7,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeProblems.h"
 #include "landscape/SafeWrite.h"
+#include "landscape/ShareGroups.h"
 #include "render/StatusModel.h"
 
 #include <algorithm>
@@ -173,4 +174,86 @@ std::string heightSpan(const std::vector<uint16_t>& heights, const std::vector<u
     if (highest < 0)
         return "no heights";
     return std::to_string(lowest) + " ... " + std::to_string(highest);
+}
+
+int recordChoiceOption(const CommandArgs& args, RecordChoice& choice)
+{
+    const CommandInfo& command = *args.command;
+    choice = RecordChoice{};
+    choice.split = args.has("--split");
+    choice.linked = args.has("--linked");
+    if (choice.split && choice.linked)
+        return usageError(command, "give either --split or --linked");
+    if (!args.has("--region"))
+        return kExitOk;
+    // Four whole numbers joined by commas, each checked on its own and then together.
+    const std::string text = args.value("--region");
+    long numbers[4] = {};
+    std::size_t from = 0;
+    bool read = true;
+    for (int n = 0; n < 4 && read; ++n) {
+        const std::size_t comma = n < 3 ? text.find(',', from) : text.size();
+        read = comma != std::string::npos && parseNumber(text.substr(from, comma - from), n < 2 ? 0 : 1, kMapSide,
+                                                         numbers[n]);
+        from = comma + 1;
+    }
+    if (!read || numbers[0] + numbers[2] > kMapSide || numbers[1] + numbers[3] > kMapSide)
+        return usageError(command, "--region takes COL,ROW,W,H: map squares within the 32 x 32 map, such as "
+                                   "4,4,8,8");
+    choice.region = SquareRegion{int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3])};
+    return kExitOk;
+}
+
+std::string sharedRecordsHint(const RecordChoice& choice, const std::string& error)
+{
+    if (choice.linked || error.find("block record") == std::string::npos)
+        return std::string();
+    return "\n(give --linked to let squares that share a record keep sharing it, or --region COL,ROW,W,H to "
+           "change fewer squares)";
+}
+
+namespace {
+
+// Which of the two squares beside a seam share their record with others: an edit of a shared
+// record reaches every square naming it, and a neighbour that did not change with it stays apart.
+std::string sharingNote(const SharedSeam& seam)
+{
+    std::string note;
+    for (const auto& [record, squares] : {std::pair{seam.record, seam.groupSize}, {seam.otherRecord, seam.otherGroupSize}})
+        if (squares > 1)
+            note += (note.empty() ? "; block record " : ", block record ") + std::to_string(record) + " is named by " +
+                    std::to_string(squares) + " squares";
+    return note + " (an edit of a shared record reaches every square naming it)";
+}
+
+bool sameSeam(const SeamMismatch& a, const SeamMismatch& b)
+{
+    return a.column == b.column && a.row == b.row && a.alongRow == b.alongRow;
+}
+
+}  // namespace
+
+int printSeams(const std::string& path, const LandscapeFile& file, const std::vector<SeamMismatch>& before)
+{
+    const std::vector<SharedSeam> beside = seamsBesideSharedRecords(file);
+    std::size_t next = 0;  // both lists run in the same order
+    int printed = 0;
+    for (const SeamMismatch& seam : seamMismatches(file)) {
+        const bool shared = next < beside.size() && sameSeam(beside[next].seam, seam);
+        const std::size_t at = next;
+        next += shared ? 1 : 0;
+        if (std::any_of(before.begin(), before.end(), [&](const SeamMismatch& old) { return sameSeam(old, seam); }))
+            continue;
+        const int na = seam.alongRow ? seam.column + 1 : seam.column;
+        const int nc = seam.alongRow ? seam.row : seam.row + 1;
+        std::printf("%s: warning: the blocks at (column %d, row %d) and (column %d, row %d) differ in %d of "
+                    "the 17 heights of their shared edge, by up to %d",
+                    path.c_str(), seam.column, seam.row, na, nc, seam.differing, seam.largestStep);
+        if (shared)
+            std::printf("%s", sharingNote(beside[at]).c_str());
+        std::printf("\n");
+        ++printed;
+    }
+    std::fflush(stdout);
+    return printed;
 }

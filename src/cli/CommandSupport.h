@@ -5,6 +5,8 @@
 #pragma once
 
 #include "landscape/Heightmap.h"
+#include "landscape/LandscapeSummary.h"
+#include "landscape/RecordGroups.h"
 
 #include <cstdint>
 #include <map>
@@ -113,3 +115,30 @@ void reportWritten(const CommandArgs& args, const std::string& path, const std::
 // The lowest and highest of `heights` where `covered` is set, as "LOW ... HIGH"; "no heights"
 // when nothing is covered.
 std::string heightSpan(const std::vector<uint16_t>& heights, const std::vector<uint8_t>& covered);
+
+// The choice of --split, --linked (not both) and --region COL,ROW,W,H (map squares: columns
+// COL ... COL + W - 1 and rows ROW ... ROW + H - 1 of the 32 x 32 map) for the commands that
+// rewrite the whole map. kExitOk, or the exit code after the usage error.
+int recordChoiceOption(const CommandArgs& args, RecordChoice& choice);
+
+// For a refusal `error` of squares sharing block records: a second line saying that --linked or
+// --region lets the command go on, unless --linked was given; empty for any other refusal.
+std::string sharedRecordsHint(const RecordChoice& choice, const std::string& error);
+
+// The help lines of --split, --linked and --region; `what` says what differs between squares
+// sharing a record ("would change differently"), for the --split line.
+#define TELLURIX_RECORD_CHOICE_HELP(what)                                                          \
+    "  --split     squares that share a block record but " what " get\n"                      \
+    "              records of their own (at most 255 records in all); without it or --linked\n" \
+    "              they are refused\n"                                                          \
+    "  --linked    such squares keep sharing their record, which takes the result of its\n"    \
+    "              square built last (the map is built column by column); every seam this\n"   \
+    "              opens is reported as check reports it\n"                                     \
+    "  --region COL,ROW,W,H  change only the map squares of columns COL ... COL+W-1 and rows\n" \
+    "              ROW ... ROW+H-1 (the map is 32 x 32 squares); the others keep their ground\n"
+
+// Prints, as check does (to standard output, naming `path`), the seams of `file` that are not
+// among `before` (all of them when `before` is empty), and says which squares beside each share
+// their record with others. Returns how many it printed.
+int printSeams(const std::string& path, const class LandscapeFile& file,
+               const std::vector<SeamMismatch>& before = {});

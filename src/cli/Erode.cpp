@@ -79,7 +79,12 @@ int run(const CommandArgs& args)
     const CommandInfo& command = *args.command;
     const std::string& path = args.positionals[0];
     MapErosionSettings settings;
-    settings.split = args.has("--split");
+    RecordChoice choice;
+    if (const int wrong = recordChoiceOption(args, choice); wrong != kExitOk)
+        return wrong;
+    settings.split = choice.split;
+    settings.linked = choice.linked;
+    settings.region = choice.region;
     long number = 0;
     if (args.has("--iterations")) {
         if (!parseNumber(args.value("--iterations"), 1, kMostIterations, number))
@@ -108,13 +113,16 @@ int run(const CommandArgs& args)
     if (!landscape->file.load(path, error))
         return failure(error);
     deriveLandscape(*landscape);
+    const std::vector<SeamMismatch> seamsBefore = seamMismatches(landscape->file);
 
     MapErosionSummary summary;
     ProgressBar bar;
     const bool eroded = erodeLandscape(*landscape, settings, path, summary, error,
                                        [&bar](double fraction) { bar.show(fraction); });
     bar.finish();
-    if (!eroded || !writeLandscape(*landscape, out, error))
+    if (!eroded)
+        return failure(error + sharedRecordsHint(choice, error));
+    if (!writeLandscape(*landscape, out, error))
         return failure(error);
 
     char figures[200];
@@ -128,14 +136,17 @@ int run(const CommandArgs& args)
     else if (summary.recordsAdded > 1)
         what += ", " + std::to_string(summary.recordsAdded) + " squares given records of their own";
     reportWritten(args, out, what);
+    // Linked records (and a file with seams of its own) may leave edges apart: said even with
+    // --quiet, as check says it.
+    printSeams(out, landscape->file, seamsBefore);
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kErodeCommand = {
-    "erode", "FILE OUT.lnd [--iterations N] [--droplets N] [--talus DEGREES] [--seed S] [--split] [--in-place] "
-    "[--force] [--quiet]",
+    "erode", "FILE OUT.lnd [--iterations N] [--droplets N] [--talus DEGREES] [--seed S] [--split | --linked] "
+    "[--region COL,ROW,W,H] [--in-place] [--force] [--quiet]",
     "write a copy of a landscape weathered by erosion",
     "Writes a copy of FILE whose ground is weathered over the whole map: droplets of rain run\n"
     "downhill, wear the ground where they speed up and drop what they carry where they slow\n"
@@ -153,10 +164,11 @@ extern const CommandInfo kErodeCommand = {
     "  --droplets N     droplets over the whole run, 0 ... 100000000 (default 150000)\n"
     "  --talus DEGREES  the steepest slope that stays, above 0 and below 90 (default 35)\n"
     "  --seed S         the droplets' random sequence, 0 ... 2^64 - 1 (default 1)\n"
-    "  --split          squares that share a block record but would change differently get\n"
-    "                   records of their own (at most 255 records in all); without it they\n"
-    "                   are refused\n"
+    TELLURIX_RECORD_CHOICE_HELP("would change differently")
+    "              With --region, the heights on the region's outline stay as they are, so its\n"
+    "              squares stay joined to the others; the figures count the region alone.\n"
     "  --in-place       allow OUT to be FILE\n"
     "  --force          replace OUT when it exists, or write it under a name not ending in .lnd\n"
     "  --quiet          say nothing on success\n",
-    {"--split", "--in-place", "--force", "--quiet"}, {"--iterations", "--droplets", "--talus", "--seed"}, 1, 2, run};
+    {"--split", "--linked", "--in-place", "--force", "--quiet"},
+    {"--iterations", "--droplets", "--talus", "--seed", "--region"}, 1, 2, run};

@@ -14,6 +14,9 @@ int run(const CommandArgs& args)
 {
     const std::string& path = args.positionals[0];
     const std::string& rulesPath = args.positionals[1];
+    RecordChoice choice;
+    if (const int wrong = recordChoiceOption(args, choice); wrong != kExitOk)
+        return wrong;
     std::string out;
     if (const int refused = copyOutput(args, 2, rulesPath, "rules file", out); refused != kExitOk)
         return refused;
@@ -23,9 +26,11 @@ int run(const CommandArgs& args)
     std::string error;
     std::vector<uint8_t> image;
     int cellsChanged = 0;
-    if (!file.load(path, error) || !readMaterialRules(rulesPath, file.header->materialCount, rules, error) ||
-        !paintRulesImage(file, rules, args.has("--split"), path, image, error, &cellsChanged) ||
-        !writeOutput(out, image, error))
+    if (!file.load(path, error) || !readMaterialRules(rulesPath, file.header->materialCount, rules, error))
+        return failure(error);
+    if (!paintRulesImage(file, rules, choice, path, image, error, &cellsChanged))
+        return failure(error + sharedRecordsHint(choice, error));
+    if (!writeOutput(out, image, error))
         return failure(error);
     reportWritten(args, out, std::to_string(cellsChanged) + (cellsChanged == 1 ? " cell" : " cells") +
                                  " changed material");
@@ -35,7 +40,7 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kPaintRulesCommand = {
-    "paint-rules", "FILE RULES OUT.lnd [--split] [--in-place] [--force] [--quiet]",
+    "paint-rules", "FILE RULES OUT.lnd [--split | --linked] [--region COL,ROW,W,H] [--in-place] [--force] [--quiet]",
     "write a copy of a landscape with materials set by height and slope",
     "Writes a copy of FILE in which every cell takes the material of the first rule in RULES\n"
     "that it meets; a cell that meets no rule keeps its material. RULES is a text file with\n"
@@ -54,10 +59,8 @@ extern const CommandInfo kPaintRulesCommand = {
     "left out. It says on standard output what it wrote and how many cells changed their\n"
     "material.\n"
     "\n"
-    "  --split     squares that share a block record but get different materials get\n"
-    "              records of their own (at most 255 records in all); without it they are\n"
-    "              refused\n"
+    TELLURIX_RECORD_CHOICE_HELP("get different materials")
     "  --in-place  allow OUT to be FILE\n"
     "  --force     replace OUT when it exists, or write it under a name not ending in .lnd\n"
     "  --quiet     say nothing on success\n",
-    {"--split", "--in-place", "--force", "--quiet"}, {}, 2, 3, run};
+    {"--split", "--linked", "--in-place", "--force", "--quiet"}, {"--region"}, 2, 3, run};

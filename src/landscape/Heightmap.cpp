@@ -202,10 +202,18 @@ bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heigh
 {
     assert(file.isLoaded() && heights.size() == kHeightmapPixels);
     RecordGroups groups = groupSquares(file, [&](int a, int c, std::vector<uint16_t>& values) {
+        if (!options.region.contains(a, c)) {
+            const CellRecord* cells = file.blockRecords[file.header->blockMap[kMapSide * c + a] - 1].cells;
+            for (int k = 0; k < kCellsPerBlock; ++k)
+                values[std::size_t(k)] = cells[k].height;
+            return;
+        }
         for (int j = 0; j < kCellsPerSide; ++j)
             for (int i = 0; i < kCellsPerSide; ++i)
                 values[std::size_t(i + kCellsPerSide * j)] = heights[blockPixel(a, c, i, j)];
     });
+    if (options.linked)
+        linkGroups(groups, options.region);
     const GroupRefusal refusal = numberGroups(groups, file.blockRecordCount(), options.split);
     if (refusal.reason != GroupRefusal::Reason::None) {
         const bool landscapes = refusal.reason == GroupRefusal::Reason::TooManyRecords && !options.landscapeName.empty();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/CellHeights.h"
+#include "landscape/RecordGroups.h"
 #include "landscape/Records.h"
 
 #include <cstddef>
@@ -55,6 +56,11 @@ constexpr int kHeightScale = 32;
 struct HeightImportOptions {
     // Squares that share a block record but get different heights get records of their own.
     bool split = false;
+    // Squares that share a block record but get different heights keep sharing it, which takes
+    // the heights of its square built last.
+    bool linked = false;
+    // Only these squares take heights from the image; the others keep theirs.
+    SquareRegion region = {};
     // What gave the heights, for the refusal of such squares without `split`.
     std::string heightsFrom = "the image";
     // The landscape's name, for a refusal that is the landscape's own (no room for another

@@ -74,6 +74,36 @@ std::vector<int32_t> wholeHeights(const HeightField& field)
     return whole;
 }
 
+// Puts back the original heights everywhere but strictly inside the region's outline, and
+// counts the summary's changes again over what is left.
+void keepOutsideRegion(const Heightmap& original, const SquareRegion& region, std::vector<uint16_t>& heights,
+                       MapErosionSummary& summary)
+{
+    const int firstX = kSquaresPerSide * region.column;
+    const int lastX = kSquaresPerSide * (region.column + region.width);
+    const int firstZ = kSquaresPerSide * region.row;
+    const int lastZ = kSquaresPerSide * (region.row + region.height);
+    summary.largestChange = 0;
+    summary.materialMoved = 0;
+    summary.heightsChanged = 0;
+    int64_t netLoss = 0;
+    for (int z = 0; z < kHeightmapSide; ++z)
+        for (int x = 0; x < kHeightmapSide; ++x) {
+            const std::size_t p = std::size_t(z) * kHeightmapSide + std::size_t(x);
+            if (!(x > firstX && x < lastX && z > firstZ && z < lastZ) || !original.covered[p]) {
+                heights[p] = original.heights[p];
+                continue;
+            }
+            const int before = std::min<int>(original.heights[p], kHighestHeight);
+            const int change = int(heights[p]) - before;
+            summary.largestChange = std::max(summary.largestChange, change < 0 ? -change : change);
+            summary.materialMoved += change < 0 ? -change : 0;
+            summary.heightsChanged += change != 0 ? 1 : 0;
+            netLoss -= change;
+        }
+    summary.materialLost = double(std::max<int64_t>(netLoss, 0));
+}
+
 }  // namespace
 
 std::vector<uint16_t> erodeHeightmap(const Heightmap& map, const MapErosionSettings& settings,
@@ -126,10 +156,15 @@ bool erodeLandscape(Landscape& landscape, const MapErosionSettings& settings, co
     LandscapeFile& file = landscape.file;
     assert(file.isLoaded());
     writeBackHeights(landscape.geometry, file);
-    const std::vector<uint16_t> heights = erodeHeightmap(exportHeights(file), settings, summary, progress);
+    const Heightmap original = exportHeights(file);
+    std::vector<uint16_t> heights = erodeHeightmap(original, settings, summary, progress);
+    if (!settings.region.wholeMap())
+        keepOutsideRegion(original, settings.region, heights, summary);
 
     HeightImportOptions options;
     options.split = settings.split;
+    options.linked = settings.linked;
+    options.region = settings.region;
     options.heightsFrom = "erosion";
     std::vector<uint8_t> image;
     if (!importHeights(file, heights, name, options, image, error))

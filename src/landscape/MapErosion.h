@@ -3,6 +3,7 @@
 // import-heights takes an image, so seams stay closed and shared records are refused or split.
 #pragma once
 
+#include "landscape/RecordGroups.h"
 #include "landscape/ThermalErosion.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct MapErosionSettings {
     double talusDegrees = kDefaultTalusDegrees;  // strictly between 0 and 90
     uint64_t seed = 1;
     bool split = false;              // squares sharing a record may get records of their own
+    bool linked = false;             // squares sharing a record keep it; the one built last decides
+    SquareRegion region = {};        // only these squares change
 };
 
 struct MapErosionSummary {
@@ -59,5 +62,9 @@ std::vector<uint16_t> erodeHeightmap(const Heightmap& map, const MapErosionSetti
 // the border word). A refusal (squares that share a record but would change
 // differently, without `split`; more records than a map can name) leaves the blocks as they
 // were and says why in `error`, naming `name` and the squares.
+// With a region smaller than the map, only the heights inside its outline take the erosion:
+// the outline and everything beyond keep their heights, so the region's squares stay joined to
+// their neighbours, and the summary counts what changed there (materialLost is the region's
+// net loss).
 bool erodeLandscape(Landscape& landscape, const MapErosionSettings& settings, const std::string& name,
                     MapErosionSummary& summary, std::string& error, const ErosionProgress& progress = {});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/MaterialRules.h"
+#include "landscape/RecordGroups.h"
 #include "landscape/Records.h"
 
 #include <cstdint>
@@ -24,3 +25,10 @@ void ruleWordsOfSquare(const std::vector<int8_t>& materials, int a, int c, const
 // when given, receives how many cells of the map's squares changed their material.
 bool paintRulesImage(const LandscapeFile& file, const MaterialRules& rules, bool split, const std::string& fileName,
                      std::vector<uint8_t>& out, std::string& error, int* cellsChanged = nullptr);
+
+// The same with the choice of what shared records do and which squares change: squares outside
+// `choice.region` keep their words, and with `choice.linked` a shared record takes the words of
+// its square built last. `cellsChanged` counts the cells of the squares whose words change.
+bool paintRulesImage(const LandscapeFile& file, const MaterialRules& rules, const RecordChoice& choice,
+                     const std::string& fileName, std::vector<uint8_t>& out, std::string& error,
+                     int* cellsChanged = nullptr);

@@ -65,6 +65,33 @@ RecordGroups groupSquares(const LandscapeFile& file,
     return groups;
 }
 
+void linkGroups(RecordGroups& groups, const SquareRegion& region)
+{
+    for (auto& [record, ofRecord] : groups) {
+        if (ofRecord.size() < 2)
+            continue;
+        // Build order runs column by column, so the last square is the one with the greatest
+        // (column, row).
+        int last = -1;
+        std::pair<int, int> lastSquare{-1, -1};
+        for (std::size_t g = 0; g < ofRecord.size(); ++g)
+            for (const std::pair<int, int>& square : ofRecord[g].squares)
+                if (region.contains(square.first, square.second) && square > lastSquare) {
+                    lastSquare = square;
+                    last = int(g);
+                }
+        if (last < 0)
+            continue;
+        SquareGroup kept = std::move(ofRecord[std::size_t(last)]);
+        for (std::size_t g = 0; g < ofRecord.size(); ++g)
+            if (int(g) != last)
+                kept.squares.insert(kept.squares.end(), ofRecord[g].squares.begin(), ofRecord[g].squares.end());
+        std::sort(kept.squares.begin(), kept.squares.end());
+        ofRecord.clear();
+        ofRecord.push_back(std::move(kept));
+    }
+}
+
 GroupRefusal numberGroups(RecordGroups& groups, int recordCount, bool split)
 {
     GroupRefusal refusal;

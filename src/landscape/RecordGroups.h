@@ -46,10 +46,35 @@ struct GroupRefusal {
     std::string commandMessage(const std::string& name, const std::string& what) const;
 };
 
+// A rectangle of map squares: columns column .. column + width - 1, rows row .. row + height - 1.
+// The default is the whole map.
+struct SquareRegion {
+    int column = 0;
+    int row = 0;
+    int width = kMapSide;
+    int height = kMapSide;
+
+    bool contains(int a, int c) const { return a >= column && a < column + width && c >= row && c < row + height; }
+    bool wholeMap() const { return column == 0 && row == 0 && width == kMapSide && height == kMapSide; }
+};
+
+// How a whole-map rewrite treats squares that share a record but ask for different values,
+// and which squares it changes.
+struct RecordChoice {
+    bool split = false;   // give them records of their own
+    bool linked = false;  // the record takes the values of its square built last
+    SquareRegion region;  // squares outside it keep what their records hold
+};
+
 // Groups the squares of the loaded file by the record they name and the values that
 // `wanted(a, c, values)` asks for (values arrives with kCellsPerBlock entries).
 RecordGroups groupSquares(const LandscapeFile& file,
                           const std::function<void(int a, int c, std::vector<uint16_t>& values)>& wanted);
+
+// Linked rewriting: every record with more than one group keeps one, that of the square of
+// `region` built last, and all the record's squares join it. A record none of whose squares
+// lies in the region is left as it is.
+void linkGroups(RecordGroups& groups, const SquareRegion& region);
 
 // Numbers the groups: a record's first group keeps it, each other group gets a new record
 // after the file's last (only with `split`). Refused when a record has two groups and

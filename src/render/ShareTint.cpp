@@ -1,6 +1,7 @@
 #include "render/ShareTint.h"
 
 #include "landscape/BlockGeometry.h"
+#include "render/TerrainDetail.h"
 
 #include <GL/gl.h>
 
@@ -58,4 +59,36 @@ void ShareTintPass::beforeBlock(int block)
     const float colour[4] = {tint.r, tint.g, tint.b, 1.0f};
     glFogfv(GL_FOG_COLOR, colour);
     glEnable(GL_FOG);
+}
+
+void drawShareOutline(const BlockGeometry& geometry, int record, const TerrainDetail* detail)
+{
+    int holders = 0;
+    for (int block = 0; block < geometry.blockCount && holders < 2; ++block)
+        holders += geometry.blockInfo[block].recordNumber == record ? 1 : 0;
+    if (holders < 2)
+        return;
+    constexpr float kLift = 2.0f;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    glColor3f(1.0f, 0.85f, 0.2f);
+    for (int block = 0; block < geometry.blockCount; ++block) {
+        if (geometry.blockInfo[block].recordNumber != record)
+            continue;
+        const float lift = kLift + (detail ? detail->drawnError(block) : 0.0f);
+        // The block's edge samples once around: along row 0, up the last column, back along the
+        // last row and down the first column.
+        glBegin(GL_LINE_LOOP);
+        for (int step = 0; step < 4 * kSquaresPerSide; ++step) {
+            const int side = step / kSquaresPerSide;
+            const int t = step % kSquaresPerSide;
+            const int i = side == 0 ? t : side == 1 ? kSquaresPerSide : side == 2 ? kSquaresPerSide - t : 0;
+            const int j = side == 0 ? 0 : side == 1 ? t : side == 2 ? kSquaresPerSide : kSquaresPerSide - t;
+            const Vec3& p = geometry.vertexPositions[block][i + kCellsPerSide * j];
+            glVertex3f(p.x, p.y + lift, p.z);
+        }
+        glEnd();
+    }
+    glLineWidth(1.0f);
 }

@@ -43,3 +43,11 @@ private:
     const ShareGroups groups_;
     int current_ = -2;  // the group whose tint is set; -1 none, -2 not known yet
 };
+
+class TerrainDetail;
+
+// Outlines every map square whose block holds record `record` (with the share tint on, the
+// squares a stroke on the square under the cursor reaches too), a little above the ground and
+// unlit; a block that `detail` (may be null) drew coarse is lifted by its error. Nothing when
+// fewer than two blocks hold the record.
+void drawShareOutline(const BlockGeometry& geometry, int record, const TerrainDetail* detail = nullptr);

@@ -51,7 +51,8 @@ Groups statusGroups(const StatusFields& status, Wording wording)
                    {briefSettings ? status.materialBrief : status.material, StatusTone::Text, status.chip.has_value()},
                    {briefSettings ? status.limitsBrief : status.limits, StatusTone::Paint},
                    {briefCursor ? status.cursorBrief : status.cursor},
-                   {briefSettings ? status.sharedBrief : status.shared, StatusTone::Dim, false, 3}};
+                   {briefSettings ? status.sharedBrief : status.shared, StatusTone::Dim, false, 3},
+                   {briefSettings ? status.costBrief : status.cost, StatusTone::Dim, false, 3}};
     const bool unsaved = status.file.size() >= 2 && status.file.compare(status.file.size() - 2, 2, " *") == 0;
     groups.right = {{status.view},
                     {status.hint, StatusTone::Dim, false, 1},
@@ -140,6 +141,11 @@ StatusFields widestUnderPointer(const StatusFields& status)
     widest.cursorBrief = "31, 31 \u00b7 16, 16 \u00b7 2048.0";
     widest.shared = "shared by 255";
     widest.sharedBrief = "\u00d7255";
+    // A stroke reaches at most the nine blocks of the focus set.
+    if (!status.cost.empty()) {
+        widest.cost = "Stroke +9 records";
+        widest.costBrief = "+9 rec";
+    }
     return widest;
 }
 

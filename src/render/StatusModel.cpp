@@ -147,6 +147,13 @@ StatusFields describeStatus(const StatusInput& input)
         fields.shared = format("shared by %d", input.sharedBy);
         fields.sharedBrief = format("\u00d7%d", input.sharedBy);
     }
+    if (input.strokeMayAdd >= 0 && input.ground.onLandscape) {
+        fields.cost = format("Stroke +%d %s", input.strokeMayAdd, input.strokeMayAdd == 1 ? "record" : "records");
+        fields.costBrief = format("+%d rec", input.strokeMayAdd);
+    } else if (input.strokeMayAdd >= 0) {
+        fields.cost = "Stroke \u2014";
+        fields.costBrief = "+\u2014";
+    }
     if (input.recordsHeld >= 0) {
         fields.records = format("Records %d/%d", input.recordsHeld, kMaxBlockRecords);
         fields.recordsBrief = format("Rec %d/%d", input.recordsHeld, kMaxBlockRecords);

@@ -40,6 +40,9 @@ struct StatusInput {
     int recordsHeld = -1;          // block records the file holds; -1: not shown
     int sharedBy = 0;              // squares naming the record of the square under the cursor
     bool linked = false;           // linked editing is on
+    // Block records a stroke at the cursor may add, shown while the share tint is on without
+    // linked editing; -1: not shown.
+    int strokeMayAdd = -1;
     MirrorMode mirror = MirrorMode::Off;  // strokes are copied to the mirrored places
     bool fullDetail = false;       // level of detail switched off
 
@@ -74,6 +77,8 @@ struct StatusFields {
     std::string linked;            // "Linked" while linked editing is on
     std::string shared;            // "shared by 4" when the square under the cursor shares its record
     std::string sharedBrief;       // "×4"
+    std::string cost;              // "Stroke +3 records": what a stroke at the cursor may add; "Stroke —" off the landscape
+    std::string costBrief;         // "+3 rec", "+—"
     std::string records;           // "Records 225/255"
     std::string recordsBrief;      // "Rec 225/255"
     bool recordsWarning = false;   // in the last ten records the map can name

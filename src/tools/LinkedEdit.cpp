@@ -200,3 +200,28 @@ void StrokeSeams::clear()
     std::fill(std::begin(seen_), std::end(seen_), false);
     count_ = 0;
 }
+
+int recordsAStrokeMayAdd(const BlockGeometry& geometry, const uint8_t* blockMap, const BrushFootprint& footprint)
+{
+    bool reached[kMaxBlocks] = {};
+    int reachedOfRecord[kMaxBlockRecords + 1] = {};
+    for (int n = 0; n < footprint.count; ++n) {
+        const int block = footprint.blocks[n];
+        if (block < 0 || block >= geometry.blockCount || reached[block])
+            continue;
+        reached[block] = true;
+        const int record = geometry.blockInfo[block].recordNumber;
+        if (record >= 1 && record <= kMaxBlockRecords)
+            ++reachedOfRecord[record];
+    }
+    int namedBy[kMaxBlockRecords + 1] = {};
+    for (int s = 0; s < kMaxBlocks; ++s)
+        ++namedBy[blockMap[s]];
+    int added = 0;
+    for (int record = 1; record <= kMaxBlockRecords; ++record) {
+        const int reachedSquares = reachedOfRecord[record];
+        if (reachedSquares > 0 && namedBy[record] > 1)
+            added += reachedSquares < namedBy[record] ? reachedSquares : reachedSquares - 1;
+    }
+    return added;
+}

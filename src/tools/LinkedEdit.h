@@ -83,6 +83,12 @@ private:
     std::vector<int> memberGroup_;
 };
 
+// The block records a stroke over `footprint` may add without linked editing: each square it
+// reaches whose record other squares name too gets one of its own, except that where it reaches
+// every square of a record one of them keeps it. At most that: a square whose bytes the stroke
+// leaves as they are keeps sharing. `blockMap` is the file's 32 x 32 map.
+int recordsAStrokeMayAdd(const BlockGeometry& geometry, const uint8_t* blockMap, const BrushFootprint& footprint);
+
 // Area edits: the blocks of `result.linked` join `result.areaChanged`, which stays ascending.
 void addLinkedToArea(EditResult& result);
 

@@ -86,3 +86,48 @@ TEST_F(ShareTintGl, OnlySharedSquaresAreTintedAndEachGroupHasOneTint)
         apart = std::fmax(apart, std::fabs(tintOfGroup[0][k] - tintOfGroup[1][k]));
     EXPECT_GT(apart, 40.0f) << "the two groups look alike";
 }
+
+// With the tint on, the cursor over a shared square outlines every square of its record, the far
+// one too; over a square of its own nothing is outlined.
+TEST_F(ShareTintGl, TheSquaresSharingTheRecordUnderTheCursorAreOutlined)
+{
+    startOn(twoGroups());
+    editor->camera.panX = 408.0f;
+    editor->camera.panZ = 408.0f;
+    editor->renderCache.shareTint = true;
+    editor->cursorSource = [] { return CursorPoint{-100, -100}; };
+    drawnFrame();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    applyViewTransform(*editor);
+    // The square each sampled pixel shows, and a pixel near the middle of (0, 0) and of (1, 0).
+    std::map<std::pair<int, int>, int> squareAt;  // by pixel (x, y): 32 row + column, -1 off the landscape
+    std::map<int, CursorPoint> middleOf;
+    for (int y = 2; y < kHeight; y += 4)
+        for (int x = 2; x < kWidth; x += 4) {
+            PickResult pick;
+            pickLandscape(editor->landscape.geometry, mouseRayFromGl(float(x), float(y), kWidth, kHeight), pick);
+            const GroundPoint ground = groundUnderCursor(editor->landscape.geometry, pick);
+            const int square = ground.onLandscape ? squareIndex(ground.blockColumn, ground.blockRow) : -1;
+            squareAt[{x, y}] = square;
+            if (ground.onLandscape && ground.cellColumn == 8 && ground.cellRow == 8)
+                middleOf[square] = CursorPoint{x, y};
+        }
+    ASSERT_TRUE(middleOf.count(squareIndex(0, 0)) && middleOf.count(squareIndex(1, 0)));
+
+    // Outline pixels on the ground of the far square (2, 2) and the squares across its edges.
+    const auto outlinedFarAway = [&](CursorPoint cursor) {
+        editor->cursorSource = [cursor] { return cursor; };
+        const std::vector<unsigned char> frame = drawnFrame();
+        int outlined = 0;
+        for (const auto& [pixel, square] : squareAt) {
+            if (square < 0 || square % kMapSide + square / kMapSide < 3)
+                continue;
+            const std::size_t at = 4 * (std::size_t(kHeight - 1 - pixel.second) * kWidth + std::size_t(pixel.first));
+            outlined += frame[at] > 235 && frame[at + 1] > 190 && frame[at + 1] < 235 && frame[at + 2] < 80 ? 1 : 0;
+        }
+        return outlined;
+    };
+    EXPECT_GT(outlinedFarAway(middleOf[squareIndex(0, 0)]), 5);
+    EXPECT_EQ(outlinedFarAway(middleOf[squareIndex(1, 0)]), 0);
+}

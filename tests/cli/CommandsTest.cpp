@@ -954,4 +954,109 @@ TEST_F(Commands, RefusedPaintRulesWriteNothing)
     EXPECT_EQ(slurp(dir.file("steep.txt")), "4 slope 30 90\n");
 }
 
+// Every square's cells (heights and attribute words) as its record holds them, by 32 c + a;
+// empty where no block lies.
+std::vector<std::vector<uint32_t>> squareCells(const LandscapeFile& file)
+{
+    std::vector<std::vector<uint32_t>> squares(kMapSide * kMapSide);
+    for (int s = 0; s < kMapSide * kMapSide; ++s)
+        if (const int entry = file.header->blockMap[s]; entry != 0)
+            for (const CellRecord& cell : file.blockRecords[entry - 1].cells)
+                squares[std::size_t(s)].push_back(uint32_t(cell.height) << 16 | cell.attributes);
+    return squares;
+}
+
+TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
+{
+    std::ofstream(dir.file("rock.txt")) << "3 slope 25 90\n";
+    const std::string bin = TELLURIX_BINARY_DIR;
+    const char* const shortRun = " --droplets 3000 --iterations 2";
+    struct Case {
+        std::string arguments;
+        const char* input;
+        int code;
+        SquareRegion region;  // where squares may change (beside their records' other squares when linked)
+    };
+    const SquareRegion whole;
+    for (const Case& c : {
+             // Every square of large.lnd shares its record: without a choice the rewrite is refused.
+             Case{std::string("erode large.lnd out.lnd") + shortRun, "large.lnd", 1, whole},
+             Case{"paint-rules large.lnd rock.txt out.lnd", "large.lnd", 1, whole},
+             Case{std::string("erode large.lnd out.lnd --split") + shortRun, "large.lnd", 1, whole},
+             Case{std::string("erode large.lnd out.lnd --linked") + shortRun, "large.lnd", 0, whole},
+             Case{"paint-rules large.lnd rock.txt out.lnd --linked", "large.lnd", 0, whole},
+             Case{std::string("erode large.lnd out.lnd --linked --region 4,4,3,2") + shortRun, "large.lnd", 0,
+                  SquareRegion{4, 4, 3, 2}},
+             Case{"paint-rules large.lnd rock.txt out.lnd --linked --region 0,20,32,2", "large.lnd", 0,
+                  SquareRegion{0, 20, 32, 2}},
+             // sample.lnd shares no record: a region alone is enough.
+             Case{std::string("erode sample.lnd out.lnd --region 10,10,8,8") + shortRun, "sample.lnd", 0,
+                  SquareRegion{10, 10, 8, 8}},
+             Case{"paint-rules sample.lnd rock.txt out.lnd --region 9,8,4,15", "sample.lnd", 0,
+                  SquareRegion{9, 8, 4, 15}},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        std::remove(dir.file("out.lnd").c_str());
+        const std::string source = bin + "/" + c.input;
+        ASSERT_TRUE(writeFileBytes(dir.file(c.input), readFileBytes(source)));
+        const Outcome run = tellurix(c.arguments);
+        ASSERT_EQ(run.code, c.code) << run.err;
+        if (c.code != 0) {
+            EXPECT_NE(run.err.find(c.arguments.find("--split") == std::string::npos ? "share block record"
+                                                                                    : "a block map can name at most 255"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("give --linked"), std::string::npos) << run.err;
+            EXPECT_FALSE(exists("out.lnd"));
+            continue;
+        }
+        LandscapeFile before;
+        LandscapeFile after;
+        std::string error;
+        ASSERT_TRUE(before.load(source, error)) << error;
+        ASSERT_TRUE(after.load(dir.file("out.lnd"), error)) << error;
+        EXPECT_EQ(after.blockRecordCount(), before.blockRecordCount()) << "no record is added";
+        const bool linked = c.arguments.find("--linked") != std::string::npos;
+        std::vector<bool> recordInRegion(kMaxBlockRecords + 1, false);
+        for (int a = 0; a < kMapSide; ++a)
+            for (int r = 0; r < kMapSide; ++r)
+                if (c.region.contains(a, r))
+                    recordInRegion[before.header->blockMap[kMapSide * r + a]] = true;
+        const auto was = squareCells(before);
+        const auto now = squareCells(after);
+        int changedInRegion = 0;
+        for (int a = 0; a < kMapSide; ++a)
+            for (int r = 0; r < kMapSide; ++r) {
+                const int s = kMapSide * r + a;
+                if (was[std::size_t(s)] == now[std::size_t(s)])
+                    continue;
+                changedInRegion += c.region.contains(a, r) ? 1 : 0;
+                EXPECT_TRUE(c.region.contains(a, r) || (linked && recordInRegion[before.header->blockMap[s]]))
+                    << "square (" << a << ", " << r << ") changed";
+            }
+        EXPECT_GT(changedInRegion, 0);
+        // The seams the command warns about are those check finds in its output.
+        const Outcome checked = tellurix("check out.lnd");
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": warning: ") != std::string::npos) {
+                EXPECT_NE(checked.out.find(line + "\n"), std::string::npos) << line;
+            }
+        }
+    }
+
+    std::remove(dir.file("out.lnd").c_str());
+    for (const char* wrong : {"--region 30,0,3,1", "--region 1,2,3", "--region 0,0,0,4", "--region 1,2,3,4,5",
+                              "--region -1,0,2,2", "--region a,b,c,d", "--split --linked"}) {
+        for (const std::string& command :
+             {"erode large.lnd out.lnd " + std::string(wrong), "paint-rules large.lnd rock.txt out.lnd " + std::string(wrong)}) {
+            SCOPED_TRACE(command);
+            const Outcome run = tellurix(command);
+            EXPECT_EQ(run.code, 2);
+            EXPECT_NE(run.err.find("Usage: tellurix"), std::string::npos) << run.err;
+            EXPECT_FALSE(exists("out.lnd"));
+        }
+    }
+}
+
 }  // namespace

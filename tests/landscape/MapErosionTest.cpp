@@ -170,6 +170,47 @@ TEST(ErodeLandscape, SquaresSharingARecordAreRefusedUnlessSplit)
     EXPECT_EQ(landscape->geometry.blockCount, 3);
 }
 
+// Linked, the shared record takes what the square built last (column 3) gets, the heights a
+// split gives that square's own record; a region that holds only the first square lets it decide.
+TEST(ErodeLandscape, ALinkedRecordTakesTheResultOfItsSquareBuiltLastInTheRegion)
+{
+    LandscapeBuilder builder = roughGround({{0, 0}, {1, 0}});
+    builder.setMapEntry(3, 0, 1);
+    const auto split = loaded(builder);
+    const auto linked = loaded(builder);
+    const auto regional = loaded(builder);
+    ASSERT_TRUE(split && linked && regional);
+    MapErosionSettings settings = smallRun();
+    MapErosionSummary summary;
+    std::string error;
+    settings.split = true;
+    ASSERT_TRUE(erodeLandscape(*split, settings, "shared.lnd", summary, error)) << error;
+    settings.split = false;
+    settings.linked = true;
+    ASSERT_TRUE(erodeLandscape(*linked, settings, "shared.lnd", summary, error)) << error;
+    EXPECT_EQ(linked->file.blockRecordCount(), 2);
+    EXPECT_EQ(linked->file.header->blockMap[3], 1);
+    for (int k = 0; k < kCellsPerBlock; ++k)
+        ASSERT_EQ(linked->file.blockRecords[0].cells[k].height, split->file.blockRecords[2].cells[k].height) << k;
+
+    // Only square (0, 0): its record takes its own erosion inside the outline, and square (1, 0)
+    // keeps its ground.
+    settings.region = SquareRegion{0, 0, 1, 1};
+    const std::vector<uint8_t> before = imageBytes(regional->file);
+    const BlockRecord firstBefore = regional->file.blockRecords[0];
+    const BlockRecord secondBefore = regional->file.blockRecords[1];
+    ASSERT_TRUE(erodeLandscape(*regional, settings, "shared.lnd", summary, error)) << error;
+    EXPECT_NE(imageBytes(regional->file), before);
+    EXPECT_EQ(std::memcmp(&regional->file.blockRecords[1], &secondBefore, sizeof secondBefore), 0);
+    for (int j = 0; j < kCellsPerSide; ++j)
+        for (int i = 0; i < kCellsPerSide; ++i)
+            if (i == 0 || j == 0 || i == kSquaresPerSide || j == kSquaresPerSide) {
+                ASSERT_EQ(regional->file.blockRecords[0].cells[i + kCellsPerSide * j].height,
+                          firstBefore.cells[i + kCellsPerSide * j].height)
+                    << "the outline stays at (" << i << ", " << j << ")";
+            }
+}
+
 // The droplets and thermal passes run on the worker threads, tile by tile: the bundled island,
 // many tiles wide, erodes to the same heights and figures with one thread and with several,
 // for several seeds, and keeps its material up to what left.

@@ -94,7 +94,8 @@ std::set<std::string> formsOf(const StatusFields& f)
     std::set<std::string> forms = {f.tool,         f.strength, f.mirror,  f.mirrorBrief, f.radius,  f.radiusBrief,
                                    f.brush,        f.material, f.materialBrief, f.limits, f.limitsBrief, f.cursor,
                                    f.cursorBrief,  f.file,     f.history, f.hint,        f.view,    f.linked,
-                                   f.shared,       f.sharedBrief, f.records, f.recordsBrief, f.detail};
+                                   f.shared,       f.sharedBrief, f.cost,    f.costBrief,   f.records,
+                                   f.recordsBrief, f.detail};
     forms.erase("");
     return forms;
 }
@@ -107,7 +108,7 @@ std::vector<std::pair<std::string, bool>> shownFields(const StatusFields& f)
     for (const std::string* text : {&f.tool, &f.strength, &f.mirror, &f.radius, &f.material, &f.limits, &f.cursor,
                                     &f.file, &f.history, &f.view, &f.linked, &f.records})
         fields.push_back({*text, false});
-    for (const std::string* text : {&f.hint, &f.detail, &f.shared, &f.brush})
+    for (const std::string* text : {&f.hint, &f.detail, &f.shared, &f.cost, &f.brush})
         fields.push_back({*text, true});
     std::erase_if(fields, [](const auto& field) { return field.first.empty(); });
     return fields;
@@ -119,7 +120,7 @@ std::string longForm(const StatusFields& f, const std::string& text)
     const std::pair<const std::string*, const std::string*> forms[] = {
         {&f.mirror, &f.mirrorBrief}, {&f.radius, &f.radiusBrief},   {&f.material, &f.materialBrief},
         {&f.limits, &f.limitsBrief}, {&f.cursor, &f.cursorBrief},   {&f.shared, &f.sharedBrief},
-        {&f.records, &f.recordsBrief}};
+        {&f.cost, &f.costBrief},     {&f.records, &f.recordsBrief}};
     for (const auto& [full, brief] : forms)
         if (text == *brief)
             return *full;
@@ -170,7 +171,8 @@ void expectApart(const StatusLineLayout& layout, float width)
     }
 }
 
-// Every tool, mirror mode, O, L, linked editing, D and the help hint, with the values of a
+// Every tool, mirror mode, O, L, linked editing, D, the help hint and the share tint's stroke
+// cost, with the values of a
 // session on the sample landscape and with the widest values each field takes.
 TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
 {
@@ -185,7 +187,7 @@ TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
     for (const bool widest : {false, true})
         for (const Tool tool : tools)
             for (const MirrorMode mirror : mirrors)
-                for (int flags = 0; flags < 32; ++flags) {
+                for (int flags = 0; flags < 64; ++flags) {
                     StatusInput in = widest ? widestInput() : typicalInput();
                     in.tool = tool;
                     in.mirror = mirror;
@@ -194,6 +196,7 @@ TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
                     in.linked = flags & 4;
                     in.fullDetail = flags & 8;
                     in.helpSeen = flags & 16;
+                    in.strokeMayAdd = (flags & 32) && !in.linked ? (widest ? 9 : 2) : -1;
                     const StatusFields status = describeStatus(in);
                     const StatusLineLayout layout = layOutStatusLine(status, 640.0f, metrics);
                     SCOPED_TRACE(::testing::Message() << (widest ? "widest" : "typical") << " values, tool "
@@ -279,6 +282,7 @@ TEST(StatusLayout, ThePointerNeverChangesTheLinesOrTheWording)
             for (const int sharedBy : {1, 4, 200})
                 for (const float height : {0.0f, 95.1f, 1023.9f}) {
                     StatusInput in = typicalInput();
+                    in.strokeMayAdd = sharedBy > 1 ? int(height) % 10 : 0;  // the share tint on
                     in.ground.onLandscape = onLandscape;
                     in.ground.blockColumn = onLandscape ? 31 : 0;
                     in.ground.height = height;

@@ -147,6 +147,22 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          },
          &StatusFields::shared, ""},
         {"nothing shared off the landscape", [](StatusInput& s) { s.sharedBy = 4; }, &StatusFields::shared, ""},
+        {"what a stroke at the cursor may add",
+         [](StatusInput& s) {
+             s.ground = groundAt(3, 4, 8, 8, 10.0f);
+             s.strokeMayAdd = 3;
+         },
+         &StatusFields::cost, "Stroke +3 records"},
+        {"a stroke that adds nothing says so",
+         [](StatusInput& s) {
+             s.ground = groundAt(3, 4, 8, 8, 10.0f);
+             s.strokeMayAdd = 0;
+         },
+         &StatusFields::costBrief, "+0 rec"},
+        {"the stroke's cost off the landscape", [](StatusInput& s) { s.strokeMayAdd = 0; }, &StatusFields::cost,
+         "Stroke \u2014"},
+        {"no stroke cost without the share tint", [](StatusInput& s) { s.ground = groundAt(3, 4, 8, 8, 10.0f); },
+         &StatusFields::cost, ""},
         {"linked editing", [](StatusInput& s) { s.linked = true; }, &StatusFields::linked, "Linked"},
         {"split editing says nothing", [](StatusInput&) {}, &StatusFields::linked, ""},
         {"level of detail on: nothing said", [](StatusInput&) {}, &StatusFields::detail, ""},

@@ -316,4 +316,36 @@ TEST(LinkedEditing, ARampOverTwinsLeavesTheLaterSquaresHeights)
     EXPECT_GT(result->seamCount, 0) << "column 16 of (0, 0) took (1, 0)'s far edge";
 }
 
+// What the status line says a stroke at the cursor may add, from the footprint of a hover
+// (no button), against the records the applied frame of a split stroke really adds.
+TEST(LinkedEditing, TheRecordsAStrokeMayAddAreThoseItsFrameAdds)
+{
+    LandscapeBuilder twins = toolsLandscape({{0, 0, 100}, {2, 0, 100}});
+    twins.setMapEntry(1, 0, 1);
+    struct Case {
+        const char* what;
+        LandscapeBuilder builder;
+        std::pair<int, int> square;  // the brush on its edge toward the next column
+        int mayAdd;
+    } const cases[] = {
+        {"a shared square beside one of its own", sharedLandscape(), {0, 0}, 1},
+        {"squares of their own", sharedLandscape(), {1, 0}, 0},
+        {"both squares of one record: one keeps it", twins, {0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto landscape = loadLandscape(c.builder);
+        ASSERT_TRUE(landscape);
+        const PickResult pick =
+            pickAtVertex(*landscape, blockAt(*landscape, c.square.first, c.square.second), cellIndex(16, 8));
+        const ToolSettings settings = settingsFor(Tool::RaiseLower);
+        const EditResult hover = runToolFrame(*landscape, settings, pick, BrushFrame{}, nullptr);
+        EXPECT_EQ(recordsAStrokeMayAdd(landscape->geometry, landscape->file.header->blockMap, hover.footprint),
+                  c.mayAdd);
+        const int before = landscape->file.blockRecordCount();
+        runFrame(*landscape, settings, pick, false, nullptr);
+        EXPECT_EQ(landscape->file.blockRecordCount() - before, c.mayAdd);
+    }
+}
+
 }  // namespace
