@@ -17,6 +17,18 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 namespace {
 
 class Commands : public CommandHost {
@@ -88,7 +100,9 @@ TEST_F(HistoryMemoryGl, AWholeMapRulesPassOnTheLargeSampleIsSmallAndUndoesToTheF
     ASSERT_TRUE(saveLandscape(*editor, dir.file("undone.lnd"), error)) << error;
     EXPECT_TRUE(readFileBytes(dir.file("undone.lnd")) == readFileBytes(path));
 
-    if (peakFromNow) {
+    // The address sanitizer keeps freed memory in quarantine and shadows the rest, so resident
+    // memory says nothing about the history there.
+    if (peakFromNow && !kSanitized) {
         EXPECT_LE(platform::processStatusKiB("VmHWM"), floorKiB * 13 / 10) << "floor " << floorKiB << " KiB";
     }
 }
