@@ -51,8 +51,13 @@ BrushRings brushRings(float radius)
 
 int brushRing(const BrushRings& rings, float distance)
 {
+    // A distance on the bound between two rings belongs to the outer one: with a radius whose
+    // tenth is a grid distance (170: every bound a multiple of 17) a strict test on both sides
+    // would leave the vertices on the bounds untouched, a cross of spikes in every stroke.
+    if (!(distance > rings.lower[0]))
+        return -1;
     for (int k = 0; k < 10; ++k)
-        if (rings.lower[k] < distance && distance < rings.upper[k])
+        if (distance < rings.upper[k])
             return k;
     return -1;
 }

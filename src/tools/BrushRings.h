@@ -25,16 +25,17 @@ int brushCentreVertex(const BlockTriangle& triangle, float u, float v);
 // triangle with that corner, weighted toward it.
 PickResult centredPick(const BlockGeometry& geometry, int block, int vertex);
 
-// Ten rings round the brush centre: ring k holds the distances strictly between lower[k]
-// and upper[k]. The bounds are accumulated in steps of radius / 10 in single precision, so
-// the outer bound can fall just short of the radius (52.999996 for 53).
+// Ten rings round the brush centre: ring k holds the distances from lower[k] up to, not
+// including, upper[k] (ring 0 starts below zero, so holds the centre). The bounds are
+// accumulated in steps of radius / 10 in single precision, so the outer bound can fall just
+// short of the radius (52.999996 for 53).
 struct BrushRings {
     float lower[10];
     float upper[10];
 };
 BrushRings brushRings(float radius);
 
-// Ring of a distance, or -1 when it lies in none (on a bound or beyond the last).
+// Ring of a distance, or -1 when it lies in none (on or beyond the last bound).
 int brushRing(const BrushRings& rings, float distance);
 
 // What one frame of a height tool does.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -55,11 +56,26 @@ TEST(BrushRingsTest, BoundsAccumulateInSinglePrecision)
 
     const BrushRings rings = brushRings(53.0f);
     struct { float distance; int ring; } cases[] = {
-        {0.0f, 0}, {5.29f, 0}, {rings.upper[0], -1}, {5.31f, 1}, {17.0f, 3},
+        {0.0f, 0}, {5.29f, 0}, {rings.upper[0], 1}, {5.31f, 1}, {17.0f, 3},
         {24.04f, 4}, {51.0f, 9}, {52.99999f, 9}, {52.999996f, -1}, {53.0f, -1}, {-100.0f, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(brushRing(rings, c.distance), c.ring) << "distance " << c.distance;
+}
+
+// Radius 170 puts every ring bound on a grid distance (17, 34, ...): the vertices on the bounds
+// are raised with the outer ring, not left behind as a cross of pits.
+TEST(HeightBrushTest, VerticesOnInnerRingBoundsTakeTheOuterRing)
+{
+    const auto state = loadLandscape(toolsLandscape({{0, 0, 100}}));
+    ASSERT_TRUE(state);
+    const float profile[10] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    brushAt(*state, 0, 8, 8, 170.0f, 1.0f, profile);
+    for (int i = 0; i <= 16; ++i) {
+        const int steps = std::abs(i - 8);
+        EXPECT_FLOAT_EQ(heightAt(*state, 0, i, 8), 100.0f + profile[steps]) << "column " << i;
+        EXPECT_FLOAT_EQ(heightAt(*state, 0, 8, i), 100.0f + profile[steps]) << "row " << i;
+    }
 }
 
 // Radius 17 on level ground: the four grid neighbours lie exactly on the outer bound.
