@@ -7,6 +7,7 @@
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
 #include "render/Textures.h"
+#include "tools/FocusSet.h"
 #include "tools/Overview.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ using platform::kKeyReturn;
 using platform::kKeyRight;
 using platform::kKeyUp;
 
-constexpr float kMinRadius = 17.0f;
-constexpr float kMaxRadius = 250.0f;
+constexpr float kMinRadius = kSmallestBrushRadius;
+constexpr float kMaxRadius = kLargestBrushRadius;
 constexpr float kSizeFactor = 1.25f;
 
 void growRadius(EditorState& s, CommandHost&) { s.tools.radius = std::min(s.tools.radius + 1.0f, kMaxRadius); }

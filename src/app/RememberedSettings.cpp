@@ -1,6 +1,7 @@
 #include "app/RememberedSettings.h"
 
 #include "app/EditorState.h"
+#include "tools/FocusSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ void captureSettings(const EditorState& state, EditorSettings& settings)
     settings.tool = tools.tool;
     settings.heightTool = tools.heightTool;
     // Kept within what the file takes back; the keys can push the strength past any bound.
-    settings.radius = std::clamp(tools.radius, 17.0f, 250.0f);
+    settings.radius = std::clamp(tools.radius, kSmallestBrushRadius, kLargestBrushRadius);
     settings.strength = std::isfinite(tools.strength) ? std::clamp(tools.strength, -1000.0f, 1000.0f) : 2.0f;
     settings.brush = tools.profile.index;
     settings.material = tools.material;

@@ -5,6 +5,7 @@
 #include "landscape/InputFile.h"
 #include "landscape/SafeWrite.h"
 #include "platform/ProcessPaths.h"
+#include "tools/FocusSet.h"
 
 #include <cerrno>
 #include <cmath>
@@ -127,7 +128,7 @@ const std::map<std::string, Reader>& readers()
         {"tools.tool", [](const std::string& v, EditorSettings& s) { return toolOf(v, s.tool); }},
         {"tools.height-tool",
          [](const std::string& v, EditorSettings& s) { return toolOf(v, s.heightTool) && s.heightTool != Tool::Paint; }},
-        {"tools.radius", [](const std::string& v, EditorSettings& s) { return readFloat(v, 17.0f, 250.0f, s.radius); }},
+        {"tools.radius", [](const std::string& v, EditorSettings& s) { return readFloat(v, kSmallestBrushRadius, kLargestBrushRadius, s.radius); }},
         {"tools.strength",
          [](const std::string& v, EditorSettings& s) { return readFloat(v, -1000.0f, 1000.0f, s.strength); }},
         {"tools.brush", [](const std::string& v, EditorSettings& s) { return readInteger(v, 0, 999, s.brush); }},

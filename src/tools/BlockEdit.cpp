@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cassert>
 
-int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
+int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, float reach, bool apply,
                     EditResult& result)
 {
     assert(pick.hitCount > 0);
@@ -19,7 +19,7 @@ int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditK
     result.block = block;
     result.centre = brushCentre(geometry, pick);
     result.applied = apply;
-    focusSet(geometry, block, result.focus);
+    focusSet(geometry, block, result.centre, reach, result.focus);
     return block;
 }
 

@@ -12,8 +12,9 @@ struct PickResult;
 class EditRecorder;
 
 // Starts `result` afresh for a brush frame of `kind` at the chosen hit of `pick` (which must
-// have one): its block, brush centre and focus set. Returns the block.
-int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, bool apply,
+// have one): its block, brush centre and the focus set of a brush that reaches points nearer
+// than `reach` to the centre. Returns the block.
+int beginBrushFrame(const BlockGeometry& geometry, const PickResult& pick, EditKind kind, float reach, bool apply,
                     EditResult& result);
 
 // Blocks in `recordChanges` (whose record, heights or attribute words, the edit will change)

@@ -64,11 +64,15 @@ void refitBlockBoxes(BlockGeometry& geometry, int block)
 {
     int slots[kFocusSlots];
     focusSet(geometry, block, slots);
+    refitFocusBoxes(geometry, slots);
+}
+
+void refitFocusBoxes(BlockGeometry& geometry, std::span<const int> focus)
+{
     // The bottom runs on across the focus set, so a later box can reach below its own
     // lowest vertex. Picking never tests the bottom face, so this only widens the boxes.
     float bottom = 300.0f;
-    for (int slot = 0; slot < kFocusSlots; ++slot) {
-        const int c = slots[slot];
+    for (const int c : focus) {
         if (c < 0)
             continue;
         float top = -100.0f;

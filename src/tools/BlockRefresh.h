@@ -14,8 +14,12 @@ void refreshNormalsOfBlocks(BlockGeometry& geometry, std::span<const int> blocks
 // above 300 and the top never below -100, as the brush's refit keeps them.
 void refitBoxesOfBlocks(BlockGeometry& geometry, std::span<const int> blocks);
 
-// Refits the box heights of the block's focus set; the bottom runs on across the set.
+// Refits the box heights of the blocks of a focus set (-1 entries are skipped); the bottom runs
+// on across the set.
+void refitFocusBoxes(BlockGeometry& geometry, std::span<const int> focus);
+
+// Refits the box heights of the block's ring focus set (focusSet without a reach).
 void refitBlockBoxes(BlockGeometry& geometry, int block);
 
-// Refreshes the face and vertex normals of the block's focus set.
+// Refreshes the face and vertex normals of the block's ring focus set.
 void refreshBlockNormals(BlockGeometry& geometry, int block);

@@ -25,6 +25,7 @@ struct Place {
     BrushWant want;
     BrushRings rings;
     EditResult* result;
+    std::vector<bool> focused;  // by block index: whether the block is in the place's focus set
 };
 
 // A vertex a place changes, with what its tool wants of it.
@@ -54,18 +55,13 @@ float mapDistanceSquared(const Place& place, const Vec3& position)
     return dx * dx + dz * dz;
 }
 
-bool inFocus(const EditResult& result, int block)
-{
-    return std::find(std::begin(result.focus), std::end(result.focus), block) != std::end(result.focus);
-}
-
 // Whether place `p` changes vertex `vertex` of `block`: no other place reaching it lies nearer,
 // nor as near and earlier.
 bool placeOwns(const std::vector<Place>& places, std::size_t p, int block, const Vec3& position)
 {
     const float own = mapDistanceSquared(places[p], position);
     for (std::size_t q = 0; q < places.size(); ++q) {
-        if (q == p || !inFocus(*places[q].result, block) || ringAt(places[q], position) < 0)
+        if (q == p || !places[q].focused[std::size_t(block)] || ringAt(places[q], position) < 0)
             continue;
         const float other = mapDistanceSquared(places[q], position);
         if (other < own || (other == own && q < p))
@@ -113,7 +109,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
                                const BrushWantAt& wantAt, EditResult& result, MirrorResults* images)
 {
     std::vector<Place> places;
-    places.push_back({pick, wantAt(pick, nullptr), {}, &result});
+    places.push_back({pick, wantAt(pick, nullptr), {}, &result, {}});
     if (!images)
         return places;
     images->count = 0;
@@ -129,7 +125,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
             continue;
         taken[takenCount++] = place;
         EditResult* imageResult = &images->results[std::size_t(images->count++)];
-        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult});
+        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult, {}});
     }
     return places;
 }
@@ -143,8 +139,15 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
     LandscapeFile& file = landscape.file;
     std::vector<Place> places = framePlaces(geometry, pick, mirror, wantAt, result, images);
     for (Place& place : places) {
-        beginBrushFrame(geometry, place.pick, place.want.kind, frame.apply, *place.result);
         place.rings = brushRings(place.want.radius);
+        // The rings' outer bound is accumulated in single precision and can lie a hair beyond
+        // the radius.
+        const float reach = place.want.rings ? std::max(place.want.radius, place.rings.upper[9]) : place.want.radius;
+        beginBrushFrame(geometry, place.pick, place.want.kind, reach, frame.apply, *place.result);
+        place.focused.assign(std::size_t(geometry.blockCount), false);
+        for (const int block : place.result->focus)
+            if (block >= 0)
+                place.focused[std::size_t(block)] = true;
     }
     const bool heights = frame.apply && result.kind == EditKind::Heights;
 
@@ -230,8 +233,8 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
     if (linked)
         linked->shareHeights(geometry, file, result);
     for (const Place& place : places) {
-        refitBlockBoxes(geometry, place.result->block);
-        refreshBlockNormals(geometry, place.result->block);
+        refitFocusBoxes(geometry, place.result->focus);
+        refreshNormalsOfBlocks(geometry, place.result->focus);
     }
     if (linked)
         linked->finishHeights(geometry, result);

@@ -8,6 +8,7 @@
 #include "tools/FocusSet.h"
 #include "tools/Picking.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -47,8 +48,8 @@ struct HeightStroke {
     bool apply = false;      // left button held: without it only the footprint is gathered
 };
 
-// The frame every height tool shares, over the focus set of `block`: each vertex within a ring
-// of `stroke.centre` is reached; when the stroke applies, it gets the height
+// The frame every height tool shares, over the focus set of `block` sized by the radius: each
+// vertex within a ring of `stroke.centre` is reached; when the stroke applies, it gets the height
 // `newHeight(block, vertex, ring, y)` gives for its height y, clamped to 0..2048, and the
 // low-height bits of its cell's attribute word in the file image. Slot i of `rebuild`
 // receives the focus-set block of slot i when one of its vertices changed, else -1. The
@@ -64,7 +65,7 @@ void changeRingHeights(BlockGeometry& geometry, LandscapeFile& file, int block, 
     assert(block >= 0 && block < geometry.blockCount);
     const BrushRings rings = brushRings(stroke.radius);
     int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
+    focusSet(geometry, block, stroke.centre, std::max(stroke.radius, rings.upper[9]), slots);
 
     footprint.count = 0;
     for (int slot = 0; slot < kFocusSlots; ++slot) {

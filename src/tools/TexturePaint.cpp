@@ -14,7 +14,7 @@ void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int bloc
 {
     assert(block >= 0 && block < geometry.blockCount);
     int slots[kFocusSlots];
-    focusSet(geometry, block, slots);
+    focusSet(geometry, block, centre, radius, slots);
 
     footprint.count = 0;
     for (int slot = 0; slot < kFocusSlots; ++slot) {

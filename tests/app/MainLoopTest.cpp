@@ -5,6 +5,7 @@
 #include "app/FramePacing.h"
 #include "app/MainLoop.h"
 #include "render/StatusModel.h"
+#include "tools/FocusSet.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
@@ -276,14 +277,17 @@ TEST_F(MainLoopGl, KeyXCyclesTheMirrorModes)
 
 TEST_F(MainLoopGl, ArrowKeysRepeatEveryFrameWithinTheRadiusBounds)
 {
+    // A few hundred frames from each bound, so that holding the key runs into it.
+    editor->tools.radius = kLargestBrushRadius - 250.0f;
     host.key(platform::kKeyUp);
     passes(1 + 300);
-    EXPECT_FLOAT_EQ(editor->tools.radius, 250.0f);
+    EXPECT_FLOAT_EQ(editor->tools.radius, kLargestBrushRadius);
     EXPECT_TRUE(input.keyDown[platform::kKeyUp]) << "arrow keys are not consumed";
     host.key(platform::kKeyUp, false);
+    editor->tools.radius = kSmallestBrushRadius + 250.0f;
     host.key(platform::kKeyDown);
     passes(2 + 300);
-    EXPECT_FLOAT_EQ(editor->tools.radius, 17.0f);
+    EXPECT_FLOAT_EQ(editor->tools.radius, kSmallestBrushRadius);
     host.key(platform::kKeyDown, false);
 
     // Strength has no bounds: 2.0 goes through zero to a negative strength.
@@ -452,7 +456,7 @@ TEST_F(MainLoopGl, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)
 
 TEST_F(MainLoopGl, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
 {
-    const float grown = std::min(53.0f * std::pow(1.25f, 5.0f), 250.0f);
+    const float grown = std::min(53.0f * std::pow(1.25f, 5.0f), kLargestBrushRadius);
     const struct {
         const char* what;
         bool shift;
@@ -463,9 +467,9 @@ TEST_F(MainLoopGl, BracketsScaleTheRadiusAndWithShiftTheStrengthsMagnitude)
         float strength;
     } cases[] = {
         {"] five times", false, platform::kKeyCloseBracket, 5, 2.0f, grown, 2.0f},
-        {"] up to the largest", false, platform::kKeyCloseBracket, 12, 2.0f, 250.0f, 2.0f},
+        {"] up to the largest", false, platform::kKeyCloseBracket, 15, 2.0f, kLargestBrushRadius, 2.0f},
         {"[ once", false, platform::kKeyOpenBracket, 1, 2.0f, 53.0f / 1.25f, 2.0f},
-        {"[ down to the smallest", false, platform::kKeyOpenBracket, 12, 2.0f, 17.0f, 2.0f},
+        {"[ down to the smallest", false, platform::kKeyOpenBracket, 12, 2.0f, kSmallestBrushRadius, 2.0f},
         {"Shift+] raising", true, platform::kKeyCloseBracket, 2, 2.0f, 53.0f, 2.0f * 1.25f * 1.25f},
         {"Shift+] lowering keeps the sign", true, platform::kKeyCloseBracket, 1, -2.0f, 53.0f, -2.5f},
         {"Shift+[ lowering keeps the sign", true, platform::kKeyOpenBracket, 1, -2.0f, 53.0f, -1.6f},

@@ -54,7 +54,7 @@ TEST(Settings, AFileIsDamagedByALineOrValueItCannotTakeAndNotByWhatItDoesNotKnow
         {"[window\n", "line 1: \"[window\" is not a [section] heading"},
         {"[tools]\nradius\n", "line 2: \"radius\" is not a \"key = value\" line"},
         {"[tools]\n= 5\n", "line 2: \"= 5\" is not a \"key = value\" line"},
-        {"[tools]\nradius = 300\n", "line 2: radius cannot be \"300\""},
+        {"[tools]\nradius = 1100\n", "line 2: radius cannot be \"1100\""},
         {"[tools]\nradius = 20x\n", "line 2: radius cannot be \"20x\""},
         {"[tools]\nstrength = nan\n", "line 2: strength cannot be \"nan\""},
         {"[tools]\ntool = ramp-ish\n", "line 2: tool cannot be \"ramp-ish\""},

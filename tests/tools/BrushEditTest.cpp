@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -200,3 +201,54 @@ TEST(BrushEdit, ABroadStrokeOnAFullMapSplitsOnlySquaresWhoseBytesChange)
 }
 
 }  // namespace
+
+// The widest brush on a 10 x 10 map, centred on cell (8, 8) of square (5, 5): its circle reaches
+// squares two to four blocks away, and misses the map's first column and row and the far
+// corners of the square round it.
+TEST(BrushEdit, TheWidestRaiseChangesEveryBlockItsCircleReachesAndNoneBeyond)
+{
+    LandscapeBuilder builder(100, 1, 1);
+    for (int r = 0; r < 100; ++r) {
+        builder.setMapEntry(r % 10, r / 10, r + 1);
+        builder.setBlockHeights(r, 400);
+    }
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    const BlockGeometry& geometry = landscape->geometry;
+    const int centreBlock = blockAt(*landscape, 5, 5);
+    const Vec3 centre = geometry.vertexPositions[centreBlock][cellIndex(8, 8)];
+    const BrushRings rings = brushRings(kLargestBrushRadius);
+
+    const ToolSettings settings = brushSettings(Tool::RaiseLower, kLargestBrushRadius, 5.0f, 0);
+    BrushFrame frame;
+    frame.apply = true;
+    const EditResult result = runToolFrame(*landscape, settings, pickAtVertex(*landscape, centreBlock, cellIndex(8, 8)),
+                                           frame, nullptr);
+    ASSERT_TRUE(result.applied);
+
+    int reachedBlocks = 0, focusBlocks = 0;
+    for (const int c : result.focus)
+        focusBlocks += c >= 0;
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        const BlockInfo& info = geometry.blockInfo[b];
+        SCOPED_TRACE("square " + std::to_string(info.mapColumn) + ", " + std::to_string(info.mapRow));
+        bool reached = false;
+        for (int k = 0; k < kCellsPerBlock; ++k) {
+            const Vec3& p = geometry.vertexPositions[b][k];
+            const float dx = p.x - centre.x, dz = p.z - centre.z;
+            const bool inside = std::sqrt(dx * dx + dz * dz) < rings.upper[9];
+            reached = reached || inside;
+            ASSERT_EQ(p.y, inside ? 405.0f : 400.0f) << "cell " << k;
+        }
+        reachedBlocks += reached;
+        const bool listed = std::find(std::begin(result.changed), std::end(result.changed), b) != std::end(result.changed);
+        EXPECT_EQ(listed, reached) << "the render cache follows the changed blocks";
+    }
+    EXPECT_GT(reachedBlocks, 49) << "the circle reaches four blocks out";
+    EXPECT_LT(reachedBlocks, 81);
+    EXPECT_EQ(focusBlocks, reachedBlocks) << "the focus set holds only blocks the brush reaches";
+
+    for (const auto& [point, copies] : gridHeights(*landscape))
+        for (const float y : copies)
+            ASSERT_EQ(y, copies.front()) << "seam open at grid point " << point.first << ", " << point.second;
+}
