@@ -5,6 +5,8 @@
 #include "ScriptedHost.h"
 #include "app/HelpRows.h"
 #include "app/MainLoop.h"
+#include "render/StatusModel.h"
+#include "tools/Overview.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -214,3 +216,46 @@ TEST_F(ReadoutsWiringGl, TheTitleMarksUnsavedChangesAndASaveSaysSo)
 }
 
 }  // namespace
+
+// O pressed with the pointer still: the first frame that shows the overview names, in the
+// status line it draws, the square and cell that this very view puts under the pointer, as its
+// mapping of the map into the view (clear of the status line as drawn) gives them.
+TEST_F(ReadoutsWiringGl, TheCursorReadoutFollowsOInTheFrameThatShowsTheOverview)
+{
+    startWithReadouts();
+    ScriptedHost drawing(editor.get());
+    MainLoop drawingLoop(*editor, input, *session, drawing);
+    cursor = {400, 150};
+    editor->pointer.lastCursor = cursor;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    const StatusFields before = describeStatus(statusInput(*editor));
+    ASSERT_TRUE(statusInput(*editor).ground.onLandscape) << "the camera shows ground under the pointer";
+
+    drawing.key('O');
+    for (int pass = 0; pass < 10 && !editor->overview; ++pass)
+        ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    ASSERT_TRUE(editor->overview);
+    const int framesBefore = drawing.frames;
+    for (int pass = 0; pass < 10 && drawing.frames == framesBefore; ++pass)
+        ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+    ASSERT_EQ(drawing.frames, framesBefore + 1);
+
+    const GroundPoint ground = statusInput(*editor).ground;
+    ASSERT_TRUE(ground.onLandscape);
+    Vec3 low, high;
+    ASSERT_TRUE(landscapeBounds(editor->landscape.geometry, low, high));
+    const OverviewFrame view =
+        overviewFrame(low, high, kWidth, kHeight, editor->readouts.layer->statusRect().height, 8);
+    // The ground point at the pointer, in grid steps (16 a cell per block) from map square (0, 0).
+    const float x = view.centreX - (float(cursor.x) + 0.5f - 0.5f * kWidth) / (0.5f * kWidth) * view.halfWidth;
+    const float z = view.centreZ - (float(cursor.y) + 0.5f - 0.5f * kHeight) / (0.5f * kHeight) * view.halfHeight;
+    const float gridX = -x / kCellSpacing, gridZ = -z / kCellSpacing;
+    EXPECT_NEAR(float(16 * ground.blockColumn + ground.cellColumn), gridX, 1.0f);
+    EXPECT_NEAR(float(16 * ground.blockRow + ground.cellRow), gridZ, 1.0f);
+    const StatusFields after = describeStatus(statusInput(*editor));
+    EXPECT_NE(after.cursor, before.cursor);
+    EXPECT_NE(after.cursor.find("Block " + std::to_string(ground.blockColumn) + ", " + std::to_string(ground.blockRow)),
+              std::string::npos)
+        << after.cursor;
+}
