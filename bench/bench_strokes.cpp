@@ -1,7 +1,8 @@
 // Stroke frames on sample.lnd: whole editor frames (pick, tool, terrain, overlay, readouts) in
 // an off-screen GL context with the left button held, and the tool's part alone without GL.
 // Each measures the erosion brush, a stroke mirrored by a half turn and a raise at the largest
-// radius the keys allow against a raise frame at the default radius in the same run; ratios
+// radius the keys allow (four blocks) against a raise frame at the default radius in the same
+// run; still frames (the button up: the brush only shown) compare the two radii too. Ratios
 // follow the table.
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
@@ -12,6 +13,7 @@
 #include "platform/OffscreenGl.h"
 #include "tools/ErosionBrush.h"
 #include "tools/HeightTool.h"
+#include "tools/FocusSet.h"
 #include "tools/Mirror.h"
 #include "tools/ToolFrame.h"
 
@@ -39,7 +41,7 @@ const char* strokeName(int stroke)
 }
 
 constexpr float kDefaultRadius = 53.0f;
-constexpr float kMaxRadius = 250.0f;  // the largest the radius keys give
+constexpr float kMaxRadius = kLargestBrushRadius;  // the largest the radius keys give
 
 std::unique_ptr<EditorState> editor;
 
@@ -96,6 +98,23 @@ void BM_EditorFrame(benchmark::State& state)
     state.SetLabel(strokeName(int(state.range(0))));
 }
 
+// range 0: 0 for the default radius, 1 for the largest. Whole frames with the button up: the
+// brush's footprint and outline are found and drawn, nothing changes.
+void BM_StillFrame(benchmark::State& state)
+{
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    chooseStroke(*editor, state.range(0) == 1 ? kRaiseLargest : kRaise);
+    editor->pointer.leftButton = false;
+    for (auto _ : state) {
+        runFrame(*editor);
+        glFinish();
+    }
+    state.SetLabel(state.range(0) == 1 ? "still, largest radius" : "still, default radius");
+}
+
 // range 0: the stroke. The tool's part of a frame alone, at the pick the editor made: the
 // brush, and for the mirrored stroke its copy at the mirrored place, found as the frame does.
 void BM_ToolFrame(benchmark::State& state)
@@ -129,6 +148,7 @@ void BM_ToolFrame(benchmark::State& state)
 
 BENCHMARK(BM_EditorFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void printRatios(const RatioReporter& times)
 {
@@ -147,6 +167,11 @@ void printRatios(const RatioReporter& times)
         std::printf("  %-12s raise at radius %.0f: %8.1f us, %5.2f x the default radius\n", what,
                     double(kMaxRadius), largest * 1e6, largest / raise);
     }
+    const double still = times.seconds("BM_StillFrame/0");
+    const double stillLargest = times.seconds("BM_StillFrame/1");
+    if (still > 0.0)
+        std::printf("  %-12s default radius %8.1f us; radius %.0f: %8.1f us, %5.2f x\n", "still frame", still * 1e6,
+                    double(kMaxRadius), stillLargest * 1e6, stillLargest / still);
 }
 
 }  // namespace
