@@ -5,8 +5,11 @@
 #include "landscape/BlockGeometry.h"
 #include "landscape/Neighbours.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -47,8 +50,8 @@ int findLevel(const float (&levels)[kCellsPerSide], float value)
 // Adds to each vertex k = firstVertex + n * vertexStep (n = 0..16) the neighbour's face
 // normals of the listed triangles that have a vertex level with it along `axis`, each
 // vertex receiving them in the listed order.
-void addEdge(BlockGeometry& g, int b, int neighbour, int firstVertex, int vertexStep, const int (&triangles)[32],
-             float Vec3::*axis)
+void addEdge(BlockGeometry& g, int b, int neighbour, const Vec3* neighbourFaces, int firstVertex, int vertexStep,
+             const int (&triangles)[32], float Vec3::*axis)
 {
     if (neighbour < 0)
         return;
@@ -76,7 +79,7 @@ void addEdge(BlockGeometry& g, int b, int neighbour, int firstVertex, int vertex
                     hits[count++] = n;
             }
             for (int h = 0; h < count; ++h)
-                add(g.vertexNormals[b][firstVertex + hits[h] * vertexStep], g.faceNormals[neighbour][t]);
+                add(g.vertexNormals[b][firstVertex + hits[h] * vertexStep], neighbourFaces[t]);
         }
         return;
     }
@@ -87,7 +90,7 @@ void addEdge(BlockGeometry& g, int b, int neighbour, int firstVertex, int vertex
             const BlockTriangle& tri = g.blockTriangles[neighbour][t];
             if (theirs[tri.first].*axis == levels[n] || theirs[tri.second].*axis == levels[n] ||
                 theirs[tri.third].*axis == levels[n])
-                add(normal, g.faceNormals[neighbour][t]);
+                add(normal, neighbourFaces[t]);
         }
     }
 }
@@ -114,16 +117,75 @@ struct EdgeStrips {
 };
 constexpr EdgeStrips kStrips;
 
+// Adds to block b's edge vertices the face normals (unnormalised, from `facesOf`) of the edge
+// strips of its four neighbours along the axes.
+template <typename FacesOf>
+void addSeams(BlockGeometry& geometry, int b, FacesOf facesOf)
+{
+    const int32_t* ring = geometry.blockInfo[b].neighbours;
+    const auto edge = [&](int slot, int firstVertex, int vertexStep, const int (&triangles)[32], float Vec3::*axis) {
+        const int neighbour = ring[slot];
+        if (neighbour >= 0)
+            addEdge(geometry, b, neighbour, facesOf(neighbour), firstVertex, vertexStep, triangles, axis);
+    };
+    edge(kSlotPlusX, 0, 17, kStrips.lastColumn, &Vec3::z);      // column 0
+    edge(kSlotMinusX, 16, 17, kStrips.firstColumn, &Vec3::z);   // column 16
+    edge(kSlotPlusZ, 0, 1, kStrips.lastRow, &Vec3::x);          // row 0
+    edge(kSlotMinusZ, 272, 1, kStrips.firstRow, &Vec3::x);      // row 16
+}
+
+Vec3 faceNormal(const BlockGeometry& geometry, int block, int t)
+{
+    const Vec3* P = geometry.vertexPositions[block];
+    const BlockTriangle& tri = geometry.blockTriangles[block][t];
+    return cross(subtract(P[tri.third], P[tri.second]), subtract(P[tri.first], P[tri.second]));
+}
+
 }  // namespace
 
 void addSeamNormals(BlockGeometry& geometry)
 {
-    for (int b = 0; b < geometry.blockCount; ++b) {
-        const int32_t* ring = geometry.blockInfo[b].neighbours;
-        addEdge(geometry, b, ring[kSlotPlusX], 0, 17, kStrips.lastColumn, &Vec3::z);      // column 0
-        addEdge(geometry, b, ring[kSlotMinusX], 16, 17, kStrips.firstColumn, &Vec3::z);   // column 16
-        addEdge(geometry, b, ring[kSlotPlusZ], 0, 1, kStrips.lastRow, &Vec3::x);          // row 0
-        addEdge(geometry, b, ring[kSlotMinusZ], 272, 1, kStrips.firstRow, &Vec3::x);      // row 16
+    for (int b = 0; b < geometry.blockCount; ++b)
+        addSeams(geometry, b, [&geometry](int neighbour) { return &geometry.faceNormals[neighbour][0]; });
+}
+
+void recomputeBlockNormals(BlockGeometry& geometry, std::span<const int> blocks)
+{
+    // The unnormalised face normals of the listed blocks and of their neighbours along the
+    // axes, whose edge strips shade the listed blocks' edges.
+    std::unordered_map<int, std::vector<Vec3>> faces;
+    const auto facesOf = [&](int block) -> const Vec3* {
+        std::vector<Vec3>& list = faces[block];
+        if (list.empty())
+            for (int t = 0; t < geometry.trianglesPerBlock; ++t)
+                list.push_back(faceNormal(geometry, block, t));
+        return list.data();
+    };
+    std::vector<int> listed;
+    for (const int b : blocks)
+        if (b >= 0 && std::find(listed.begin(), listed.end(), b) == listed.end())
+            listed.push_back(b);
+    for (const int b : listed) {
+        const Vec3* own = facesOf(b);
+        Vec3* normals = geometry.vertexNormals[b];
+        for (int k = 0; k < geometry.verticesPerBlock; ++k)
+            normals[k] = Vec3{0.0f, 0.0f, 0.0f};
+        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+            const BlockTriangle& tri = geometry.blockTriangles[b][t];
+            add(normals[tri.first], own[t]);
+            add(normals[tri.second], own[t]);
+            add(normals[tri.third], own[t]);
+        }
+        addSeams(geometry, b, facesOf);
+    }
+    for (const int b : listed) {
+        const Vec3* own = faces[b].data();
+        for (int t = 0; t < geometry.trianglesPerBlock; ++t) {
+            geometry.faceNormals[b][t] = own[t];
+            normalise(geometry.faceNormals[b][t]);
+        }
+        for (int k = 0; k < geometry.verticesPerBlock; ++k)
+            normalise(geometry.vertexNormals[b][k]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "landscape/CellHeights.h"
 #include "landscape/Landscape.h"
+#include "landscape/Normals.h"
 #include "tools/BlockEdit.h"
 #include "tools/BlockRefresh.h"
 #include "tools/BrushRings.h"
@@ -234,7 +235,7 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
         linked->shareHeights(geometry, file, result);
     for (const Place& place : places) {
         refitFocusBoxes(geometry, place.result->focus);
-        refreshNormalsOfBlocks(geometry, place.result->focus);
+        recomputeBlockNormals(geometry, place.result->focus);
     }
     if (linked)
         linked->finishHeights(geometry, result);
@@ -282,7 +283,7 @@ bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& wri
     result.cellsChanged = int(writes.size());
     result.applied = !result.areaChanged.empty();
     refitBoxesOfBlocks(geometry, result.areaChanged);
-    refreshNormalsOfBlocks(geometry, result.areaChanged);
+    recomputeBlockNormals(geometry, result.areaChanged);
     if (linkedFrame) {
         linkedFrame->finishHeights(geometry, result);
         addLinkedToArea(result);

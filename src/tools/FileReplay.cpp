@@ -1,6 +1,7 @@
 #include "tools/FileReplay.h"
 
 #include "landscape/Landscape.h"
+#include "landscape/Normals.h"
 #include "landscape/RecordSplit.h"
 #include "tools/BlockRefresh.h"
 #include "tools/EditHistory.h"
@@ -122,7 +123,7 @@ std::vector<int> replayFile(Landscape& landscape, const LandscapeFile& target, E
         }
     }
     refitBoxesOfBlocks(geometry, changed);
-    refreshNormalsOfBlocks(geometry, changed);
+    recomputeBlockNormals(geometry, changed);
     return changed;
 }
 
@@ -192,6 +193,6 @@ std::vector<int> replayFileImage(Landscape& landscape, const LandscapeFile& targ
         }
     }
     refitBoxesOfBlocks(geometry, changed);
-    refreshNormalsOfBlocks(geometry, changed);
+    recomputeBlockNormals(geometry, changed);
     return changed;
 }

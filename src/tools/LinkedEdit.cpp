@@ -3,6 +3,7 @@
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
 #include "tools/BlockRefresh.h"
 #include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
@@ -145,7 +146,7 @@ void LinkedFrame::finishHeights(BlockGeometry& geometry, EditResult& result) con
     // blocks that lie apart.
     const std::span<const int> linked(result.linked, std::size_t(result.linkedCount));
     refitBoxesOfBlocks(geometry, linked);
-    refreshNormalsOfBlocks(geometry, linked);
+    recomputeBlockNormals(geometry, linked);
 
     result.seamCount = 0;
     for (std::size_t m = 0; m < members_.size(); ++m) {

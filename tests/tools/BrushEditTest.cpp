@@ -5,9 +5,11 @@
 #include "ToolsFixture.h"
 #include "landscape/CellHeights.h"
 #include "landscape/Compaction.h"
+#include "landscape/Normals.h"
 #include "landscape/RecordSplit.h"
 #include "tools/BrushRings.h"
 #include "tools/EditHistory.h"
+#include "tools/Ramp.h"
 #include "tools/ToolFrame.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,4 +254,68 @@ TEST(BrushEdit, TheWidestRaiseChangesEveryBlockItsCircleReachesAndNoneBeyond)
     for (const auto& [point, copies] : gridHeights(*landscape))
         for (const float y : copies)
             ASSERT_EQ(y, copies.front()) << "seam open at grid point " << point.first << ", " << point.second;
+}
+
+// After an edit the ground shades as a fresh load of it would: every vertex normal, the two
+// copies of a seam vertex included, is what computing the normals of the edited heights from
+// scratch gives. Each edit crosses the seams of a 2 x 2 map of rolling ground.
+TEST(BrushEdit, EditedGroundShadesAsAFreshLoadOfItWould)
+{
+    const auto rolling = [] {
+        LandscapeBuilder builder = toolsLandscape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                const int x = 16 * (r % 2) + k % kCellsPerSide, z = 16 * (r / 2) + k / kCellsPerSide;
+                builder.block(r).cells[k].height =
+                    uint16_t(300 + 40 * std::sin(0.4 * x) + 30 * std::cos(0.3 * z) + 5 * ((x * 7 + z * 3) % 4));
+            }
+        return builder;
+    };
+    const float cone[10] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+    const struct {
+        const char* name;
+        std::function<void(Landscape&)> edit;
+    } cases[] = {
+        {"raise across the seams",
+         [](Landscape& landscape) {
+             BrushFrame frame;
+             frame.apply = true;
+             const ToolSettings settings = brushSettings(Tool::RaiseLower, 90.0f, 20.0f, 0);
+             runToolFrame(landscape, settings, pickAtVertex(landscape, blockAt(landscape, 0, 0), cellIndex(15, 15)),
+                          frame, nullptr);
+         }},
+        {"road across the seams",
+         [&cone](Landscape& landscape) {
+             RampStroke road;
+             road.foot = {-17.0f * 6, 0.0f, -17.0f * 10};
+             road.head = {-17.0f * 26, 0.0f, -17.0f * 22};
+             road.footHeight = 280.0f;
+             road.headHeight = 360.0f;
+             road.radius = 40.0f;
+             road.profile = cone;
+             road.cutRoad = true;
+             auto result = std::make_unique<EditResult>();
+             applyRamp(landscape, road, nullptr, *result);
+             ASSERT_TRUE(result->applied);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto landscape = loadLandscape(rolling());
+        ASSERT_TRUE(landscape);
+        c.edit(*landscape);
+        auto fresh = std::make_unique<BlockGeometry>(landscape->geometry);
+        for (int b = 0; b < fresh->blockCount; ++b)
+            for (Vec3& n : fresh->vertexNormals[b])
+                n = Vec3{0.0f, 0.0f, 0.0f};
+        computeNormals(*fresh);
+        for (int b = 0; b < fresh->blockCount; ++b)
+            for (int k = 0; k < kCellsPerBlock; ++k) {
+                const Vec3& edited = landscape->geometry.vertexNormals[b][k];
+                const Vec3& loaded = fresh->vertexNormals[b][k];
+                ASSERT_NEAR(edited.x, loaded.x, 1e-4f) << "block " << b << " vertex " << k;
+                ASSERT_NEAR(edited.y, loaded.y, 1e-4f) << "block " << b << " vertex " << k;
+                ASSERT_NEAR(edited.z, loaded.z, 1e-4f) << "block " << b << " vertex " << k;
+            }
+    }
 }

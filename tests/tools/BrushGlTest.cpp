@@ -253,9 +253,10 @@ TEST_F(BrushGlTest, HeightStrokeRefreshesTextureListsBoxesAndNormals)
     EXPECT_FALSE(s.renderCache.terrainDrawnThisFrame);
 }
 
-// The normal refresh also moves the normals of a focus block the brush does not reach. A
-// block left stale earlier in the stroke stays stale, so frames draw it with the normals it
-// has now, and the list compiled when the stroke ends draws exactly that.
+// The normal refresh also moves the normals of a focus block the brush does not reach: its
+// edge shades with the strip of the block beside it, which the brush changed. A block left
+// stale earlier in the stroke stays stale, so frames draw it with the normals it has now, and
+// the list compiled when the stroke ends draws exactly that.
 TEST_F(BrushGlTest, UnreachedStaleBlockDrawsItsRefreshedNormals)
 {
     EditorState& s = *state;
@@ -264,8 +265,7 @@ TEST_F(BrushGlTest, UnreachedStaleBlockDrawsItsRefreshedNormals)
     ASSERT_TRUE(s.renderCache.terrainStale[1]);
     const auto lastChange = litFeedback([&] { s.renderCache.drawTerrainBlock(s.landscape.geometry, 1); });
 
-    // Centred on a corner of square (0, 8), at the far side of block 0: only block 0 changes.
-    s.pick.hitTriangles[0] = 2 * (16 * 0 + 8);
+    // Radius 17 at cell (15, 8) of block 0, one cell from block 1: only that vertex changes.
     s.tools.radius = 17.0f;
     brushFrame();
 
