@@ -1,5 +1,7 @@
 #include "render/StatusLayout.h"
 
+#include "tools/FocusSet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,10 +143,10 @@ StatusFields widestUnderPointer(const StatusFields& status)
     widest.cursorBrief = "31, 31 \u00b7 16, 16 \u00b7 2048.0";
     widest.shared = "shared by 255";
     widest.sharedBrief = "\u00d7255";
-    // A stroke reaches at most the nine blocks of the focus set.
+    // A stroke reaches at most the blocks of the widest brush's focus set.
     if (!status.cost.empty()) {
-        widest.cost = "Stroke +9 records";
-        widest.costBrief = "+9 rec";
+        widest.cost = "Stroke +" + std::to_string(kFocusSlots) + " records";
+        widest.costBrief = "+" + std::to_string(kFocusSlots) + " rec";
     }
     return widest;
 }

@@ -3,6 +3,7 @@
 // at any width no field overlaps another or runs past the bar.
 #include "render/ReadoutFont.h"
 #include "render/StatusLayout.h"
+#include "tools/FocusSet.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -61,7 +62,7 @@ private:
 StatusInput widestInput()
 {
     StatusInput in;
-    in.radius = 250.0f;
+    in.radius = kLargestBrushRadius;
     in.strength = -10.0f;
     in.profile = 12;
     in.profileName = "plateau";
@@ -196,7 +197,7 @@ TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
                     in.linked = flags & 4;
                     in.fullDetail = flags & 8;
                     in.helpSeen = flags & 16;
-                    in.strokeMayAdd = (flags & 32) && !in.linked ? (widest ? 9 : 2) : -1;
+                    in.strokeMayAdd = (flags & 32) && !in.linked ? (widest ? kFocusSlots : 2) : -1;
                     const StatusFields status = describeStatus(in);
                     const StatusLineLayout layout = layOutStatusLine(status, 640.0f, metrics);
                     SCOPED_TRACE(::testing::Message() << (widest ? "widest" : "typical") << " values, tool "
