@@ -240,7 +240,9 @@ void BM_BrushFrame(benchmark::State& state)
 }
 
 // The parts of a brush frame, one by one, on the same block (range: 0 data only, 1 one
-// terrain list, 2 one highlight list, 3 one texture refresh, 4 drawing the nine blocks).
+// terrain list, 2 one highlight list, 3 one texture refresh, 4 drawing the nine blocks, 5 the
+// nine blocks' normals refreshed from the ones they had, 6 computed again with the seams as
+// an edit computes them).
 void BM_BrushPart(benchmark::State& state)
 {
     prepareBrush();
@@ -273,14 +275,24 @@ void BM_BrushPart(benchmark::State& state)
         case 3:
             refreshBlockTexture(s.landscape.file, s.landscape.geometry, s.landscape.tables, block, s.renderCache.blockTextures);
             break;
-        default:
+        case 4:
             drawEditedBlocks(s, block);
             break;
+        case 5:
+            refreshBlockNormals(s.landscape.geometry, block);
+            break;
+        default: {
+            int slots[kFocusSlots];
+            focusSet(s.landscape.geometry, block, slots);
+            recomputeBlockNormals(s.landscape.geometry, slots);
+            break;
+        }
         }
         glFinish();
     }
     const char* names[] = {"heights, boxes, normals of 9 blocks", "one terrain list", "one highlight list",
-                           "one texture refresh", "drawing the nine blocks"};
+                           "one texture refresh", "drawing the nine blocks", "normals of 9 blocks, refreshed",
+                           "normals of 9 blocks, computed again"};
     state.SetLabel(names[state.range(0)]);
 }
 
@@ -329,7 +341,7 @@ BENCHMARK(BM_PickEveryTriangle)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Pick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BrushPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushPart)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeightTool)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // Printed after the table.
@@ -362,6 +374,11 @@ void printRatios(const RatioReporter& times, const std::string& source)
                             live ? "brush's work, live texture" : "brush's work", (frame - drawing) * 1e6,
                             goals[live]);
     }
+    const double refreshed = times.seconds("BM_BrushPart/5");
+    const double recomputed = times.seconds("BM_BrushPart/6");
+    if (refreshed > 0 && recomputed > 0)
+        std::printf("  %-26s %9.1f us computed again with the seams, %6.3f x refreshed from the last ones\n",
+                    "normals of 9 blocks", recomputed * 1e6, recomputed / refreshed);
     const double raise = times.seconds("BM_HeightTool/0");
     const char* sculpts[] = {"smooth frame's work", "flatten frame's work"};
     for (int tool = 1; tool <= 2 && raise > 0; ++tool)

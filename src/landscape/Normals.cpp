@@ -151,20 +151,28 @@ void addSeamNormals(BlockGeometry& geometry)
 
 void recomputeBlockNormals(BlockGeometry& geometry, std::span<const int> blocks)
 {
-    // The unnormalised face normals of the listed blocks and of their neighbours along the
-    // axes, whose edge strips shade the listed blocks' edges.
-    std::unordered_map<int, std::vector<Vec3>> faces;
-    const auto facesOf = [&](int block) -> const Vec3* {
-        std::vector<Vec3>& list = faces[block];
-        if (list.empty())
-            for (int t = 0; t < geometry.trianglesPerBlock; ++t)
-                list.push_back(faceNormal(geometry, block, t));
-        return list.data();
-    };
     std::vector<int> listed;
     for (const int b : blocks)
         if (b >= 0 && std::find(listed.begin(), listed.end(), b) == listed.end())
             listed.push_back(b);
+    // The unnormalised face normals of the listed blocks, and of the edge strips of their
+    // neighbours along the axes, which shade the listed blocks' edges.
+    std::unordered_map<int, std::vector<Vec3>> faces;
+    const auto facesOf = [&](int block) -> const Vec3* {
+        std::vector<Vec3>& list = faces[block];
+        if (!list.empty())
+            return list.data();
+        list.resize(std::size_t(kTrianglesPerBlock));
+        if (std::find(listed.begin(), listed.end(), block) != listed.end()) {
+            for (int t = 0; t < geometry.trianglesPerBlock; ++t)
+                list[std::size_t(t)] = faceNormal(geometry, block, t);
+        } else {
+            for (const auto* strip : {&kStrips.lastColumn, &kStrips.firstColumn, &kStrips.lastRow, &kStrips.firstRow})
+                for (const int t : *strip)
+                    list[std::size_t(t)] = faceNormal(geometry, block, t);
+        }
+        return list.data();
+    };
     for (const int b : listed) {
         const Vec3* own = facesOf(b);
         Vec3* normals = geometry.vertexNormals[b];
