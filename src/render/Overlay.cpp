@@ -8,15 +8,36 @@
 
 #include <initializer_list>
 
+int footprintStep(int points)
+{
+    int step = 1;
+    while (points / (step * step) > kMostFootprintPoints)
+        ++step;
+    return step;
+}
+
 namespace {
 
-void drawFootprint(const LookupTables& tables, const EditResult& result, const TerrainDetail* detail)
+void drawFootprint(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
+                   const TerrainDetail* detail)
 {
     const BrushFootprint& footprint = result.footprint;
+    const int step = footprintStep(footprint.count);
     glBegin(GL_POINTS);
     if (result.kind == EditKind::Cells)
         glColor3f(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < footprint.count; ++i) {
+        if (step > 1) {
+            const int block = footprint.blocks[i];
+            const int cell = footprint.cells[i];
+            if (block < 0 || block >= geometry.blockCount || cell < 0)
+                continue;
+            const BlockInfo& info = geometry.blockInfo[block];
+            const int x = kSquaresPerSide * info.mapColumn + cell % kCellsPerSide;
+            const int z = kSquaresPerSide * info.mapRow + cell / kCellsPerSide;
+            if (x % step != 0 || z % step != 0)
+                continue;
+        }
         if (result.kind == EditKind::Heights) {
             const Rgb& colour = tables.profileColours[footprint.rings[i]];
             glColor3f(colour.r, colour.g, colour.b);
@@ -87,7 +108,7 @@ void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, 
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     if (result.kind == EditKind::Heights || result.kind == EditKind::Cells)
-        drawFootprint(tables, result, detail);
+        drawFootprint(geometry, tables, result, detail);
     else if (result.kind == EditKind::Pan)
         drawPanCross(result.panPoint);
     if (result.band.shown)

@@ -9,6 +9,12 @@ class TerrainDetail;
 struct BlockGeometry;
 struct LookupTables;
 
+// A brush wider than the old largest (250) reaches thousands of vertices, whose points would
+// hide the ground: its footprint shows only the grid points whose map column and row are
+// multiples of footprintStep(count), so that at most about kMostFootprintPoints show.
+constexpr int kMostFootprintPoints = 1000;
+int footprintStep(int points);
+
 // The overlay pass of one frame. The footprint points carry the ring colours of `tables` for
 // a height tool and are white for painting; a point on a block that `detail` (may be null)
 // drew at a coarse level is lifted by that level's error, so that the ground drawn never

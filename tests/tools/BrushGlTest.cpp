@@ -414,4 +414,51 @@ TEST_F(BrushGlTest, LiveRefreshGivesABlockSharingItsTextureAnObjectOfItsOwn)
     }
 }
 
+// A brush wider than a block shows a point at every few grid points only, so that the ground
+// stays in sight; the usual brush shows every vertex it reaches. A 6 x 6 map, the brush at
+// cell (8, 8) of square (3, 3).
+TEST_F(BrushGlTest, AWideBrushShowsItsFootprintOnACoarserGrid)
+{
+    LandscapeBuilder builder(36, 1, 1);
+    for (int r = 0; r < 36; ++r) {
+        builder.setMapEntry(r % 6, r / 6, r + 1);
+        builder.setBlockHeights(r, 100);
+    }
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    const BlockGeometry& geometry = landscape->geometry;
+    const PickResult pick = pickAtVertex(*landscape, blockAt(*landscape, 3, 3), cellIndex(8, 8));
+    for (const float radius : {53.0f, kLargestBrushRadius}) {
+        SCOPED_TRACE(radius);
+        const EditResult result =
+            runToolFrame(*landscape, brushSettings(Tool::RaiseLower, radius, 1.0f, 0), pick, BrushFrame{}, nullptr);
+        const int step = footprintStep(result.footprint.count);
+        int expected = 0;
+        for (int k = 0; k < result.footprint.count; ++k) {
+            const BlockInfo& info = geometry.blockInfo[result.footprint.blocks[k]];
+            const int cell = result.footprint.cells[k];
+            expected += (16 * info.mapColumn + cell % kCellsPerSide) % step == 0 &&
+                        (16 * info.mapRow + cell / kCellsPerSide) % step == 0;
+        }
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1700, 50, -50, 1700, -3000, 3000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        int points = 0;
+        for (const FeedbackPrimitive& p :
+             captureFeedback([&] { drawOverlayPass(geometry, landscape->tables, result, false); }))
+            points += p.kind == GL_POINT_TOKEN;
+        EXPECT_EQ(points, expected);
+        if (radius == 53.0f) {
+            EXPECT_EQ(points, result.footprint.count) << "every vertex shows";
+        } else {
+            EXPECT_GT(step, 1);
+            EXPECT_LE(points, 2 * kMostFootprintPoints);
+            EXPECT_GT(points, kMostFootprintPoints / 4) << "the brush still shows";
+        }
+    }
+}
+
 }  // namespace
