@@ -4,6 +4,7 @@
 #include "app/FrameDriver.h"
 #include "app/RampTool.h"
 #include "app/RecordBudget.h"
+#include "app/RulesCommands.h"
 #include "landscape/Compaction.h"
 
 #include <utility>
@@ -14,20 +15,28 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         return;
     RefusedEdit refused = std::move(*state.refusedEdit);
     state.refusedEdit.reset();
-    if (!refused.ramp) {
+    const bool stroke = !refused.ramp && !refused.rules;
+    if (stroke) {
         // A stroke whose button came up before the box could ask is over.
         if (!state.stroke.active)
             return;
         state.stroke.budgetAsked = true;
     }
-    const int freed = planLandscapeCompaction(state.landscape).freed();
-    const BudgetChoice choice =
-        askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs), freed));
+    std::optional<SquareRegion> inView;
+    const BudgetQuestion question =
+        refused.rules ? rulesBudgetQuestion(state, refused.needs, inView)
+                      : budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs),
+                                       planLandscapeCompaction(state.landscape).freed());
+    const BudgetChoice choice = askRecordBudget(state, host, question);
     if (choice == BudgetChoice::Cancel)
         return;
-    // The refused edit, again: a ramp linked or after compaction; a stroke's frame as a new
-    // stroke where the refused one was.
-    if (refused.ramp) {
+    // The refused edit, again: a ramp or a rules pass linked, after compaction or (a rules
+    // pass) over the squares in view; a stroke's frame as a new stroke where the refused one was.
+    if (refused.rules) {
+        const SquareRegion region = choice == BudgetChoice::InView && inView ? *inView : refused.rules->region;
+        applyRulesPass(state, host, choice == BudgetChoice::LinkedEditing ? SharedSquares::Link : SharedSquares::Split,
+                       region, true);
+    } else if (refused.ramp) {
         refused.ramp->linked = choice == BudgetChoice::LinkedEditing;
         makeRamp(state, *refused.ramp);
     } else {

@@ -233,6 +233,7 @@ void stepFrame(EditorState& state)
     // The pick ray comes from the view transform this frame draws with.
     loadIdentityView();
     applyView(state);
+    state.view = ViewVolume::fromGl();
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open())

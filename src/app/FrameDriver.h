@@ -11,7 +11,8 @@ struct EditorState;
 
 // The step before drawing: the time since the last frame, the camera from the pointer, the
 // pick under the cursor (or a height and material taken from the ground), stale terrain lists
-// compiled again, and the tool step (runTool).
+// compiled again, and the tool step (runTool). Keeps the view's volume for the commands after
+// the frame (EditorState::view).
 void stepFrame(EditorState& state);
 
 // Draws the frame that stepFrame prepared and swaps the buffers; changes no ground.

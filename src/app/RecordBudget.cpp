@@ -37,7 +37,7 @@ std::string sharedSquareRefusal(const EditorState& state, int others, int needs)
            " squares change together.";
 }
 
-BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed, const std::string& inView)
 {
     BudgetQuestion question;
     question.text = refusal;
@@ -48,6 +48,11 @@ BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
                          counted(freed, "record", "records") + "; the undo history is cleared.";
         question.buttons.push_back("Compact");
         question.choices.push_back(BudgetChoice::Compact);
+    }
+    if (!inView.empty()) {
+        question.text += "\n" + inView;
+        question.buttons.push_back("Squares in view");
+        question.choices.push_back(BudgetChoice::InView);
     }
     question.buttons.push_back("Cancel");
     question.choices.push_back(BudgetChoice::Cancel);
@@ -67,6 +72,7 @@ BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQue
     case BudgetChoice::Compact:
         compactRecords(state);
         break;
+    case BudgetChoice::InView:
     case BudgetChoice::Cancel:
         break;
     }

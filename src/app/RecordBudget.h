@@ -9,17 +9,19 @@ class LoopHost;
 struct EditorState;
 
 // What the budget box offers, in the order of its buttons: Return takes the first, Escape the last.
-enum class BudgetChoice { LinkedEditing, Compact, Cancel };
+enum class BudgetChoice { LinkedEditing, Compact, InView, Cancel };
 
 // The budget box's text and buttons for an edit refused a record: `refusal` says why (its
 // first paragraph), then the buttons: "Linked editing" always, "Compact" when compaction would
-// free `freed` records (above 0), and "Cancel" last.
+// free `freed` records (above 0), "Squares in view" when `inView` says what making the edit
+// over the squares in view alone would do (an edit over the whole map that fits there), and
+// "Cancel" last.
 struct BudgetQuestion {
     std::string text;
     std::vector<std::string> buttons;
     std::vector<BudgetChoice> choices;  // what each button does
 };
-BudgetQuestion budgetQuestion(const std::string& refusal, int freed);
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed, const std::string& inView = {});
 
 // "“full.lnd” holds 255 of the 255 block records a map can name: this edit needs 2 more and
 // none is left. This square shares its ground with 1 other and cannot be changed on its own."
@@ -29,7 +31,7 @@ std::string sharedSquareRefusal(const EditorState& state, int others, int needs)
 
 // Asks the budget box `question` for an edit refused a record and takes the way on chosen:
 // "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see
-// compactRecords), Cancel changes nothing. Without boxes (scripted runs) the answer is Cancel.
+// compactRecords), "Squares in view" and Cancel change nothing. Without boxes (scripted runs) the answer is Cancel.
 // The caller runs the edit again unless the answer is Cancel.
 BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question);
 

@@ -1,5 +1,6 @@
 #include "app/RulesCommands.h"
 
+#include "app/BudgetRetry.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
@@ -7,6 +8,7 @@
 #include "app/RecordBudget.h"
 #include "app/Strokes.h"
 #include "landscape/Compaction.h"
+#include "tools/BrushEdit.h"
 #include "tools/MaterialRulesTool.h"
 
 #include <algorithm>
@@ -85,15 +87,23 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
     endStroke(state);
     if (!currentRules(state, host))
         return;
+    applyRulesPass(state, host, state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse, SquareRegion{},
+                   false);
+    // A pass refused the records it needs asks the budget box at once.
+    askAboutRecordBudget(state, host);
+}
+
+void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, const SquareRegion& region, bool again)
+{
+    endStroke(state);
     const std::string name = fileDisplayName(state.rules.path);
     Landscape& landscape = state.landscape;
     EditResult& result = state.lastEdit;
-    const std::string label = "Rules from " + name + " over the landscape";
-    state.history.beginStroke(landscape.file, landscape.geometry, label);
-    const auto apply = [&](SharedSquares shared) {
-        return applyRulesToLandscape(landscape, state.rules.rules, shared, &state.history, result);
+    state.history.beginStroke(landscape.file, landscape.geometry, "Rules from " + name + " over the landscape");
+    const auto apply = [&](SharedSquares how) {
+        return applyRulesToLandscape(landscape, state.rules.rules, how, &state.history, result, region);
     };
-    GroupRefusal refusal = apply(state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse);
+    GroupRefusal refusal = apply(shared);
     if (refusal.reason == GroupRefusal::Reason::Differ) {
         const std::string question = capitalised(refusal.describe()) +
                                      ", but the rules give them different materials. Give every such square a "
@@ -102,19 +112,12 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
             refusal = apply(SharedSquares::Split);
     }
     if (refusal.reason == GroupRefusal::Reason::TooManyRecords) {
-        // The ways on that a refused stroke is offered; a refusal changed nothing.
-        const std::string why = quotedFileName(state.fileName) + ": " + refusal.describe() +
-                                ".\n\nLinked editing changes the records the squares share instead, so that no "
-                                "record is added.";
-        const int freed = planLandscapeCompaction(landscape).freed();
-        const BudgetChoice choice = askRecordBudget(state, host, budgetQuestion(why, freed));
-        if (choice != BudgetChoice::Cancel) {
-            state.history.beginStroke(landscape.file, landscape.geometry, label);
-            refusal = apply(choice == BudgetChoice::LinkedEditing ? SharedSquares::Link : SharedSquares::Split);
-            if (refusal.reason == GroupRefusal::Reason::TooManyRecords)
-                host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
-                                                   "; the rules were not applied");
-        }
+        if (again)
+            host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
+                                               "; the rules were not applied");
+        else
+            state.refusedEdit = RefusedEdit{result.refusedSharing, result.refusedNeeds, std::nullopt,
+                                            RefusedRulesPass{region}};
     }
     state.renderCache.followEdit(landscape, state.tools.material, result);
     endStroke(state);
@@ -126,6 +129,63 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
                              ? std::string("no cell changed")
                              : std::to_string(result.cellsChanged) + (result.cellsChanged == 1 ? " cell" : " cells") +
                                    " changed in " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks")));
+}
+
+std::optional<SquareRegion> squaresInView(const EditorState& state)
+{
+    const BlockGeometry& geometry = state.landscape.geometry;
+    if (!state.view)
+        return std::nullopt;
+    int left = kMapSide, top = kMapSide, right = -1, bottom = -1;
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        if (state.view->boxOutside(geometry.blockBoxCorners[b], 0.0f))
+            continue;
+        const BlockInfo& info = geometry.blockInfo[b];
+        left = std::min(left, info.mapColumn);
+        right = std::max(right, info.mapColumn);
+        top = std::min(top, info.mapRow);
+        bottom = std::max(bottom, info.mapRow);
+    }
+    if (right < 0)
+        return std::nullopt;
+    const SquareRegion seen{left, top, right - left + 1, bottom - top + 1};
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (!seen.contains(geometry.blockInfo[b].mapColumn, geometry.blockInfo[b].mapRow))
+            return seen;
+    return std::nullopt;  // every square is in view: that is the whole landscape
+}
+
+BudgetQuestion rulesBudgetQuestion(EditorState& state, int needs, std::optional<SquareRegion>& inView)
+{
+    GroupRefusal refusal;
+    refusal.reason = GroupRefusal::Reason::TooManyRecords;
+    refusal.recordsBefore = state.landscape.file.blockRecordCount();
+    refusal.recordsNeeded = refusal.recordsBefore + needs;
+    const std::string why = quotedFileName(state.fileName) + ": " + refusal.describe() +
+                            ".\n\nLinked editing changes the records the squares share instead, so that no record "
+                            "is added.";
+    const int freed = planLandscapeCompaction(state.landscape).freed();
+
+    // The squares in view are offered when the rules change some of them and they fit.
+    inView = squaresInView(state);
+    std::string inViewText;
+    if (inView) {
+        const std::vector<CellWrite> writes = rulesCellWrites(state.landscape, state.rules.rules, *inView);
+        const int adds = int(planCellWrites(state.landscape, writes).toSplit.size());
+        if (!writes.empty() && adds <= kMaxBlockRecords - refusal.recordsBefore) {
+            const auto span = [](int first, int count) {
+                return count == 1 ? std::to_string(first)
+                                  : std::to_string(first) + " to " + std::to_string(first + count - 1);
+            };
+            inViewText = "Squares in view applies the rules to the map squares in view alone (columns " +
+                         span(inView->column, inView->width) + ", rows " + span(inView->row, inView->height) + "), " +
+                         (adds == 0 ? std::string("which adds no record.")
+                                    : "which adds " + std::to_string(adds) + (adds == 1 ? " record." : " records."));
+        } else {
+            inView.reset();
+        }
+    }
+    return budgetQuestion(why, freed, inViewText);
 }
 
 void checkRulesAgainstLandscape(EditorState& state)
