@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The stroke under way: begun when a frame first edits with the left button held, ended by
 // the first frame without it or with the menu open, or by an undo, a redo, a load or the
@@ -58,15 +59,23 @@ struct RefusedRulesPass {
     SquareRegion region;
 };
 
+// Erosion of the whole landscape that was refused the records it needed: the eroded map's
+// heights (kHeightmapPixels) and the squares that were to take them, to take them again.
+struct RefusedErosionPass {
+    std::vector<uint16_t> heights;
+    SquareRegion region;
+};
+
 // An edit refused a block record, for the budget box to ask about once: how many other
 // squares share the record of the square it could not change, how many records it needed,
-// and for a ramp or a rules pass (which made nothing) what to make again; a refused stroke
-// runs its tool again at the pick instead.
+// and for a ramp, a rules pass or an erosion of the landscape (which made nothing) what to
+// make again; a refused stroke runs its tool again at the pick instead.
 struct RefusedEdit {
     int sharing = 0;
     int needs = 0;
     std::optional<RampStroke> ramp;
     std::optional<RefusedRulesPass> rules;
+    std::optional<RefusedErosionPass> erosion;
 };
 
 // The material rules of the rules brush and of "apply to the landscape": the file the user

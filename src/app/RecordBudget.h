@@ -2,6 +2,9 @@
 // asks, with its ways on, and the compaction that merges identical records (key Shift+K).
 #pragma once
 
+#include "landscape/RecordGroups.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,26 @@ BudgetQuestion budgetQuestion(const std::string& refusal, int freed, const std::
 // and the paragraph on linked editing, for an edit that needed `needs` new records and was
 // refused at a square that shares its record with `others`.
 std::string sharedSquareRefusal(const EditorState& state, int others, int needs);
+
+// The first paragraph of the budget box for an edit of the whole landscape that needed `needs`
+// records more than the file holds and found too few left: "“hills.lnd”: giving every
+// differing square a record of its own needs 256 block records, but a block map can name at
+// most 255." and the paragraph on linked editing.
+std::string wholeMapRefusal(const EditorState& state, int needs);
+
+// Its first sentence alone, without the full stop: "“hills.lnd”: giving every ... at most 255".
+std::string wholeMapRecordsNeeded(const EditorState& state, int needs);
+
+// The rectangle of map squares that holds every square the last frame's view showed; none
+// before the first frame, when no square showed, or when it holds every square of the
+// landscape.
+std::optional<SquareRegion> squaresInView(const EditorState& state);
+
+// What the budget box says of its "Squares in view" button for an edit of the whole landscape
+// made over `region` alone, which adds `adds` records: "Squares in view DOES to the map squares
+// in view alone (columns 0 to 3, rows 0 to 2), which adds 2 records." with `does` such as
+// "applies the rules".
+std::string inViewOffer(const std::string& does, const SquareRegion& region, int adds);
 
 // Asks the budget box `question` for an edit refused a record and takes the way on chosen:
 // "Linked editing" turns linked editing on and ends a stroke under way, "Compact" compacts (see

@@ -117,7 +117,7 @@ void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, co
                                                "; the rules were not applied");
         else
             state.refusedEdit = RefusedEdit{result.refusedSharing, result.refusedNeeds, std::nullopt,
-                                            RefusedRulesPass{region}};
+                                            RefusedRulesPass{region}, std::nullopt};
     }
     state.renderCache.followEdit(landscape, state.tools.material, result);
     endStroke(state);
@@ -131,61 +131,20 @@ void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, co
                                    " changed in " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks")));
 }
 
-std::optional<SquareRegion> squaresInView(const EditorState& state)
-{
-    const BlockGeometry& geometry = state.landscape.geometry;
-    if (!state.view)
-        return std::nullopt;
-    int left = kMapSide, top = kMapSide, right = -1, bottom = -1;
-    for (int b = 0; b < geometry.blockCount; ++b) {
-        if (state.view->boxOutside(geometry.blockBoxCorners[b], 0.0f))
-            continue;
-        const BlockInfo& info = geometry.blockInfo[b];
-        left = std::min(left, info.mapColumn);
-        right = std::max(right, info.mapColumn);
-        top = std::min(top, info.mapRow);
-        bottom = std::max(bottom, info.mapRow);
-    }
-    if (right < 0)
-        return std::nullopt;
-    const SquareRegion seen{left, top, right - left + 1, bottom - top + 1};
-    for (int b = 0; b < geometry.blockCount; ++b)
-        if (!seen.contains(geometry.blockInfo[b].mapColumn, geometry.blockInfo[b].mapRow))
-            return seen;
-    return std::nullopt;  // every square is in view: that is the whole landscape
-}
-
 BudgetQuestion rulesBudgetQuestion(EditorState& state, int needs, std::optional<SquareRegion>& inView)
 {
-    GroupRefusal refusal;
-    refusal.reason = GroupRefusal::Reason::TooManyRecords;
-    refusal.recordsBefore = state.landscape.file.blockRecordCount();
-    refusal.recordsNeeded = refusal.recordsBefore + needs;
-    const std::string why = quotedFileName(state.fileName) + ": " + refusal.describe() +
-                            ".\n\nLinked editing changes the records the squares share instead, so that no record "
-                            "is added.";
-    const int freed = planLandscapeCompaction(state.landscape).freed();
-
     // The squares in view are offered when the rules change some of them and they fit.
     inView = squaresInView(state);
-    std::string inViewText;
+    std::string offer;
     if (inView) {
         const std::vector<CellWrite> writes = rulesCellWrites(state.landscape, state.rules.rules, *inView);
         const int adds = int(planCellWrites(state.landscape, writes).toSplit.size());
-        if (!writes.empty() && adds <= kMaxBlockRecords - refusal.recordsBefore) {
-            const auto span = [](int first, int count) {
-                return count == 1 ? std::to_string(first)
-                                  : std::to_string(first) + " to " + std::to_string(first + count - 1);
-            };
-            inViewText = "Squares in view applies the rules to the map squares in view alone (columns " +
-                         span(inView->column, inView->width) + ", rows " + span(inView->row, inView->height) + "), " +
-                         (adds == 0 ? std::string("which adds no record.")
-                                    : "which adds " + std::to_string(adds) + (adds == 1 ? " record." : " records."));
-        } else {
+        if (!writes.empty() && adds <= kMaxBlockRecords - state.landscape.file.blockRecordCount())
+            offer = inViewOffer("applies the rules", *inView, adds);
+        else
             inView.reset();
-        }
     }
-    return budgetQuestion(why, freed, inViewText);
+    return budgetQuestion(wholeMapRefusal(state, needs), planLandscapeCompaction(state.landscape).freed(), offer);
 }
 
 void checkRulesAgainstLandscape(EditorState& state)

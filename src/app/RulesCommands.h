@@ -36,11 +36,6 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host);
 // many cells changed.
 void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, const SquareRegion& region, bool again);
 
-// The rectangle of map squares that holds every square the last frame's view showed; none
-// before the first frame, when no square showed, or when it holds every square of the
-// landscape.
-std::optional<SquareRegion> squaresInView(const EditorState& state);
-
 // The budget box's question for a rules pass that needed `needs` more records than the map
 // has room for. "Squares in view" is offered, with that rectangle in `inView`, when the rules
 // change some of the squares in view (squaresInView) and a pass over them alone fits.
