@@ -1,6 +1,5 @@
 #include "app/ErosionCommands.h"
 
-#include "app/BudgetRetry.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
@@ -34,8 +33,6 @@ void erodeWholeLandscape(EditorState& state, LoopHost& host, const MapErosionSet
     MapErosionSummary summary;
     const std::vector<uint16_t> eroded = erodeHeightmap(heightmapOfGeometry(state.landscape.geometry), settings, summary);
     applyErosionPass(state, host, eroded, SquareRegion{}, state.tools.linkedEditing, false);
-    // A pass refused the records it needs asks the budget box at once.
-    askAboutRecordBudget(state, host);
 }
 
 void applyErosionPass(EditorState& state, LoopHost& host, const std::vector<uint16_t>& eroded,

@@ -17,7 +17,7 @@ struct EditorState;
 // Shift+5: erodes the whole landscape with `settings` (the erode command's defaults) as one
 // stroke, linked while linked editing is on; squares that share a record and would change
 // differently get records of their own. When that needs more records than the map can name,
-// the budget box asks at once (askAboutRecordBudget). Says above the status line how many
+// the budget box asks right after the command (askAboutRecordBudget). Says above the status line how many
 // heights changed.
 void erodeWholeLandscape(EditorState& state, LoopHost& host, const MapErosionSettings& settings = {});
 

@@ -1,6 +1,5 @@
 #include "app/RulesCommands.h"
 
-#include "app/BudgetRetry.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
@@ -89,8 +88,6 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
         return;
     applyRulesPass(state, host, state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse, SquareRegion{},
                    false);
-    // A pass refused the records it needs asks the budget box at once.
-    askAboutRecordBudget(state, host);
 }
 
 void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, const SquareRegion& region, bool again)

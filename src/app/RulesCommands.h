@@ -24,7 +24,8 @@ void toggleRulesBrushWithFile(EditorState& state, LoopHost& host);
 
 // Shift+R: reads the rules again and applies them to every cell of the landscape as one
 // stroke (applyRulesPass, linked while linked editing is on). When that needs more block
-// records than the map can name, the budget box asks at once (askAboutRecordBudget).
+// records than the map can name, the budget box asks right after the command
+// (askAboutRecordBudget).
 void applyRulesToWholeLandscape(EditorState& state, LoopHost& host);
 
 // One pass of the rules in use over the squares of `region` as one stroke, `shared` saying

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
+#include "app/BudgetRetry.h"
 #include "app/ErosionCommands.h"
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
@@ -53,6 +54,7 @@ TEST_F(ErosionCommandsGl, ErodesTheWholeLandscapeAsOneStrokeSplittingWhereRecord
     const int records = editor->landscape.file.blockRecordCount();
 
     erodeWholeLandscape(*editor, host, shortRun());
+    askAboutRecordBudget(*editor, host);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_NE(vertexHeights(), before);
     EXPECT_GT(editor->landscape.file.blockRecordCount(), records);
@@ -84,6 +86,7 @@ TEST_F(ErosionCommandsGl, ASharedSquareWithoutRoomIsErodedLinkedWhenTheBudgetBox
         const std::vector<float> before = vertexHeights();
         host.choiceAnswers = std::deque<int>{c.answer};
         erodeWholeLandscape(*editor, host, shortRun());
+        askAboutRecordBudget(*editor, host);
 
         ASSERT_EQ(host.questions.size(), 1u);
         EXPECT_EQ(host.questions[0].substr(host.questions[0].rfind('|') + 1), "Linked editing/Compact/Cancel");
@@ -134,6 +137,7 @@ TEST_F(ErosionCommandsGl, TheBudgetBoxOffersTheSquaresInViewWhenTheErosionFitsTh
 
     host.choiceAnswers = std::deque<int>{2};  // Squares in view, after Linked editing and Compact
     erodeWholeLandscape(*editor, host, shortRun());
+    askAboutRecordBudget(*editor, host);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0].substr(host.questions[0].rfind('|') + 1), "Linked editing/Compact/Squares in view/Cancel");
     EXPECT_NE(host.questions[0].find("Squares in view takes the erosion to the map squares in view alone"),

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
+#include "app/BudgetRetry.h"
 #include "app/EditorSequences.h"
 #include "app/KeyTable.h"
 #include "app/RulesCommands.h"
@@ -49,7 +50,8 @@ protected:
         std::ofstream(dir.file("rules.txt")) << kRules;
     }
 
-    // Runs the command of `key` with `modifiers` held, as the main loop does after a frame.
+    // Runs the command of `key` with `modifiers` held, as the main loop does after a frame,
+    // and then the budget box about an edit it left refused.
     void press(int key, unsigned modifiers = kModNone)
     {
         editor->pointer.ctrl = (modifiers & kModCtrl) != 0;
@@ -57,6 +59,7 @@ protected:
         input.keyDown.set(key, true);
         input.keyDown.modifiersAtPress[key] = uint8_t(modifiers);
         runKeyCommands(*editor, input.keyDown, commands);
+        askAboutRecordBudget(*editor, host);
         editor->pointer.ctrl = editor->pointer.shift = false;
     }
 
