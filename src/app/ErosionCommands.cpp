@@ -6,8 +6,11 @@
 #include "app/ProgramName.h"
 #include "app/Strokes.h"
 #include "landscape/Compaction.h"
+#include "landscape/Normals.h"
 #include "tools/MapHeights.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -57,6 +60,14 @@ void applyErosionPass(EditorState& state, LoopHost& host, const std::vector<uint
     // The seams a linked pass opened are said when the stroke ends.
     state.stroke.seams.add(result);
     state.renderCache.followEdit(landscape, state.tools.material, result);
+    if (made && result.applied) {
+        // The edit path refreshes each changed block's normals from its own faces, which leaves
+        // the light broken along every seam of a pass over the whole map: the normals are made
+        // again across the seams, as M makes them, and every list follows when the stroke ends.
+        computeNormals(landscape.geometry);
+        std::fill(std::begin(state.renderCache.terrainStale),
+                  std::begin(state.renderCache.terrainStale) + landscape.geometry.blockCount, true);
+    }
     endStroke(state);
     if (!made)
         return;

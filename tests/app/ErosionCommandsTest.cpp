@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -39,6 +40,24 @@ protected:
         return heights;
     }
 
+    // The least cosine between the normals of the two copies of a vertex on a seam between
+    // squares side by side along a row.
+    float seamNormalsAgreement() const
+    {
+        const BlockGeometry& geometry = editor->landscape.geometry;
+        float least = 1.0f;
+        for (int b = 0; b < geometry.blockCount; ++b) {
+            const BlockInfo& info = geometry.blockInfo[b];
+            const int east = blockAt(info.mapColumn + 1, info.mapRow);
+            if (east < 0)
+                continue;
+            for (int j = 0; j < kCellsPerSide; ++j)
+                least = std::min(least, dot(geometry.vertexNormals[b][16 + kCellsPerSide * j],
+                                            geometry.vertexNormals[east][kCellsPerSide * j]));
+        }
+        return least;
+    }
+
     ScriptedHost host;
 };
 
@@ -56,6 +75,9 @@ TEST_F(ErosionCommandsGl, ErodesTheWholeLandscapeAsOneStrokeSplittingWhereRecord
     erodeWholeLandscape(*editor, host, shortRun());
     askAboutRecordBudget(*editor, host);
     EXPECT_TRUE(host.questions.empty());
+    // Each block's own faces alone leave the copies some 40 degrees apart here; across the
+    // seams, as M makes them, within 11.
+    EXPECT_GT(seamNormalsAgreement(), 0.97f) << "the light runs on across the seams";
     EXPECT_NE(vertexHeights(), before);
     EXPECT_GT(editor->landscape.file.blockRecordCount(), records);
     EXPECT_EQ(editor->history.undoDepth(), 1u);
