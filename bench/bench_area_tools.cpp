@@ -2,9 +2,10 @@
 // the work on release of a ramp nine blocks long at the largest brush radius over sample.lnd
 // (heights, low-height bits, seams, boxes, normals, and the edit history's copies), drawing
 // aside. Material rules: ten rules over the whole of large.lnd (1,024 squares), read, applied
-// and written as a command would, against reading and writing the same file; and rules files
-// of 1 MiB, the most a rules file may hold, read and applied to large.lnd. The figures and
-// ratios follow the table.
+// and written as a command would, against reading and writing the same file; the same rules
+// over the editor's landscape (linked, as large.lnd's shared records need, and recorded as one
+// stroke of the edit history); and rules files of 1 MiB, the most a rules file may hold, read
+// and applied to large.lnd. The figures and ratios follow the table.
 #include "BenchReport.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeFile.h"
@@ -12,6 +13,7 @@
 #include "landscape/PaintRules.h"
 #include "landscape/SafeWrite.h"
 #include "tools/EditHistory.h"
+#include "tools/MaterialRulesTool.h"
 #include "tools/Ramp.h"
 
 #include <benchmark/benchmark.h>
@@ -152,6 +154,38 @@ void BM_PaintRules(benchmark::State& state)
     state.counters["cells changed"] = cells;
 }
 
+// The ten rules over the editor's landscape, linked and recorded as the editor records Shift+R;
+// every other pass paints every cell with material 2 instead, so that each pass changes cells.
+void BM_RulesInTheEditor(benchmark::State& state)
+{
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    MaterialRules rules, plain;
+    if (!landscape->file.load(kLandscape, error) ||
+        !readMaterialRules(fixture->file("rules.txt"), landscape->file.header->materialCount, rules, error) ||
+        !parseMaterialRules("2\n", "plain.txt", landscape->file.header->materialCount, plain, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    deriveLandscape(*landscape);
+    auto result = std::make_unique<EditResult>();
+    EditHistory history;
+    bool designed = true;
+    int cells = 0;
+    for (auto _ : state) {
+        history.beginStroke(landscape->file, landscape->geometry, "Rules");
+        applyRulesToLandscape(*landscape, designed ? rules : plain, SharedSquares::Link, &history, *result);
+        history.endStroke();
+        designed = !designed;
+        if (!result->applied) {
+            state.SkipWithError("the rules changed nothing");
+            break;
+        }
+        cells = result->cellsChanged;
+    }
+    state.counters["cells changed"] = cells;
+}
+
 // A rules file of 1 MiB read and applied (not written): 0, rules that meet nothing; 1, narrow
 // height bands.
 void BM_MegabyteOfRules(benchmark::State& state)
@@ -195,6 +229,7 @@ void BM_ReadAndWrite(benchmark::State& state)
 BENCHMARK(BM_RampOnRelease)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RulesInTheEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MegabyteOfRules)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printRatios(const RatioReporter& times)
@@ -210,6 +245,9 @@ void printRatios(const RatioReporter& times)
         std::printf("  %-28s %8.2f ms, reading and writing %.2f ms: %.2f x (goal 3), large.lnd\n",
                     "ten material rules",
                     rules * 1e3, plain * 1e3, rules / plain);
+    if (const double editor = times.seconds("BM_RulesInTheEditor/real_time"); editor > 0.0 && rules > 0.0)
+        std::printf("  %-28s %8.2f ms, the command's %.2f ms: %.2f x, large.lnd\n", "ten rules in the editor",
+                    editor * 1e3, rules * 1e3, editor / rules);
     const char* kinds[] = {"meeting nothing", "narrow bands"};
     for (int kind = 0; kind < 2; ++kind)
         if (const double many = times.seconds("BM_MegabyteOfRules/" + std::to_string(kind) + "/real_time"); many > 0.0)

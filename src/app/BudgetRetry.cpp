@@ -1,9 +1,11 @@
 #include "app/BudgetRetry.h"
 
 #include "app/EditorState.h"
+#include "app/ErosionCommands.h"
 #include "app/FrameDriver.h"
 #include "app/RampTool.h"
 #include "app/RecordBudget.h"
+#include "app/RulesCommands.h"
 #include "landscape/Compaction.h"
 
 #include <utility>
@@ -14,21 +16,33 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         return;
     RefusedEdit refused = std::move(*state.refusedEdit);
     state.refusedEdit.reset();
-    if (!refused.ramp) {
+    const bool stroke = !refused.ramp && !refused.rules && !refused.erosion;
+    if (stroke) {
         // A stroke whose button came up before the box could ask is over.
         if (!state.stroke.active)
             return;
         state.stroke.budgetAsked = true;
     }
-    const int freed = planLandscapeCompaction(state.landscape).freed();
-    const BudgetChoice choice =
-        askRecordBudget(state, host, budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs), freed));
+    std::optional<SquareRegion> inView;
+    const BudgetQuestion question =
+        refused.rules     ? rulesBudgetQuestion(state, refused.needs, inView)
+        : refused.erosion ? erosionBudgetQuestion(state, refused.erosion->heights, refused.needs, inView)
+                          : budgetQuestion(sharedSquareRefusal(state, refused.sharing, refused.needs),
+                                           planLandscapeCompaction(state.landscape).freed());
+    const BudgetChoice choice = askRecordBudget(state, host, question);
     if (choice == BudgetChoice::Cancel)
         return;
-    // The refused edit, again: a ramp linked or after compaction; a stroke's frame as a new
-    // stroke where the refused one was.
-    if (refused.ramp) {
-        refused.ramp->linked = choice == BudgetChoice::LinkedEditing;
+    // The refused edit, again: a ramp or a pass over the landscape linked, after compaction or
+    // (a pass) over the squares in view; a stroke's frame as a new stroke where the refused one was.
+    const bool linked = choice == BudgetChoice::LinkedEditing;
+    if (refused.rules) {
+        const SquareRegion region = choice == BudgetChoice::InView && inView ? *inView : refused.rules->region;
+        applyRulesPass(state, host, linked ? SharedSquares::Link : SharedSquares::Split, region, true);
+    } else if (refused.erosion) {
+        const SquareRegion region = choice == BudgetChoice::InView && inView ? *inView : refused.erosion->region;
+        applyErosionPass(state, host, refused.erosion->heights, region, linked, true);
+    } else if (refused.ramp) {
+        refused.ramp->linked = linked;
         makeRamp(state, *refused.ramp);
     } else {
         runTool(state);

@@ -11,6 +11,9 @@ struct EditorState;
 // stroke carries on from this frame. "Compact" compacts (see compactRecords) and runs the tool
 // again the same way, in split mode. "Cancel" leaves the stroke refused until its button is up.
 // A ramp refused a record (nothing of it made) is asked about the same way and made again,
-// linked or after compaction; Cancel drops it. Without boxes (scripted runs) the answer is
-// Cancel. Nothing happens for any other frame.
+// linked or after compaction; Cancel drops it. A pass of the material rules or of erosion over
+// the landscape is asked about with its own first paragraph (rulesBudgetQuestion,
+// erosionBudgetQuestion), may be offered over the squares in view alone, and is made again as
+// a whole (applyRulesPass, applyErosionPass). Without boxes
+// (scripted runs) the answer is Cancel. Nothing happens for any other frame.
 void askAboutRecordBudget(EditorState& state, LoopHost& host);

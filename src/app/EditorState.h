@@ -9,9 +9,11 @@
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
 #include "landscape/MaterialRules.h"
+#include "landscape/RecordGroups.h"
 #include "render/MenuPanel.h"
 #include "render/MenuState.h"
 #include "render/RenderCache.h"
+#include "render/ViewVolume.h"
 #include "tools/Camera.h"
 #include "tools/EditHistory.h"
 #include "tools/EditResult.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The stroke under way: begun when a frame first edits with the left button held, ended by
 // the first frame without it or with the menu open, or by an undo, a redo, a load or the
@@ -50,14 +53,29 @@ struct MirrorState {
     int copyCount = 0;
 };
 
+// A pass of the material rules over the landscape that was refused the records it needed: the
+// squares it was to paint, to paint again.
+struct RefusedRulesPass {
+    SquareRegion region;
+};
+
+// Erosion of the whole landscape that was refused the records it needed: the eroded map's
+// heights (kHeightmapPixels) and the squares that were to take them, to take them again.
+struct RefusedErosionPass {
+    std::vector<uint16_t> heights;
+    SquareRegion region;
+};
+
 // An edit refused a block record, for the budget box to ask about once: how many other
 // squares share the record of the square it could not change, how many records it needed,
-// and for a ramp (which made nothing) the ramp to make again; a refused stroke runs its tool
-// again at the pick instead.
+// and for a ramp, a rules pass or an erosion of the landscape (which made nothing) what to
+// make again; a refused stroke runs its tool again at the pick instead.
 struct RefusedEdit {
     int sharing = 0;
     int needs = 0;
     std::optional<RampStroke> ramp;
+    std::optional<RefusedRulesPass> rules;
+    std::optional<RefusedErosionPass> erosion;
 };
 
 // The material rules of the rules brush and of "apply to the landscape": the file the user
@@ -82,6 +100,9 @@ struct EditorState {
     ReadoutState readouts;     // status line, messages, help panel, window title
 
     PickResult pick;      // this frame's pick; entry 0 is the chosen hit
+    // The volume the last frame's view showed, in landscape coordinates (none before the
+    // first frame): what "the squares in view" means to the commands that run after it.
+    std::optional<ViewVolume> view;
     Ray pickRay;          // the cursor's ray of this frame's pick, in landscape coordinates
     EditResult lastEdit;  // what this frame's tool reached and changed
     MirrorState mirror;

@@ -233,6 +233,7 @@ void stepFrame(EditorState& state)
     // The pick ray comes from the view transform this frame draws with.
     loadIdentityView();
     applyView(state);
+    state.view = ViewVolume::fromGl();
 
     const bool onReadouts = pointerOnReadouts(state.readouts, state.pointer);
     if (!state.menu.open())
@@ -254,6 +255,11 @@ void stepFrame(EditorState& state)
         cache.refreshStaleTerrainLists(geometry);
 
     runTool(state);
+    // The open menu takes its clicks and the wheel, and moves its carousel and chooser, after
+    // the tool, which does not run while it is open; the drawing shows what its input found.
+    if (state.menu.open())
+        stepMenu(menuContext(state), state.pointer.cursor);
+    state.pointer.lastCursor = state.pointer.cursor;
 }
 
 void drawFrame(EditorState& state)
@@ -329,15 +335,13 @@ void drawFrame(EditorState& state)
                                                                     : state.tools.strength);
 
     if (state.menu.open())
-        runMenuFrame(menuContext(state), state.readCursor());
+        drawMenuPanel(menuContext(state));
     // Called without a text layer too: the messages age with the frames.
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
     updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
                    chooser ? &*chooser : nullptr);
     drawReadouts(state.readouts);
-
-    state.pointer.lastCursor = state.pointer.cursor;
     state.swapBuffers();
 }
 

@@ -1,6 +1,6 @@
 // One frame of the editor in two steps. The first reads the pointer: camera, view transform,
-// the pick and at most one tool. The second draws what the first left: the terrain, the
-// overlay pass, the strength bar and the menu, then the buffer swap.
+// the pick, at most one tool and the open menu's input. The second draws what the first left:
+// the terrain, the overlay pass, the strength bar and the menu, then the buffer swap.
 #pragma once
 
 #include "render/Readouts.h"
@@ -11,10 +11,12 @@ struct EditorState;
 
 // The step before drawing: the time since the last frame, the camera from the pointer, the
 // pick under the cursor (or a height and material taken from the ground), stale terrain lists
-// compiled again, and the tool step (runTool).
+// compiled again, the tool step (runTool), and the open menu's clicks, wheel and animation
+// (stepMenu). Keeps the view's volume for the commands after the frame (EditorState::view).
 void stepFrame(EditorState& state);
 
-// Draws the frame that stepFrame prepared and swaps the buffers; changes no ground.
+// Draws the frame that stepFrame prepared and swaps the buffers; changes no ground and no
+// menu or pointer state.
 void drawFrame(EditorState& state);
 
 // Both steps of one frame, for callers without a main loop (the render command, tests, the

@@ -1,6 +1,7 @@
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/ErosionCommands.h"
 #include "app/ReadoutState.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
@@ -187,6 +188,7 @@ void toggleLight(EditorState& s, CommandHost&)
 }
 void toggleOverview(EditorState& s, CommandHost&) { s.overview = !s.overview; }
 void chooseErode(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Erode); }
+void erodeLandscape(EditorState& s, CommandHost& host) { erodeWholeLandscape(s, host.desktop()); }
 // The status line shows a mode while it is on; the message also tells when it went off.
 void cycleMirror(EditorState& s, CommandHost&)
 {
@@ -251,6 +253,7 @@ constexpr KeyCommand kCommands[] = {
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to a picked height or where the stroke began (again: forget the pick)", chooseFlatten},
     {'5', kModNone, false, "Erode: weather the ground under the brush", chooseErode},
+    {'5', kModShift, false, "Erode the whole landscape", erodeLandscape},
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
     {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},

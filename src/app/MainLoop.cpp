@@ -154,5 +154,7 @@ bool MainLoop::runCommands()
 
     if (runKeyCommands(s, input_.keyDown, *this) > 0)
         changed();
+    // A pass over the landscape that a key made and that was refused records asks at once.
+    askAboutRecordBudget(s, host_);
     return quit;
 }

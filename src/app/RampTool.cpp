@@ -19,7 +19,7 @@ bool makeRamp(EditorState& state, const RampStroke& ramp)
         endStroke(state);
         return true;
     }
-    state.refusedEdit = RefusedEdit{refused->refusedSharing, refused->refusedNeeds, ramp};
+    state.refusedEdit = RefusedEdit{refused->refusedSharing, refused->refusedNeeds, ramp, std::nullopt, std::nullopt};
     discardStroke(state);
     return false;
 }

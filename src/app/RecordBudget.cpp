@@ -37,7 +37,7 @@ std::string sharedSquareRefusal(const EditorState& state, int others, int needs)
            " squares change together.";
 }
 
-BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
+BudgetQuestion budgetQuestion(const std::string& refusal, int freed, const std::string& inView)
 {
     BudgetQuestion question;
     question.text = refusal;
@@ -49,9 +49,63 @@ BudgetQuestion budgetQuestion(const std::string& refusal, int freed)
         question.buttons.push_back("Compact");
         question.choices.push_back(BudgetChoice::Compact);
     }
+    if (!inView.empty()) {
+        question.text += "\n" + inView;
+        question.buttons.push_back("Squares in view");
+        question.choices.push_back(BudgetChoice::InView);
+    }
     question.buttons.push_back("Cancel");
     question.choices.push_back(BudgetChoice::Cancel);
     return question;
+}
+
+std::string wholeMapRecordsNeeded(const EditorState& state, int needs)
+{
+    GroupRefusal refusal;
+    refusal.reason = GroupRefusal::Reason::TooManyRecords;
+    refusal.recordsBefore = state.landscape.file.blockRecordCount();
+    refusal.recordsNeeded = refusal.recordsBefore + needs;
+    return quotedFileName(state.fileName) + ": " + refusal.describe();
+}
+
+std::string wholeMapRefusal(const EditorState& state, int needs)
+{
+    return wholeMapRecordsNeeded(state, needs) +
+           ".\n\nLinked editing changes the records the squares share instead, so that no record is added.";
+}
+
+std::optional<SquareRegion> squaresInView(const EditorState& state)
+{
+    const BlockGeometry& geometry = state.landscape.geometry;
+    if (!state.view)
+        return std::nullopt;
+    int left = kMapSide, top = kMapSide, right = -1, bottom = -1;
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        if (state.view->boxOutside(geometry.blockBoxCorners[b], 0.0f))
+            continue;
+        const BlockInfo& info = geometry.blockInfo[b];
+        left = std::min(left, info.mapColumn);
+        right = std::max(right, info.mapColumn);
+        top = std::min(top, info.mapRow);
+        bottom = std::max(bottom, info.mapRow);
+    }
+    if (right < 0)
+        return std::nullopt;
+    const SquareRegion seen{left, top, right - left + 1, bottom - top + 1};
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (!seen.contains(geometry.blockInfo[b].mapColumn, geometry.blockInfo[b].mapRow))
+            return seen;
+    return std::nullopt;  // every square is in view: that is the whole landscape
+}
+
+std::string inViewOffer(const std::string& does, const SquareRegion& region, int adds)
+{
+    const auto span = [](int first, int count) {
+        return count == 1 ? std::to_string(first) : std::to_string(first) + " to " + std::to_string(first + count - 1);
+    };
+    return "Squares in view " + does + " to the map squares in view alone (columns " +
+           span(region.column, region.width) + ", rows " + span(region.row, region.height) + "), " +
+           (adds == 0 ? std::string("which adds no record.") : "which adds " + counted(adds, "record.", "records."));
 }
 
 BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQuestion& question)
@@ -67,6 +121,7 @@ BudgetChoice askRecordBudget(EditorState& state, LoopHost& host, const BudgetQue
     case BudgetChoice::Compact:
         compactRecords(state);
         break;
+    case BudgetChoice::InView:
     case BudgetChoice::Cancel:
         break;
     }

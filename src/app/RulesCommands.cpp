@@ -7,6 +7,7 @@
 #include "app/RecordBudget.h"
 #include "app/Strokes.h"
 #include "landscape/Compaction.h"
+#include "tools/BrushEdit.h"
 #include "tools/MaterialRulesTool.h"
 
 #include <algorithm>
@@ -85,15 +86,21 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
     endStroke(state);
     if (!currentRules(state, host))
         return;
+    applyRulesPass(state, host, state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse, SquareRegion{},
+                   false);
+}
+
+void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, const SquareRegion& region, bool again)
+{
+    endStroke(state);
     const std::string name = fileDisplayName(state.rules.path);
     Landscape& landscape = state.landscape;
     EditResult& result = state.lastEdit;
-    const std::string label = "Rules from " + name + " over the landscape";
-    state.history.beginStroke(landscape.file, landscape.geometry, label);
-    const auto apply = [&](SharedSquares shared) {
-        return applyRulesToLandscape(landscape, state.rules.rules, shared, &state.history, result);
+    state.history.beginStroke(landscape.file, landscape.geometry, "Rules from " + name + " over the landscape");
+    const auto apply = [&](SharedSquares how) {
+        return applyRulesToLandscape(landscape, state.rules.rules, how, &state.history, result, region);
     };
-    GroupRefusal refusal = apply(state.tools.linkedEditing ? SharedSquares::Link : SharedSquares::Refuse);
+    GroupRefusal refusal = apply(shared);
     if (refusal.reason == GroupRefusal::Reason::Differ) {
         const std::string question = capitalised(refusal.describe()) +
                                      ", but the rules give them different materials. Give every such square a "
@@ -102,19 +109,12 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
             refusal = apply(SharedSquares::Split);
     }
     if (refusal.reason == GroupRefusal::Reason::TooManyRecords) {
-        // The ways on that a refused stroke is offered; a refusal changed nothing.
-        const std::string why = quotedFileName(state.fileName) + ": " + refusal.describe() +
-                                ".\n\nLinked editing changes the records the squares share instead, so that no "
-                                "record is added.";
-        const int freed = planLandscapeCompaction(landscape).freed();
-        const BudgetChoice choice = askRecordBudget(state, host, budgetQuestion(why, freed));
-        if (choice != BudgetChoice::Cancel) {
-            state.history.beginStroke(landscape.file, landscape.geometry, label);
-            refusal = apply(choice == BudgetChoice::LinkedEditing ? SharedSquares::Link : SharedSquares::Split);
-            if (refusal.reason == GroupRefusal::Reason::TooManyRecords)
-                host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
-                                                   "; the rules were not applied");
-        }
+        if (again)
+            host.showMessage(kProgramName, quotedFileName(state.fileName) + ": " + refusal.describe() +
+                                               "; the rules were not applied");
+        else
+            state.refusedEdit = RefusedEdit{result.refusedSharing, result.refusedNeeds, std::nullopt,
+                                            RefusedRulesPass{region}, std::nullopt};
     }
     state.renderCache.followEdit(landscape, state.tools.material, result);
     endStroke(state);
@@ -126,6 +126,22 @@ void applyRulesToWholeLandscape(EditorState& state, LoopHost& host)
                              ? std::string("no cell changed")
                              : std::to_string(result.cellsChanged) + (result.cellsChanged == 1 ? " cell" : " cells") +
                                    " changed in " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks")));
+}
+
+BudgetQuestion rulesBudgetQuestion(EditorState& state, int needs, std::optional<SquareRegion>& inView)
+{
+    // The squares in view are offered when the rules change some of them and they fit.
+    inView = squaresInView(state);
+    std::string offer;
+    if (inView) {
+        const std::vector<CellWrite> writes = rulesCellWrites(state.landscape, state.rules.rules, *inView);
+        const int adds = int(planCellWrites(state.landscape, writes).toSplit.size());
+        if (!writes.empty() && adds <= kMaxBlockRecords - state.landscape.file.blockRecordCount())
+            offer = inViewOffer("applies the rules", *inView, adds);
+        else
+            inView.reset();
+    }
+    return budgetQuestion(wholeMapRefusal(state, needs), planLandscapeCompaction(state.landscape).freed(), offer);
 }
 
 void checkRulesAgainstLandscape(EditorState& state)

@@ -4,6 +4,12 @@
 // Each use is one entry of the edit history.
 #pragma once
 
+#include "app/RecordBudget.h"
+#include "landscape/RecordGroups.h"
+#include "tools/BrushEdit.h"
+
+#include <optional>
+
 class LoopHost;
 struct EditorState;
 
@@ -17,10 +23,24 @@ bool chooseRulesFile(EditorState& state, LoopHost& host);
 void toggleRulesBrushWithFile(EditorState& state, LoopHost& host);
 
 // Shift+R: reads the rules again and applies them to every cell of the landscape as one
-// stroke. When squares that share a record would get different materials, the user is asked
-// whether to give them records of their own; "Cancel" changes nothing. Says above the status
-// line how many cells changed.
+// stroke (applyRulesPass, linked while linked editing is on). When that needs more block
+// records than the map can name, the budget box asks right after the command
+// (askAboutRecordBudget).
 void applyRulesToWholeLandscape(EditorState& state, LoopHost& host);
+
+// One pass of the rules in use over the squares of `region` as one stroke, `shared` saying
+// what squares sharing a record do (SharedSquares). When squares that share a record would
+// get different materials under Refuse, the user is asked whether to give them records of
+// their own; "Cancel" changes nothing. A pass refused the records it needs changes nothing
+// and, unless it is the pass `again` after the budget box (whose refusal is shown in a
+// message), leaves `state.refusedEdit` for the budget box. Says above the status line how
+// many cells changed.
+void applyRulesPass(EditorState& state, LoopHost& host, SharedSquares shared, const SquareRegion& region, bool again);
+
+// The budget box's question for a rules pass that needed `needs` more records than the map
+// has room for. "Squares in view" is offered, with that rectangle in `inView`, when the rules
+// change some of the squares in view (squaresInView) and a pass over them alone fits.
+BudgetQuestion rulesBudgetQuestion(EditorState& state, int needs, std::optional<SquareRegion>& inView);
 
 // After another landscape was loaded: rules read for the one before that name a material the
 // new landscape does not have are dropped (the file is read again at the next use), and the

@@ -104,7 +104,7 @@ void beforeLiveTextureRefresh(EditorState& state, int block)
 void followToolFrame(EditorState& state, const EditResult& result)
 {
     if (result.refused && !state.stroke.budgetAsked && !state.refusedEdit)
-        state.refusedEdit = RefusedEdit{result.refusedSharing, result.refusedNeeds, std::nullopt};
+        state.refusedEdit = RefusedEdit{result.refusedSharing, result.refusedNeeds, std::nullopt, std::nullopt, std::nullopt};
     state.stroke.seams.add(result);
     if (result.applied && state.renderCache.liveTextureUpdate && result.block >= 0 &&
         (result.kind == EditKind::Heights || result.kind == EditKind::Cells))

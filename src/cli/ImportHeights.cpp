@@ -4,6 +4,10 @@
 
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
+#include "landscape/LandscapeSummary.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -27,29 +31,47 @@ int run(const CommandArgs& args)
     std::string out;
     if (const int refused = copyOutput(args, 2, in, "heightmap", out); refused != kExitOk)
         return refused;
+    RecordChoice choice;
+    if (const int wrong = recordChoiceOption(args, choice); wrong != kExitOk)
+        return wrong;
+    HeightValues values;
+    if (std::string problem; !heightValuesOption(args, values, problem))
+        return usageError(*args.command, problem);
 
     LandscapeFile file;
     std::string error;
     std::vector<uint16_t> heights;
     std::vector<uint8_t> image;
     HeightImportOptions options;
-    options.split = args.has("--split");
+    options.split = choice.split;
+    options.linked = choice.linked;
+    options.region = choice.region;
     options.landscapeName = path;
-    HeightValues values;
-    if (std::string problem; !heightValuesOption(args, values, problem))
-        return usageError(*args.command, problem);
     HeightImportSummary summary;
-    if (!file.load(path, error) || !readHeights(in, file.header->blockMap, values, heights, error) ||
-        !importHeights(file, heights, in, options, image, error, &summary) || !writeOutput(out, image, error))
+    if (!file.load(path, error) || !readHeights(in, file.header->blockMap, values, heights, error))
+        return failure(error);
+    if (!choice.region.wholeMap())
+        keepHeightsOutsideRegion(exportHeights(file), choice.region, heights);
+    if (!importHeights(file, heights, in, options, image, error, &summary))
+        return failure(error + sharedRecordsHint(choice, error));
+    if (!writeOutput(out, image, error))
         return failure(error);
     reportWritten(args, out, importReport(summary));
+    // Linked records may leave edges apart: said even with --quiet, as check says it.
+    LandscapeFile written;
+    auto bytes = std::make_unique<uint8_t[]>(image.size());
+    std::copy(image.begin(), image.end(), bytes.get());
+    if (written.loadFromBytes(std::move(bytes), image.size(), out, error))
+        printSeams(out, written, seamMismatches(file));
     return kExitOk;
 }
 
 }  // namespace
 
 extern const CommandInfo kImportHeightsCommand = {
-    "import-heights", "FILE IN OUT.lnd [--scale | --range LO:HI] [--split] [--in-place] [--force] [--quiet]",
+    "import-heights",
+    "FILE IN OUT.lnd [--scale | --range LO:HI] [--split | --linked] [--region COL,ROW,W,H] [--in-place] [--force] "
+    "[--quiet]",
     "write a copy of a landscape with heights from a heightmap",
     "Writes a copy of FILE whose blocks take their heights from IN, a 513 x 513 heightmap laid\n"
     "out as export-heights writes it (16-bit PNG, grey or grey and alpha, or .r16/.raw). The\n"
@@ -61,9 +83,10 @@ extern const CommandInfo kImportHeightsCommand = {
     "OUT may be left out. It says on standard output what it wrote and how many heights\n"
     "changed. Without --scale or --range, values above 2048 and 8-bit images are refused.\n"
     "\n" TELLURIX_HEIGHT_VALUES_HELP
-    "  --split     squares that share a block record but get different heights get records\n"
-    "              of their own (at most 255 records in all); without it they are refused\n"
+    TELLURIX_RECORD_CHOICE_HELP("get different heights")
+    "              With --region, the heights on the region's outline stay as they are, so its\n"
+    "              squares stay joined to the others.\n"
     "  --in-place  allow OUT to be FILE\n"
     "  --force     replace OUT when it exists, or write it under a name not ending in .lnd\n"
     "  --quiet     say nothing on success\n",
-    {"--scale", "--split", "--in-place", "--force", "--quiet"}, {"--range"}, 2, 3, run};
+    {"--scale", "--split", "--linked", "--in-place", "--force", "--quiet"}, {"--range", "--region"}, 2, 3, run};

@@ -196,6 +196,21 @@ HeightImage stretchOverBlocks(const HeightImage& image, int firstColumn, int fir
     return out;
 }
 
+void keepHeightsOutsideRegion(const Heightmap& original, const SquareRegion& region, std::vector<uint16_t>& heights)
+{
+    assert(heights.size() == kHeightmapPixels && original.heights.size() == kHeightmapPixels);
+    const int firstX = kSquaresPerSide * region.column;
+    const int lastX = kSquaresPerSide * (region.column + region.width);
+    const int firstZ = kSquaresPerSide * region.row;
+    const int lastZ = kSquaresPerSide * (region.row + region.height);
+    for (int z = 0; z < kHeightmapSide; ++z)
+        for (int x = 0; x < kHeightmapSide; ++x) {
+            const std::size_t p = std::size_t(z) * kHeightmapSide + std::size_t(x);
+            if (!(x > firstX && x < lastX && z > firstZ && z < lastZ) || !original.covered[p])
+                heights[p] = original.heights[p];
+        }
+}
+
 bool importHeights(const LandscapeFile& file, const std::vector<uint16_t>& heights, const std::string& imageName,
                    const HeightImportOptions& options, std::vector<uint8_t>& out, std::string& error,
                    HeightImportSummary* summary)

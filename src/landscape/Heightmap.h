@@ -26,6 +26,11 @@ struct Heightmap {
 // the lower row.
 Heightmap exportHeights(const LandscapeFile& file);
 
+// Puts the heights of `original` back into `heights` (both kHeightmapPixels) everywhere but
+// strictly inside the outline of `region`, and where no block lies: a region that takes new
+// heights this way stays joined to the squares round it.
+void keepHeightsOutsideRegion(const Heightmap& original, const SquareRegion& region, std::vector<uint16_t>& heights);
+
 // Heights read from an image file, before they are taken into a landscape.
 struct HeightImage {
     int width = 0;

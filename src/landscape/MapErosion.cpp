@@ -79,6 +79,7 @@ std::vector<int32_t> wholeHeights(const HeightField& field)
 void keepOutsideRegion(const Heightmap& original, const SquareRegion& region, std::vector<uint16_t>& heights,
                        MapErosionSummary& summary)
 {
+    keepHeightsOutsideRegion(original, region, heights);
     const int firstX = kSquaresPerSide * region.column;
     const int lastX = kSquaresPerSide * (region.column + region.width);
     const int firstZ = kSquaresPerSide * region.row;
@@ -90,10 +91,8 @@ void keepOutsideRegion(const Heightmap& original, const SquareRegion& region, st
     for (int z = 0; z < kHeightmapSide; ++z)
         for (int x = 0; x < kHeightmapSide; ++x) {
             const std::size_t p = std::size_t(z) * kHeightmapSide + std::size_t(x);
-            if (!(x > firstX && x < lastX && z > firstZ && z < lastZ) || !original.covered[p]) {
-                heights[p] = original.heights[p];
+            if (!(x > firstX && x < lastX && z > firstZ && z < lastZ) || !original.covered[p])
                 continue;
-            }
             const int before = std::min<int>(original.heights[p], kHighestHeight);
             const int change = int(heights[p]) - before;
             summary.largestChange = std::max(summary.largestChange, change < 0 ? -change : change);

@@ -227,19 +227,20 @@ int materialItemCount(const MenuContext& context)
 void drawChooser(const MenuContext& context)
 {
     const MenuState& state = context.menu;
+    const MenuFrame& frame = state.frame;
     glDisable(GL_BLEND);
     glLoadIdentity();
-    glRotatef(state.chooserTurnAngle, 0.0f, 1.0f, 0.0f);
+    glRotatef(frame.chooserTurnAngle, 0.0f, 1.0f, 0.0f);
     glTranslatef(0.0f, -1.0f, -10.0f);
     glRotatef(30.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(state.chooserSpin, 0.0f, 1.0f, 0.0f);
+    glRotatef(frame.chooserSpin, 0.0f, 1.0f, 0.0f);
 
     // An empty table leaves the frame empty: there is no texture to show. The input step has
     // brought the index within the items.
     if (state.brushChooserOpen()) {
         if (brushItemCount(context) > 0) {
             // Drawn in the colour left by the carousel set-up; blending is off.
-            glBindTexture(GL_TEXTURE_2D, context.cache.brushTextures[std::size_t(state.chooserIndex)]);
+            glBindTexture(GL_TEXTURE_2D, context.cache.brushTextures[std::size_t(frame.chooserIndex)]);
             drawChooserSquare();
         }
     }
@@ -248,7 +249,7 @@ void drawChooser(const MenuContext& context)
         glDisable(GL_BLEND);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         if (materialItemCount(context) > 0) {
-            glBindTexture(GL_TEXTURE_2D, context.cache.materialTextures[state.chooserIndex]);
+            glBindTexture(GL_TEXTURE_2D, context.cache.materialTextures[frame.chooserIndex]);
             drawChooserSquare();
         }
     }
@@ -290,6 +291,9 @@ void handleMenuInput(const MenuContext& context, CursorPoint cursor)
     }
     if (state.chooserOpen())
         state.chooserIndex = wrapChooserIndex(state.chooserIndex, chooserItemCount(context));
+    frame.chooserIndex = state.chooserIndex;
+    frame.chooserSpin = state.chooserSpin;
+    frame.chooserTurnAngle = state.chooserTurnAngle;
 
     // The wheel turns the open level by one entry a notch, or the chooser by one item; a
     // notch toward the user goes to the next one.
@@ -371,9 +375,14 @@ void advanceMenu(const MenuContext& context, CursorPoint cursor)
     context.pointer.lastCursor = cursor;
 }
 
-void runMenuFrame(const MenuContext& context, CursorPoint cursor)
+void stepMenu(const MenuContext& context, CursorPoint cursor)
 {
     handleMenuInput(context, cursor);
-    drawMenuPanel(context);
     advanceMenu(context, cursor);
+}
+
+void runMenuFrame(const MenuContext& context, CursorPoint cursor)
+{
+    stepMenu(context, cursor);
+    drawMenuPanel(context);
 }

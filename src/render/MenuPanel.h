@@ -20,9 +20,12 @@ struct MenuContext {
     ChooserStart current{};   // the items in use, where a chooser opens
 };
 
-// One frame of the open menu, as the last drawing step of a frame, in three steps:
-// handleMenuInput, drawMenuPanel, advanceMenu. `cursor` is the cursor in client pixels, read
-// once by the caller for this frame.
+// The open menu's step of a frame, before anything is drawn: handleMenuInput, then
+// advanceMenu. `cursor` is the cursor in client pixels, read once by the caller for this
+// frame. The frame then draws the menu as the input found it (drawMenuPanel).
+void stepMenu(const MenuContext& context, CursorPoint cursor);
+
+// One whole frame of the open menu, for callers without a frame: stepMenu, then drawMenuPanel.
 void runMenuFrame(const MenuContext& context, CursorPoint cursor);
 
 // Before drawing: the panels under the cursor, clicks on them turned into state changes and
@@ -31,7 +34,7 @@ void runMenuFrame(const MenuContext& context, CursorPoint cursor);
 // perspective.
 void handleMenuInput(const MenuContext& context, CursorPoint cursor);
 
-// Draws the open menu as the input step left it, changing nothing but GL state. Expects the
+// Draws the open menu as the input step found it (MenuFrame), changing nothing but GL state. Expects the
 // window's perspective projection, blending (source alpha, one minus source alpha) and the
 // window's viewport size. Leaves depth test and blending off while a chooser is shown.
 void drawMenuPanel(const MenuContext& context);

@@ -16,11 +16,15 @@ enum class MenuLevel {
 inline constexpr int kTopEntries = 4;
 inline constexpr int kChooserMenuEntries = 3;
 
-// What the input step of a frame found, for the frame's drawing: the carousel's spin when the
-// input was read, which carousel levels show (a click on the top level's first entry shows the
-// chooser menu in the same frame), and which of their panels lie under the cursor.
+// What the input step of a frame found, for the frame's drawing: the carousel's spin and the
+// chooser's item and swing when the input was read (the step goes on to advance them), which
+// carousel levels show (a click on the top level's first entry shows the chooser menu in the
+// same frame), and which of their panels lie under the cursor.
 struct MenuFrame {
     float spin = 0.0f;
+    int chooserIndex = 0;
+    float chooserSpin = 0.0f;
+    float chooserTurnAngle = 0.0f;
     bool topShown = false;
     bool chooserMenuShown = false;
     bool topHovered[kTopEntries] = {};

@@ -59,9 +59,11 @@ bool splitAndRecordBlocks(Landscape& landscape, const std::vector<int>& toSplit,
 {
     // Every split is checked before the first one, so a refused edit leaves the image exactly
     // as it was.
-    const int room = kMaxBlockRecords - landscape.file.blockRecordCount();
+    // A file may hold more records than a map can name already: it has no room, but an edit
+    // that adds none still goes on.
+    const int room = std::max(kMaxBlockRecords - landscape.file.blockRecordCount(), 0);
     if (int(toSplit.size()) > room) {
-        const int block = toSplit[std::size_t(std::max(room, 0))];
+        const int block = toSplit[std::size_t(room)];
         result.refused = true;
         result.refusedBlock = block;
         result.refusedSharing = blocksSharingRecord(landscape.geometry, block);

@@ -13,7 +13,10 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -297,4 +300,193 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWan
     applyBrushEdit(
         landscape, pick, MirrorMode::Off, [&want](const PickResult&, const MirrorTransform*) { return want; }, frame,
         recorder, result, nullptr);
+}
+
+namespace {
+
+// The words the blocks an area edit of attribute words reaches end with.
+struct CellOutcome {
+    std::vector<int> changing;  // blocks with a write that changes a word, ascending
+    // By block: the words it ends with, filled for the changing blocks and every block that
+    // names a record one of them names (empty for the others).
+    std::vector<std::vector<uint16_t>> words;
+    // The records the changing blocks name, each with every block naming it, ascending.
+    std::map<int32_t, std::vector<int>> sharers;
+};
+
+const CellRecord* cellsOfBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block)
+{
+    return file.blockRecords[geometry.blockInfo[block].recordNumber - 1].cells;
+}
+
+CellOutcome cellOutcome(const Landscape& landscape, const std::vector<CellWrite>& writes)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    const LandscapeFile& file = landscape.file;
+    CellOutcome outcome;
+    outcome.words.resize(std::size_t(geometry.blockCount));
+    const auto wordsOf = [&](int block) -> std::vector<uint16_t>& {
+        std::vector<uint16_t>& words = outcome.words[std::size_t(block)];
+        if (words.empty())
+            for (const CellRecord& cell : std::span(cellsOfBlock(file, geometry, block), kCellsPerBlock))
+                words.push_back(cell.attributes);
+        return words;
+    };
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    for (const CellWrite& write : writes) {
+        assert(write.block >= 0 && write.block < geometry.blockCount);
+        assert(write.vertex >= 0 && write.vertex < kCellsPerBlock);
+        if (cellsOfBlock(file, geometry, write.block)[write.vertex].attributes == write.attributes)
+            continue;
+        wordsOf(write.block)[std::size_t(write.vertex)] = write.attributes;
+        changing[std::size_t(write.block)] = true;
+    }
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (changing[std::size_t(b)]) {
+            outcome.changing.push_back(b);
+            outcome.sharers.try_emplace(geometry.blockInfo[b].recordNumber);
+        }
+    for (int b = 0; b < geometry.blockCount; ++b) {
+        const auto sharing = outcome.sharers.find(geometry.blockInfo[b].recordNumber);
+        if (sharing != outcome.sharers.end()) {
+            sharing->second.push_back(b);
+            wordsOf(b);
+        }
+    }
+    return outcome;
+}
+
+// The squares of one record that end with the same words, in the order of their first block.
+std::vector<std::vector<int>> groupsOfRecord(const CellOutcome& outcome, const std::vector<int>& blocks)
+{
+    std::vector<std::vector<int>> groups;
+    for (const int block : blocks) {
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<int>& group) {
+            return outcome.words[std::size_t(group.front())] == outcome.words[std::size_t(block)];
+        });
+        if (same != groups.end())
+            same->push_back(block);
+        else
+            groups.push_back({block});
+    }
+    return groups;
+}
+
+std::pair<int, int> squareOf(const BlockGeometry& geometry, int block)
+{
+    return {geometry.blockInfo[block].mapColumn, geometry.blockInfo[block].mapRow};
+}
+
+CellWritePlan planOfOutcome(const BlockGeometry& geometry, const CellOutcome& outcome)
+{
+    CellWritePlan plan;
+    for (const auto& [record, blocks] : outcome.sharers) {
+        const std::vector<std::vector<int>> groups = groupsOfRecord(outcome, blocks);
+        if (groups.size() < 2)
+            continue;
+        if (plan.differ.reason == GroupRefusal::Reason::None) {
+            plan.differ.reason = GroupRefusal::Reason::Differ;
+            plan.differ.record = record;
+            plan.differ.firstSquare = squareOf(geometry, groups[0].front());
+            plan.differ.secondSquare = squareOf(geometry, groups[1].front());
+        }
+        const auto largest = std::max_element(groups.begin(), groups.end(),
+                                              [](const auto& l, const auto& r) { return l.size() < r.size(); });
+        for (auto group = groups.begin(); group != groups.end(); ++group)
+            if (group != largest)
+                plan.toSplit.insert(plan.toSplit.end(), group->begin(), group->end());
+    }
+    return plan;
+}
+
+// The rest of an area result whose blocks and cells are in place.
+void finishCellResult(const BlockGeometry& geometry, EditResult& result)
+{
+    result.applied = !result.areaChanged.empty();
+    result.block = result.applied ? result.areaChanged.front() : -1;
+    if (result.block >= 0)
+        focusSet(geometry, result.block, result.focus);
+}
+
+// Linked: every changed cell goes to its block's record, later blocks over earlier ones.
+void linkCellWrites(Landscape& landscape, const CellOutcome& outcome, EditRecorder* recorder, EditResult& result)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    LandscapeFile& file = landscape.file;
+    const LinkedFrame linked(geometry, outcome.changing);
+    if (recorder)
+        linked.announce(outcome.changing, *recorder);
+
+    // The words of each changing record before any of its squares wrote to it.
+    std::map<int32_t, std::vector<uint16_t>> before;
+    for (const auto& [record, blocks] : outcome.sharers)
+        for (const CellRecord& cell : std::span(file.blockRecords[record - 1].cells, kCellsPerBlock))
+            before[record].push_back(cell.attributes);
+    for (const int b : outcome.changing) {
+        const std::vector<uint16_t>& was = before.at(geometry.blockInfo[b].recordNumber);
+        const std::vector<uint16_t>& words = outcome.words[std::size_t(b)];
+        CellRecord* cells = recordOfBlock(file, geometry, b).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            if (words[std::size_t(k)] != was[std::size_t(k)])
+                cells[k].attributes = words[std::size_t(k)];
+    }
+    result.areaChanged = outcome.changing;
+    linked.sharePaint(result);
+    addLinkedToArea(result);
+    for (const int b : result.areaChanged) {
+        const std::vector<uint16_t>& was = before.at(geometry.blockInfo[b].recordNumber);
+        const CellRecord* cells = cellsOfBlock(file, geometry, b);
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            result.cellsChanged += cells[k].attributes != was[std::size_t(k)] ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+CellWritePlan planCellWrites(const Landscape& landscape, const std::vector<CellWrite>& writes)
+{
+    return planOfOutcome(landscape.geometry, cellOutcome(landscape, writes));
+}
+
+GroupRefusal applyCellWrites(Landscape& landscape, const std::vector<CellWrite>& writes, SharedSquares shared,
+                             EditRecorder* recorder, EditResult& result)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    LandscapeFile& file = landscape.file;
+    result.clear();
+    result.kind = EditKind::Cells;
+    const CellOutcome outcome = cellOutcome(landscape, writes);
+    if (shared == SharedSquares::Link) {
+        linkCellWrites(landscape, outcome, recorder, result);
+        finishCellResult(geometry, result);
+        return GroupRefusal{};
+    }
+
+    CellWritePlan plan = planOfOutcome(geometry, outcome);
+    if (shared == SharedSquares::Refuse && plan.differ.reason != GroupRefusal::Reason::None)
+        return plan.differ;
+    // Counted per square before any write, as squares that keep sharing write one record.
+    int cellsChanging = 0;
+    for (const int b : outcome.changing) {
+        const CellRecord* cells = cellsOfBlock(file, geometry, b);
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            cellsChanging += cells[k].attributes != outcome.words[std::size_t(b)][std::size_t(k)] ? 1 : 0;
+    }
+    if (!splitAndRecordBlocks(landscape, plan.toSplit, outcome.changing, recorder, result)) {
+        GroupRefusal refusal;
+        refusal.reason = GroupRefusal::Reason::TooManyRecords;
+        refusal.recordsBefore = file.blockRecordCount();
+        refusal.recordsNeeded = refusal.recordsBefore + int(plan.toSplit.size());
+        return refusal;
+    }
+    for (const int b : outcome.changing) {
+        const std::vector<uint16_t>& words = outcome.words[std::size_t(b)];
+        CellRecord* cells = recordOfBlock(file, geometry, b).cells;
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            cells[k].attributes = words[std::size_t(k)];
+    }
+    result.cellsChanged = cellsChanging;
+    result.areaChanged = outcome.changing;
+    finishCellResult(geometry, result);
+    return GroupRefusal{};
 }

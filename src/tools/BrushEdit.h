@@ -6,10 +6,12 @@
 // boxes and normals, tells the recorder and fills the frame's results.
 #pragma once
 
+#include "landscape/RecordGroups.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
 #include "tools/Mirror.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -76,6 +78,43 @@ struct HeightWrite {
 // `result.cellsChanged` the writes and `result.applied` whether anything changed.
 bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& writes, bool linked,
                        EditRecorder* recorder, EditResult& result);
+
+// What an area edit of attribute words does with squares that share a record but would end
+// with different words: refuse, give them records of their own, or change the shared record
+// (linked editing).
+enum class SharedSquares { Refuse, Split, Link };
+
+// One cell an area edit (material rules over the landscape) gives a new attribute word.
+struct CellWrite {
+    int block;
+    int vertex;
+    uint16_t attributes;
+};
+
+// What the attribute words of an area edit do to shared records without linked editing: the
+// blocks that would get a record of their own, and for the first record (by number) whose
+// squares would end with different words, that record and the first squares of its first two
+// groups (`differ`, Reason::Differ; Reason::None when there is none).
+struct CellWritePlan {
+    std::vector<int> toSplit;
+    GroupRefusal differ;
+};
+CellWritePlan planCellWrites(const Landscape& landscape, const std::vector<CellWrite>& writes);
+
+// The attribute words of an area edit, each cell once; a write of the word a cell holds is no
+// change. Squares that share a record and end with the same words keep sharing it. Where they
+// would end with different words: under Refuse nothing changes and the Differ refusal comes
+// back; under Split the record stays with the largest group of squares that end alike (the
+// group built first on a tie) and every square of the other groups gets a record of its own,
+// or, when the file has no room, nothing changes, `result.refused` says why and a
+// TooManyRecords refusal comes back; under Link no record is added: each changed cell goes to
+// its block's record, the block built later winning where two disagree, and every square
+// naming the record follows (those with no write of their own in `result.linked`). The
+// recorder (may be null) is told before each split and each changing block. `result` gets kind
+// Cells, the changed blocks in `areaChanged` (ascending) with the first as `block` and its
+// focus set, the cells changed (counted per square) and `applied` when anything changed.
+GroupRefusal applyCellWrites(Landscape& landscape, const std::vector<CellWrite>& writes, SharedSquares shared,
+                             EditRecorder* recorder, EditResult& result);
 
 // The same for one place and no mirror images.
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWant& want, const BrushFrame& frame,

@@ -9,6 +9,8 @@
 #include "tools/EditResult.h"
 #include "tools/Picking.h"
 
+#include <vector>
+
 class EditRecorder;
 struct Landscape;
 
@@ -21,21 +23,15 @@ BrushWant rulesBrushWant(const BlockGeometry& geometry, const MaterialRules& rul
 void applyRulesBrush(Landscape& landscape, const MaterialRules& rules, float radius, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
-// What a whole-landscape edit does with squares that share a record but would get different
-// words: refuse, give them records of their own, or change the shared record (linked editing).
-enum class SharedSquares { Refuse, Split, Link };
+// The attribute words the rules give the cells of the squares of `region`, the heights read as
+// a save would store them: one write for each cell whose word changes.
+std::vector<CellWrite> rulesCellWrites(const Landscape& landscape, const MaterialRules& rules,
+                                       const SquareRegion& region = {});
 
-// Applies the rules to every cell of the landscape, the heights read as a save would store
-// them. Squares that share a record and get the same materials keep sharing it. Squares that
-// share one but would get different materials are refused (Reason::Differ) under
-// SharedSquares::Refuse; under Split the record stays with the largest group of squares that
-// get the same words and each square of the other groups gets a record of its own (refused as
-// Reason::TooManyRecords when the map would need more than 255); under Link no record is added:
-// each cell whose material the rules change for a square is written to its record, the square
-// built later winning where two disagree, and every square naming the record shows the result
-// (those that gained nothing of their own are in `result.linked`). A refusal changes nothing.
-// The recorder (may be null) is told before each split and each changing block. `result` gets
-// kind Cells and the blocks and cells changed (`areaChanged`, `cellsChanged`, counted per
-// square); `applied` is set when anything changed.
+// Applies the rules to every cell of the squares of `region` as one area edit (applyCellWrites
+// says what `shared` does with squares sharing a record): squares that share a record and get
+// the same materials keep sharing it, and under Link a shared record takes what the rules give
+// each cell of each of its squares, the square built later winning where two disagree. A
+// refusal changes nothing.
 GroupRefusal applyRulesToLandscape(Landscape& landscape, const MaterialRules& rules, SharedSquares shared,
-                                   EditRecorder* recorder, EditResult& result);
+                                   EditRecorder* recorder, EditResult& result, const SquareRegion& region = {});

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -255,6 +256,48 @@ TEST_F(FrameDriverGl, OnlyTheStepBeforeDrawingEditsTheGround)
     drawFrame(*editor);
     drawFrame(*editor);
     EXPECT_EQ(vertexHeights(), stepped) << "drawing what the step left";
+}
+
+// The open menu takes its input and moves in the step as well: drawing it, however often,
+// turns no carousel, swings no chooser and takes no click.
+TEST_F(FrameDriverGl, OnlyTheStepBeforeDrawingMovesTheOpenMenu)
+{
+    startCentred();
+    struct Case {
+        const char* what;
+        bool chooser;  // the brush chooser swinging to its next item, else the top level dragged
+    };
+    for (const Case& c : {Case{"top level, dragged beside the panels", false}, Case{"brush chooser, turning", true}}) {
+        SCOPED_TRACE(c.what);
+        editor->menu = MenuState{};
+        if (c.chooser) {
+            openChooser(editor->menu, MenuLevel::BrushChooser, 0, false);
+            editor->menu.chooserStep = 1;
+        } else {
+            openTopMenu(editor->menu);
+        }
+        editor->pointer.leftButton = !c.chooser;
+        cursor = {kWidth / 2, 20};
+        editor->pointer.lastCursor = cursor;
+        stepFrame(*editor);
+        cursor.x += 30;
+        const auto seen = [this] {
+            const MenuState& menu = editor->menu;
+            return std::tuple(menu.level, menu.menuSpin, menu.menuSpinVelocity, menu.chooserIndex, menu.chooserSpin,
+                              menu.chooserTurnAngle, menu.loadRequested || menu.saveAsRequested || menu.quitRequested,
+                              editor->pointer.leftButton, editor->pointer.lastCursor.x);
+        };
+        const auto before = seen();
+        drawFrame(*editor);
+        drawFrame(*editor);
+        EXPECT_EQ(seen(), before) << "drawing alone";
+        stepFrame(*editor);
+        EXPECT_NE(seen(), before) << "the step moves the menu";
+        const auto stepped = seen();
+        drawFrame(*editor);
+        EXPECT_EQ(seen(), stepped) << "drawing what the step left";
+    }
+    editor->pointer.leftButton = false;
 }
 
 // From Home over the whole map, a drag of 100 pixels right and then 100 up, in steps from a

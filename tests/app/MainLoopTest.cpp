@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -391,6 +392,29 @@ TEST_F(MainLoopGl, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
         EXPECT_FALSE(editor->menu.quitRequested);
         host = ScriptedHost();
     }
+}
+
+// A key command over the whole landscape that runs out of block records asks the budget box in
+// the pass that ran it, not a frame later.
+TEST_F(MainLoopGl, ARulesPassRefusedRecordsAsksTheBudgetBoxInThePassOfItsKey)
+{
+    startOn(fullRecordsLandscape(5, 100, 1, 500));
+    TempDir dir;
+    std::ofstream(dir.file("steep.txt")) << "4 slope 30 90\n";
+    editor->rules.path = dir.file("steep.txt");
+    const std::vector<uint16_t> before = attributeWords();
+    host.choiceAnswers = {0, 2};  // Give Records, then Cancel
+    host.key(platform::kKeyShift);
+    host.key('R');
+    passes(3);
+    ASSERT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(host.questions[1].substr(host.questions[1].rfind('|') + 1), "Linked editing/Compact/Cancel");
+    EXPECT_FALSE(editor->refusedEdit);
+    EXPECT_TRUE(attributeWords() == before);
+    host.key('R', false);
+    host.key(platform::kKeyShift, false);
+    passes(2);
+    EXPECT_EQ(host.questions.size(), 2u) << "asked once";
 }
 
 TEST_F(MainLoopGl, ControlSSavesToTheOpenFileAndShiftAddsTheDialog)

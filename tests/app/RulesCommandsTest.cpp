@@ -5,8 +5,10 @@
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
+#include "app/BudgetRetry.h"
 #include "app/EditorSequences.h"
 #include "app/KeyTable.h"
+#include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/HeightGrid.h"
 #include "landscape/MaterialRules.h"
@@ -17,6 +19,7 @@
 
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,8 @@ protected:
         std::ofstream(dir.file("rules.txt")) << kRules;
     }
 
-    // Runs the command of `key` with `modifiers` held, as the main loop does after a frame.
+    // Runs the command of `key` with `modifiers` held, as the main loop does after a frame,
+    // and then the budget box about an edit it left refused.
     void press(int key, unsigned modifiers = kModNone)
     {
         editor->pointer.ctrl = (modifiers & kModCtrl) != 0;
@@ -55,6 +59,7 @@ protected:
         input.keyDown.set(key, true);
         input.keyDown.modifiersAtPress[key] = uint8_t(modifiers);
         runKeyCommands(*editor, input.keyDown, commands);
+        askAboutRecordBudget(*editor, host);
         editor->pointer.ctrl = editor->pointer.shift = false;
     }
 
@@ -172,6 +177,11 @@ TEST_F(RulesCommandsGl, SharedRecordsArePaintedLinkedWhenKIsOnOrTheBudgetBoxSays
         for (const std::string& question : host.questions)
             buttons.push_back(question.substr(question.rfind('|') + 1));
         EXPECT_EQ(buttons, c.buttons);
+        if (host.questions.size() == 2) {
+            EXPECT_EQ(host.questions[1].substr(0, host.questions[1].find('\n')),
+                      "Tellurix 1.0b SE|\u201chills.lnd\u201d: giving every differing square a record of its own "
+                      "needs 256 block records, but a block map can name at most 255.");
+        }
         EXPECT_TRUE(host.shownMessages.empty()) << host.shownMessages.front();
         EXPECT_EQ(editor->tools.linkedEditing, c.painted);
         EXPECT_EQ(editor->landscape.file.blockRecordCount(), kMaxBlockRecords);
@@ -187,6 +197,53 @@ TEST_F(RulesCommandsGl, SharedRecordsArePaintedLinkedWhenKIsOnOrTheBudgetBoxSays
             EXPECT_TRUE(attributeWords() == before);
         }
     }
+}
+
+// Eleven squares beside cliffs along row 0 share their records with flat squares on row 20, on
+// a map with room for five more records: giving every steep square a record of its own does
+// not fit, but the squares in view round (0, 0) do, and the budget box offers them. Only
+// squares of that rectangle change, and the pass is one step to undo.
+TEST_F(RulesCommandsGl, TheBudgetBoxOffersTheSquaresInViewWhenARulesPassFitsThere)
+{
+    std::ofstream(dir.file("steep.txt")) << "4 slope 30 90\n";
+    LandscapeBuilder builder(250, 5, 1);
+    for (int r = 0; r < 250; ++r) {
+        builder.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
+        builder.setBlockHeights(r, r < 21 && r % 2 == 1 ? 500 : 100);
+    }
+    for (int a = 0; a <= 20; a += 2)
+        builder.setMapEntry(a, 20, a + 1);
+    restartLookingDown(builder, CursorPoint{kWidth / 2, kHeight / 2}, 300.0f, 300.0f);
+    runFrame(*editor);
+    const std::optional<SquareRegion> inView = squaresInView(*editor);
+    ASSERT_TRUE(inView);
+    ASSERT_TRUE(inView->contains(0, 0));
+    ASSERT_FALSE(inView->contains(20, 0)) << "the view is to show a few squares only";
+    editor->rules.path = dir.file("steep.txt");
+    const std::vector<uint16_t> before = attributeWords();
+
+    host.choiceAnswers = {0, 2};  // Give Records, then Squares in view (after Compact)
+    press('R', kModShift);
+    ASSERT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(host.questions[1].substr(host.questions[1].rfind('|') + 1), "Linked editing/Compact/Squares in view/Cancel");
+    EXPECT_NE(host.questions[1].find("Squares in view applies the rules to the map squares in view alone (columns "),
+              std::string::npos)
+        << host.questions[1];
+    EXPECT_TRUE(host.shownMessages.empty()) << host.shownMessages.front();
+    EXPECT_FALSE(editor->tools.linkedEditing);
+    EXPECT_GT(editor->landscape.file.blockRecordCount(), 250);
+    EXPECT_LE(editor->landscape.file.blockRecordCount(), kMaxBlockRecords);
+    const auto materialAt = [&](int column, int row, int cell) {
+        return recordOfBlock(editor->landscape.file, editor->landscape.geometry, blockAt(column, row)).cells[cell].attributes &
+               0x0F;
+    };
+    const int eastEdge = 16 + 17 * 8;
+    EXPECT_EQ(materialAt(0, 0, eastEdge), 4);
+    EXPECT_EQ(materialAt(0, 20, eastEdge), 0) << "its twin is out of view and keeps its ground";
+    EXPECT_EQ(materialAt(20, 0, 17 * 8), 0) << "out of view";
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(attributeWords() == before);
 }
 
 TEST_F(RulesCommandsGl, AWrongRulesFileIsReportedAndTheRulesInUseStay)

@@ -327,7 +327,9 @@ TEST_F(Commands, CheckReportsWhatTheCommandsCannotUseAndTheCommandsNameTheLandsc
     const Outcome split = tellurix("import-heights many.lnd apart.r16 e.lnd --split");
     EXPECT_EQ(split.code, 1);
     EXPECT_EQ(split.err, "many.lnd: giving every differing square a record of its own needs 301 block records, but "
-                         "a block map can name at most 255 and the landscape has 300 already\n");
+                         "a block map can name at most 255 and the landscape has 300 already\n(give --linked to let "
+                         "squares that share a record keep sharing it, or --region COL,ROW,W,H to change fewer "
+                         "squares)\n");
     EXPECT_FALSE(exists("e.lnd"));
 }
 
@@ -978,6 +980,20 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
         SquareRegion region;  // where squares may change (beside their records' other squares when linked)
     };
     const SquareRegion whole;
+    // Heightmaps of both maps lifted by an eighth of each sample's column, so that squares sharing
+    // a record get different heights.
+    for (const char* input : {"large", "sample"}) {
+        const std::string name = std::string(input) + ".lnd";
+        ASSERT_TRUE(writeFileBytes(dir.file(name), readFileBytes(bin + "/" + name)));
+        ASSERT_EQ(tellurix("export-heights " + name + " " + input + ".r16 --quiet").code, 0);
+        std::vector<uint8_t> raw = readFileBytes(dir.file(std::string(input) + ".r16"));
+        for (std::size_t p = 0; p < kHeightmapPixels; ++p) {
+            const int lifted = std::min(raw[2 * p] + 256 * raw[2 * p + 1] + int(p % kHeightmapSide) / 8, kHighestHeight);
+            raw[2 * p] = uint8_t(lifted & 0xFF);
+            raw[2 * p + 1] = uint8_t(lifted >> 8);
+        }
+        ASSERT_TRUE(writeFileBytes(dir.file(std::string(input) + "-lifted.r16"), raw));
+    }
     for (const Case& c : {
              // Every square of large.lnd shares its record: without a choice the rewrite is refused.
              Case{std::string("erode large.lnd out.lnd") + shortRun, "large.lnd", 1, whole},
@@ -989,10 +1005,16 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
                   SquareRegion{4, 4, 3, 2}},
              Case{"paint-rules large.lnd rock.txt out.lnd --linked --region 0,20,32,2", "large.lnd", 0,
                   SquareRegion{0, 20, 32, 2}},
+             Case{"import-heights large.lnd large-lifted.r16 out.lnd", "large.lnd", 1, whole},
+             Case{"import-heights large.lnd large-lifted.r16 out.lnd --linked", "large.lnd", 0, whole},
+             Case{"import-heights large.lnd large-lifted.r16 out.lnd --linked --region 4,4,3,2", "large.lnd", 0,
+                  SquareRegion{4, 4, 3, 2}},
              // sample.lnd shares no record: a region alone is enough.
              Case{std::string("erode sample.lnd out.lnd --region 10,10,8,8") + shortRun, "sample.lnd", 0,
                   SquareRegion{10, 10, 8, 8}},
              Case{"paint-rules sample.lnd rock.txt out.lnd --region 9,8,4,15", "sample.lnd", 0,
+                  SquareRegion{9, 8, 4, 15}},
+             Case{"import-heights sample.lnd sample-lifted.r16 out.lnd --region 9,8,4,15", "sample.lnd", 0,
                   SquareRegion{9, 8, 4, 15}},
          }) {
         SCOPED_TRACE(c.arguments);
@@ -1035,7 +1057,11 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
                     << "square (" << a << ", " << r << ") changed";
             }
         EXPECT_GT(changedInRegion, 0);
-        // The seams the command warns about are those check finds in its output.
+        // Without linked records no seam opens (a region keeps its outline); the seams the
+        // command warns about are those check finds in its output.
+        if (!linked) {
+            EXPECT_EQ(run.out.find(": warning: "), std::string::npos) << run.out;
+        }
         const Outcome checked = tellurix("check out.lnd");
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);) {
@@ -1049,7 +1075,8 @@ TEST_F(Commands, FullMapRewritesNeedLinkedOrARegionAndChangeOnlyWhatTheyMay)
     for (const char* wrong : {"--region 30,0,3,1", "--region 1,2,3", "--region 0,0,0,4", "--region 1,2,3,4,5",
                               "--region -1,0,2,2", "--region a,b,c,d", "--split --linked"}) {
         for (const std::string& command :
-             {"erode large.lnd out.lnd " + std::string(wrong), "paint-rules large.lnd rock.txt out.lnd " + std::string(wrong)}) {
+             {"erode large.lnd out.lnd " + std::string(wrong), "paint-rules large.lnd rock.txt out.lnd " + std::string(wrong),
+              "import-heights large.lnd large-lifted.r16 out.lnd " + std::string(wrong)}) {
             SCOPED_TRACE(command);
             const Outcome run = tellurix(command);
             EXPECT_EQ(run.code, 2);

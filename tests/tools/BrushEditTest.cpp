@@ -135,6 +135,39 @@ TEST(BrushEdit, EveryToolUnderEveryPolicyLeavesTheRightBytesAndOneUndoGivesThemB
     }
 }
 
+// A file may hold more block records than a map can name: an edit that adds none goes on, and
+// one that would add one is refused without touching anything.
+TEST(BrushEdit, AFileWithMoreRecordsThanAMapNamesStillTakesEditsThatAddNone)
+{
+    const struct {
+        const char* what;
+        Tool tool;
+        int column, row;  // the square under the brush
+        bool linked;
+        bool refused;
+    } cases[] = {
+        {"paint on a square of its own", Tool::Paint, 3, 0, false, false},
+        {"raise on a square of its own", Tool::RaiseLower, 3, 0, false, false},
+        {"raise on a shared square", Tool::RaiseLower, 0, 0, false, true},
+        {"linked raise on a shared square", Tool::RaiseLower, 0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto landscape = loadLandscape(sharingLandscape(300));
+        ASSERT_TRUE(landscape);
+        const std::vector<uint8_t> before = savedBytes(*landscape);
+        BrushFrame frame;
+        frame.apply = true;
+        frame.linked = c.linked;
+        const int block = blockAt(*landscape, c.column, c.row);
+        const EditResult result = runToolFrame(*landscape, brushSettings(c.tool, 30.0f, 3.0f, 3),
+                                               pickAtVertex(*landscape, block, cellIndex(8, 8)), frame, nullptr);
+        EXPECT_EQ(result.refused, c.refused);
+        EXPECT_EQ(landscape->file.blockRecordCount(), 300);
+        EXPECT_EQ(savedBytes(*landscape) == before, c.refused);
+    }
+}
+
 TEST(BrushEdit, ABroadStrokeOnAFullMapSplitsOnlySquaresWhoseBytesChange)
 {
     auto landscape = std::make_unique<Landscape>();

@@ -216,6 +216,55 @@ TEST(PaintByGround, RulesOverTheLandscapeFollowTheSplitRules)
     EXPECT_EQ(GroupRefusal{}.describe(), "");
 }
 
+// Rules over a region change only its squares. A square of the region whose twins lie outside
+// it leaves them the record (they keep their words) or, linked, takes them along; a region
+// the rules leave as it is changes nothing. What planCellWrites foresees is what is split.
+TEST(PaintByGround, RulesOverARegionChangeOnlyItsSquares)
+{
+    // Record 1 at (0, 0) beside a cliff, and at the flat (5, 5) and (6, 6).
+    LandscapeBuilder twins = fixtureLandscape({{0, 0, 100}, {1, 0, 500}}, 5);
+    twins.setMapEntry(5, 5, 1);
+    twins.setMapEntry(6, 6, 1);
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules("4 slope 30 90\n", "rules.txt", 5, rules, error)) << error;
+    struct Case {
+        const char* what;
+        SquareRegion region;
+        SharedSquares shared;
+        bool applied;
+        int split;
+        int twinMaterial;  // at (5, 5), cell (16, 8)
+    };
+    for (const Case& c : {
+             Case{"the steep square alone", {0, 0, 1, 1}, SharedSquares::Split, true, 1, 0},
+             Case{"the steep square alone, linked", {0, 0, 1, 1}, SharedSquares::Link, true, 0, 4},
+             Case{"the flat twins alone", {5, 5, 2, 2}, SharedSquares::Refuse, false, 0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto landscape = loadLandscape(twins);
+        ASSERT_TRUE(landscape);
+        const std::vector<CellWrite> writes = rulesCellWrites(*landscape, rules, c.region);
+        for (const CellWrite& write : writes) {
+            const BlockInfo& info = landscape->geometry.blockInfo[write.block];
+            ASSERT_TRUE(c.region.contains(info.mapColumn, info.mapRow));
+        }
+        const std::size_t foreseen = planCellWrites(*landscape, writes).toSplit.size();
+        auto result = std::make_unique<EditResult>();
+        ASSERT_EQ(applyRulesToLandscape(*landscape, rules, c.shared, nullptr, *result, c.region).reason,
+                  GroupRefusal::Reason::None);
+        EXPECT_EQ(result->applied, c.applied);
+        EXPECT_EQ(result->recordsSplit, c.split);
+        if (c.shared != SharedSquares::Link) {
+            EXPECT_EQ(int(foreseen), c.split);
+        }
+        EXPECT_EQ(landscape->file.blockRecordCount(), 2 + c.split);
+        EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 0, 0), cellIndex(16, 8)), c.applied ? 4 : 0);
+        EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 5, 5), cellIndex(16, 8)), c.twinMaterial);
+        EXPECT_EQ(materialOf(*landscape, blockAt(*landscape, 1, 0), cellIndex(0, 8)), 0) << "outside the region";
+    }
+}
+
 // Linked rules over two squares of one record that the rules paint differently at the same
 // cells: each cell a square changes goes to the record, the square built later winning where
 // both change it, and both squares show the result; one undo gives back every byte.
