@@ -364,8 +364,9 @@ private:
     }
 
     // Gives every merged square a record: OURS's records stay where they still show their
-    // squares' ground, squares showing the same ground share, the others get records of their
-    // own, in records no square names any more or after OURS's last.
+    // squares' ground, squares showing the same ground share, and the others get records of
+    // their own: the one OURS gave them if no square still shows it, else the one THEIRS gave
+    // them if no square of OURS names it, else a new one after OURS's last.
     bool assignRecords()
     {
         records_.assign(ours_.blockRecords, ours_.blockRecords + ours_.blockRecordCount());
@@ -383,6 +384,9 @@ private:
                         return record;
             return 0;
         };
+        std::vector<uint8_t> namedByOurs(records_.size() + 1, 0);
+        for (int s = 0; s < kMaxBlocks; ++s)
+            namedByOurs[std::size_t(o_.record[s])] = 1;
         // Build order: column by column, each from row 0.
         std::vector<int> order;
         for (int column = 0; column < kMapSide; ++column)
@@ -405,7 +409,10 @@ private:
                 continue;
             }
             int record = o_.record[s];
-            if (!record || claimed[std::size_t(record - 1)]) {
+            if (!record || claimed[std::size_t(record - 1)])
+                record = t_.record[s];  // the record THEIRS gave it, when OURS does not use that one
+            if (!record || record > int(records_.size()) || claimed[std::size_t(record - 1)] ||
+                (record != o_.record[s] && namedByOurs[std::size_t(record)])) {
                 records_.push_back(merged_[s]);
                 claimed.push_back(0);
                 record = int(records_.size());
