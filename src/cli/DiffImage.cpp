@@ -19,7 +19,8 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-constexpr Rgb kNoBlock = {24, 24, 32};
+constexpr Rgb kNoBlock = {8, 8, 14};
+constexpr Rgb kSea = {36, 58, 84};
 constexpr Rgb kRaised = {230, 40, 30};
 constexpr Rgb kLowered = {40, 90, 240};
 constexpr Rgb kMaterialOutline = {255, 220, 0};
@@ -66,9 +67,11 @@ bool writeDiffImage(const LandscapeFile& before, const LandscapeFile& after, con
             const float dx = heightAt(mapX + 1, mapZ) - heightAt(mapX - 1, mapZ);
             const float dz = heightAt(mapX, mapZ + 1) - heightAt(mapX, mapZ - 1);
             const float shade = std::clamp(0.75f - 0.012f * (dx + dz), 0.3f, 1.0f);
-            const float level = 70.0f + 150.0f * heightAt(mapX, mapZ) / highest;
+            const float level = 110.0f + 145.0f * heightAt(mapX, mapZ) / highest;
             const auto grey = uint8_t(std::clamp(level * shade, 0.0f, 255.0f));
-            samples[std::size_t(z) * std::size_t(samplesX) + std::size_t(x)] = {grey, grey, grey};
+            // Ground below height 2 is the sea, as the editor draws it.
+            samples[std::size_t(z) * std::size_t(samplesX) + std::size_t(x)] =
+                heightAt(mapX, mapZ) < 2.0f ? kSea : Rgb{grey, grey, grey};
         }
     for (int column = firstColumn; column <= lastColumn; ++column)
         for (int row = firstRow; row <= lastRow; ++row) {

@@ -300,11 +300,15 @@ std::string landscapeText(const LandscapeFile& file)
             for (int m = 0; m < kMaxMaterials; ++m)
                 if (materials[m])
                     line += " " + std::to_string(m) + ":" + std::to_string(materials[m]);
-            // The bytes no part of the editor reads change rarely; a digest still shows it.
-            uint64_t extras = digest({record->trailing, sizeof record->trailing});
-            for (int k = 0; k < kCellsPerBlock; ++k)
-                extras = digest({record->cells[k].leading, sizeof record->cells[k].leading}, extras);
-            line += ", other bytes #" + hexDigest(extras).substr(0, 8);
+            // The bytes no part of the editor reads are mostly zero; when they are not, a
+            // digest shows their changes too.
+            static const BlockRecord kZeros{};
+            if (!sameRecordExtras(*record, kZeros)) {
+                uint64_t extras = digest({record->trailing, sizeof record->trailing});
+                for (int k = 0; k < kCellsPerBlock; ++k)
+                    extras = digest({record->cells[k].leading, sizeof record->cells[k].leading}, extras);
+                line += ", other bytes #" + hexDigest(extras).substr(0, 8);
+            }
             if (groups.groupSize[square] > 1)
                 line += ", record shared by " + std::to_string(groups.groupSize[square]) + " squares";
             text += line + "\n";
