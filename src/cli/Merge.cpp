@@ -80,7 +80,15 @@ int run(const CommandArgs& args)
         what += ", " + std::to_string(outcome.recordsAdded) + " block records added";
     if (conflicts && resolve)
         what += ", " + std::to_string(conflicts) + " conflicts resolved with " + (side == MergeSide::Ours ? "ours" : "theirs");
-    reportWritten(args, out, what);
+    // Under git OUT is a temporary file; the list's name says which landscape it is.
+    std::string shown = out;
+    const std::string suffix = ".conflicts";
+    if (args.has("--conflicts") && listPath.size() > suffix.size() && listPath.ends_with(suffix))
+        shown = listPath.substr(0, listPath.size() - suffix.size());
+    if (shown == out)
+        reportWritten(args, out, what);
+    else if (!args.has("--quiet"))
+        std::printf("Merged %s: %s\n", shown.c_str(), what.c_str());
 
     if (conflicts == 0 || resolve) {
         removeOldConflictList(listPath);
@@ -89,7 +97,7 @@ int run(const CommandArgs& args)
     const std::string list = conflictListText(outcome.conflicts, side);
     const bool listed = writeOutput(listPath, std::vector<uint8_t>(list.begin(), list.end()), error);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %zu conflicts; it holds ours at each (%s):\n", out.c_str(), conflicts,
+    std::fprintf(stderr, "%s: %zu conflicts; it holds ours at each (%s):\n", shown.c_str(), conflicts,
                  listed ? ("listed in " + listPath).c_str() : error.c_str());
     for (std::size_t i = 0; i < conflicts && i < kConflictsShown; ++i)
         std::fprintf(stderr, "  %s\n", describeConflict(outcome.conflicts[i]).c_str());
