@@ -1,0 +1,142 @@
+#include "app/MergeConflicts.h"
+
+#include "app/EditorState.h"
+#include "app/FileNames.h"
+#include "app/Strokes.h"
+#include "landscape/CellHeights.h"
+#include "landscape/InputFile.h"
+#include "landscape/SafeWrite.h"
+#include "landscape/SampleHolders.h"
+#include "tools/BrushEdit.h"
+#include "tools/GroundUnderCursor.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+// A list for the whole map is tens of megabytes; more is not one the merge wrote.
+constexpr std::size_t kLargestList = std::size_t(256) << 20;
+
+std::string squareName(int column, int row) { return std::to_string(column) + "," + std::to_string(row); }
+
+std::string counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Calls visit(block, vertex) for every block copy of the conflict's map sample.
+template <typename Visit>
+void forEachCopy(const SquareBlocks& squares, const MergeConflict& conflict, Visit visit)
+{
+    squares.forEachHolder(kSquaresPerSide * conflict.column + conflict.cell % kCellsPerSide,
+                          kSquaresPerSide * conflict.row + conflict.cell / kCellsPerSide, visit);
+}
+
+}  // namespace
+
+void openConflictList(EditorState& state, const std::string& landscapePath)
+{
+    ConflictState& conflicts = state.conflicts;
+    conflicts = ConflictState{};
+    const std::string path = landscapePath + ".conflicts";
+    if (pathEntry(path).kind == PathEntry::Kind::Missing)
+        return;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    std::vector<MergeConflict> listed;
+    if (!readWholeFile(path, bytes, error, kLargestList) ||
+        !parseConflictList(std::string(bytes.begin(), bytes.end()), path, listed, error)) {
+        state.readouts.post("Merge conflicts not shown: " + error);
+        return;
+    }
+    std::set<std::pair<int, int>> squares;
+    for (const MergeConflict& conflict : listed) {
+        if (conflict.kind == MergeConflict::Kind::Height) {
+            conflicts.heights.push_back(conflict);
+            squares.insert({conflict.column, conflict.row});
+        } else {
+            ++conflicts.others;
+        }
+    }
+    conflicts.listPath = path;
+    std::string notice = counted(conflicts.heights.size(), "merge conflict", "merge conflicts") + " of heights at " +
+                         counted(squares.size(), "square", "squares") + " (" + fileDisplayName(path) +
+                         "): J takes theirs at the square under the cursor, Shift+J ours";
+    if (conflicts.others > 0)
+        notice += "; " + counted(std::size_t(conflicts.others), "other is", "others are") + " in the list";
+    state.readouts.post(notice);
+}
+
+void takeSideAtCursor(EditorState& state, MergeSide side)
+{
+    const std::string sideName = side == MergeSide::Theirs ? "theirs" : "ours";
+    ConflictState& conflicts = state.conflicts;
+    if (conflicts.heights.empty()) {
+        state.readouts.post("No merge conflicts to choose between");
+        return;
+    }
+    Landscape& landscape = state.landscape;
+    BlockGeometry& geometry = landscape.geometry;
+    const GroundPoint ground = groundUnderCursor(geometry, state.pick);
+    if (!ground.onLandscape) {
+        state.readouts.post("Point at a square with merge conflicts to take " + sideName + " there");
+        return;
+    }
+    const std::string square = squareName(ground.blockColumn, ground.blockRow);
+
+    // Each block copy of each conflicting sample of the square once, at that side's height.
+    const SquareBlocks squares(geometry);
+    std::vector<HeightWrite> writes;
+    std::set<std::pair<int, int>> written;
+    int samples = 0;
+    for (const MergeConflict& conflict : conflicts.heights) {
+        if (conflict.column != ground.blockColumn || conflict.row != ground.blockRow)
+            continue;
+        ++samples;
+        const int value = std::min(side == MergeSide::Theirs ? conflict.theirs : conflict.ours, kHighestHeight);
+        forEachCopy(squares, conflict, [&](int block, int vertex) {
+            if (written.insert({block, vertex}).second && geometry.vertexPositions[block][vertex].y != float(value))
+                writes.push_back({block, vertex, float(value)});
+        });
+    }
+    if (samples == 0) {
+        state.readouts.post("Square " + square + " has no merge conflict");
+        return;
+    }
+    if (writes.empty()) {
+        state.readouts.post("Square " + square + " holds " + sideName + " already");
+        return;
+    }
+    endStroke(state);
+    state.history.beginStroke(landscape.file, geometry, "Take " + sideName + " at square " + square);
+    EditResult& result = state.lastEdit;
+    applyHeightWrites(landscape, writes, state.tools.linkedEditing, &state.history, result);
+    state.renderCache.followEdit(landscape, state.tools.material, result);
+    endStroke(state);
+    if (result.refused)
+        state.readouts.post("Square " + square + " shares its block record and the map can name no more; " +
+                            "linked editing (K) takes " + sideName + " in every square of the record");
+    else
+        state.readouts.post("Square " + square + ": " + counted(std::size_t(samples), "conflict takes ", "conflicts take ") +
+                            sideName);
+}
+
+std::vector<ConflictMark> conflictMarks(const EditorState& state)
+{
+    std::vector<ConflictMark> marks;
+    if (state.conflicts.heights.empty())
+        return marks;
+    const BlockGeometry& geometry = state.landscape.geometry;
+    const SquareBlocks squares(geometry);
+    for (const MergeConflict& conflict : state.conflicts.heights)
+        forEachCopy(squares, conflict, [&](int block, int vertex) {
+            const int height = int(geometry.vertexPositions[block][vertex].y);
+            const ConflictMark::Holds holds = height == conflict.ours     ? ConflictMark::Holds::Ours
+                                              : height == conflict.theirs ? ConflictMark::Holds::Theirs
+                                                                          : ConflictMark::Holds::Neither;
+            marks.push_back({block, vertex, holds});
+        });
+    return marks;
+}
