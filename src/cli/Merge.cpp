@@ -7,6 +7,7 @@
 #include "landscape/LandscapeMerge.h"
 #include "landscape/SafeWrite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,12 @@ int run(const CommandArgs& args)
     }
 
     const std::size_t conflicts = outcome.conflicts.size();
+    // --prefer chooses between two sides; what the sides did together and does not fit (a
+    // material removed under painted cells) has no side to choose, and stays a conflict.
+    const bool resolved = resolve && std::none_of(outcome.conflicts.begin(), outcome.conflicts.end(),
+                                                  [](const MergeConflict& c) {
+                                                      return c.kind == MergeConflict::Kind::Fault;
+                                                  });
     std::string what = std::to_string(outcome.samplesFromTheirs) + " heights and " +
                        std::to_string(outcome.cellsFromTheirs) + " attribute words from theirs";
     if (outcome.squaresFromTheirs)
@@ -78,7 +85,7 @@ int run(const CommandArgs& args)
         what += ", " + std::to_string(outcome.sectionsFromTheirs) + " other sections from theirs";
     if (outcome.recordsAdded)
         what += ", " + std::to_string(outcome.recordsAdded) + " block records added";
-    if (conflicts && resolve)
+    if (conflicts && resolved)
         what += ", " + std::to_string(conflicts) + " conflicts resolved with " + (side == MergeSide::Ours ? "ours" : "theirs");
     // Under git OUT is a temporary file; the list's name says which landscape it is.
     std::string shown = out;
@@ -90,14 +97,15 @@ int run(const CommandArgs& args)
     else if (!args.has("--quiet"))
         std::printf("Merged %s: %s\n", shown.c_str(), what.c_str());
 
-    if (conflicts == 0 || resolve) {
+    if (conflicts == 0 || resolved) {
         removeOldConflictList(listPath);
         return kClean;
     }
     const std::string list = conflictListText(outcome.conflicts, side);
     const bool listed = writeOutput(listPath, std::vector<uint8_t>(list.begin(), list.end()), error);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %zu conflicts; it holds ours at each (%s):\n", shown.c_str(), conflicts,
+    std::fprintf(stderr, "%s: %zu conflicts; it holds %s at each (%s):\n", shown.c_str(), conflicts,
+                 side == MergeSide::Ours ? "ours" : "theirs",
                  listed ? ("listed in " + listPath).c_str() : error.c_str());
     for (std::size_t i = 0; i < conflicts && i < kConflictsShown; ++i)
         std::fprintf(stderr, "  %s\n", describeConflict(outcome.conflicts[i]).c_str());

@@ -281,6 +281,17 @@ TEST_F(VersionControl, MergeWritesOutWholeWhateverItsNameAndRefusesAWrongCommand
     EXPECT_EQ(shell("tellurix merge base .merge_file_ours theirs -o .merge_file_ours --quiet").code, 0);
     EXPECT_EQ(readFileBytes(dir.file(".merge_file_ours")), base.bytes());
 
+    // A material removed on one side under cells the other painted with it has no side to take:
+    // --prefer does not make it a clean merge.
+    ASSERT_TRUE(fixtureLandscape({{0, 0, 10}}, 3, 1).writeTo(dir.file("three.lnd")));
+    ASSERT_TRUE(fixtureLandscape({{0, 0, 10}}, 2, 1).writeTo(dir.file("two.lnd")));
+    LandscapeBuilder painted = fixtureLandscape({{0, 0, 10}}, 3, 1);
+    painted.block(0).cells[0].attributes = 2;
+    ASSERT_TRUE(painted.writeTo(dir.file("painted.lnd")));
+    const Outcome fault = shell("tellurix merge three.lnd two.lnd painted.lnd -o out.lnd --prefer theirs");
+    EXPECT_EQ(fault.code, 1);
+    EXPECT_NE(fault.err.find("the merged landscape: "), std::string::npos) << fault.err;
+
     for (const char* wrong : {"base theirs theirs", "base theirs theirs -o out.lnd --prefer both",
                               "base theirs -o out.lnd"}) {
         SCOPED_TRACE(wrong);
