@@ -275,8 +275,8 @@ constexpr KeyCommand kCommands[] = {
     {'G', kModNone, false, "Share tint: squares naming one record", toggleShareTint},
     {'K', kModNone, false, "Linked editing on or off", toggleLinkedEditing},
     {'K', kModShift, false, "Compact: merge identical records", compact},
-    {'J', kModNone, false, "Merge conflicts: take theirs at the square under the cursor", takeTheirs},
-    {'J', kModShift, false, "Merge conflicts: take ours at the square under the cursor", takeOurs},
+    {'N', kModNone, false, "Merge conflicts: take theirs at the square under the cursor", takeTheirs},
+    {'N', kModShift, false, "Merge conflicts: take ours at the square under the cursor", takeOurs},
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ void openConflictList(EditorState& state, const std::string& landscapePath)
     conflicts.listPath = path;
     std::string notice = counted(conflicts.heights.size(), "merge conflict", "merge conflicts") + " of heights at " +
                          counted(squares.size(), "square", "squares") + " (" + fileDisplayName(path) +
-                         "): J takes theirs at the square under the cursor, Shift+J ours";
+                         "): N takes theirs at the square under the cursor, Shift+N ours";
     if (conflicts.others > 0)
         notice += "; " + counted(std::size_t(conflicts.others), "other is", "others are") + " in the list";
     state.readouts.post(notice);

@@ -1,5 +1,5 @@
 // A merge's conflicts in the editor: the list beside the landscape is read when it opens, every
-// block copy of a conflicting sample is marked by the side it holds, and J / Shift+J take
+// block copy of a conflicting sample is marked by the side it holds, and N / Shift+N take
 // theirs or ours at the square under the cursor as one undo step, seams included.
 #include "EditorFixture.h"
 
@@ -50,7 +50,7 @@ protected:
 
 using Holds = ConflictMark::Holds;
 
-TEST_F(MergeConflictsGl, JTakesTheirsAtTheSquareUnderTheCursorAndUndoGivesOursBack)
+TEST_F(MergeConflictsGl, NTakesTheirsAtTheSquareUnderTheCursorAndUndoGivesOursBack)
 {
     // Two inner samples of square (1, 1) and one on its seam with (2, 1), which both hold.
     writeList("tellurix merge conflicts, 5, the landscape holds ours at each\n"
@@ -61,8 +61,8 @@ TEST_F(MergeConflictsGl, JTakesTheirsAtTheSquareUnderTheCursorAndUndoGivesOursBa
               "attributes at square 1,1 sample 5,5: base 0x0000, ours 0x0001, theirs 0x0002\n");
     openConflictList(*editor, dir.file("map.lnd"));
     EXPECT_EQ(noticeTexts(), std::vector<std::string>{
-                                 "4 merge conflicts of heights at 3 squares (map.lnd.conflicts): J takes theirs at "
-                                 "the square under the cursor, Shift+J ours; 1 other is in the list"});
+                                 "4 merge conflicts of heights at 3 squares (map.lnd.conflicts): N takes theirs at "
+                                 "the square under the cursor, Shift+N ours; 1 other is in the list"});
     // One mark per block copy: the seam sample twice for each of its two lines.
     EXPECT_EQ(marks(), std::vector<Holds>(6, Holds::Ours));
 
