@@ -4,7 +4,7 @@
 // frame (FrameDriver.h) take the whole.
 #pragma once
 
-#include "app/MergeConflicts.h"
+#include "app/ConflictState.h"
 #include "app/ReadoutState.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"

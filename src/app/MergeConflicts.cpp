@@ -3,6 +3,7 @@
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/Strokes.h"
+#include "landscape/ConflictList.h"
 #include "landscape/CellHeights.h"
 #include "landscape/InputFile.h"
 #include "landscape/SafeWrite.h"

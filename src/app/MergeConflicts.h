@@ -11,12 +11,6 @@
 
 struct EditorState;
 
-struct ConflictState {
-    std::string listPath;                // the list read for the open landscape; empty for none
-    std::vector<MergeConflict> heights;  // the height conflicts, which the keys choose between
-    int others = 0;                      // conflicts of other kinds, left to the list and the merge command
-};
-
 // After a landscape was opened from `landscapePath`: reads the list beside it, if there is one,
 // and says above the status line how many conflicts it holds and which keys choose. A list that
 // cannot be read is said instead, and no conflict is marked.

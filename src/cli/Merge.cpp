@@ -4,6 +4,7 @@
 #include "cli/CommandSupport.h"
 
 #include "landscape/LandscapeFile.h"
+#include "landscape/ConflictList.h"
 #include "landscape/LandscapeMerge.h"
 #include "landscape/SafeWrite.h"
 

@@ -2,6 +2,7 @@
 // place are conflicts that take one side, records split on one side and edited linked on the
 // other come out right, seams stay joined, and the merged whole is always a sound landscape.
 #include "landscape/LandscapeFile.h"
+#include "landscape/ConflictList.h"
 #include "landscape/LandscapeMerge.h"
 #include "landscape/LandscapeProblems.h"
 #include "landscape/LandscapeSummary.h"
