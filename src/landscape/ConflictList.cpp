@@ -3,6 +3,7 @@
 #include "landscape/Records.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -83,20 +84,57 @@ bool parseValue(const std::string& text, bool hex, int& value)
     return value <= 0xFFFF;
 }
 
+// Reads `line` from `at` on: the text `literal`, or a whole number of at most two digits, or a
+// value up to the next comma (or the line's end); each moves `at` past what it read.
+struct LineReader {
+    const std::string& line;
+    std::size_t at = 0;
+
+    bool literal(const char* text)
+    {
+        const std::size_t length = std::char_traits<char>::length(text);
+        if (line.compare(at, length, text) != 0)
+            return false;
+        at += length;
+        return true;
+    }
+
+    bool smallNumber(int& value)
+    {
+        value = 0;
+        std::size_t digits = 0;
+        for (; at < line.size() && digits < 3 && line[at] >= '0' && line[at] <= '9'; ++at, ++digits)
+            value = 10 * value + (line[at] - '0');
+        return digits > 0 && digits < 3;
+    }
+
+    std::string field()
+    {
+        const std::size_t comma = line.find(',', at);
+        const std::size_t end = comma == std::string::npos ? line.size() : comma;
+        std::string text = line.substr(at, end - at);
+        at = end;
+        return text;
+    }
+};
+
 bool parseSampleConflict(const std::string& line, MergeConflict& conflict)
 {
     const bool hex = line.rfind("attributes at square ", 0) == 0;
-    if (!hex && line.rfind("height at square ", 0) != 0)
+    LineReader reader{line};
+    int column = 0, row = 0, i = 0, j = 0;
+    if (!reader.literal(hex ? "attributes at square " : "height at square ") || !reader.smallNumber(column) ||
+        !reader.literal(",") || !reader.smallNumber(row) || !reader.literal(" sample ") || !reader.smallNumber(i) ||
+        !reader.literal(",") || !reader.smallNumber(j) || !reader.literal(": base "))
         return false;
-    int column = 0, row = 0, i = 0, j = 0, used = 0;
-    char base[16] = {}, ours[16] = {}, theirs[16] = {};
-    const char* format = hex ? "attributes at square %d,%d sample %d,%d: base %15[^,], ours %15[^,], theirs %15s%n"
-                             : "height at square %d,%d sample %d,%d: base %15[^,], ours %15[^,], theirs %15s%n";
-    if (std::sscanf(line.c_str(), format, &column, &row, &i, &j, base, ours, theirs, &used) != 7 ||
-        std::size_t(used) != line.size())
+    const std::string base = reader.field();
+    if (!reader.literal(", ours "))
         return false;
-    if (column < 0 || column >= kMapSide || row < 0 || row >= kMapSide || i < 0 || i >= kCellsPerSide || j < 0 ||
-        j >= kCellsPerSide)
+    const std::string ours = reader.field();
+    if (!reader.literal(", theirs "))
+        return false;
+    const std::string theirs = reader.field();
+    if (reader.at != line.size() || column >= kMapSide || row >= kMapSide || i >= kCellsPerSide || j >= kCellsPerSide)
         return false;
     conflict.kind = hex ? MergeConflict::Kind::Attributes : MergeConflict::Kind::Height;
     conflict.column = column;

@@ -261,4 +261,46 @@ TEST(LandscapeMerge, CellsPaintedWithAMaterialTheOtherSideRemovedAreAConflictNot
         << describeConflict(outcome.conflicts[0]);
 }
 
+TEST(ConflictList, ReadsBackWhatTheMergeWroteAndRefusesAnythingElse)
+{
+    std::vector<MergeConflict> written(4);
+    written[0] = {MergeConflict::Kind::Height, 31, 0, 288, -1, 65535, 0, ""};
+    written[1] = {MergeConflict::Kind::Attributes, 4, 5, 20, 0x0210, 0x0011, 0xfd00, ""};
+    written[2].kind = MergeConflict::Kind::Square;
+    written[2].column = 2;
+    written[2].row = 3;
+    written[2].base = 1;
+    written[2].ours = 0;
+    written[2].theirs = 2;
+    written[3] = {MergeConflict::Kind::Section, -1, -1, -1, -1, -1, -1, "material 2"};
+    std::vector<MergeConflict> read;
+    std::string error;
+    ASSERT_TRUE(parseConflictList(conflictListText(written, MergeSide::Ours), "m.conflicts", read, error)) << error;
+    ASSERT_EQ(read.size(), 4u);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(read[n].kind, written[n].kind);
+        EXPECT_EQ(describeConflict(read[n]), describeConflict(written[n]));
+    }
+    EXPECT_EQ(read[2].kind, MergeConflict::Kind::Section);  // kept as its line
+    EXPECT_EQ(read[2].section, describeConflict(written[2]));
+
+    const std::string first = "tellurix merge conflicts, 1, the landscape holds ours at each\n";
+    for (const char* wrong : {"height at square 32,0 sample 1,1: base 1, ours 2, theirs 3",
+                              "height at square 1,1 sample 17,1: base 1, ours 2, theirs 3",
+                              "height at square 99999999999,1 sample 1,1: base 1, ours 2, theirs 3",
+                              "height at square 1,1 sample 1,1: base 1, ours 65536, theirs 3",
+                              "height at square 1,1 sample 1,1: base 1, ours none, theirs 3",
+                              "height at square 1,1 sample 1,1: base 1, ours 2, theirs 3 and more",
+                              "height at square -1,1 sample 1,1: base 1, ours 2, theirs 3",
+                              "attributes at square 1,1 sample 1,1: base 1, ours 2, theirs 3",
+                              "height at square 1,1 sample 1,1: base 1, ours 2"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(parseConflictList(first + wrong + "\n", "m.conflicts", read, error));
+        EXPECT_EQ(error, "m.conflicts, line 2: this is not a conflict the merge writes");
+    }
+    EXPECT_FALSE(parseConflictList("not a list\n", "m.conflicts", read, error));
+    EXPECT_EQ(error, "m.conflicts: this is not a list of merge conflicts");
+    EXPECT_FALSE(parseConflictList("", "m.conflicts", read, error));
+}
+
 }  // namespace
