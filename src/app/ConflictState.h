@@ -9,6 +9,8 @@
 
 struct ConflictState {
     std::string listPath;                // the list read for the open landscape; empty for none
-    std::vector<MergeConflict> heights;  // the height conflicts, which the keys choose between
-    int others = 0;                      // conflicts of other kinds, left to the list and the merge command
+    // The conflicts the keys choose between: of heights, and of attribute words.
+    std::vector<MergeConflict> heights;
+    std::vector<MergeConflict> attributes;
+    int others = 0;  // of squares and sections, left to the list and the merge command
 };

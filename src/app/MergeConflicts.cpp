@@ -12,6 +12,7 @@
 #include "tools/GroundUnderCursor.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -54,16 +55,19 @@ void openConflictList(EditorState& state, const std::string& landscapePath)
     }
     std::set<std::pair<int, int>> squares;
     for (const MergeConflict& conflict : listed) {
-        if (conflict.kind == MergeConflict::Kind::Height) {
+        if (conflict.kind == MergeConflict::Kind::Height)
             conflicts.heights.push_back(conflict);
-            squares.insert({conflict.column, conflict.row});
-        } else {
+        else if (conflict.kind == MergeConflict::Kind::Attributes)
+            conflicts.attributes.push_back(conflict);
+        else
             ++conflicts.others;
-        }
+        if (conflict.kind == MergeConflict::Kind::Height || conflict.kind == MergeConflict::Kind::Attributes)
+            squares.insert({conflict.column, conflict.row});
     }
     conflicts.listPath = path;
-    std::string notice = counted(conflicts.heights.size(), "merge conflict", "merge conflicts") + " of heights at " +
-                         counted(squares.size(), "square", "squares") + " (" + fileDisplayName(path) +
+    std::string notice = counted(conflicts.heights.size() + conflicts.attributes.size(), "merge conflict",
+                                 "merge conflicts") +
+                         " at " + counted(squares.size(), "square", "squares") + " (" + fileDisplayName(path) +
                          "): N takes theirs at the square under the cursor, Shift+N ours";
     if (conflicts.others > 0)
         notice += "; " + counted(std::size_t(conflicts.others), "other is", "others are") + " in the list";
@@ -72,9 +76,10 @@ void openConflictList(EditorState& state, const std::string& landscapePath)
 
 void takeSideAtCursor(EditorState& state, MergeSide side)
 {
-    const std::string sideName = side == MergeSide::Theirs ? "theirs" : "ours";
-    ConflictState& conflicts = state.conflicts;
-    if (conflicts.heights.empty()) {
+    const bool theirs = side == MergeSide::Theirs;
+    const std::string sideName = theirs ? "theirs" : "ours";
+    const ConflictState& conflicts = state.conflicts;
+    if (conflicts.heights.empty() && conflicts.attributes.empty()) {
         state.readouts.post("No merge conflicts to choose between");
         return;
     }
@@ -86,58 +91,95 @@ void takeSideAtCursor(EditorState& state, MergeSide side)
         return;
     }
     const std::string square = squareName(ground.blockColumn, ground.blockRow);
+    const auto atSquare = [&ground](const MergeConflict& c) {
+        return c.column == ground.blockColumn && c.row == ground.blockRow;
+    };
 
     // Each block copy of each conflicting sample of the square once, at that side's height.
     const SquareBlocks squares(geometry);
-    std::vector<HeightWrite> writes;
+    std::vector<HeightWrite> heights;
     std::set<std::pair<int, int>> written;
-    int samples = 0;
+    std::size_t chosen = 0;
     for (const MergeConflict& conflict : conflicts.heights) {
-        if (conflict.column != ground.blockColumn || conflict.row != ground.blockRow)
+        if (!atSquare(conflict))
             continue;
-        ++samples;
-        const int value = std::min(side == MergeSide::Theirs ? conflict.theirs : conflict.ours, kHighestHeight);
+        ++chosen;
+        const int value = std::min(theirs ? conflict.theirs : conflict.ours, kHighestHeight);
         forEachCopy(squares, conflict, [&](int block, int vertex) {
             if (written.insert({block, vertex}).second && geometry.vertexPositions[block][vertex].y != float(value))
-                writes.push_back({block, vertex, float(value)});
+                heights.push_back({block, vertex, float(value)});
         });
     }
-    if (samples == 0) {
+    // The square's own cells take that side's fields where the sides differed.
+    std::vector<AttributeWrite> words;
+    const int block = squares.at(ground.blockColumn, ground.blockRow);
+    for (const MergeConflict& conflict : conflicts.attributes) {
+        if (!atSquare(conflict) || block < 0)
+            continue;
+        ++chosen;
+        const uint16_t bits = conflictingBits(conflict);
+        const uint16_t now = recordOfBlock(landscape.file, geometry, block).cells[conflict.cell].attributes;
+        const uint16_t word = uint16_t((now & ~bits) | ((theirs ? conflict.theirs : conflict.ours) & bits));
+        if (word != now)
+            words.push_back({block, conflict.cell, word});
+    }
+    if (chosen == 0) {
         state.readouts.post("Square " + square + " has no merge conflict");
         return;
     }
-    if (writes.empty()) {
+    if (heights.empty() && words.empty()) {
         state.readouts.post("Square " + square + " holds " + sideName + " already");
         return;
     }
     endStroke(state);
     state.history.beginStroke(landscape.file, geometry, "Take " + sideName + " at square " + square);
-    EditResult& result = state.lastEdit;
-    applyHeightWrites(landscape, writes, state.tools.linkedEditing, &state.history, result);
-    state.renderCache.followEdit(landscape, state.tools.material, result);
+    bool refused = false;
+    if (!heights.empty()) {
+        EditResult& result = state.lastEdit;
+        result.clear();
+        result.kind = EditKind::Heights;
+        refused = !applyHeightWrites(landscape, heights, state.tools.linkedEditing, &state.history, result);
+        state.renderCache.followEdit(landscape, state.tools.material, result);
+    }
+    if (!words.empty() && !refused) {
+        const auto result = std::make_unique<EditResult>();
+        result->kind = EditKind::Cells;
+        refused = !applyAttributeWrites(landscape, words, state.tools.linkedEditing, &state.history, *result);
+        state.renderCache.followEdit(landscape, state.tools.material, *result);
+    }
     endStroke(state);
-    if (result.refused)
+    if (refused)
         state.readouts.post("Square " + square + " shares its block record and the map can name no more; " +
                             "linked editing (K) takes " + sideName + " in every square of the record");
     else
-        state.readouts.post("Square " + square + ": " + counted(std::size_t(samples), "conflict takes ", "conflicts take ") +
+        state.readouts.post("Square " + square + ": " + counted(chosen, "conflict takes ", "conflicts take ") +
                             sideName);
 }
 
 std::vector<ConflictMark> conflictMarks(const EditorState& state)
 {
     std::vector<ConflictMark> marks;
-    if (state.conflicts.heights.empty())
+    const ConflictState& conflicts = state.conflicts;
+    if (conflicts.heights.empty() && conflicts.attributes.empty())
         return marks;
     const BlockGeometry& geometry = state.landscape.geometry;
     const SquareBlocks squares(geometry);
-    for (const MergeConflict& conflict : state.conflicts.heights)
+    const auto holds = [](int now, int ours, int theirs) {
+        return now == ours ? ConflictMark::Holds::Ours
+                           : now == theirs ? ConflictMark::Holds::Theirs : ConflictMark::Holds::Neither;
+    };
+    for (const MergeConflict& conflict : conflicts.heights)
         forEachCopy(squares, conflict, [&](int block, int vertex) {
             const int height = int(geometry.vertexPositions[block][vertex].y);
-            const ConflictMark::Holds holds = height == conflict.ours     ? ConflictMark::Holds::Ours
-                                              : height == conflict.theirs ? ConflictMark::Holds::Theirs
-                                                                          : ConflictMark::Holds::Neither;
-            marks.push_back({block, vertex, holds});
+            marks.push_back({block, vertex, holds(height, conflict.ours, conflict.theirs)});
         });
+    for (const MergeConflict& conflict : conflicts.attributes) {
+        const int block = squares.at(conflict.column, conflict.row);
+        if (block < 0)
+            continue;
+        const uint16_t bits = conflictingBits(conflict);
+        const int now = recordOfBlock(state.landscape.file, geometry, block).cells[conflict.cell].attributes & bits;
+        marks.push_back({block, conflict.cell, holds(now, conflict.ours & bits, conflict.theirs & bits)});
+    }
     return marks;
 }

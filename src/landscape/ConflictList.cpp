@@ -184,3 +184,15 @@ bool parseConflictList(const std::string& text, const std::string& name, std::ve
     }
     return true;
 }
+
+uint16_t conflictingBits(const MergeConflict& conflict)
+{
+    uint16_t bits = 0;
+    for (const uint16_t mask : kAttributeFields) {
+        const int ours = conflict.ours & mask, theirs = conflict.theirs & mask;
+        const int base = conflict.base < 0 ? -1 : conflict.base & mask;
+        if (ours != theirs && ours != base && theirs != base)
+            bits |= mask;
+    }
+    return bits;
+}

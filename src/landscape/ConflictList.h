@@ -20,3 +20,7 @@ std::string conflictListText(const std::vector<MergeConflict>& conflicts, MergeS
 // place outside the map.
 bool parseConflictList(const std::string& text, const std::string& name, std::vector<MergeConflict>& conflicts,
                        std::string& error);
+
+// For an attribute conflict: the bits of the fields (kAttributeFields) that the two sides
+// changed differently, the ones a choice of side decides.
+uint16_t conflictingBits(const MergeConflict& conflict);

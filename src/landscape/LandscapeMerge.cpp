@@ -15,10 +15,6 @@
 
 namespace {
 
-// The fields of an attribute word that change on their own: the material (painting), the
-// bits that follow a low height (sculpting), the diagonal, and the rest.
-constexpr uint16_t kAttributeFields[] = {kMaterialMask, 0x0270, kDiagonalBit, 0xFD00};
-
 // The three-way rule for one value: what one side changed wins; both alike is no conflict.
 template <typename T>
 bool mergeValue(const T& base, const T& ours, const T& theirs, T& out)

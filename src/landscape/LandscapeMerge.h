@@ -9,6 +9,10 @@
 
 class LandscapeFile;
 
+// The fields of a cell's attribute word that merge on their own: the material (painting), the
+// bits that follow a low height (sculpting), the diagonal, and the rest.
+inline constexpr uint16_t kAttributeFields[] = {0x000F, 0x0270, 0x0080, 0xFD00};
+
 // Which side a conflicting place takes. Ours unless the user says otherwise.
 enum class MergeSide { Ours, Theirs };
 

@@ -287,6 +287,41 @@ bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& wri
     return true;
 }
 
+bool applyAttributeWrites(Landscape& landscape, const std::vector<AttributeWrite>& writes, bool linked,
+                          EditRecorder* recorder, EditResult& result)
+{
+    BlockGeometry& geometry = landscape.geometry;
+    LandscapeFile& file = landscape.file;
+    std::vector<bool> changing(std::size_t(geometry.blockCount), false);
+    for (const AttributeWrite& write : writes)
+        if (recordOfBlock(file, geometry, write.block).cells[write.vertex].attributes != write.word)
+            changing[std::size_t(write.block)] = true;
+    result.areaChanged.clear();
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (changing[std::size_t(b)])
+            result.areaChanged.push_back(b);
+
+    std::unique_ptr<LinkedFrame> linkedFrame;
+    if (linked) {
+        linkedFrame = std::make_unique<LinkedFrame>(geometry, result.areaChanged);
+        if (recorder)
+            linkedFrame->announce(result.areaChanged, *recorder);
+    } else if (!prepareBlockChanges(landscape, result.areaChanged, result.areaChanged, recorder, result)) {
+        result.applied = false;
+        result.areaChanged.clear();
+        return false;
+    }
+    for (const AttributeWrite& write : writes)
+        recordOfBlock(file, geometry, write.block).cells[write.vertex].attributes = write.word;
+    result.cellsChanged = int(writes.size());
+    result.applied = !result.areaChanged.empty();
+    if (linkedFrame) {
+        linkedFrame->sharePaint(result);
+        addLinkedToArea(result);
+    }
+    return true;
+}
+
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWant& want, const BrushFrame& frame,
                     EditRecorder* recorder, EditResult& result)
 {

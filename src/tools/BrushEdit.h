@@ -77,6 +77,22 @@ struct HeightWrite {
 bool applyHeightWrites(Landscape& landscape, const std::vector<HeightWrite>& writes, bool linked,
                        EditRecorder* recorder, EditResult& result);
 
+// One cell an area edit gives a new attribute word.
+struct AttributeWrite {
+    int block;
+    int vertex;
+    uint16_t word;
+};
+
+// The attribute words of an area edit, each cell once, with the records as applyHeightWrites
+// treats them: a square whose record others share gets one of its own first (or nothing
+// changes, `result.refused` says why and false comes back); with `linked` the shared records
+// change and every square naming one follows. `result.areaChanged` lists the changed blocks in
+// ascending order, `result.cellsChanged` the writes and `result.applied` whether anything
+// changed.
+bool applyAttributeWrites(Landscape& landscape, const std::vector<AttributeWrite>& writes, bool linked,
+                          EditRecorder* recorder, EditResult& result);
+
 // The same for one place and no mirror images.
 void applyBrushEdit(Landscape& landscape, const PickResult& pick, const BrushWant& want, const BrushFrame& frame,
                     EditRecorder* recorder, EditResult& result);
