@@ -24,6 +24,8 @@ constexpr Rgb kSea = {36, 58, 84};
 constexpr Rgb kRaised = {230, 40, 30};
 constexpr Rgb kLowered = {40, 90, 240};
 constexpr Rgb kMaterialOutline = {255, 220, 0};
+constexpr Rgb kAdded = {60, 220, 80};
+constexpr Rgb kRemoved = {110, 30, 30};
 
 }  // namespace
 
@@ -75,6 +77,19 @@ bool writeDiffImage(const LandscapeFile& before, const LandscapeFile& after, con
         }
     for (int column = firstColumn; column <= lastColumn; ++column)
         for (int row = firstRow; row <= lastRow; ++row) {
+            // A square only one version has: filled where it was removed, edged where it was added.
+            const bool inBefore = before.header->blockMap[squareIndex(column, row)] != 0;
+            const bool inAfter = after.header->blockMap[squareIndex(column, row)] != 0;
+            if (inBefore != inAfter)
+                for (int k = 0; k < kCellsPerBlock; ++k) {
+                    const int i = k % kCellsPerSide, j = k / kCellsPerSide;
+                    const bool edge = i == 0 || j == 0 || i == kSquaresPerSide || j == kSquaresPerSide;
+                    if (inAfter && !edge)
+                        continue;
+                    const int x = kSquaresPerSide * (column - firstColumn) + i;
+                    const int z = kSquaresPerSide * (row - firstRow) + j;
+                    samples[std::size_t(z) * std::size_t(samplesX) + std::size_t(x)] = inAfter ? kAdded : kRemoved;
+                }
             const std::vector<SampleDiff> diffs = squareSampleDiffs(before, after, column, row);
             for (int k = 0; k < kCellsPerBlock; ++k) {
                 const int x = kSquaresPerSide * (column - firstColumn) + k % kCellsPerSide;

@@ -7,7 +7,8 @@ class LandscapeFile;
 
 // Writes `path` (an RGB PNG, replaced if it exists) showing `after` from above, laid out as
 // the heightmap image of export-heights over the squares either version uses, four pixels a
-// sample: shaded grey by height and slope, red where a sample rose, blue where it fell, and a
-// yellow outline round each cell whose material changed. False with `error` naming the file.
+// sample: shaded grey by height and slope, red where a sample rose, blue where it fell, a
+// yellow outline round each cell whose material changed, the edge of each added square green
+// and each removed square dark red. False with `error` naming the file.
 bool writeDiffImage(const LandscapeFile& before, const LandscapeFile& after, const std::string& path,
                     std::string& error);

@@ -127,6 +127,19 @@ TEST_F(VersionControl, DiffExitsAsCmpDoesAndItsJsonAndImageSayWhatChanged)
     EXPECT_EQ(pixel((16 + 6) * 4 + 1, 2 * 4 + 1), (std::vector<int>{230, 40, 30}));
     EXPECT_EQ(pixel((16 + 7) * 4 + 1, 2 * 4 + 1), (std::vector<int>{40, 90, 240}));  // cell 41 fell
     EXPECT_EQ(pixel((16 + 8) * 4, 2 * 4), (std::vector<int>{255, 220, 0}));          // cell 42 painted
+
+    // Square (2, 2) removed: its samples dark red, and the picture still spans both squares.
+    const LandscapeBuilder removed = [&] {
+        LandscapeBuilder copy = base;
+        copy.setMapEntry(2, 2, 0);
+        return copy;
+    }();
+    ASSERT_TRUE(removed.writeTo(dir.file("removed.lnd")));
+    EXPECT_EQ(shell("tellurix diff b.lnd removed.lnd --image removed.png").code, 1);
+    const std::vector<uint8_t> second = readFileBytes(dir.file("removed.png"));
+    ASSERT_TRUE(decodePng(second.data(), second.size(), "removed.png", image, error)) << error;
+    EXPECT_EQ(image.width, 33 * 4);
+    EXPECT_EQ(pixel(5 * 4 + 1, 5 * 4 + 1), (std::vector<int>{110, 30, 30}));
 }
 
 TEST_F(VersionControl, TheTextForGitIsTheSameForEqualFilesAndReadsDamagedOnes)
