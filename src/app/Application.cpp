@@ -5,6 +5,7 @@
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
+#include "app/MergeConflicts.h"
 #include "app/ProgramName.h"
 #include "app/RememberedSettings.h"
 #include "app/WindowIcon.h"
@@ -119,6 +120,7 @@ bool Application::startEditor()
         if (!settingsProblem_.empty())
             editor_.readouts.post("The settings file was damaged; the defaults are used");
         session_.adoptRecoveredCopy();
+        openConflictList(editor_, session_.files().fileName);
         stepDone("settings, recovered copy");
         return true;
     }

@@ -4,6 +4,7 @@
 // frame (FrameDriver.h) take the whole.
 #pragma once
 
+#include "app/ConflictState.h"
 #include "app/ReadoutState.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
@@ -111,6 +112,7 @@ struct EditorState {
     // The edit refused a record that the budget box asks about after this frame.
     std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;
+    ConflictState conflicts;  // of a merge, listed beside the open landscape
     // When the last frame began and how long after the one before, for the menu's animations.
     std::chrono::steady_clock::time_point frameStart{};
     float frameSeconds = 1.0f / 60.0f;

@@ -4,6 +4,7 @@
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
+#include "app/MergeConflicts.h"
 #include "app/ProgramName.h"
 #include "app/RecoveredChanges.h"
 #include "app/Recovery.h"
@@ -197,6 +198,7 @@ bool FileSession::openAnother()
         return true;
     files_.fileName = chosen;
     state_.fileName = chosen;
+    openConflictList(state_, chosen);
     files_.saveFileName.clear();
     files_.versions.clear();
     if (recovered) {

@@ -2,11 +2,13 @@
 
 #include "app/EditorState.h"
 #include "app/HelpRows.h"
+#include "app/MergeConflicts.h"
 #include "app/RampTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
 #include "render/BrushFocus.h"
+#include "render/ConflictMarks.h"
 #include "render/FrameSteps.h"
 #include "render/GlMatrices.h"
 #include "render/Lighting.h"
@@ -324,6 +326,7 @@ void drawFrame(EditorState& state)
     }
     if (state.mirror.mode != MirrorMode::Off)
         drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
+    drawConflictMarks(geometry, conflictMarks(state), &cache.detail);
 
     // The strength bar and the menu are drawn in the camera's perspective.
     if (state.overview)

@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/ErosionCommands.h"
+#include "app/MergeConflicts.h"
 #include "app/ReadoutState.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
@@ -230,6 +231,8 @@ void toggleLinkedEditing(EditorState& s, CommandHost&)
                                           : "Linked editing off: an edited square gets a record of its own");
 }
 void compact(EditorState&, CommandHost& host) { host.compact(); }
+void takeTheirs(EditorState& s, CommandHost&) { takeSideAtCursor(s, MergeSide::Theirs); }
+void takeOurs(EditorState& s, CommandHost&) { takeSideAtCursor(s, MergeSide::Ours); }
 
 constexpr KeyCommand kCommands[] = {
     {kKeyUp, kModNone, true, "Larger brush", growRadius},
@@ -276,6 +279,8 @@ constexpr KeyCommand kCommands[] = {
     {'G', kModNone, false, "Share tint: squares naming one record", toggleShareTint},
     {'K', kModNone, false, "Linked editing on or off", toggleLinkedEditing},
     {'K', kModShift, false, "Compact: merge identical records", compact},
+    {'N', kModNone, false, "Merge conflicts: take theirs at the square under the cursor", takeTheirs},
+    {'N', kModShift, false, "Merge conflicts: take ours at the square under the cursor", takeOurs},
 };
 
 }  // namespace

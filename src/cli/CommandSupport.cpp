@@ -8,6 +8,7 @@
 #include "landscape/LandscapeProblems.h"
 #include "landscape/SafeWrite.h"
 #include "landscape/ShareGroups.h"
+#include "platform/Platform.h"
 #include "render/StatusModel.h"
 
 #include <algorithm>
@@ -256,4 +257,23 @@ int printSeams(const std::string& path, const LandscapeFile& file, const std::ve
     }
     std::fflush(stdout);
     return printed;
+}
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : platform::displayText(text)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
 }

@@ -27,6 +27,7 @@ struct CommandInfo {
     int minPositionals;
     int maxPositionals;
     int (*run)(const struct CommandArgs& args);
+    const char* exitCodes = nullptr;  // the help's line on exit codes, when not the usual one
 };
 
 struct CommandArgs {
@@ -107,6 +108,11 @@ bool readHeights(const std::string& path, const uint8_t* blockMap, const HeightV
 // about the loaded `file` (see landscapeProblems), so that a command that goes on with such a
 // file does not leave its output's faults unexplained.
 void warnAboutLandscape(const std::string& path, const class LandscapeFile& file);
+
+// `text` as a JSON string. JSON is UTF-8 throughout, but a Linux file name is any bytes: each
+// byte that is not part of valid UTF-8 becomes U+FFFD, and control characters, the quote and
+// the backslash are escaped.
+std::string jsonString(const std::string& text);
 
 // Unless --quiet was given, says on standard output what was written: "Wrote NAME (SIZE):
 // WHAT", the size read back from the file.

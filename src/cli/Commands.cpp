@@ -10,6 +10,7 @@
 extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kImportHeightsCommand, kRenderCommand,
     kNewCommand;
 extern const CommandInfo kCompactCommand, kErodeCommand, kPaintRulesCommand;
+extern const CommandInfo kDiffCommand, kMergeCommand;
 
 namespace {
 
@@ -21,6 +22,7 @@ const CommandInfo kHelpCommand = {"help", "[COMMAND]", "show the help of a comma
 const CommandInfo* const kCommands[] = {
     &kInfoCommand, &kCheckCommand, &kExportHeightsCommand, &kImportHeightsCommand, &kRenderCommand, &kNewCommand,
     &kCompactCommand, &kErodeCommand, &kPaintRulesCommand,
+    &kDiffCommand, &kMergeCommand,
     &kHelpCommand,
 };
 
@@ -38,7 +40,9 @@ void printHelp(const CommandInfo& command)
                 command.summary[0] - 'a' + 'A', command.summary + 1);
     if (command.details[0] != '\0')
         std::printf("\n%s", command.details);
-    std::printf("\nExit codes: 0 success, 1 a file is missing, damaged or refused, 2 a wrong command line.\n");
+    std::printf("\nExit codes: %s.\n", command.exitCodes ? command.exitCodes
+                                                        : "0 success, 1 a file is missing, damaged or refused, 2 a "
+                                                          "wrong command line");
 }
 
 int runHelp(const CommandArgs& args)

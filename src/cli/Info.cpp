@@ -4,33 +4,10 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeSummary.h"
 #include "landscape/Records.h"
-#include "platform/Platform.h"
 
 #include <cstdio>
 
 namespace {
-
-// `text` as a JSON string. JSON is UTF-8 throughout, but a Linux file name is any bytes: each
-// byte that is not part of valid UTF-8 becomes U+FFFD, and control characters, the quote and
-// the backslash are escaped.
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char ch : platform::displayText(text)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 std::string jsonNumberOrNull(int value, bool present) { return present ? std::to_string(value) : "null"; }
 

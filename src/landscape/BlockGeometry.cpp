@@ -111,12 +111,17 @@ void buildBlocks(const LandscapeFile& file, BlockGeometry& geometry)
     }
 }
 
-BlockRecord& recordOfBlock(LandscapeFile& file, const BlockGeometry& geometry, int block)
+const BlockRecord& recordOfBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block)
 {
     assert(block >= 0 && block < geometry.blockCount);
     const int number = geometry.blockInfo[block].recordNumber;
     assert(number >= 1 && number <= file.blockRecordCount());  // checked by the loader
     return file.blockRecords[number - 1];
+}
+
+BlockRecord& recordOfBlock(LandscapeFile& file, const BlockGeometry& geometry, int block)
+{
+    return const_cast<BlockRecord&>(recordOfBlock(static_cast<const LandscapeFile&>(file), geometry, block));
 }
 
 void writeBackHeights(const BlockGeometry& geometry, LandscapeFile& file)

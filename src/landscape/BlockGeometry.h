@@ -60,3 +60,4 @@ void writeBackHeights(const BlockGeometry& geometry, LandscapeFile& file);
 
 // The block record that holds block b's cells (by its recordNumber).
 BlockRecord& recordOfBlock(LandscapeFile& file, const BlockGeometry& geometry, int block);
+const BlockRecord& recordOfBlock(const LandscapeFile& file, const BlockGeometry& geometry, int block);
