@@ -10,6 +10,7 @@
 extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kImportHeightsCommand, kRenderCommand,
     kNewCommand;
 extern const CommandInfo kCompactCommand, kErodeCommand, kPaintRulesCommand;
+extern const CommandInfo kExportGroundCommand, kImportGroundCommand;
 
 namespace {
 
@@ -21,6 +22,7 @@ const CommandInfo kHelpCommand = {"help", "[COMMAND]", "show the help of a comma
 const CommandInfo* const kCommands[] = {
     &kInfoCommand, &kCheckCommand, &kExportHeightsCommand, &kImportHeightsCommand, &kRenderCommand, &kNewCommand,
     &kCompactCommand, &kErodeCommand, &kPaintRulesCommand,
+    &kExportGroundCommand, &kImportGroundCommand,
     &kHelpCommand,
 };
 
