@@ -5,6 +5,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
+#include "landscape/WorkerPool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -320,26 +321,37 @@ bool readGroundFolder(const std::string& folder, const GroundReadOptions& option
     GroundSet read;
     read.materials = text.materials;
     read.images.resize(text.images.size());
-    for (std::size_t i = 0; i < text.images.size(); ++i) {
-        const GroundText::Image& entry = text.images[i];
+    // Pictures are read, resampled and rounded on every core; the first failure in list order
+    // is the one reported, and notices keep the list's order.
+    std::vector<std::string> errors(text.images.size()), resampled(text.images.size());
+    parallelFor(int(text.images.size()), [&](int i) {
+        const GroundText::Image& entry = text.images[std::size_t(i)];
         const std::string path = joinPath(folder, entry.file);
         RgbImage picture;
-        if (!readRgbImage(path, picture, error))
-            return false;
+        if (!readRgbImage(path, picture, errors[std::size_t(i)]))
+            return;
         if (picture.width != kTextureSide || picture.height != kTextureSide) {
-            notices.push_back(path + ": " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                              " resampled to 256 x 256");
+            resampled[std::size_t(i)] = path + ": " + std::to_string(picture.width) + " x " +
+                                        std::to_string(picture.height) + " resampled to 256 x 256";
             picture = resampleTo256(picture);
         }
         if (options.tileAll || entry.tile)
             makeTileable(picture);
         const std::vector<uint16_t> texels = texelsOf(picture, options.dither);
-        TextureRecord& record = read.images[i];
+        TextureRecord& record = read.images[std::size_t(i)];
         std::memcpy(record.leading, entry.leading, 2);
         std::copy(texels.begin(), texels.end(), record.texels);
         for (const auto& [low, high] : entry.marked)
             for (int t = low; t <= high; ++t)
                 record.texels[t] |= 0x8000;
+    });
+    for (std::size_t i = 0; i < text.images.size(); ++i) {
+        if (!errors[i].empty()) {
+            error = errors[i];
+            return false;
+        }
+        if (!resampled[i].empty())
+            notices.push_back(resampled[i]);
     }
     std::string notice;
     if (!readGreyMap(joinPath(folder, text.bandOffsetsFile), read.bandOffsets, notice, error))

@@ -35,10 +35,12 @@ bool readPng(const std::vector<uint8_t>& bytes, const std::string& path, RgbImag
     image.width = png.width;
     image.height = png.height;
     image.rgb.resize(std::size_t(png.width) * std::size_t(png.height) * 3);
-    for (std::size_t p = 0; p < std::size_t(png.width) * std::size_t(png.height); ++p)
-        for (int channel = 0; channel < 3; ++channel) {
-            const int value = png.samples[p * std::size_t(png.channels) + std::size_t(colourChannels == 1 ? 0 : channel)];
-            image.rgb[3 * p + std::size_t(channel)] = uint8_t((value * 255 + top / 2) / top);
+    const std::size_t pixels = std::size_t(png.width) * std::size_t(png.height);
+    const std::size_t stride = std::size_t(png.channels);
+    for (std::size_t p = 0; p < pixels; ++p)
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int value = png.samples[p * stride + (colourChannels == 1 ? 0 : channel)];
+            image.rgb[3 * p + channel] = top == 255 ? uint8_t(value) : uint8_t((value * 255 + top / 2) / top);
         }
     return true;
 }
