@@ -1,3 +1,4 @@
+#include "app/GroundEdits.h"
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
@@ -194,6 +195,7 @@ void cycleMirror(EditorState& s, CommandHost&)
 }
 void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
 void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools.paintLimits); }
+void groundPanel(EditorState& s, CommandHost&) { toggleGroundPanel(s); }
 void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
 void rulesOverLandscape(EditorState& s, CommandHost& host) { applyRulesToWholeLandscape(s, host.desktop()); }
 void rulesFile(EditorState& s, CommandHost& host) { chooseRulesFile(s, host.desktop()); }
@@ -253,6 +255,7 @@ constexpr KeyCommand kCommands[] = {
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
     {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},
+    {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},
     {'R', kModShift, false, "Apply the material rules to the whole landscape", rulesOverLandscape},
     {'R', kModCtrl, false, "Choose the material rules file", rulesFile},

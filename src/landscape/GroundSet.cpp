@@ -17,6 +17,14 @@ GroundSet groundOf(const LandscapeFile& file)
     return ground;
 }
 
+bool sameGround(const GroundSet& a, const GroundSet& b)
+{
+    return a.materials.size() == b.materials.size() && a.images.size() == b.images.size() &&
+           std::memcmp(a.materials.data(), b.materials.data(), a.materials.size() * sizeof(MaterialRecord)) == 0 &&
+           std::memcmp(a.images.data(), b.images.data(), a.images.size() * sizeof(TextureRecord)) == 0 &&
+           a.bandOffsets == b.bandOffsets;
+}
+
 std::vector<std::string> builtInMaterialNames(const GroundSet& ground)
 {
     static const char* const kNames[ground::kMaterialCount] = {"sand", "grass", "forest floor", "rock",
@@ -129,15 +137,33 @@ bool parseMaterialMap(const std::string& text, MaterialMap& map, std::string& pr
     return true;
 }
 
+long faultyBands(const GroundSet& ground)
+{
+    const int images = int(ground.images.size());
+    long faults = 0;
+    for (const MaterialRecord& material : ground.materials)
+        for (const MaterialEntry& entry : material.bands)
+            faults += entry.sourceA < 0 || entry.sourceA >= images || entry.sourceB < 0 || entry.sourceB >= images ||
+                      entry.weight < 0 || entry.weight > 255;
+    return faults;
+}
+
 bool imageWithGround(const LandscapeFile& file, const GroundSet& ground, const MaterialMap& map,
-                     const std::string& name, std::vector<uint8_t>& image, std::string& error)
+                     const std::string& name, std::vector<uint8_t>& image, std::string& error, GroundCheck check)
 {
     std::string problem;
     if (!groundIsSound(ground, problem)) {
-        error = name + ": " + problem + "; nothing was written";
-        return false;
+        // Faults of the bands the landscape came with may stay while no band gains one.
+        const bool onlyOldFaults = check == GroundCheck::NoNewFaults && !ground.materials.empty() &&
+                                   ground.materials.size() <= std::size_t(kMaxMaterials) && !ground.images.empty() &&
+                                   faultyBands(ground) <= faultyBands(groundOf(file));
+        if (!onlyOldFaults) {
+            error = name + ": " + problem + "; nothing was written";
+            return false;
+        }
     }
     const int materials = int(ground.materials.size());
+    const int hadMaterials = file.header->materialCount;
 
     // Cells of squares on the map must name a material of the new ground once mapped.
     long cellsLost[kMaxMaterials] = {};
@@ -148,7 +174,7 @@ bool imageWithGround(const LandscapeFile& file, const GroundSet& ground, const M
         const BlockRecord& record = file.blockRecords[entry - 1];
         for (const CellRecord& cell : record.cells) {
             const int old = cell.attributes & kMaterialMask;
-            if (map[old] >= materials)
+            if (map[old] >= materials && (old < hadMaterials || map[old] != old))
                 ++cellsLost[old];
         }
     }

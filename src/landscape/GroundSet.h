@@ -23,6 +23,9 @@ struct GroundSet {
 // A copy of the ground of a loaded landscape.
 GroundSet groundOf(const LandscapeFile& file);
 
+// Whether two grounds hold the same bytes.
+bool sameGround(const GroundSet& a, const GroundSet& b);
+
 // Names of the materials a ground shares with the built-in one ("sand", "grass", ...): a
 // material whose bands are those of the built-in material with its number, when the source
 // images they name are the built-in ones too. Empty for any other material.
@@ -45,9 +48,19 @@ MaterialMap identityMaterialMap();
 // Parses "OLD:NEW,OLD:NEW..." (each 0 ... 15) over the identity map. False with `problem`.
 bool parseMaterialMap(const std::string& text, MaterialMap& map, std::string& problem);
 
+// How strictly imageWithGround judges the new ground: whole, or only for faults the landscape's
+// own ground does not have already (the editor changes one part of a ground that may have
+// come damaged, and must neither refuse every edit nor add a fault).
+enum class GroundCheck { Whole, NoNewFaults };
+
+// How many bands name a source image the ground lacks or have a weight outside 0 ... 255.
+long faultyBands(const GroundSet& ground);
+
 // The file image (as on disk) of `file` with `ground` in place of its own, the cells of every
 // block record pointed through `map`. Refuses, with `error` naming `name`, a ground that is
-// not sound, and cells of squares on the map that would name a material the ground lacks
-// (saying which materials and how many cells). Nothing else changes.
+// not sound, and cells of squares on the map that would no longer name a material the ground
+// has (saying which materials and how many cells); cells that named a missing material before
+// are left as they were. Nothing else changes.
 bool imageWithGround(const LandscapeFile& file, const GroundSet& ground, const MaterialMap& map,
-                     const std::string& name, std::vector<uint8_t>& image, std::string& error);
+                     const std::string& name, std::vector<uint8_t>& image, std::string& error,
+                     GroundCheck check = GroundCheck::Whole);
