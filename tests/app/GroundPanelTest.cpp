@@ -13,6 +13,7 @@
 #include "landscape/Png.h"
 #include "landscape/TextureCells.h"
 #include "render/Textures.h"
+#include "support/GroundPanelLayout.h"
 #include "support/TempDir.h"
 #include "support/TextureReference.h"
 
@@ -213,6 +214,7 @@ TEST_F(GroundPanelGl, ADamagedGroundIsSaidSoAndEditsNeitherAreRefusedNorAddToThe
     // Band 9 of material 2 names source image 40, which the file does not have.
     LandscapeBuilder damaged = hills(4);
     damaged.material(2).bands[9].sourceA = 40;
+    unload(*editor);
     startOn(damaged);
     tap('E');
     ASSERT_EQ(panel().model.problems.size(), 1u);
@@ -228,6 +230,24 @@ TEST_F(GroundPanelGl, ADamagedGroundIsSaidSoAndEditsNeitherAreRefusedNorAddToThe
     EXPECT_NE(editor->landscape.file.materialRecords[1].bands[3].sourceB, 41);
     EXPECT_EQ(editor->landscape.file.materialRecords[0].bands[3].weight, 17);
     EXPECT_EQ(faultyBands(groundOf(editor->landscape.file)), 1);
+}
+
+TEST_F(GroundPanelGl, OnTheSampleThePartsLieWhereTheEndToEndTestsClick)
+{
+    unload(*editor);
+    std::string error;
+    ASSERT_TRUE(editor->landscape.file.load(binaryDir() + "/sample.lnd", error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
+    tap('E');
+    frame();
+    ASSERT_EQ(panel().model.names[1], "grass");
+    const PixelRect grass = panel().places.materials[1];
+    const PixelRect setBands = panel().places.setBands;
+    EXPECT_TRUE(grass.contains(e2e::kGroundMaterialOne.x, e2e::kGroundMaterialOne.y))
+        << "grass lies at " << grass.left << ", " << grass.top << ", " << grass.width << " x " << grass.height;
+    EXPECT_TRUE(setBands.contains(e2e::kGroundSetBands.x, e2e::kGroundSetBands.y))
+        << "Set bands lies at " << setBands.left << ", " << setBands.top << ", " << setBands.width << " x "
+        << setBands.height;
 }
 
 }  // namespace
