@@ -1,4 +1,4 @@
-#include "app/GroundEdits.h"
+#include "app/GroundFollow.h"
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"

@@ -7,16 +7,11 @@
 #include "app/Strokes.h"
 #include "landscape/GroundImages.h"
 #include "landscape/LandscapeFile.h"
-#include "render/GroundTextures.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Stale textures remade in one rest or after one frame: a few milliseconds each, so that the
-// view stays responsive while the rest of a large map follows.
-constexpr int kTexturesPerStep = 12;
 
 std::string bandsText(int low, int high)
 {
@@ -67,17 +62,6 @@ void toggleGroundPanel(EditorState& state)
     }
 }
 
-void keepGroundPanelCurrent(EditorState& state)
-{
-    ReadoutState& readouts = state.readouts;
-    const uint8_t* image = state.landscape.file.buffer.get();
-    if (!readouts.groundOpen || readouts.groundModelOf == image)
-        return;
-    refreshGroundPanelModel(readouts.ground.model, state.landscape.file);
-    readouts.ground.fields.keepWithin(readouts.ground.model);
-    readouts.groundModelOf = image;
-}
-
 bool applyGroundEdit(EditorState& state, const GroundSet& ground, const std::string& label, std::string& error)
 {
     endStroke(state);
@@ -94,19 +78,6 @@ bool applyGroundEdit(EditorState& state, const GroundSet& ground, const std::str
         state.readouts.post(droppedStepsMessage(dropped));
     followGroundChange(state);
     return true;
-}
-
-void followGroundChange(EditorState& state)
-{
-    markBlockTexturesStale(state.renderCache, state.landscape.geometry.blockCount);
-    remakeStaleBlockTextures(state.renderCache, state.landscape, 0);
-    remakeMaterialSwatches(state.renderCache, state.landscape.file);
-    keepGroundPanelCurrent(state);
-}
-
-bool remakeSomeStaleTextures(EditorState& state, int most)
-{
-    return remakeStaleBlockTextures(state.renderCache, state.landscape, most > 0 ? most : kTexturesPerStep) > 0;
 }
 
 void runGroundRequest(EditorState& state, LoopHost& host)

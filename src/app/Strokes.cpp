@@ -2,7 +2,8 @@
 
 #include "app/EditorState.h"
 #include "app/FileNames.h"
-#include "app/GroundEdits.h"
+#include "app/GroundFollow.h"
+#include "landscape/GroundSet.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
 

@@ -261,6 +261,8 @@ void runGroundPanel(GroundPanel& panel, float viewWidth)
     if (ImGui::Button("Load grey picture..."))
         panel.request = GroundRequest::LoadOffsets;
 
+    // A field being typed into (a slider or range Ctrl+clicked into text) takes the keys.
+    places.typing = places.typing || (ImGui::IsWindowFocused() && ImGui::IsAnyItemActive());
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();
