@@ -1,6 +1,7 @@
 #include "render/GroundTextures.h"
 
 #include "landscape/Landscape.h"
+#include "landscape/Records.h"
 #include "render/RenderCache.h"
 #include "render/Textures.h"
 
@@ -25,8 +26,18 @@ int remakeStaleBlockTextures(RenderCache& cache, const Landscape& landscape, int
                 blocks.push_back(b);
     if (blocks.empty())
         return 0;
+    // Squares naming the same record mostly come out with the same texels, which the refresh
+    // makes once for all of them: they go along, wherever they lie.
+    bool recordChosen[kMaxBlockRecords + 1] = {};
+    for (const int b : blocks)
+        recordChosen[std::clamp(geometry.blockInfo[b].recordNumber, 0, kMaxBlockRecords)] = true;
     for (const int b : blocks)
         cache.textureStale[b] = false;
+    for (int b = 0; b < geometry.blockCount; ++b)
+        if (cache.textureStale[b] && recordChosen[std::clamp(geometry.blockInfo[b].recordNumber, 0, kMaxBlockRecords)]) {
+            cache.textureStale[b] = false;
+            blocks.push_back(b);
+        }
     for (const int block :
          refreshBlockTextures(landscape.file, geometry, landscape.tables, blocks, cache.blockTextures))
         cache.terrainStale[block] = true;
