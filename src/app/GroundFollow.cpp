@@ -17,7 +17,7 @@ void keepGroundPanelCurrent(EditorState& state)
     const uint8_t* image = state.landscape.file.buffer.get();
     if (!readouts.groundOpen || readouts.groundModelOf == image)
         return;
-    refreshGroundPanelModel(readouts.ground.model, state.landscape.file);
+    refreshGroundPanelModel(readouts.ground.model, state.landscape.file, state.renderCache.materialTextures);
     readouts.ground.fields.keepWithin(readouts.ground.model);
     readouts.groundModelOf = image;
 }

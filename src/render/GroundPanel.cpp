@@ -82,7 +82,7 @@ bool imageField(const char* label, int& image, int imageCount)
 
 }  // namespace
 
-void refreshGroundPanelModel(GroundPanelModel& model, const LandscapeFile& file)
+void refreshGroundPanelModel(GroundPanelModel& model, const LandscapeFile& file, const unsigned* swatches)
 {
     releaseGroundPanelModel(model);
     model = GroundPanelModel{};
@@ -100,6 +100,7 @@ void refreshGroundPanelModel(GroundPanelModel& model, const LandscapeFile& file)
             model.entries.push_back(ground.materials[m].bands[n]);
         }
         model.bands.push_back(colours);
+        model.swatches.push_back(swatches ? swatches[m] : 0u);
     }
     for (const TextureRecord& image : ground.images)
         model.thumbnails.push_back(makeThumbnail(image));
@@ -158,14 +159,17 @@ void runGroundPanel(GroundPanel& panel, float viewWidth)
     if (model.materialCount == 0) {
         ImGui::TextDisabled("The landscape has no material.");
     } else {
-        // Materials: a swatch (the middle band's colour) and the name, two to a row.
+        // Materials: the chooser's swatch (or the middle band's colour) and the name, two to a row.
         for (int m = 0; m < model.materialCount; ++m) {
             if (m % 2 == 1)
                 ImGui::SameLine(170.0f);
             ImGui::PushID(m);
             const Rgb8 swatch = model.bands[m][kBandCount / 2];
-            ImGui::ColorButton("##swatch", ImVec4(swatch.r / 255.0f, swatch.g / 255.0f, swatch.b / 255.0f, 1.0f),
-                               ImGuiColorEditFlags_NoTooltip, ImVec2(16.0f, 16.0f));
+            if (model.swatches[m] != 0)
+                ImGui::Image(textureId(model.swatches[m]), ImVec2(16.0f, 16.0f));
+            else
+                ImGui::ColorButton("##swatch", ImVec4(swatch.r / 255.0f, swatch.g / 255.0f, swatch.b / 255.0f, 1.0f),
+                                   ImGuiColorEditFlags_NoTooltip, ImVec2(16.0f, 16.0f));
             ImGui::SameLine();
             if (ImGui::Selectable(model.names[m].c_str(), fields.material == m, 0, ImVec2(130.0f, 0.0f))) {
                 fields.material = m;

@@ -24,12 +24,14 @@ struct GroundPanelModel {
     std::vector<std::array<Rgb8, kBandCount>> bands;    // each material's mean colour per band
     std::vector<MaterialEntry> entries;                 // every band's entry, material-major
     std::vector<unsigned> thumbnails;                   // GL textures of the source images
+    std::vector<unsigned> swatches;                     // the material chooser's swatch textures
     std::vector<std::string> problems;                  // what check says of the ground
 };
 
 // Fills the model from `file`: band colours, names, problems, and one thumbnail texture per
-// source image (the old ones are deleted). Needs the GL context current.
-void refreshGroundPanelModel(GroundPanelModel& model, const LandscapeFile& file);
+// source image (the old ones are deleted); `swatches` (one per material, 0 for none) are the
+// material chooser's, shown beside the names. Needs the GL context current.
+void refreshGroundPanelModel(GroundPanelModel& model, const LandscapeFile& file, const unsigned* swatches);
 
 // Deletes the thumbnails.
 void releaseGroundPanelModel(GroundPanelModel& model);
