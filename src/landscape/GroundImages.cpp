@@ -1,7 +1,6 @@
 #include "landscape/GroundImages.h"
 
 #include "landscape/InputFile.h"
-#include "landscape/Png.h"
 #include "landscape/Records.h"
 
 #include <stb_image.h>
@@ -16,36 +15,11 @@
 namespace {
 
 constexpr int kSide = kTextureSide;
-constexpr int kLargestSide = 16384;                            // as the PNG reader allows
+constexpr int kLargestSide = 16384;
+constexpr long long kMostPixels = 64ll << 20;                  // 192 MiB as 8-bit RGB
 constexpr std::size_t kLargestFile = std::size_t(512) << 20;   // a compressed picture of that size fits
 
-bool isPng(const std::vector<uint8_t>& bytes)
-{
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
-}
-
-bool readPng(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
-{
-    PngImage png;
-    if (!decodePng(bytes.data(), bytes.size(), path, png, error))
-        return false;
-    const int top = (1 << png.bitDepth) - 1;
-    const int colourChannels = png.isGrey() ? 1 : 3;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.resize(std::size_t(png.width) * std::size_t(png.height) * 3);
-    const std::size_t pixels = std::size_t(png.width) * std::size_t(png.height);
-    const std::size_t stride = std::size_t(png.channels);
-    for (std::size_t p = 0; p < pixels; ++p)
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            const int value = png.samples[p * stride + (colourChannels == 1 ? 0 : channel)];
-            image.rgb[3 * p + channel] = top == 255 ? uint8_t(value) : uint8_t((value * 255 + top / 2) / top);
-        }
-    return true;
-}
-
-bool readOther(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
+bool readPicture(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
 {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = int(bytes.size());
@@ -54,9 +28,9 @@ bool readOther(const std::vector<uint8_t>& bytes, const std::string& path, RgbIm
         error = path + ": this is not a picture the program can read (PNG, JPEG, BMP, TGA or GIF)";
         return false;
     }
-    if (width > kLargestSide || height > kLargestSide) {
+    if (width > kLargestSide || height > kLargestSide || (long long)width * height > kMostPixels) {
         error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                "; at most " + std::to_string(kLargestSide) + " pixels a side are read";
+                "; at most " + std::to_string(kLargestSide) + " pixels a side and 64 million in all are read";
         return false;
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, size, &width, &height, &channels, 3),
@@ -89,7 +63,7 @@ bool readRgbImage(const std::string& path, RgbImage& image, std::string& error)
     if (!readWholeFile(path, bytes, error, kLargestFile))
         return false;
     RgbImage read;
-    if (!(isPng(bytes) ? readPng(bytes, path, read, error) : readOther(bytes, path, read, error)))
+    if (!readPicture(bytes, path, read, error))
         return false;
     if (read.width <= 0 || read.height <= 0) {
         error = path + ": the picture has no pixels";

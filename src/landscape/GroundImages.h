@@ -1,5 +1,5 @@
-// Pictures becoming source images and band offset maps: any image the program can read
-// (PNG through libpng; JPEG, BMP, TGA and GIF through stb_image), resampled to 256 x 256,
+// Pictures becoming source images and band offset maps: any image stb_image reads (PNG, JPEG,
+// BMP, TGA, GIF), resampled to 256 x 256,
 // optionally made to tile, and rounded to 5-5-5 texels as the material colour rule widens
 // them (a 5-bit channel c shows as 8c).
 #pragma once
@@ -15,7 +15,8 @@ struct RgbImage {
 };
 
 // Reads a picture file as 8-bit RGB: grey is spread to the three channels, alpha is dropped,
-// 16-bit samples are rounded to 8 bits. On failure `error` names the file and says why.
+// 16-bit samples keep their high 8 bits. A side above 16384 pixels, or more than 64 million
+// pixels, is refused before any pixel is read. On failure `error` names the file and says why.
 bool readRgbImage(const std::string& path, RgbImage& image, std::string& error);
 
 // The picture resampled to 256 x 256 (Mitchell filter, colours averaged as light); a picture
