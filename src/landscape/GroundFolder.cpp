@@ -5,6 +5,7 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
+#include "landscape/ShownText.h"
 #include "landscape/WorkerPool.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ bool parseGroundText(const std::string& text, const std::string& name, GroundTex
             while (in >> word) {
                 int low = 0, high = 0;
                 if (!readRange(word, kTexelCount - 1, low, high))
-                    return fail(word + ": texels are given as T or T-U, each 0 ... 65535");
+                    return fail(shown(word) + ": texels are given as T or T-U, each 0 ... 65535");
                 read.images.back().marked.emplace_back(low, high);
             }
         } else if (keyword == "tile") {
@@ -260,7 +261,7 @@ bool parseGroundText(const std::string& text, const std::string& name, GroundTex
             range.pop_back();
             int low = 0, high = 0;
             if (!readRange(range, kBandCount - 1, low, high))
-                return fail(range + ": bands are 0 ... 255, given as L-H or L");
+                return fail(shown(range) + ": bands are 0 ... 255, given as L-H or L");
             std::string word[3];
             long source[2] = {0, 0}, weight = 0;
             if (!(in >> word[0]) || word[0] != "image" || !readInt(in, source[0]) || !(in >> word[1]) ||
@@ -278,7 +279,7 @@ bool parseGroundText(const std::string& text, const std::string& name, GroundTex
                 read.materials.back().bands[n] = MaterialEntry{int32_t(source[0]), int32_t(source[1]), int32_t(weight)};
             }
         } else {
-            return fail("\"" + keyword + "\" is not a line of a ground (image, offsets, material, leading, marked, "
+            return fail("\"" + shown(keyword) + "\" is not a line of a ground (image, offsets, material, leading, marked, "
                         "tile, bands)");
         }
     }

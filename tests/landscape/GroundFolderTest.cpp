@@ -108,6 +108,7 @@ TEST(GroundFolder, FaultsOfTheTextAreRefusedWithTheirLine)
         {"image 0: a.png\nmarked 5-70000\n", ":2: 5-70000: texels are given as T or T-U"},
         {"image 0: a.png\nleading 00\n", ":2: an image's leading bytes are two hex bytes"},
         {"colour 3\n", ":1: \"colour\" is not a line of a ground"},
+        {std::string("col\x01our\0 3\n", 11), ":1: \"col\\x01our\\x00\" is not a line"},
         {"image 0: a.png\nmaterial 0\nbands 0-255: image 0 weight 9 image 0\n", "no \"offsets: FILE\" line"},
     };
     for (const Case& c : cases) {
