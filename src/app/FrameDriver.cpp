@@ -1,7 +1,7 @@
-#include "app/GroundFollow.h"
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
+#include "app/GroundFollow.h"
 #include "app/HelpRows.h"
 #include "app/RampTool.h"
 #include "app/ReadoutState.h"

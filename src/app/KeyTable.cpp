@@ -1,7 +1,7 @@
-#include "app/GroundEdits.h"
 #include "app/KeyTable.h"
 
 #include "app/EditorState.h"
+#include "app/GroundEdits.h"
 #include "app/ReadoutState.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
@@ -11,6 +11,7 @@
 #include "tools/Overview.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <bit>
 #include <cmath>
@@ -134,6 +135,7 @@ void rebuildTextures(EditorState& s, CommandHost&)
 {
     buildBlockTextures(s.landscape.file, s.landscape.geometry, s.landscape.tables, s.renderCache.blockTextures,
                        [&s] { s.swapBuffers(); });
+    std::fill(std::begin(s.renderCache.textureStale), std::end(s.renderCache.textureStale), false);
     s.renderCache.buildTerrainLists(s.landscape.geometry);
 }
 
