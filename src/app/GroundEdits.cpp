@@ -18,35 +18,9 @@ std::string bandsText(int low, int high)
     return low == high ? "band " + std::to_string(low) : "bands " + std::to_string(low) + "-" + std::to_string(high);
 }
 
-// The source image of a picture the designer chose, as the import makes it.
-bool pictureImage(const std::string& path, bool tile, TextureRecord& record, std::string& notice, std::string& error)
-{
-    RgbImage picture;
-    if (!readRgbImage(path, picture, error))
-        return false;
-    if (picture.width != kTextureSide || picture.height != kTextureSide) {
-        notice = fileDisplayName(path) + ": " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                 " resampled to 256 x 256";
-        picture = resampleTo256(picture);
-    }
-    if (tile)
-        makeTileable(picture);
-    const std::vector<uint16_t> texels = texelsOf(picture, false);
-    for (int t = 0; t < kTexelCount; ++t)
-        record.texels[t] = uint16_t(texels[t] | (record.texels[t] & 0x8000));  // bit 15 is kept
-    return true;
-}
-
 bool choosePicture(EditorState& state, LoopHost& host, const std::string& what, std::string& chosen)
 {
     return host.openPictureDialog(std::string(kProgramName) + " - " + what, state.fileName, chosen);
-}
-
-void tell(EditorState& state, LoopHost& host, bool done, const std::string& error)
-{
-    if (!done && !error.empty())
-        host.showMessage(kProgramName, error);
-    (void)state;
 }
 
 }  // namespace
@@ -126,7 +100,7 @@ void runGroundRequest(EditorState& state, LoopHost& host)
         if (add)
             ground.images.push_back(TextureRecord{});
         const int index = add ? int(ground.images.size()) - 1 : fields.image;
-        if (!pictureImage(chosen, fields.tile, ground.images[std::size_t(index)], notice, error)) {
+        if (!pictureIntoSourceImage(chosen, fields.tile, false, ground.images[std::size_t(index)], notice, error)) {
             host.showMessage(kProgramName, error);
             return;
         }
@@ -154,11 +128,11 @@ void runGroundRequest(EditorState& state, LoopHost& host)
         break;
     }
     }
-    const bool done = applyGroundEdit(state, ground, label, error);
-    tell(state, host, done, error);
-    if (done) {
-        state.readouts.post(label + (notice.empty() ? std::string() : "; " + notice));
-        if (request == GroundRequest::ScaleOffsets)
-            fields.offsetPercent = 100;
+    if (!applyGroundEdit(state, ground, label, error)) {
+        host.showMessage(kProgramName, error);
+        return;
     }
+    state.readouts.post(label + (notice.empty() ? std::string() : "; " + notice));
+    if (request == GroundRequest::ScaleOffsets)
+        fields.offsetPercent = 100;
 }

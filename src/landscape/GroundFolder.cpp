@@ -327,21 +327,11 @@ bool readGroundFolder(const std::string& folder, const GroundReadOptions& option
     std::vector<std::string> errors(text.images.size()), resampled(text.images.size());
     parallelFor(int(text.images.size()), [&](int i) {
         const GroundText::Image& entry = text.images[std::size_t(i)];
-        const std::string path = joinPath(folder, entry.file);
-        RgbImage picture;
-        if (!readRgbImage(path, picture, errors[std::size_t(i)]))
-            return;
-        if (picture.width != kTextureSide || picture.height != kTextureSide) {
-            resampled[std::size_t(i)] = path + ": " + std::to_string(picture.width) + " x " +
-                                        std::to_string(picture.height) + " resampled to 256 x 256";
-            picture = resampleTo256(picture);
-        }
-        if (options.tileAll || entry.tile)
-            makeTileable(picture);
-        const std::vector<uint16_t> texels = texelsOf(picture, options.dither);
         TextureRecord& record = read.images[std::size_t(i)];
         std::memcpy(record.leading, entry.leading, 2);
-        std::copy(texels.begin(), texels.end(), record.texels);
+        if (!pictureIntoSourceImage(joinPath(folder, entry.file), options.tileAll || entry.tile, options.dither, record,
+                                    resampled[std::size_t(i)], errors[std::size_t(i)]))
+            return;
         for (const auto& [low, high] : entry.marked)
             for (int t = low; t <= high; ++t)
                 record.texels[t] |= 0x8000;

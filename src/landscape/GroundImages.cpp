@@ -1,7 +1,6 @@
 #include "landscape/GroundImages.h"
 
 #include "landscape/InputFile.h"
-#include "landscape/Records.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -128,6 +127,26 @@ std::vector<uint16_t> texelsOf(const RgbImage& image, bool dither)
                 fiveBits(rgb[0], threshold) << 10 | fiveBits(rgb[1], threshold) << 5 | fiveBits(rgb[2], threshold));
         }
     return texels;
+}
+
+bool pictureIntoSourceImage(const std::string& path, bool tile, bool dither, TextureRecord& record,
+                            std::string& notice, std::string& error)
+{
+    RgbImage picture;
+    if (!readRgbImage(path, picture, error))
+        return false;
+    notice.clear();
+    if (picture.width != kSide || picture.height != kSide) {
+        notice = path + ": " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                 " resampled to 256 x 256";
+        picture = resampleTo256(picture);
+    }
+    if (tile)
+        makeTileable(picture);
+    const std::vector<uint16_t> texels = texelsOf(picture, dither);
+    for (std::size_t t = 0; t < texels.size(); ++t)
+        record.texels[t] = uint16_t(texels[t] | (record.texels[t] & 0x8000));
+    return true;
 }
 
 bool readGreyMap(const std::string& path, std::vector<uint8_t>& grey, std::string& notice, std::string& error)

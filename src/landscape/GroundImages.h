@@ -4,6 +4,8 @@
 // them (a 5-bit channel c shows as 8c).
 #pragma once
 
+#include "landscape/Records.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ void makeTileable(RgbImage& image);
 // widens it back. With `dither` a 4 x 4 ordered pattern spreads the rounding so that smooth
 // gradients keep their mean. Bit 15 is clear.
 std::vector<uint16_t> texelsOf(const RgbImage& image, bool dither);
+
+// A picture file made into the texels of a source image as import-ground makes them: read,
+// resampled when of another size (`notice` then says so, naming `path`), made to tile when
+// asked, rounded to 5-5-5. Bit 15 of the record's texels is kept; its leading bytes too.
+bool pictureIntoSourceImage(const std::string& path, bool tile, bool dither, TextureRecord& record,
+                            std::string& notice, std::string& error);
 
 // One 5-5-5 texel as 8-bit RGB, as the colour rule widens it.
 inline void texelColour(uint16_t texel, uint8_t* rgb)
