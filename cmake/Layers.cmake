@@ -34,7 +34,7 @@ function(tellurix_layer layer)
     target_link_libraries(tellurix_${layer} PUBLIC ${ARGN})
 endfunction()
 
-tellurix_layer(landscape PNG::PNG Threads::Threads)
+tellurix_layer(landscape PNG::PNG PkgConfig::STB Threads::Threads)
 tellurix_layer(tools tellurix_landscape)
 tellurix_layer(render tellurix_tools OpenGL::GL OpenGL::GLU)
 tellurix_layer(platform OpenGL::GL OpenGL::EGL)

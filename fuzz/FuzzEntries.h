@@ -73,4 +73,10 @@ std::string rulesInput(const uint8_t* data, std::size_t size);
 // and written again the same text.
 std::string settingsInput(const uint8_t* data, std::size_t size);
 
+// A ground.txt text: parsed, a refusal naming the file and line with nothing raw in the
+// message and the ground untouched; an accepted ground has 1 ... 16 materials, every band
+// naming images it lists with a weight of 0 ... 255, and written out again (describeGround)
+// and parsed gives the same bands, leading bytes and marked texels.
+std::string groundTextInput(const uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

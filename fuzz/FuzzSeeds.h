@@ -21,7 +21,8 @@ std::vector<Seed> resourceSeeds();
 // Edit sequences (EditSequenceEntry.cpp): each tool, mirrored and linked, compaction, undo and
 // redo, on landscapes of one to nine squares, shared records, and a map at its record budget.
 std::vector<Seed> editSeeds();
-std::vector<Seed> rulesSeeds();     // each led by the options byte rulesInput reads
+std::vector<Seed> rulesSeeds();
+std::vector<Seed> groundTextSeeds();     // each led by the options byte rulesInput reads
 std::vector<Seed> settingsSeeds();
 
 // The landscapes the heightmap targets import into. The small one: squares on the image's

@@ -1,6 +1,6 @@
 // tellurix-fuzz-seeds DIR: writes the seed inputs into DIR/landscape, DIR/brush,
-// DIR/resource, DIR/edits, DIR/heightmap_png, DIR/heightmap_raw, DIR/rules and DIR/settings,
-// one file per seed.
+// DIR/resource, DIR/edits, DIR/heightmap_png, DIR/heightmap_raw, DIR/rules, DIR/settings and
+// DIR/ground_text, one file per seed.
 #include "FuzzSeeds.h"
 
 #include <cerrno>
@@ -44,6 +44,7 @@ int main(int argc, char** argv)
                     writeSeeds(dir + "/edits", fuzz::editSeeds()) &&
                     writeSeeds(dir + "/heightmap_png", fuzz::heightmapPngSeeds()) &&
                     writeSeeds(dir + "/heightmap_raw", fuzz::heightmapRawSeeds()) &&
-                    writeSeeds(dir + "/rules", fuzz::rulesSeeds()) && writeSeeds(dir + "/settings", fuzz::settingsSeeds());
+                    writeSeeds(dir + "/rules", fuzz::rulesSeeds()) && writeSeeds(dir + "/settings", fuzz::settingsSeeds()) &&
+                    writeSeeds(dir + "/ground_text", fuzz::groundTextSeeds());
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "FuzzSeeds.h"
 
 #include "app/Settings.h"
+#include "landscape/GroundFolder.h"
 #include "landscape/GroundCondition.h"
 #include "landscape/HeightGrid.h"
 #include "landscape/LandscapeBuilder.h"
@@ -222,6 +223,86 @@ std::vector<Seed> settingsSeeds()
         seed("other-version", "; comment\r\n[window]\r\nx = 5\r\n[future]\r\nkey = value\r\n"),
         seed("damaged", "[tools\nradius = 12\n"),
         seed("out-of-range", "[tools]\nradius = 1e9\nmaterial = 300\n"),
+    };
+}
+
+namespace {
+
+// The ground a parsed text describes, its pictures left black: the bytes the text itself holds.
+GroundSet groundOfText(const GroundText& text)
+{
+    GroundSet ground;
+    ground.materials = text.materials;
+    ground.images.resize(text.images.size());
+    for (std::size_t i = 0; i < text.images.size(); ++i) {
+        TextureRecord& record = ground.images[i];
+        std::memcpy(record.leading, text.images[i].leading, 2);
+        for (const auto& [low, high] : text.images[i].marked)
+            for (int t = low; t <= high; ++t)
+                record.texels[t] |= 0x8000;
+    }
+    return ground;
+}
+
+}  // namespace
+
+std::string groundTextInput(const uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    GroundText read;
+    read.bandOffsetsFile = "kept";
+    std::string error;
+    if (!parseGroundText(text, "ground.txt", read, error)) {
+        if (!startsWith(error, "ground.txt:"))
+            return "the refusal does not name the file: \"" + error + "\"";
+        if (error.find('\0') != std::string::npos || error.find('\n') != std::string::npos)
+            return "the refusal holds a raw NUL or line break: \"" + error + "\"";
+        if (read.bandOffsetsFile != "kept" || !read.images.empty() || !read.materials.empty())
+            return "a refused text changed the ground";
+        return {};
+    }
+    const int images = int(read.images.size());
+    if (read.materials.empty() || read.materials.size() > std::size_t(kMaxMaterials) || images == 0 ||
+        read.bandOffsetsFile.empty())
+        return "accepted with " + std::to_string(read.materials.size()) + " materials and " +
+               std::to_string(images) + " images";
+    for (const MaterialRecord& material : read.materials)
+        for (const MaterialEntry& entry : material.bands)
+            if (entry.sourceA < 0 || entry.sourceA >= images || entry.sourceB < 0 || entry.sourceB >= images ||
+                entry.weight < 0 || entry.weight > 255)
+                return "accepted a band naming a missing image or with a weight out of range";
+    const GroundSet ground = groundOfText(read);
+    GroundText again;
+    if (!parseGroundText(describeGround(ground, "fuzz.lnd"), "again.txt", again, error))
+        return "the ground written out again is refused: " + error;
+    if (!sameGround(groundOfText(again), ground))
+        return "the ground written out and read again differs";
+    return {};
+}
+
+std::vector<Seed> groundTextSeeds()
+{
+    GroundSet ground;
+    ground.images.resize(2);
+    ground.images[1].leading[0] = 0x7f;
+    ground.images[1].texels[5] = 0x8000;
+    for (int t = 300; t < 700; ++t)
+        ground.images[0].texels[t] = 0x8000;
+    ground.materials.resize(3);
+    for (int m = 0; m < 3; ++m)
+        for (int n = 0; n < kBandCount; ++n)
+            ground.materials[m].bands[n] = MaterialEntry{(n / 64 + m) % 2, 1, n % 7 == 0 ? 255 : n / 2};
+    ground.materials[2].leading[3] = 0xAB;
+    const std::string written = describeGround(ground, "seed.lnd");
+    const auto seed = [](const std::string& name, const std::string& text) {
+        return Seed{name, std::vector<uint8_t>(text.begin(), text.end())};
+    };
+    return {
+        seed("written", written),
+        seed("by-hand", "# one picture\nimage 0: photo.jpg\n  tile\noffsets: grey.png\nmaterial 0  # rock\n"
+                        "  bands 0-255: image 0 weight 255 image 0\n"),
+        seed("gap", "image 0: a.png\noffsets: o.png\nmaterial 0\nbands 0-100: image 0 weight 9 image 0\n"),
+        seed("missing-image", "image 0: a.png\noffsets: o.png\nmaterial 0\nbands 0-255: image 0 weight 9 image 3\n"),
     };
 }
 

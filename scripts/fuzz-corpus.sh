@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery edits heightmap_png heightmap_raw
-                                     rules settings)
+                                     rules settings ground_text)
 build=build-fuzz
 seeds=$build/fuzz-seeds
 limit=${KEPT_LIMIT:-32768}

@@ -8,7 +8,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #   (default 20 seconds; landscape textures brush resource recovery edits heightmap_png
-#   heightmap_raw rules settings)
+#   heightmap_raw rules settings ground_text)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(landscape textures brush resource recovery edits heightmap_png heightmap_raw
-                                     rules settings)
+                                     rules settings ground_text)
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -35,7 +35,8 @@ cmake --build "$build" --parallel "$(nproc)" \
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/sample" "$seeds/landscape" "$seeds/textures" "$seeds/brush" "$seeds/resource" "$seeds/recovery" \
-    "$seeds/edits" "$seeds/heightmap_png" "$seeds/heightmap_raw" "$seeds/rules" "$seeds/settings"
+    "$seeds/edits" "$seeds/heightmap_png" "$seeds/heightmap_raw" "$seeds/rules" "$seeds/settings" \
+    "$seeds/ground_text"
 "$build/fuzz/tellurix-fuzz-seeds" "$seeds"
 "$build/tellurix-sample" "$seeds/sample"
 # Both landscape targets start from the same small landscapes; the texture target also from

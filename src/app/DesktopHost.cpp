@@ -83,3 +83,8 @@ bool DesktopHost::openRulesDialog(const std::string& title, const std::string& i
 {
     return platform::openFileDialog(title, initial, chosen, platform::FileKind::MaterialRules);
 }
+
+bool DesktopHost::openPictureDialog(const std::string& title, const std::string& initial, std::string& chosen)
+{
+    return platform::openFileDialog(title, initial, chosen, platform::FileKind::Picture);
+}

@@ -32,6 +32,7 @@ public:
     bool openDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
     bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
     bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
+    bool openPictureDialog(const std::string& title, const std::string& initial, std::string& chosen) override;
 
 private:
     EditorState& editor_;

@@ -74,6 +74,7 @@ void unload(EditorState& state)
     state.renderCache.releaseLandscapeObjects(state.landscape.geometry.blockCount);
     releaseLandscape(state.landscape);
     state.history.clear();
+    state.readouts.groundModelOf = nullptr;  // the next image may lie where this one did
     clearFrame();
 }
 

@@ -1,6 +1,7 @@
 #include "app/FrameDriver.h"
 
 #include "app/EditorState.h"
+#include "app/GroundFollow.h"
 #include "app/HelpRows.h"
 #include "app/MergeConflicts.h"
 #include "app/RampTool.h"
@@ -287,10 +288,13 @@ void drawFrame(EditorState& state)
     bool inView[kMaxBlocks];
     const int count = geometry.blockCount;
     const bool painting = state.tools.painting();
-    if (!cache.terrainDrawnThisFrame || painting) {
+    {
+        // Kept for the frames after, which remake the textures of blocks in view first.
         const ViewVolume volume = ViewVolume::fromGl();
-        for (int block = 0; block < count; ++block)
-            inView[block] = !cache.viewCulling || !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
+        for (int block = 0; block < count; ++block) {
+            cache.blockInView[block] = !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
+            inView[block] = !cache.viewCulling || cache.blockInView[block];
+        }
     }
     if (!cache.terrainDrawnThisFrame) {
         // The share tint is mixed into the terrain the frame draws itself, not into the focus view.
@@ -342,6 +346,7 @@ void drawFrame(EditorState& state)
     // Called without a text layer too: the messages age with the frames.
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
+    keepGroundPanelCurrent(state);
     updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
                    chooser ? &*chooser : nullptr);
     drawReadouts(state.readouts);

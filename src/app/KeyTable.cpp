@@ -3,6 +3,7 @@
 #include "app/EditorState.h"
 #include "app/ErosionCommands.h"
 #include "app/MergeConflicts.h"
+#include "app/GroundEdits.h"
 #include "app/ReadoutState.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
@@ -13,6 +14,7 @@
 #include "tools/Overview.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <bit>
 #include <cmath>
@@ -136,6 +138,7 @@ void rebuildTextures(EditorState& s, CommandHost&)
 {
     buildBlockTextures(s.landscape.file, s.landscape.geometry, s.landscape.tables, s.renderCache.blockTextures,
                        [&s] { s.swapBuffers(); });
+    std::fill(std::begin(s.renderCache.textureStale), std::end(s.renderCache.textureStale), false);
     s.renderCache.buildTerrainLists(s.landscape.geometry);
 }
 
@@ -198,6 +201,7 @@ void cycleMirror(EditorState& s, CommandHost&)
 }
 void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
 void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools.paintLimits); }
+void groundPanel(EditorState& s, CommandHost&) { toggleGroundPanel(s); }
 void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
 void rulesOverLandscape(EditorState& s, CommandHost& host) { applyRulesToWholeLandscape(s, host.desktop()); }
 void rulesFile(EditorState& s, CommandHost& host) { chooseRulesFile(s, host.desktop()); }
@@ -260,6 +264,7 @@ constexpr KeyCommand kCommands[] = {
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
     {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},
+    {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},
     {'R', kModShift, false, "Apply the material rules to the whole landscape", rulesOverLandscape},
     {'R', kModCtrl, false, "Choose the material rules file", rulesFile},

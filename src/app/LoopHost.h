@@ -53,4 +53,9 @@ public:
     virtual bool saveDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
     // The open dialog for a material rules file (text) instead of a landscape.
     virtual bool openRulesDialog(const std::string& title, const std::string& initial, std::string& chosen) = 0;
+    // The open dialog for a picture (a source image or a band offset map).
+    virtual bool openPictureDialog(const std::string& title, const std::string& initial, std::string& chosen)
+    {
+        return openDialog(title, initial, chosen);
+    }
 };

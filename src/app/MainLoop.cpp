@@ -4,6 +4,7 @@
 #include "app/EditorState.h"
 #include "app/FileSession.h"
 #include "app/FramePacing.h"
+#include "app/GroundEdits.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
@@ -21,6 +22,8 @@ void stepBack(EditorState& state)
         state.readouts.helpOpen = false;
     else if (state.readouts.limitsOpen)
         state.readouts.limitsOpen = false;
+    else if (state.readouts.groundOpen)
+        state.readouts.groundOpen = false;
     else
         stepMenuBack(state);
 }
@@ -63,6 +66,8 @@ MainLoop::Pass MainLoop::runPass()
     host_.drawFrame();
     drawnStatus_ = statusInput(state_);
     const bool quit = runCommands();
+    // Textures a ground change left stale follow while frames come, those in view first.
+    remakeSomeStaleTextures(state_, 0);
     if (!quit)
         session_.keepRecoveryCopy();
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
@@ -80,9 +85,12 @@ int MainLoop::run()
 
 void MainLoop::rest()
 {
-    // The terrain lists start-up and loads leave for later are compiled instead of resting, a
-    // few at a time, so that input is seen between them.
-    if (!state_.renderCache.buildDeferredTerrainLists(state_.landscape.geometry, kDeferredListsPerRest))
+    // Block textures a ground change left stale, then the terrain lists start-up and loads
+    // leave for later, are made instead of resting, a few at a time, so that input is seen
+    // between them.
+    if (remakeSomeStaleTextures(state_, 0))
+        changed();
+    else if (!state_.renderCache.buildDeferredTerrainLists(state_.landscape.geometry, kDeferredListsPerRest))
         host_.waitForInput(restMilliseconds(state_));
     // The frame after a rest animates by a frame's step, not by the time spent resting.
     state_.frameStart = {};
@@ -143,6 +151,10 @@ bool MainLoop::runCommands()
         runLoadRequest();
     if (s.menu.saveAsRequested)
         runSaveAsRequest();
+    if (s.readouts.ground.request != GroundRequest::None) {
+        runGroundRequest(s, host_);
+        changed();
+    }
     // A stroke refused a record asks what to do while its button is still held.
     askAboutRecordBudget(s, host_);
     // A message a frame left says its piece once the button is up.

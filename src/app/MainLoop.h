@@ -16,8 +16,8 @@ struct EditorState;
 // Escape: opens the menu, or closes its deepest open level (stepMenuBackFrom).
 void stepMenuBack(EditorState& state);
 
-// Escape as the loop handles it: the help panel closes first, then the paint limits panel;
-// without them, stepMenuBack.
+// Escape as the loop handles it: the help panel closes first, then the paint limits panel,
+// then the ground panel; without them, stepMenuBack.
 void stepBack(EditorState& state);
 
 class MainLoop : private CommandHost {

@@ -49,7 +49,7 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
     input.helpFirstRow = readouts.helpScroll;
     if (readouts.layer->update(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
-                             chooser))
+                             chooser, readouts.groundOpen ? &readouts.ground : nullptr))
         paintLimits = readouts.limits.condition();
     readouts.keys.text.clear();
     if (readouts.helpOpen)

@@ -23,6 +23,9 @@ struct ReadoutState {
     bool helpSeen = false;
     bool limitsOpen = false;    // the paint limits panel (key P)
     LimitsPanelFields limits;   // what it shows; the tools' limits follow its edits
+    bool groundOpen = false;    // the ground panel (key E, GroundEdits.h)
+    GroundPanel ground;
+    const uint8_t* groundModelOf = nullptr;  // the file image the panel's model was made from
     ReadoutKeys keys;           // for its text fields, while one takes the keyboard
     int helpScroll = 0;  // the help panel's rows scrolled past
 

@@ -2,6 +2,8 @@
 
 #include "app/EditorState.h"
 #include "app/FileNames.h"
+#include "app/GroundFollow.h"
+#include "landscape/GroundSet.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
 
@@ -122,9 +124,13 @@ bool stepHistory(EditorState& state, int* blocks,
     endStroke(state);
     HistoryTexels texels(state.renderCache, state.landscape);
     RestoredBlocks restored;
+    // An entry that put back a whole file image may have changed the ground too.
+    const GroundSet groundBefore = groundOf(state.landscape.file);
     if (!(state.history.*step)(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
     redrawRestored(state, restored, texels.renamed());
+    if (restored.recordsChanged && !sameGround(groundBefore, groundOf(state.landscape.file)))
+        followGroundChange(state);
     if (blocks)
         *blocks = static_cast<int>(restored.blocks.size());
     return true;

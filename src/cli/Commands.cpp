@@ -11,6 +11,7 @@ extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kIm
     kNewCommand;
 extern const CommandInfo kCompactCommand, kErodeCommand, kPaintRulesCommand;
 extern const CommandInfo kDiffCommand, kMergeCommand;
+extern const CommandInfo kExportGroundCommand, kImportGroundCommand;
 
 namespace {
 
@@ -23,6 +24,7 @@ const CommandInfo* const kCommands[] = {
     &kInfoCommand, &kCheckCommand, &kExportHeightsCommand, &kImportHeightsCommand, &kRenderCommand, &kNewCommand,
     &kCompactCommand, &kErodeCommand, &kPaintRulesCommand,
     &kDiffCommand, &kMergeCommand,
+    &kExportGroundCommand, &kImportGroundCommand,
     &kHelpCommand,
 };
 

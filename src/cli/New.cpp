@@ -2,6 +2,7 @@
 // safe write, after every check has passed.
 #include "cli/CommandSupport.h"
 
+#include "landscape/GroundFolder.h"
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/NewLandscape.h"
@@ -66,6 +67,8 @@ int run(const CommandArgs& args)
     }
     const std::string heightsPath = args.value("--heights");
     const std::string materialsPath = args.value("--materials-from");
+    if (args.has("--ground") && args.has("--materials-from"))
+        return usageError(command, "give either --ground or --materials-from");
     for (const std::string& input : {heightsPath, materialsPath})
         if (!input.empty() && sameFile(out, input))
             return failure(out + ": this is a file being read; choose another name for the new landscape");
@@ -90,12 +93,31 @@ int run(const CommandArgs& args)
             return failure(error);
         plan.heights = &heights;
     }
+    GroundSet ground;
+    if (args.has("--ground")) {
+        std::vector<std::string> notices;
+        if (!readGroundFolder(args.value("--ground"), GroundReadOptions{}, ground, notices, error))
+            return failure(error);
+        for (const std::string& notice : notices)
+            std::fprintf(stderr, "%s\n", notice.c_str());
+    }
     const NewLandscape made = buildNewLandscape(plan);
     if (!made.fits())
         return failure(out + ": the " + std::to_string(made.squares) + " squares would need " +
                        std::to_string(made.recordsNeeded) + " different block records, but a map names at most " +
                        std::to_string(kMaxBlockRecords) + "; make the landscape smaller or its heights more alike");
-    if (!writeOutput(out, made.image, error))
+    std::vector<uint8_t> image = made.image;
+    if (args.has("--ground")) {
+        // Material n of the folder's ground plays the built-in material n; a ground with fewer
+        // materials gives its last one to the cells of the materials it lacks.
+        LandscapeFile built;
+        MaterialMap map = identityMaterialMap();
+        for (uint8_t& m : map)
+            m = uint8_t(std::min<int>(m, int(ground.materials.size()) - 1));
+        if (!built.reloadImage(made.image) || !imageWithGround(built, ground, map, out, image, error))
+            return failure(error);
+    }
+    if (!writeOutput(out, image, error))
         return failure(error);
     reportWritten(args, out, newReport(plan));
     return kExitOk;
@@ -106,7 +128,7 @@ int run(const CommandArgs& args)
 extern const CommandInfo kNewCommand = {
     "new",
     "OUT.lnd --blocks WxH [--at COLUMN,ROW] [--height H | --heights IN [--fit] [--scale | --range LO:HI]] "
-    "[--materials-from FILE] [--force] [--quiet]",
+    "[--materials-from FILE | --ground DIR] [--force] [--quiet]",
     "start a new landscape",
     "Writes a new landscape of W x H blocks (up to the whole 32 x 32 map), flat or shaped by a\n"
     "heightmap. Squares that come out the same share one block record; a landscape whose\n"
@@ -128,8 +150,12 @@ extern const CommandInfo kNewCommand = {
     "  --range LO:HI         with --heights: map the image's own lowest to highest value\n"
     "                        onto the heights LO ... HI\n"
     "  --materials-from FILE materials and source images of another landscape\n"
+    "  --ground DIR          the ground of a folder as import-ground reads it; its material n\n"
+    "                        takes the place of built-in material n (sand, grass, forest\n"
+    "                        floor, rock, snow, mud, meadow), its last material that of those\n"
+    "                        it lacks\n"
     "  --force               replace OUT when it exists, or write it under a name not ending\n"
     "                        in .lnd\n"
     "  --quiet               say nothing on success\n",
-    {"--scale", "--fit", "--force", "--quiet"}, {"--blocks", "--at", "--height", "--heights", "--range", "--materials-from"}, 1,
+    {"--scale", "--fit", "--force", "--quiet"}, {"--blocks", "--at", "--height", "--heights", "--range", "--materials-from", "--ground"}, 1,
     1, run};

@@ -27,6 +27,10 @@ bool fileDialog(const std::string& title, const std::string& initial, bool save,
         arguments.push_back("--file-filter=Material rules (*.txt) | *.txt");
         arguments.push_back("--file-filter=All files | *");
         break;
+    case FileKind::Picture:
+        arguments.push_back("--file-filter=Pictures | *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.bmp *.tga *.gif");
+        arguments.push_back("--file-filter=All files | *");
+        break;
     }
     if (!initial.empty()) {
         // The chooser takes a relative name from the folder it starts in, not from the file's

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// What a dialog offers: landscapes ("Moonvale Landscape (*.lnd)"), or material rules (text
-// files, "*.txt", with every file as a second choice).
-enum class FileKind { Landscape, MaterialRules };
+// What a dialog offers: landscapes ("Moonvale Landscape (*.lnd)"), material rules (text
+// files, "*.txt", with every file as a second choice), or pictures (PNG, JPEG, BMP, TGA, GIF).
+enum class FileKind { Landscape, MaterialRules, Picture };
 
 // The file dialogs, with the filter of `kind`. `initial` is the file shown at first, in its
 // own folder (a relative name is taken from the current folder and given to the chooser as an

@@ -366,12 +366,14 @@ int Readouts::statusLineHeight(const StatusFields& status, int viewWidth) const
 }
 
 bool Readouts::update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
-                      const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser)
+                      const std::vector<HelpRow>* help, LimitsPanelFields* limits, const ChooserCaption* chooser,
+                      GroundPanel* ground)
 {
     framePending_ = false;
     statusRect_ = {};
     helpRect_ = {};
     limits_ = {};
+    groundRect_ = {};
     takesKeyboard_ = false;
     if (input.viewWidth <= 0 || input.viewHeight <= 0)
         return false;
@@ -406,9 +408,13 @@ bool Readouts::update(const ReadoutInput& input, const StatusFields& status, con
     bool changed = false;
     if (limits)
         changed = runLimitsPanel(*limits, limits_);
+    if (ground) {
+        runGroundPanel(*ground, float(input.viewWidth));
+        groundRect_ = ground->places.panel;
+    }
 
     ImGui::Render();
-    takesKeyboard_ = limits_.typing;
+    takesKeyboard_ = limits_.typing || (ground && ground->places.typing);
     framePending_ = true;
     return changed;
 }
@@ -430,9 +436,9 @@ void Readouts::render()
 
 bool Readouts::runFrame(const ReadoutInput& input, const StatusFields& status,
                         const std::vector<Notices::Shown>& notices, const std::vector<HelpRow>* help,
-                        LimitsPanelFields* limits, const ChooserCaption* chooser)
+                        LimitsPanelFields* limits, const ChooserCaption* chooser, GroundPanel* ground)
 {
-    const bool changed = update(input, status, notices, help, limits, chooser);
+    const bool changed = update(input, status, notices, help, limits, chooser, ground);
     render();
     return changed;
 }

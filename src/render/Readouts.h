@@ -6,6 +6,7 @@
 // source.
 #pragma once
 
+#include "render/GroundPanel.h"
 #include "render/LimitsPanel.h"
 #include "render/Notices.h"
 #include "render/PixelRect.h"
@@ -93,10 +94,11 @@ public:
     // Lays out this frame's readouts, without GL: the status line, the messages above it and,
     // when given, the help panel and the open chooser's caption over the view; with `limits`,
     // the paint limits panel, which takes the frame's pointer and keys (the user edits the
-    // limits there). Nothing is laid out for an empty view. True when the user changed a limit.
+    // limits there); with `ground`, the ground panel, which leaves its request there. Nothing
+    // is laid out for an empty view. True when the user changed a limit.
     bool update(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
                 const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
-                const ChooserCaption* chooser = nullptr);
+                const ChooserCaption* chooser = nullptr, GroundPanel* ground = nullptr);
 
     // Draws what the last update laid out, once, with GL state of its own: every GL setting it
     // changes is restored. Needs the GL context current.
@@ -105,7 +107,7 @@ public:
     // update, then render: one frame of the readouts.
     bool runFrame(const ReadoutInput& input, const StatusFields& status, const std::vector<Notices::Shown>& notices,
                   const std::vector<HelpRow>* help, LimitsPanelFields* limits = nullptr,
-                  const ChooserCaption* chooser = nullptr);
+                  const ChooserCaption* chooser = nullptr, GroundPanel* ground = nullptr);
 
     // Where the fields of `status` go in a view `viewWidth` pixels wide, measured with the
     // layer's font (StatusLayout.h has the rule); the same layout draw() draws.
@@ -120,6 +122,7 @@ public:
     PixelRect statusRect() const { return statusRect_; }
     PixelRect helpRect() const { return helpRect_; }
     PixelRect limitsRect() const { return limits_.panel; }
+    PixelRect groundRect() const { return groundRect_; }
     // Where the limits panel's parts were last drawn.
     const LimitsPanelPlaces& limitsPlaces() const { return limits_; }
     // The help panel's rows as last drawn; all zero when it was not drawn.
@@ -129,7 +132,8 @@ public:
     // panel as last drawn: the pointer there belongs to the readouts and neither picks nor edits.
     bool covers(int x, int y) const
     {
-        return statusRect_.contains(x, y) || helpRect_.contains(x, y) || limits_.panel.contains(x, y);
+        return statusRect_.contains(x, y) || helpRect_.contains(x, y) || limits_.panel.contains(x, y) ||
+               groundRect_.contains(x, y);
     }
 
     // True while a text field of the last frame takes the keyboard: keys go to it, not to the
@@ -143,6 +147,7 @@ private:
     PixelRect statusRect_;
     PixelRect helpRect_;
     LimitsPanelPlaces limits_;
+    PixelRect groundRect_;
     bool takesKeyboard_ = false;
     bool framePending_ = false;  // laid out by update, not yet rendered
     HelpView helpView_;

@@ -197,6 +197,7 @@ void RenderCache::releaseLandscapeObjects(int blockCount)
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
     std::fill(std::begin(terrainDeferred), std::end(terrainDeferred), false);
     std::fill(std::begin(highlightStale), std::end(highlightStale), false);
+    std::fill(std::begin(textureStale), std::end(textureStale), false);
 
     if (blockCount > 0)
         glDeleteTextures(blockCount, blockTextures);

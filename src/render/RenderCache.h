@@ -58,6 +58,12 @@ public:
     // compiles it first, and the editor compiles the others while it would otherwise rest
     // (buildDeferredTerrainLists). Their lists have names but nothing in them.
     bool terrainDeferred[kMaxBlocks] = {};
+    // Blocks whose texture was made from another ground (materials, source images, band
+    // offsets) than the landscape has now; remade a few at a time, those in view first
+    // (GroundTextures.h).
+    bool textureStale[kMaxBlocks] = {};
+    // Blocks whose box the last frame's view reached.
+    bool blockInView[kMaxBlocks] = {};
     // The coarse levels of the blocks and the level each is drawn at in the current frame.
     TerrainDetail detail;
     unsigned blockTextures[kMaxBlocks] = {};

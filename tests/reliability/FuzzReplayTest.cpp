@@ -34,6 +34,7 @@ const Target kTargets[] = {
     {"heightmap_raw", fuzz::heightmapRawInput, fuzz::heightmapRawSeeds, nullptr},
     {"rules", fuzz::rulesInput, fuzz::rulesSeeds, nullptr},
     {"settings", fuzz::settingsInput, fuzz::settingsSeeds, nullptr},
+    {"ground_text", fuzz::groundTextInput, fuzz::groundTextSeeds, nullptr},
 };
 
 void expectPasses(const Target& target, const std::string& name, const std::vector<uint8_t>& bytes)
