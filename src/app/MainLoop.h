@@ -20,6 +20,12 @@ void stepMenuBack(EditorState& state);
 // without them, stepMenuBack.
 void stepBack(EditorState& state);
 
+// The deferred block textures made between two frames take at most about this share of the
+// frame before (a frame and its piece stay well within 1.5 frames), and a rest's piece about
+// this long, so that input is seen between the pieces.
+constexpr double kDeferredShareOfFrame = 0.25;
+constexpr double kDeferredSecondsPerRest = 0.008;
+
 class MainLoop : private CommandHost {
 public:
     MainLoop(EditorState& state, InputState& input, FileSession& session, LoopHost& host)
