@@ -313,17 +313,22 @@ void sendPlaceholder(unsigned name, const DeferredTexture& texture, const std::a
 }
 
 // Makes the deferred textures `names` (in that order) on the worker threads, a batch of
-// `perBatch` at a time, and sends them; stops after the batch that ends past `deadline`.
-// Names that no longer wait are passed over.
+// `perBatch` at a time, and sends them. After the first batch, a batch starts only when one as
+// long as the last still ends before `deadline`. Names that no longer wait are passed over.
 void makeDeferred(const std::vector<unsigned>& names, int perBatch, std::chrono::steady_clock::time_point deadline)
 {
+    using Clock = std::chrono::steady_clock;
     DeferredTextures& d = deferred();
     if (d.byName.empty() || names.empty())
         return;
     const BlockTextureSynthesizer synthesizer(*d.file, *d.tables, 0xFFFF);
     std::vector<BlockLevels> levels(std::size_t(std::clamp(perBatch, 1, int(names.size()))));
     std::vector<std::pair<unsigned, const DeferredTexture*>> batch;
+    Clock::duration lastBatch{};
     for (std::size_t next = 0; next < names.size();) {
+        const Clock::time_point start = Clock::now();
+        if (next > 0 && (deadline - start < lastBatch))
+            break;
         batch.clear();
         for (; next < names.size() && batch.size() < levels.size(); ++next)
             if (const auto found = d.byName.find(names[next]); found != d.byName.end())
@@ -342,8 +347,7 @@ void makeDeferred(const std::vector<unsigned>& names, int perBatch, std::chrono:
             glBindTexture(GL_TEXTURE_2D, batch[i].first);
             sendBlockLevels(batch[i].first, levels[i], false);
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
+        lastBatch = Clock::now() - start;
     }
 }
 
