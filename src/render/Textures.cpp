@@ -8,6 +8,7 @@
 #include "landscape/TextureCells.h"
 #include "landscape/Vec3.h"
 #include "landscape/WorkerPool.h"
+#include "render/StatusModel.h"
 #include "render/TextureSynthesis.h"
 
 #include <GL/gl.h>
@@ -244,22 +245,13 @@ TexturePlan planBlockTextures(const LandscapeFile& file, const BlockGeometry& ge
     return plan;
 }
 
-// The mean colour of each material's swatch (the material chooser's picture of it).
+// The mean colour of each material's swatch (the material chooser's picture of it), as the
+// status line's chip shows it; black for a material without a record.
 std::array<Rgb8, kMaxMaterials> swatchColours(const LandscapeFile& file, const uint8_t swatchIndexMap[65536])
 {
     std::array<Rgb8, kMaxMaterials> colours{};
-    const int materialCount = std::clamp(file.header->materialCount, 0, kMaxMaterials);
-    constexpr unsigned kTexels = kTextureSide * kTextureSide;
-    for (int m = 0; m < materialCount; ++m) {
-        unsigned sum[3] = {0, 0, 0};
-        for (unsigned t = 0; t < kTexels; ++t) {
-            const Rgb8 colour = materialColour(file, m, swatchIndexMap[t], int(t));
-            sum[0] += colour.r;
-            sum[1] += colour.g;
-            sum[2] += colour.b;
-        }
-        colours[std::size_t(m)] = {uint8_t(sum[0] / kTexels), uint8_t(sum[1] / kTexels), uint8_t(sum[2] / kTexels)};
-    }
+    for (int m = 0; m < kMaxMaterials; ++m)
+        colours[std::size_t(m)] = swatchColour(file, swatchIndexMap, m).value_or(Rgb8{});
     return colours;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Strokes.h"
 #include "landscape/TextureCells.h"
 #include "landscape/WorkerPool.h"
+#include "render/StatusModel.h"
 #include "render/Textures.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
@@ -77,20 +78,10 @@ TEST_F(DeferredTexturesGl, ABlockWhoseTextureIsNotMadeYetShowsItsCellsSwatchColo
     startOn(seeThroughHills());
     const RenderCache& cache = editor->renderCache;
     const int blocks = editor->landscape.geometry.blockCount;
-    // The mean colour of each material's swatch, from the swatch textures themselves.
-    std::array<std::array<int, 3>, 4> swatch{};
-    for (int m = 0; m < 4; ++m) {
-        std::vector<uint8_t> rgb(std::size_t(kTextureSide) * kTextureSide * 3);
-        glBindTexture(GL_TEXTURE_2D, cache.materialTextures[m]);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        for (int c = 0; c < 3; ++c) {
-            long sum = 0;
-            for (std::size_t t = 0; t < rgb.size() / 3; ++t)
-                sum += rgb[3 * t + std::size_t(c)];
-            swatch[std::size_t(m)][std::size_t(c)] = int(sum / long(rgb.size() / 3));
-        }
-    }
+    // Each material's colour, as the status line's chip shows it.
+    std::array<Rgb8, 4> swatch{};
+    for (int m = 0; m < 4; ++m)
+        swatch[std::size_t(m)] = swatchColour(editor->landscape.file, cache.swatchIndexMap, m).value();
 
     for (int b = 0; b < blocks; ++b) {
         SCOPED_TRACE(b);
@@ -113,15 +104,16 @@ TEST_F(DeferredTexturesGl, ABlockWhoseTextureIsNotMadeYetShowsItsCellsSwatchColo
                 int expected[4] = {0, 0, 0, 0};
                 for (const int corner : corners) {
                     const uint16_t attributes = record.cells[corner].attributes;
-                    for (int c = 0; c < 3; ++c)
-                        expected[c] += swatch[attributes & kMaterialMask][std::size_t(c)];
+                    const Rgb8 colour = swatch[attributes & kMaterialMask];
+                    expected[0] += colour.r;
+                    expected[1] += colour.g;
+                    expected[2] += colour.b;
                     expected[3] += (attributes & kAlpha128Bit) ? 128 : (attributes & kAlpha15Bit) ? 15 : 255;
                 }
+                // The mean of the four corners, scaled by 255 / 256 as the synthesis scales them.
                 const uint8_t* texel = texels.data() + 4 * (16 * row + column);
-                // Means of means, each truncated: a step apart at most. Alpha is exact.
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(texel[c], expected[c] * 255 / (4 * 256), 1) << row << ", " << column << " channel " << c;
-                EXPECT_EQ(texel[3], expected[3] * 255 / (4 * 256)) << row << ", " << column;
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(texel[c], expected[c] * 255 / (4 * 256)) << row << ", " << column << " channel " << c;
                 seeThrough = seeThrough || texel[3] < kSolidAlpha;
             }
         }
