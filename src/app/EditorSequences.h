@@ -19,9 +19,9 @@ struct FileStamp;
 // each step as it ends (the benchmark mode times them).
 bool startUp(EditorState& state, std::string& error, const std::function<void(const char* step)>& stepDone = {});
 
-// Rebuilds the derived data after another landscape was loaded into an unloaded
-// state (the block textures left for later as at start-up) and starts an empty edit history. Brushes, icons, brush textures, profile, tables
-// and tool settings are kept.
+// Rebuilds the derived data after another landscape was loaded into an unloaded state (the
+// block textures left for later as at start-up) and starts an empty edit history. Brushes,
+// icons, brush textures, profile, tables and tool settings are kept.
 void reload(EditorState& state);
 
 // Deletes the landscape's display lists and textures, frees the file image and

@@ -72,7 +72,7 @@ MainLoop::Pass MainLoop::runPass()
     if (!quit) {
         session_.keepRecoveryCopy();
         // Deferred textures go on between frames too, in a piece small beside a frame.
-        if (makeDeferredTextures(state_, kDeferredShareOfFrame * frameSeconds).madeInView)
+        if (makeDeferredTextures(state_, deferredSecondsAfterFrame(frameSeconds)).madeInView)
             framesOwed_ = std::max(framesOwed_, 1);
     }
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.

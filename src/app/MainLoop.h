@@ -9,6 +9,8 @@
 #include "app/WindowProc.h"
 #include "render/StatusModel.h"
 
+#include <algorithm>
+
 class FileSession;
 class LoopHost;
 struct EditorState;
@@ -20,11 +22,15 @@ void stepMenuBack(EditorState& state);
 // without them, stepMenuBack.
 void stepBack(EditorState& state);
 
-// The deferred block textures made between two frames take at most about this share of the
-// frame before (a frame and its piece stay well within 1.5 frames), and a rest's piece about
-// this long, so that input is seen between the pieces.
-constexpr double kDeferredShareOfFrame = 0.25;
+// A rest's piece of the deferred block textures takes about this long, so that input is seen
+// between the pieces; a piece between two frames takes at most a quarter of the frame before
+// it (a frame and its piece stay well within 1.5 frames), and never longer than a rest's piece
+// (the first frame, which makes the textures it draws, is long).
 constexpr double kDeferredSecondsPerRest = 0.008;
+inline double deferredSecondsAfterFrame(double frameSeconds)
+{
+    return std::min(0.25 * frameSeconds, kDeferredSecondsPerRest);
+}
 
 class MainLoop : private CommandHost {
 public:

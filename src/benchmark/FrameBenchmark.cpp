@@ -4,9 +4,9 @@
 // and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
 #include "benchmark/FrameBenchmark.h"
 
+#include "app/DesktopHost.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
-#include "app/DesktopHost.h"
 #include "app/FrameDriver.h"
 #include "app/MainLoop.h"
 #include "app/Recovery.h"
@@ -356,16 +356,17 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
             const Clock::time_point frameStart = Clock::now();
             runFrame(editor);
             finishFrame();
-            makeDeferredTextures(editor, kDeferredShareOfFrame * seconds(frameStart, Clock::now()));
+            makeDeferredTextures(editor, deferredSecondsAfterFrame(seconds(frameStart, Clock::now())));
         }));
     const int texturesAfterFirstSecond = deferredBlockTextureCount();
+    startup.mark("a second of frames, textures between them");
     // The rest as the editor makes them while it would otherwise rest.
     double longestTexturePiece = 0.0;
     for (bool more = true; more;)
         longestTexturePiece = std::max(longestTexturePiece, timeFrame([&] {
             more = makeDeferredTextures(editor, kDeferredSecondsPerRest).worked;
         }));
-    startup.mark("block textures left for later");
+    startup.mark("block textures left for the rests");
     // What start-up left for the editor's rests, in the pieces a rest compiles; the comparison
     // frames replay every list.
     double longestRestPiece = 0.0;

@@ -306,7 +306,8 @@ void sendPlaceholder(unsigned name, const DeferredTexture& texture, const std::a
 
 // Makes the deferred textures `names` (in that order) on the worker threads, a batch of
 // `perBatch` at a time, and sends them. After the first batch, a batch starts only when one as
-// long as the last still ends before `deadline`. Names that no longer wait are passed over.
+// long as the last still ends before `deadline`. Names that no longer wait, or come again, are
+// passed over.
 void makeDeferred(const std::vector<unsigned>& names, int perBatch, std::chrono::steady_clock::time_point deadline)
 {
     using Clock = std::chrono::steady_clock;
@@ -322,9 +323,12 @@ void makeDeferred(const std::vector<unsigned>& names, int perBatch, std::chrono:
         if (next > 0 && (deadline - start < lastBatch))
             break;
         batch.clear();
-        for (; next < names.size() && batch.size() < levels.size(); ++next)
-            if (const auto found = d.byName.find(names[next]); found != d.byName.end())
+        for (; next < names.size() && batch.size() < levels.size(); ++next) {
+            const auto found = d.byName.find(names[next]);
+            const auto inBatch = [&](const auto& entry) { return entry.first == names[next]; };
+            if (found != d.byName.end() && std::none_of(batch.begin(), batch.end(), inBatch))
                 batch.emplace_back(found->first, found->second.get());
+        }
         parallelFor(int(batch.size()), [&](int i) {
             const DeferredTexture& texture = *batch[std::size_t(i)].second;
             BlockLevels& made = levels[std::size_t(i)];
