@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -274,12 +275,26 @@ RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera,
     return figures;
 }
 
-// Frames as the editor draws them, with nothing else in between.
-void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
+// Processor time of the whole process (every thread) so far: other programs on the machine
+// disturb it less than wall time.
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Frames as the editor draws them, with nothing else in between; the processor time of each.
+std::vector<double> editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
     setCamera(editor, camera);
-    for (int i = 0; i < frames; ++i)
+    std::vector<double> processor;
+    for (int i = 0; i < frames; ++i) {
+        const double before = processorSeconds();
         timeFrame([&] { runFrame(editor); });
+        processor.push_back(processorSeconds() - before);
+    }
+    return processor;
 }
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
@@ -351,13 +366,17 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     // pointer moving): each frame, then a piece of the textures start-up left, small beside
     // the frame. What counts is the longest frame with its piece.
     std::vector<double> firstSecond;
-    while (startup.secondsSinceStart() < toFirstFrame + 1.0)
+    std::vector<double> firstSecondProcessor;
+    while (startup.secondsSinceStart() < toFirstFrame + 1.0) {
+        const double before = processorSeconds();
         firstSecond.push_back(timeFrame([&] {
             const Clock::time_point frameStart = Clock::now();
             runFrame(editor);
             finishFrame();
             makeDeferredTextures(editor, deferredSecondsAfterFrame(seconds(frameStart, Clock::now())));
         }));
+        firstSecondProcessor.push_back(processorSeconds() - before);
+    }
     const int texturesAfterFirstSecond = deferredBlockTextureCount();
     startup.mark("a second of frames, textures between them");
     // The rest as the editor makes them while it would otherwise rest.
@@ -379,7 +398,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     // The editor's own peak first: its frames alone, in both views. The comparison frames
     // below need working memory of their own, which the editor never asks for.
     const Camera start = cameraOf(editor);
-    editorFramesOnly(editor, start, frames);
+    const std::vector<double> stillProcessor = editorFramesOnly(editor, start, frames);
     const long editorDefaultPeakKiB = processStatusKiB("VmHWM");
     editorFramesOnly(editor, kWholeMap, frames);
     const long editorViewsPeakKiB = processStatusKiB("VmHWM");
@@ -489,6 +508,9 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::printf("  first second: %zu frames, each with a piece of those textures: longest %.1f, %.2f x a "
                 "default-view frame\n",
                 firstSecond.size(), longest(firstSecond) * 1e3, longest(firstSecond) / std::max(defaultView.culled, 1e-9));
+    std::printf("    in processor time: longest %.1f, %.2f x a default-view frame's median %.1f\n",
+                longest(firstSecondProcessor) * 1e3, longest(firstSecondProcessor) / std::max(median(stillProcessor), 1e-9),
+                median(stillProcessor) * 1e3);
     std::printf("  longest rest piece of textures %.1f, %.2f x a default-view frame\n", longestTexturePiece * 1e3,
                 longestTexturePiece / std::max(defaultView.culled, 1e-9));
     std::printf("  longest rest piece (%d lists) %.1f, %.2f x a default-view frame\n", kDeferredListsPerRest,
