@@ -273,26 +273,22 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
     std::vector<HydraulicTally> tileTallies(tileDroplets.size());
     const auto colourOf = [&](int tile) { return (tile / columns % colours) * colours + tile % columns % colours; };
 
-    // The tiles with droplets, by colour; for each, how many earlier tiles near it are still to
-    // run, and the later tiles near it that wait for it.
+    // The tiles with droplets; for each, how many tiles of earlier colours near it are still to
+    // run. Tiles nearer than `colours` tiles along both axes may touch the same points.
+    const auto forEachNear = [&](int tile, const auto& visit) {
+        const int row = tile / columns, column = tile % columns;
+        for (int r = std::max(row - colours + 1, 0); r <= std::min(row + colours - 1, rows - 1); ++r)
+            for (int c = std::max(column - colours + 1, 0); c <= std::min(column + colours - 1, columns - 1); ++c)
+                if (const int near = r * columns + c; !tileDroplets[std::size_t(near)].empty())
+                    visit(near);
+    };
     std::vector<int> tiles;
     for (int tile = 0; tile < int(tileDroplets.size()); ++tile)
         if (!tileDroplets[std::size_t(tile)].empty())
             tiles.push_back(tile);
-    std::stable_sort(tiles.begin(), tiles.end(), [&](int a, int b) { return colourOf(a) < colourOf(b); });
     std::vector<int> waitsFor(tileDroplets.size(), 0);
-    std::vector<std::vector<int>> waitedOnBy(tileDroplets.size());
-    for (const int tile : tiles) {
-        const int row = tile / columns, column = tile % columns;
-        for (int r = std::max(row - colours + 1, 0); r <= std::min(row + colours - 1, rows - 1); ++r)
-            for (int c = std::max(column - colours + 1, 0); c <= std::min(column + colours - 1, columns - 1); ++c) {
-                const int near = r * columns + c;
-                if (!tileDroplets[std::size_t(near)].empty() && colourOf(near) < colourOf(tile)) {
-                    ++waitsFor[std::size_t(tile)];
-                    waitedOnBy[std::size_t(near)].push_back(tile);
-                }
-            }
-    }
+    for (const int tile : tiles)
+        forEachNear(tile, [&](int near) { waitsFor[std::size_t(tile)] += colourOf(near) < colourOf(tile) ? 1 : 0; });
     // Ready tiles by (colour, tile), so that the earliest colours, which the most wait for, go first.
     std::vector<std::pair<int, int>> ready;
     for (const int tile : tiles)
@@ -318,11 +314,12 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
             }
             lock.lock();
             --left;
-            for (const int later : waitedOnBy[std::size_t(tile)])
-                if (--waitsFor[std::size_t(later)] == 0) {
+            forEachNear(tile, [&](int later) {
+                if (colourOf(later) > colourOf(tile) && --waitsFor[std::size_t(later)] == 0) {
                     ready.emplace_back(colourOf(later), later);
                     std::push_heap(ready.begin(), ready.end(), std::greater<>());
                 }
+            });
             readyOrDone.notify_all();
         }
     });
