@@ -120,9 +120,8 @@ TEST_F(DeferredTexturesGl, ABlockWhoseTextureIsNotMadeYetShowsItsCellsSwatchColo
         EXPECT_EQ(blockTextureSeesThrough(name), seeThrough) << "drawn blended where the ground behind shows";
     }
 
-    // Drawn, the placeholder fills the block's pixels with its colours: no black, no stray
-    // texels. A frame that did not make the view's textures first (as any frame after the
-    // first, once the camera turns) draws them.
+    // A frame that did not make the view's textures first (as any frame after the first, once
+    // the camera turns) draws the blocks with their placeholders and makes nothing.
     const int waiting = deferredBlockTextureCount();
     editor->renderCache.texturesForNextFrame = false;
     const std::vector<unsigned char> frame = drawnFrame();
