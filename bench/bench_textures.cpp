@@ -310,8 +310,9 @@ void BM_BareUploadAndLists(benchmark::State& state)
 BENCHMARK(BM_BareUploadAndLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The editor's whole start-up on large.lnd to its first drawn frame: load, brush and material
-// textures, blocks, neighbours, tables, normals, border stitching, block textures (with the
-// 32 progress swaps), lists, one frame. range 0: the worker threads.
+// textures, blocks, neighbours, tables, normals, border stitching, the block textures' names
+// and placeholders, and one frame, which makes the textures and lists of the blocks it draws.
+// range 0: the worker threads.
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
     if (!makeContext()) {

@@ -47,9 +47,9 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
     deriveLandscape(landscape);
     state.history.clear();
     done("blocks, neighbours, normals");
-    buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
-                       [&state] { state.swapBuffers(); });
-    done("block textures");
+    deferBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.swatchIndexMap, cache.blockTextures);
+    cache.texturesForNextFrame = true;
+    done("block texture placeholders");
     cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
     done("terrain list names");
@@ -62,8 +62,8 @@ void reload(EditorState& state)
     RenderCache& cache = state.renderCache;
     deriveLandscape(landscape);
     state.history.clear();
-    buildBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.blockTextures,
-                       [&state] { state.swapBuffers(); });
+    deferBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.swatchIndexMap, cache.blockTextures);
+    cache.texturesForNextFrame = true;
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
     cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);

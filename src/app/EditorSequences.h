@@ -11,15 +11,17 @@ struct FileStamp;
 // Reads Brushes.txt and Tellurix.dat (each from the first of the state's data directories
 // that holds it, DataFiles.h), uploads the menu icons and builds everything that is drawn and
 // edited from the loaded landscape; the terrain lists are only named, and compiled as frames
-// draw their blocks and while the editor rests (RenderCache::deferTerrainLists). False, with
+// draw their blocks and while the editor rests (RenderCache::deferTerrainLists), and the block
+// textures have placeholders until the next frame makes those it draws and the editor the
+// others (deferBlockTextures, RenderCache::texturesForNextFrame). False, with
 // `error` naming the file and where it was looked for, when a data file is missing or
 // damaged; nothing has been built then. `stepDone`, when given, is called with the name of
 // each step as it ends (the benchmark mode times them).
 bool startUp(EditorState& state, std::string& error, const std::function<void(const char* step)>& stepDone = {});
 
-// Rebuilds the derived data after another landscape was loaded into an unloaded
-// state and starts an empty edit history. Brushes, icons, brush textures, profile, tables
-// and tool settings are kept.
+// Rebuilds the derived data after another landscape was loaded into an unloaded state (the
+// block textures left for later as at start-up) and starts an empty edit history. Brushes,
+// icons, brush textures, profile, tables and tool settings are kept.
 void reload(EditorState& state);
 
 // Deletes the landscape's display lists and textures, frees the file image and

@@ -18,6 +18,7 @@
 #include "render/Overlay.h"
 #include "render/ShareTint.h"
 #include "render/TerrainLight.h"
+#include "render/Textures.h"
 #include "render/ViewTransform.h"
 #include "render/ViewVolume.h"
 #include "tools/BrushRings.h"
@@ -219,6 +220,47 @@ void applyView(EditorState& state)
 
 void applyViewTransform(const EditorState& state) { applyViewTransform(state.camera); }
 
+namespace {
+
+// Blocks whose box lies wholly outside the view with GL's current matrices draw no pixel.
+void markBlocksInView(const EditorState& state, bool inView[kMaxBlocks])
+{
+    const BlockGeometry& geometry = state.landscape.geometry;
+    const ViewVolume volume = ViewVolume::fromGl();
+    for (int block = 0; block < geometry.blockCount; ++block)
+        inView[block] = !state.renderCache.viewCulling ||
+                        !volume.boxOutside(geometry.blockBoxCorners[block], kHighlightLift);
+}
+
+}  // namespace
+
+std::vector<int> visibleBlocks(EditorState& state)
+{
+    loadIdentityView();
+    applyView(state);
+    bool inView[kMaxBlocks];
+    markBlocksInView(state, inView);
+    std::vector<int> blocks;
+    for (int block = 0; block < state.landscape.geometry.blockCount; ++block)
+        if (inView[block])
+            blocks.push_back(block);
+    return blocks;
+}
+
+DeferredWork makeDeferredTextures(EditorState& state, double seconds)
+{
+    const unsigned* textures = state.renderCache.blockTextures;
+    if (deferredBlockTextureCount() == 0)
+        return {};
+    const std::vector<int> inView = visibleBlocks(state);
+    // Those in view go first, so a piece that finds any of them waiting makes some of them.
+    DeferredWork work;
+    work.madeInView = std::any_of(inView.begin(), inView.end(),
+                                  [&](int block) { return blockTextureDeferred(textures[block]); });
+    work.worked = makeSomeDeferredBlockTextures(textures, inView, seconds);
+    return work;
+}
+
 void stepFrame(EditorState& state)
 {
     RenderCache& cache = state.renderCache;
@@ -263,6 +305,13 @@ void stepFrame(EditorState& state)
     if (state.menu.open())
         stepMenu(menuContext(state), state.pointer.cursor);
     state.pointer.lastCursor = state.pointer.cursor;
+
+    // The first frame after start-up or a load waits for the textures of the blocks it draws,
+    // and no longer.
+    if (cache.texturesForNextFrame) {
+        cache.texturesForNextFrame = false;
+        makeDeferredBlockTextures(cache.blockTextures, visibleBlocks(state));
+    }
 }
 
 void drawFrame(EditorState& state)

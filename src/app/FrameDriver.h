@@ -6,6 +6,7 @@
 #include "render/Readouts.h"
 
 #include <optional>
+#include <vector>
 
 struct EditorState;
 
@@ -18,6 +19,21 @@ void stepFrame(EditorState& state);
 // Draws the frame that stepFrame prepared and swaps the buffers; changes no ground and no
 // menu or pointer state.
 void drawFrame(EditorState& state);
+
+// The blocks the view of this frame shows (those whose box is not wholly outside it, as the
+// frame culls them; every block with culling off). Loads the view's matrices into GL.
+std::vector<int> visibleBlocks(EditorState& state);
+
+// What a piece of the deferred texture work did: made some textures, some of them of blocks in
+// view (a frame should show them).
+struct DeferredWork {
+    bool worked = false;
+    bool madeInView = false;
+};
+
+// Makes block textures that start-up or a load left for later for about `seconds`, those of the
+// blocks in view first (deferBlockTextures).
+DeferredWork makeDeferredTextures(EditorState& state, double seconds);
 
 // Both steps of one frame, for callers without a main loop (the render command, tests, the
 // benchmark mode).

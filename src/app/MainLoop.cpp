@@ -3,12 +3,16 @@
 #include "app/BudgetRetry.h"
 #include "app/EditorState.h"
 #include "app/FileSession.h"
+#include "app/FrameDriver.h"
 #include "app/FramePacing.h"
 #include "app/GroundEdits.h"
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
 #include "app/Strokes.h"
+
+#include <algorithm>
+#include <chrono>
 
 using platform::Message;
 
@@ -62,14 +66,20 @@ MainLoop::Pass MainLoop::runPass()
         return Pass::Continue;
     }
     framesOwed_ = framesOwed_ > 0 ? framesOwed_ - 1 : 0;
+    const auto frameStart = std::chrono::steady_clock::now();
     host_.stepFrame();
     host_.drawFrame();
+    const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
     drawnStatus_ = statusInput(state_);
     const bool quit = runCommands();
     // Textures a ground change left stale follow while frames come, those in view first.
     remakeSomeStaleTextures(state_, 0);
-    if (!quit)
+    if (!quit) {
         session_.keepRecoveryCopy();
+        // Deferred textures go on between frames too, in a piece small beside a frame.
+        if (makeDeferredTextures(state_, deferredSecondsAfterFrame(frameSeconds)).madeInView)
+            framesOwed_ = std::max(framesOwed_, 1);
+    }
     // The title follows loads, saves and edits; it is handed to the desktop only when it changes.
     updateWindowTitle(state_.readouts, kProgramName, state_.fileName, state_.history.modified());
     host_.frameDone();
@@ -85,12 +95,19 @@ int MainLoop::run()
 
 void MainLoop::rest()
 {
-    // Block textures a ground change left stale, then the terrain lists start-up and loads
-    // leave for later, are made instead of resting, a few at a time, so that input is seen
-    // between them.
-    if (remakeSomeStaleTextures(state_, 0))
+    // The textures and terrain lists start-up and loads leave for later, then block textures a
+    // ground change left stale, are made instead of resting, a few at a time, so that input is
+    // seen between them; deferred textures first, since a block without its texture shows only
+    // a placeholder.
+    const DeferredWork textures = makeDeferredTextures(state_, kDeferredSecondsPerRest);
+    if (textures.madeInView)
+        framesOwed_ = std::max(framesOwed_, 1);
+    bool worked = textures.worked;
+    if (!worked && remakeSomeStaleTextures(state_, 0)) {
+        worked = true;
         changed();
-    else if (!state_.renderCache.buildDeferredTerrainLists(state_.landscape.geometry, kDeferredListsPerRest))
+    }
+    if (!worked && !state_.renderCache.buildDeferredTerrainLists(state_.landscape.geometry, kDeferredListsPerRest))
         host_.waitForInput(restMilliseconds(state_));
     // The frame after a rest animates by a frame's step, not by the time spent resting.
     state_.frameStart = {};

@@ -9,6 +9,8 @@
 #include "app/WindowProc.h"
 #include "render/StatusModel.h"
 
+#include <algorithm>
+
 class FileSession;
 class LoopHost;
 struct EditorState;
@@ -19,6 +21,16 @@ void stepMenuBack(EditorState& state);
 // Escape as the loop handles it: the help panel closes first, then the paint limits panel,
 // then the ground panel; without them, stepMenuBack.
 void stepBack(EditorState& state);
+
+// A rest's piece of the deferred block textures takes about this long, so that input is seen
+// between the pieces; a piece between two frames takes at most a quarter of the frame before
+// it (a frame and its piece stay well within 1.5 frames), and never longer than a rest's piece
+// (the first frame, which makes the textures it draws, is long).
+constexpr double kDeferredSecondsPerRest = 0.008;
+inline double deferredSecondsAfterFrame(double frameSeconds)
+{
+    return std::min(0.25 * frameSeconds, kDeferredSecondsPerRest);
+}
 
 class MainLoop : private CommandHost {
 public:

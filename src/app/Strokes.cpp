@@ -69,6 +69,9 @@ void endStroke(EditorState& state)
     // The history looks at every texture the refresh replaces first; then each distinct texture
     // is made once, so that squares sharing a record a linked stroke changed share one object.
     const std::vector<int> blocks = state.history.blocksWithNewAttributes();
+    // The history keeps the textures these blocks had: those still deferred are made first,
+    // all at once.
+    makeDeferredBlockTextures(cache.blockTextures, blocks);
     for (const int block : blocks)
         state.history.beforeTextureChange(block, texels, true);
     // A block that moved to another texture object binds it in a new list.

@@ -4,10 +4,14 @@
 // and compile of the lists; and the peak resident memory beside the bytes the landscape needs.
 #include "benchmark/FrameBenchmark.h"
 
+#include "app/DesktopHost.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/FrameDriver.h"
+#include "app/MainLoop.h"
 #include "app/Recovery.h"
+#include "app/RulesCommands.h"
+#include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
 #include "platform/Platform.h"
 #include "platform/ProcessMemory.h"
@@ -15,10 +19,12 @@
 #include "render/FrameSteps.h"
 #include "render/StatusModel.h"
 #include "render/TextureSynthesis.h"
+#include "render/Textures.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -269,15 +275,76 @@ RecoveryFigures measureRecoveryWrites(EditorState& editor, const Camera& camera,
     return figures;
 }
 
-// Frames as the editor draws them, with nothing else in between.
-void editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
+// Processor time of the whole process (every thread) so far: other programs on the machine
+// disturb it less than wall time.
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Frames as the editor draws them, with nothing else in between; the processor time of each.
+std::vector<double> editorFramesOnly(EditorState& editor, const Camera& camera, int frames)
 {
     setCamera(editor, camera);
-    for (int i = 0; i < frames; ++i)
+    std::vector<double> processor;
+    for (int i = 0; i < frames; ++i) {
+        const double before = processorSeconds();
         timeFrame([&] { runFrame(editor); });
+        processor.push_back(processorSeconds() - before);
+    }
+    return processor;
 }
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+struct RulesPassFigures {
+    bool ran = false;
+    double pass = 0.0;  // seconds
+    double undo = 0.0;
+    int blocksChanged = 0;
+    long peakKiB = 0;  // after the pass and its undo
+};
+
+// The material rules over the whole landscape (Shift+R) and their undo, with linked editing on
+// as a full map needs it: a pass over every cell of every record, and the edit history's
+// copies of what it changed. The rules paint steep ground, low ground, flat ground and the rest
+// each in a material of their own.
+RulesPassFigures measureRulesPass(EditorState& editor)
+{
+    RulesPassFigures figures;
+    const int materials = editor.landscape.file.header ? editor.landscape.file.header->materialCount : 0;
+    if (materials < 4)
+        return figures;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tellurix-benchmark-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return figures;
+    const std::string path = folder + "/rules.txt";
+    if (std::FILE* out = std::fopen(path.c_str(), "w")) {
+        std::fputs("3 slope 35 90\n0 height 0 40\n1 slope 0 15\n2\n", out);
+        std::fclose(out);
+        const RulesChoice savedRules = editor.rules;
+        const bool savedLinked = editor.tools.linkedEditing;
+        editor.rules.path = path;
+        editor.tools.linkedEditing = true;
+        DesktopHost host(editor);
+        const Clock::time_point start = Clock::now();
+        applyRulesToWholeLandscape(editor, host);
+        const Clock::time_point applied = Clock::now();
+        figures.blocksChanged = int(editor.lastEdit.areaChanged.size());
+        figures.ran = undoStroke(editor);
+        figures.pass = seconds(start, applied);
+        figures.undo = seconds(applied, Clock::now());
+        figures.peakKiB = processStatusKiB("VmHWM");
+        editor.rules = savedRules;
+        editor.tools.linkedEditing = savedLinked;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return figures;
+}
 
 }  // namespace
 
@@ -294,6 +361,31 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     timeFrame([&] { runFrame(editor); });
     startup.mark("first frame");
     const double toFirstFrame = startup.secondsSinceStart();
+    const int texturesLeft = deferredBlockTextureCount();
+    // The first second as the editor's loop spends it while frames follow each other (the
+    // pointer moving): each frame, then a piece of the textures start-up left, small beside
+    // the frame. What counts is the longest frame with its piece.
+    std::vector<double> firstSecond;
+    std::vector<double> firstSecondProcessor;
+    while (startup.secondsSinceStart() < toFirstFrame + 1.0) {
+        const double before = processorSeconds();
+        firstSecond.push_back(timeFrame([&] {
+            const Clock::time_point frameStart = Clock::now();
+            runFrame(editor);
+            finishFrame();
+            makeDeferredTextures(editor, deferredSecondsAfterFrame(seconds(frameStart, Clock::now())));
+        }));
+        firstSecondProcessor.push_back(processorSeconds() - before);
+    }
+    const int texturesAfterFirstSecond = deferredBlockTextureCount();
+    startup.mark("a second of frames, textures between them");
+    // The rest as the editor makes them while it would otherwise rest.
+    double longestTexturePiece = 0.0;
+    for (bool more = true; more;)
+        longestTexturePiece = std::max(longestTexturePiece, timeFrame([&] {
+            more = makeDeferredTextures(editor, kDeferredSecondsPerRest).worked;
+        }));
+    startup.mark("block textures left for the rests");
     // What start-up left for the editor's rests, in the pieces a rest compiles; the comparison
     // frames replay every list.
     double longestRestPiece = 0.0;
@@ -306,7 +398,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     // The editor's own peak first: its frames alone, in both views. The comparison frames
     // below need working memory of their own, which the editor never asks for.
     const Camera start = cameraOf(editor);
-    editorFramesOnly(editor, start, frames);
+    const std::vector<double> stillProcessor = editorFramesOnly(editor, start, frames);
     const long editorDefaultPeakKiB = processStatusKiB("VmHWM");
     editorFramesOnly(editor, kWholeMap, frames);
     const long editorViewsPeakKiB = processStatusKiB("VmHWM");
@@ -325,6 +417,7 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
         paintFrames.push_back(timeFrame([&] { runFrame(editor); }));
     editor.tools.tool = Tool::RaiseLower;
     const long editorPeakKiB = processStatusKiB("VmHWM");
+    const RulesPassFigures rulesPass = measureRulesPass(editor);
 
     const ViewFigures defaultView = measureView(editor, start, frames);
     const ViewFigures wholeMap = measureView(editor, kWholeMap, frames);
@@ -410,6 +503,16 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     }
     const double floorSeconds = floor.upload + floor.compile;
     std::printf("  to the first frame                           %7.1f\n", toFirstFrame * 1e3);
+    std::printf("  block textures left by the first frame %d, after the first second %d\n", texturesLeft,
+                texturesAfterFirstSecond);
+    std::printf("  first second: %zu frames, each with a piece of those textures: longest %.1f, %.2f x a "
+                "default-view frame\n",
+                firstSecond.size(), longest(firstSecond) * 1e3, longest(firstSecond) / std::max(defaultView.culled, 1e-9));
+    std::printf("    in processor time: longest %.1f, %.2f x a default-view frame's median %.1f\n",
+                longest(firstSecondProcessor) * 1e3, longest(firstSecondProcessor) / std::max(median(stillProcessor), 1e-9),
+                median(stillProcessor) * 1e3);
+    std::printf("  longest rest piece of textures %.1f, %.2f x a default-view frame\n", longestTexturePiece * 1e3,
+                longestTexturePiece / std::max(defaultView.culled, 1e-9));
     std::printf("  longest rest piece (%d lists) %.1f, %.2f x a default-view frame\n", kDeferredListsPerRest,
                 longestRestPiece * 1e3, longestRestPiece / std::max(defaultView.culled, 1e-9));
     std::printf("  bare floor: upload of %d textures %.1f + compile of %d lists %.1f = %.1f\n", blocks,
@@ -448,6 +551,12 @@ int runFrameBenchmark(EditorState& editor, const std::string& file, int frames, 
     std::printf("    of which GL holds %d distinct texture objects, %.1f\n", int(distinct),
                 mib(double(distinct) * kBlockTextureBytes));
     std::printf("  peak resident / that sum                            %7.3f\n", editorPeakKiB * 1024.0 / needed);
+    if (rulesPass.ran) {
+        std::printf("  rules over the whole landscape, linked (%d blocks changed) %.0f ms, its undo %.0f ms\n",
+                    rulesPass.blocksChanged, rulesPass.pass * 1e3, rulesPass.undo * 1e3);
+        std::printf("    peak resident after the pass and its undo %.1f, / that sum %.3f\n",
+                    rulesPass.peakKiB / 1024.0, rulesPass.peakKiB * 1024.0 / needed);
+    }
     std::printf("  peak of the whole run / that sum                    %7.3f\n", peakKiB * 1024.0 / needed);
     std::fflush(stdout);
     return 0;

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,9 +245,22 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
         return;
     const auto generator = [seed](int64_t k) { return SplitMix64(mixBits(seed ^ mixBits(uint64_t(k)))); };
 
-    // Droplets that start in tiles of one colour never touch the same point (tiles of a colour
-    // lie at least two reaches apart), so they run at once; a tile's droplets run in order.
-    const int side = dropletReach(settings);
+    // The field is cut into square tiles of a sixth of a droplet's reach, each tile's droplets
+    // run in order of k, and the tiles in an order of colours: tiles that lie `colours` tiles
+    // apart along both axes share a colour and are at least two reaches apart, so their
+    // droplets never touch the same point. A tile waits only for the tiles of earlier colours
+    // near enough to touch what it touches; all others run at once on the worker threads. Any
+    // order that keeps those waits gives the same bytes, so the thread count changes nothing,
+    // and small tiles keep both cores busy on a small landscape too: with tiles as wide as a
+    // reach, the sample's island gives each set one to four tiles, and two threads gain little
+    // over one. A field within one reach is one tile.
+    const int reach = dropletReach(settings);
+    const bool oneTile = field.width <= reach && field.depth <= reach;
+    constexpr int kTilesPerReach = 6;
+    const int side = oneTile ? std::max(field.width, field.depth) : (reach + kTilesPerReach - 1) / kTilesPerReach;
+    int colours = 1;
+    while ((colours - 1) * side < 2 * reach && !oneTile)
+        ++colours;
     const int columns = (field.width + side - 1) / side;
     const int rows = (field.depth + side - 1) / side;
     std::vector<std::vector<int64_t>> tileDroplets(std::size_t(columns) * std::size_t(rows));
@@ -254,20 +271,58 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
         tileDroplets[std::size_t(z / side) * std::size_t(columns) + std::size_t(x / side)].push_back(k);
     }
     std::vector<HydraulicTally> tileTallies(tileDroplets.size());
-    for (int colour = 0; colour < 9; ++colour) {
-        std::vector<int> tiles;
-        for (int row = colour / 3; row < rows; row += 3)
-            for (int column = colour % 3; column < columns; column += 3)
-                if (!tileDroplets[std::size_t(row) * std::size_t(columns) + std::size_t(column)].empty())
-                    tiles.push_back(row * columns + column);
-        parallelFor(int(tiles.size()), [&](int i) {
-            const std::size_t tile = std::size_t(tiles[std::size_t(i)]);
-            for (const int64_t k : tileDroplets[tile]) {
+    const auto colourOf = [&](int tile) { return (tile / columns % colours) * colours + tile % columns % colours; };
+
+    // The tiles with droplets; for each, how many tiles of earlier colours near it are still to
+    // run. Tiles nearer than `colours` tiles along both axes may touch the same points.
+    const auto forEachNear = [&](int tile, const auto& visit) {
+        const int row = tile / columns, column = tile % columns;
+        for (int r = std::max(row - colours + 1, 0); r <= std::min(row + colours - 1, rows - 1); ++r)
+            for (int c = std::max(column - colours + 1, 0); c <= std::min(column + colours - 1, columns - 1); ++c)
+                if (const int near = r * columns + c; !tileDroplets[std::size_t(near)].empty())
+                    visit(near);
+    };
+    std::vector<int> tiles;
+    for (int tile = 0; tile < int(tileDroplets.size()); ++tile)
+        if (!tileDroplets[std::size_t(tile)].empty())
+            tiles.push_back(tile);
+    std::vector<int> waitsFor(tileDroplets.size(), 0);
+    for (const int tile : tiles)
+        forEachNear(tile, [&](int near) { waitsFor[std::size_t(tile)] += colourOf(near) < colourOf(tile) ? 1 : 0; });
+    // Ready tiles by (colour, tile), so that the earliest colours, which the most wait for, go first.
+    std::vector<std::pair<int, int>> ready;
+    for (const int tile : tiles)
+        if (waitsFor[std::size_t(tile)] == 0)
+            ready.emplace_back(colourOf(tile), tile);
+    std::make_heap(ready.begin(), ready.end(), std::greater<>());
+    std::size_t left = tiles.size();
+    std::mutex mutex;
+    std::condition_variable readyOrDone;
+    parallelFor(workerThreads(), [&](int) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            readyOrDone.wait(lock, [&] { return !ready.empty() || left == 0; });
+            if (ready.empty())
+                return;
+            std::pop_heap(ready.begin(), ready.end(), std::greater<>());
+            const int tile = ready.back().second;
+            ready.pop_back();
+            lock.unlock();
+            for (const int64_t k : tileDroplets[std::size_t(tile)]) {
                 SplitMix64 random = generator(k);
-                droplets.run(random, tileTallies[tile]);
+                droplets.run(random, tileTallies[std::size_t(tile)]);
             }
-        });
-    }
+            lock.lock();
+            --left;
+            forEachNear(tile, [&](int later) {
+                if (colourOf(later) > colourOf(tile) && --waitsFor[std::size_t(later)] == 0) {
+                    ready.emplace_back(colourOf(later), later);
+                    std::push_heap(ready.begin(), ready.end(), std::greater<>());
+                }
+            });
+            readyOrDone.notify_all();
+        }
+    });
     for (const HydraulicTally& part : tileTallies) {
         tally.droplets += part.droplets;
         tally.eroded += part.eroded;

@@ -95,10 +95,14 @@ int64_t thermalErosion(HeightField& field, const TalusLimits& limits, int passes
     for (int pass = 0; pass < passes; ++pass)
         for (int set = 0; set < 9; ++set)
             parallelFor(tasks, [&](int task) {
+                // Counted here and written once: the tasks' totals lie side by side, and a
+                // write per point would pass their cache line between the cores.
+                int64_t taskMoved = 0;
                 const int firstRow = set / 3 + 3 * kRowsPerTask * task;
                 for (int z = firstRow; z < field.depth && z < firstRow + 3 * kRowsPerTask; z += 3)
                     for (int x = set % 3; x < field.width; x += 3)
-                        moved[std::size_t(task)] += shed(field, limits, x, z);
+                        taskMoved += shed(field, limits, x, z);
+                moved[std::size_t(task)] += taskMoved;
             });
     int64_t total = 0;
     for (const int64_t part : moved)

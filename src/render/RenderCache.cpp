@@ -199,6 +199,9 @@ void RenderCache::releaseLandscapeObjects(int blockCount)
     std::fill(std::begin(highlightStale), std::end(highlightStale), false);
     std::fill(std::begin(textureStale), std::end(textureStale), false);
 
+    // Textures still waiting to be made would be made for the landscape that goes.
+    dropDeferredBlockTextures();
+    texturesForNextFrame = false;
     if (blockCount > 0)
         glDeleteTextures(blockCount, blockTextures);
     std::fill(blockTextures, blockTextures + blockCount, 0u);

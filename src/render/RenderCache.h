@@ -64,6 +64,10 @@ public:
     bool textureStale[kMaxBlocks] = {};
     // Blocks whose box the last frame's view reached.
     bool blockInView[kMaxBlocks] = {};
+    // Set by start-up and loads, which leave the block textures for later (deferBlockTextures):
+    // the next frame makes the textures of the blocks it draws before it draws, and the editor
+    // the others between frames and while it would otherwise rest.
+    bool texturesForNextFrame = false;
     // The coarse levels of the blocks and the level each is drawn at in the current frame.
     TerrainDetail detail;
     unsigned blockTextures[kMaxBlocks] = {};

@@ -42,6 +42,8 @@ int truncatedHeight(float y)
     return int(y);
 }
 
+}  // namespace
+
 uint8_t cornerAlpha(uint16_t attributes)
 {
     if (attributes & kAlpha128Bit)
@@ -50,8 +52,6 @@ uint8_t cornerAlpha(uint16_t attributes)
         return 15;
     return 255;
 }
-
-}  // namespace
 
 Rgb8 materialColour(const LandscapeFile& file, int material, int band, int texel)
 {
@@ -70,10 +70,9 @@ Rgb8 materialColour(const LandscapeFile& file, int material, int band, int texel
 namespace {
 
 // The rule written out texel by texel.
-void synthesizePlain(const LandscapeFile& file, const BlockGeometry& geometry,
-                     const LookupTables& tables, int block, const BlockRecord& record, uint8_t* rgba)
+void synthesizePlain(const LandscapeFile& file, const Vec3* positions, const LookupTables& tables,
+                     const BlockRecord& record, uint8_t* rgba)
 {
-    const Vec3* positions = geometry.vertexPositions[block];
     const uint8_t* weights = tables.blendWeightTable;
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 16; ++column) {
@@ -535,12 +534,16 @@ BlockTextureSynthesizer::~BlockTextureSynthesizer() = default;
 void BlockTextureSynthesizer::synthesize(const BlockGeometry& geometry, int block,
                                          const BlockRecord& record, uint8_t* rgba) const
 {
+    synthesize(geometry.vertexPositions[block], record, rgba);
+}
+
+void BlockTextureSynthesizer::synthesize(const Vec3* positions, const BlockRecord& record, uint8_t* rgba) const
+{
     const Prepared& p = *prepared_;
     if (!p.fast) {
-        synthesizePlain(p.file, geometry, p.tables, block, record, rgba);
+        synthesizePlain(p.file, positions, p.tables, record, rgba);
         return;
     }
-    const Vec3* positions = geometry.vertexPositions[block];
     for (int R = 0; R < 16; ++R) {
         for (int K = 0; K < 16; ++K) {
             const int tile = 16 * R + K;

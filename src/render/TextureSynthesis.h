@@ -10,6 +10,7 @@
 
 class LandscapeFile;
 struct BlockGeometry;
+struct Vec3;
 struct LookupTables;
 
 struct Rgb8 {
@@ -25,6 +26,10 @@ constexpr int kBlockTextureBytes = kTextureSide * kTextureSide * 4;
 // Colour of band `band` of material `material` at texel `texel`. A material without a record
 // or a source image that does not exist gives black; a weight outside 0..255 is clamped.
 Rgb8 materialColour(const LandscapeFile& file, int material, int band, int texel);
+
+// The alpha a cell's corner gives the texels near it: 128 with bit 5 of its attribute word,
+// else 15 with bit 4, else 255.
+uint8_t cornerAlpha(uint16_t attributes);
 
 // Synthesises block `block`'s texture into `rgba` (256 * 256 * 4 bytes): corner materials
 // and alphas from `record`'s cells, heights from the block's vertex positions.
@@ -54,6 +59,8 @@ public:
 
     void synthesize(const BlockGeometry& geometry, int block, const BlockRecord& record,
                     uint8_t* rgba) const;
+    // The same with the block's 289 vertex positions given (only their heights are read).
+    void synthesize(const Vec3* positions, const BlockRecord& record, uint8_t* rgba) const;
 
     struct Prepared;  // the prepared tables; defined with the synthesis code
 

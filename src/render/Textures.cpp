@@ -6,16 +6,22 @@
 #include "landscape/LandscapeFile.h"
 #include "landscape/LookupTables.h"
 #include "landscape/TextureCells.h"
+#include "landscape/Vec3.h"
 #include "landscape/WorkerPool.h"
+#include "render/StatusModel.h"
 #include "render/TextureSynthesis.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -81,10 +87,11 @@ struct BlockLevels {
     void finish();
 };
 
-void BlockLevels::finish()
+// Every smaller level of the `side` x `side` RGBA level at `above`, each the box-filtered half
+// of the one before it, written one after the other behind it.
+void makeSmallerLevels(uint8_t* above, int side)
 {
-    uint8_t* above = bytes.data();
-    for (int side = kTextureSide; side > 1; side /= 2) {
+    for (; side > 1; side /= 2) {
         const int half = side / 2;
         uint8_t* below = above + std::size_t(side) * std::size_t(side) * 4;
         for (int y = 0; y < half; ++y) {
@@ -99,9 +106,48 @@ void BlockLevels::finish()
         }
         above = below;
     }
+}
+
+void BlockLevels::finish()
+{
+    makeSmallerLevels(bytes.data(), kTextureSide);
     seeThrough = false;
     for (int t = 3; t < kBlockTextureBytes && !seeThrough; t += 4)
         seeThrough = bytes[std::size_t(t)] < kSolidAlpha;
+}
+
+// The block textures start-up and loads leave for later, by texture object, each with what it
+// is made from as it was when it was deferred: its first block's cells (the edge words
+// stitched) and vertex positions. Made from these, a texture comes out as buildBlockTextures
+// would have made it then, whatever was edited in between; an edit that changes a texture
+// sends its texels, which ends the wait.
+struct DeferredTexture {
+    int block = 0;  // the first block drawn with it
+    bool blank = false;  // no record to make it from: all texels 0, as buildBlockTextures leaves it
+    BlockRecord cells;
+    Vec3 positions[kCellsPerBlock];
+};
+
+struct DeferredTextures {
+    const LandscapeFile* file = nullptr;
+    const LookupTables* tables = nullptr;
+    std::unordered_map<unsigned, std::unique_ptr<DeferredTexture>> byName;
+};
+
+DeferredTextures& deferred()
+{
+    static DeferredTextures textures;
+    return textures;
+}
+
+// True when `name` was waiting: its texels are sent now, or the object goes.
+bool forgetDeferred(unsigned name)
+{
+    DeferredTextures& d = deferred();
+    const bool waited = d.byName.erase(name) > 0;
+    if (d.byName.empty())
+        d = DeferredTextures();
+    return waited;
 }
 
 // Sends a block texture's levels to the bound texture object `name`; `replace` writes into
@@ -112,6 +158,9 @@ void BlockLevels::finish()
 // whole chain at once.
 void sendBlockLevels(unsigned name, const BlockLevels& levels, bool replace)
 {
+    // A deferred texture's placeholder has smaller levels than these: all are defined anew.
+    if (forgetDeferred(name))
+        replace = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastLevel);
@@ -156,43 +205,238 @@ void uploadBlockTexture(unsigned name, const uint8_t* rgba)
 constexpr int kBlocksPerBatch = 32;
 static_assert(kBlocksPerBatch >= kMapSide);
 
-}  // namespace
+// What a build of every block texture makes each from, and which blocks share one.
+struct TexturePlan {
+    std::vector<BlockRecord> cells;
+    std::vector<const BlockRecord*> sources;  // null: no record to make the block's texture from
+    std::vector<int> nextCopy;                // as nextBlockWithSameTexels
+    std::vector<bool> isCopy;                 // an earlier block has the same texels
+};
 
-void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
-                        const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
-                        const std::function<void()>& swapBuffers)
+TexturePlan planBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry)
 {
-    const int blockCount = geometry.blockCount;
-    if (glIsTexture(blockTextures[0]))
-        glDeleteTextures(blockCount, blockTextures);
-
     // The record of each block, in the order the blocks were built (column by column). Blocks
     // were built from the same map; more entries than built blocks means the geometry is
     // stale, and there are no texture names for the extra ones.
     std::vector<const BlockRecord*> records;
     for (int x = 0; x < kMapSide; ++x)
         for (int z = 0; z < kMapSide; ++z)
-            if (const int entry = file.header->blockMap[x + kMapSide * z]; entry != 0 && int(records.size()) < blockCount)
+            if (const int entry = file.header->blockMap[x + kMapSide * z];
+                entry != 0 && int(records.size()) < geometry.blockCount)
                 records.push_back(recordOfEntry(file, entry));
     // Each texture is made from its block's cells with the edge words of its own neighbours.
     // Blocks with the same texels share one texture object: GL holds each distinct texture
-    // once. A refresh gives a block its own object before changing it. Name 0 marks a block
-    // whose texture is not made yet.
-    std::vector<BlockRecord> cells(records.size());
-    std::vector<const BlockRecord*> sources(records.size(), nullptr);
+    // once. A refresh gives a block its own object before changing it.
+    TexturePlan plan;
+    plan.cells.resize(records.size());
+    plan.sources.assign(records.size(), nullptr);
     for (std::size_t b = 0; b < records.size(); ++b) {
         if (!records[b])
             continue;
-        textureCells(file, geometry, int(b), *records[b], cells[b]);
-        sources[b] = &cells[b];
+        textureCells(file, geometry, int(b), *records[b], plan.cells[b]);
+        plan.sources[b] = &plan.cells[b];
     }
-    const std::vector<int> nextCopy = nextBlockWithSameTexels(geometry, sources);
-    std::fill(blockTextures, blockTextures + blockCount, 0u);
+    plan.nextCopy = nextBlockWithSameTexels(geometry, plan.sources);
     // A block whose texels an earlier block has takes that block's object.
-    std::vector<bool> isCopy(records.size(), false);
-    for (const int copy : nextCopy)
+    plan.isCopy.assign(records.size(), false);
+    for (const int copy : plan.nextCopy)
         if (copy >= 0)
-            isCopy[std::size_t(copy)] = true;
+            plan.isCopy[std::size_t(copy)] = true;
+    return plan;
+}
+
+// The mean colour of each material's swatch (the material chooser's picture of it), as the
+// status line's chip shows it; black for a material without a record.
+std::array<Rgb8, kMaxMaterials> swatchColours(const LandscapeFile& file, const uint8_t swatchIndexMap[65536])
+{
+    std::array<Rgb8, kMaxMaterials> colours{};
+    for (int m = 0; m < kMaxMaterials; ++m)
+        colours[std::size_t(m)] = swatchColour(file, swatchIndexMap, m).value_or(Rgb8{});
+    return colours;
+}
+
+// A block texture's stand-in until it is made: one texel per cell of the block, the mean of its
+// four corners' swatch colours and alphas, scaled as the synthesis scales its corners (an
+// opaque cell comes out at kSolidAlpha). Linear filtering blends the cells into each other as
+// the synthesis does. Black for a block without cells.
+constexpr int kPlaceholderSide = 16;
+constexpr int kPlaceholderLastLevel = 4;  // 16 x 16 down to 1 x 1
+static_assert(kPlaceholderSide == 1 << kPlaceholderLastLevel);
+
+void sendPlaceholder(unsigned name, const DeferredTexture& texture, const std::array<Rgb8, kMaxMaterials>& colours)
+{
+    std::array<uint8_t, kPlaceholderSide * kPlaceholderSide * 4 * 4 / 3 + 4> levels{};
+    bool seeThrough = false;
+    for (int row = 0; row < kPlaceholderSide && !texture.blank; ++row) {
+        for (int column = 0; column < kPlaceholderSide; ++column) {
+            const int corners[4] = {kCellsPerSide * row + column, kCellsPerSide * (row + 1) + column,
+                                    kCellsPerSide * row + column + 1, kCellsPerSide * (row + 1) + column + 1};
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (const int corner : corners) {
+                const uint16_t attributes = texture.cells.cells[corner].attributes;
+                const Rgb8 colour = colours[attributes & kMaterialMask];
+                sum[0] += colour.r;
+                sum[1] += colour.g;
+                sum[2] += colour.b;
+                sum[3] += cornerAlpha(attributes);
+            }
+            uint8_t* texel = levels.data() + 4 * (row * kPlaceholderSide + column);
+            for (int channel = 0; channel < 4; ++channel)
+                texel[channel] = uint8_t(sum[channel] * 255 / (4 * 256));
+            seeThrough = seeThrough || texel[3] < kSolidAlpha;
+        }
+    }
+    makeSmallerLevels(levels.data(), kPlaceholderSide);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kPlaceholderLastLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const uint8_t* level = levels.data();
+    for (int n = 0, side = kPlaceholderSide; n <= kPlaceholderLastLevel; ++n, side /= 2) {
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        level += std::size_t(side) * std::size_t(side) * 4;
+    }
+    if (seeThrough)
+        seeThroughTextures().insert(name);
+    else
+        seeThroughTextures().erase(name);
+}
+
+// Makes the deferred textures `names` (in that order) on the worker threads, a batch of
+// `perBatch` at a time, and sends them. After the first batch, a batch starts only when one as
+// long as the last still ends before `deadline`. Names that no longer wait, or come again, are
+// passed over.
+void makeDeferred(const std::vector<unsigned>& names, int perBatch, std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    DeferredTextures& d = deferred();
+    if (d.byName.empty() || names.empty())
+        return;
+    const BlockTextureSynthesizer synthesizer(*d.file, *d.tables, 0xFFFF);
+    std::vector<BlockLevels> levels(std::size_t(std::clamp(perBatch, 1, int(names.size()))));
+    std::vector<std::pair<unsigned, const DeferredTexture*>> batch;
+    Clock::duration lastBatch{};
+    for (std::size_t next = 0; next < names.size();) {
+        const Clock::time_point start = Clock::now();
+        if (next > 0 && (deadline - start < lastBatch))
+            break;
+        batch.clear();
+        for (; next < names.size() && batch.size() < levels.size(); ++next) {
+            const auto found = d.byName.find(names[next]);
+            const auto inBatch = [&](const auto& entry) { return entry.first == names[next]; };
+            if (found != d.byName.end() && std::none_of(batch.begin(), batch.end(), inBatch))
+                batch.emplace_back(found->first, found->second.get());
+        }
+        parallelFor(int(batch.size()), [&](int i) {
+            const DeferredTexture& texture = *batch[std::size_t(i)].second;
+            BlockLevels& made = levels[std::size_t(i)];
+            if (texture.blank)
+                std::fill_n(made.texels(), kBlockTextureBytes, uint8_t(0));
+            else
+                synthesizer.synthesize(texture.positions, texture.cells, made.texels());
+            made.finish();
+        });
+        // Sending a texture ends its wait (and frees what it was made from).
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            glBindTexture(GL_TEXTURE_2D, batch[i].first);
+            sendBlockLevels(batch[i].first, levels[i], false);
+        }
+        lastBatch = Clock::now() - start;
+    }
+}
+
+}  // namespace
+
+void deferBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry, const LookupTables& tables,
+                        const uint8_t swatchIndexMap[65536], unsigned blockTextures[kMaxBlocks])
+{
+    const int blockCount = geometry.blockCount;
+    dropDeferredBlockTextures();
+    if (glIsTexture(blockTextures[0]))
+        glDeleteTextures(blockCount, blockTextures);
+    const TexturePlan plan = planBlockTextures(file, geometry);
+    std::fill(blockTextures, blockTextures + blockCount, 0u);
+    const std::array<Rgb8, kMaxMaterials> colours = swatchColours(file, swatchIndexMap);
+    DeferredTextures& d = deferred();
+    d.file = &file;
+    d.tables = &tables;
+    for (int b = 0; b < int(plan.sources.size()); ++b) {
+        if (plan.isCopy[std::size_t(b)])
+            continue;
+        auto texture = std::make_unique<DeferredTexture>();
+        texture->block = b;
+        if (const BlockRecord* source = plan.sources[std::size_t(b)])
+            texture->cells = *source;
+        else
+            texture->blank = true;
+        std::copy(geometry.vertexPositions[b], geometry.vertexPositions[b] + kCellsPerBlock, texture->positions);
+        glGenTextures(1, &blockTextures[b]);
+        sendPlaceholder(blockTextures[b], *texture, colours);
+        d.byName[blockTextures[b]] = std::move(texture);
+        for (int copy = plan.nextCopy[std::size_t(b)]; copy >= 0; copy = plan.nextCopy[std::size_t(copy)])
+            blockTextures[copy] = blockTextures[b];
+    }
+}
+
+void makeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& blocks)
+{
+    std::vector<unsigned> names;
+    for (const int block : blocks)
+        if (blockTextureDeferred(blockTextures[block]))
+            names.push_back(blockTextures[block]);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    makeDeferred(names, kBlocksPerBatch, std::chrono::steady_clock::time_point::max());
+}
+
+bool makeSomeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& preferred,
+                                   double seconds)
+{
+    const DeferredTextures& d = deferred();
+    if (d.byName.empty())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(seconds, 0.0)));
+    // Those the preferred blocks draw with first, then the others in block order.
+    std::vector<unsigned> names;
+    for (const int block : preferred)
+        if (blockTextureDeferred(blockTextures[block]))
+            names.push_back(blockTextures[block]);
+    std::vector<std::pair<int, unsigned>> rest;
+    for (const auto& [name, texture] : d.byName)
+        rest.emplace_back(texture->block, name);
+    std::sort(rest.begin(), rest.end());
+    for (const auto& entry : rest)
+        names.push_back(entry.second);
+    makeDeferred(names, workerThreads(), deadline);
+    return true;
+}
+
+bool blockTextureDeferred(unsigned texture) { return deferred().byName.count(texture) != 0; }
+
+int deferredBlockTextureCount() { return int(deferred().byName.size()); }
+
+void dropDeferredBlockTextures() { deferred() = DeferredTextures(); }
+
+void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry,
+                        const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
+                        const std::function<void()>& swapBuffers)
+{
+    const int blockCount = geometry.blockCount;
+    // Every texture is made now; those still waiting go with their objects.
+    dropDeferredBlockTextures();
+    if (glIsTexture(blockTextures[0]))
+        glDeleteTextures(blockCount, blockTextures);
+
+    const TexturePlan plan = planBlockTextures(file, geometry);
+    const std::vector<const BlockRecord*>& sources = plan.sources;
+    const std::vector<int>& nextCopy = plan.nextCopy;
+    const std::size_t recordCount = sources.size();
+    // Name 0 marks a block whose texture is not made yet.
+    std::fill(blockTextures, blockTextures + blockCount, 0u);
 
     const BlockTextureSynthesizer synthesizer(file, tables, 0xFFFF);
     std::vector<BlockLevels> levels(kBlocksPerBatch);
@@ -202,10 +446,10 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
         drawProgressBar(x);
         swapBuffers();
         batch.clear();
-        for (int z = 0; z < kMapSide && block < int(records.size()); ++z) {
+        for (int z = 0; z < kMapSide && block < int(recordCount); ++z) {
             if (file.header->blockMap[x + kMapSide * z] == 0)
                 continue;
-            if (!isCopy[std::size_t(block)])
+            if (!plan.isCopy[std::size_t(block)])
                 batch.push_back(block);
             ++block;
         }
@@ -396,9 +640,12 @@ std::vector<int> refreshBlockTextures(const LandscapeFile& file, const BlockGeom
             }
         }
     }
-    for (const unsigned object : left)
-        if (users[object] == 0 && glIsTexture(object))
+    for (const unsigned object : left) {
+        if (users[object] == 0 && glIsTexture(object)) {
+            forgetDeferred(object);
             glDeleteTextures(1, &object);
+        }
+    }
     return renamed;
 }
 
@@ -428,13 +675,18 @@ bool shareBlockTexture(const BlockGeometry& geometry, int block, unsigned blockT
         return false;
     blockTextures[block] = texture;
     if (std::find(blockTextures, blockTextures + geometry.blockCount, old) == blockTextures + geometry.blockCount &&
-        glIsTexture(old))
+        glIsTexture(old)) {
+        forgetDeferred(old);
         glDeleteTextures(1, &old);
+    }
     return true;
 }
 
 void readBlockTexels(unsigned texture, uint8_t* rgba)
 {
+    // Never the placeholder: what is read back is kept (undo steps) and compared.
+    if (blockTextureDeferred(texture))
+        makeDeferred({texture}, 1, std::chrono::steady_clock::time_point::max());
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

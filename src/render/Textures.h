@@ -25,6 +25,31 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
                         const LookupTables& tables, unsigned blockTextures[kMaxBlocks],
                         const std::function<void()>& swapBuffers);
 
+// Start-up and loads leave the block textures for later, so that the first frame waits only
+// for those it draws. deferBlockTextures names every block's texture object as
+// buildBlockTextures does (blocks with the same texels share one) and sends each a 16 x 16
+// placeholder from the swatches of its cells' materials (one texel per cell, the mean colour
+// of its corners' swatches), so that a block drawn before its texture is made shows the colours
+// of its ground and nothing else. What each texture is made from (its cells and heights as they
+// are now) is kept: the texels made later are the bytes buildBlockTextures makes now, whatever
+// is edited in between. An edit that sends a texture's texels, reading a texture back
+// (readBlockTexels, which makes it first), buildBlockTextures and a release of the objects end
+// the wait of the textures they touch; `file` and `tables` must stay while any waits.
+void deferBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry, const LookupTables& tables,
+                        const uint8_t swatchIndexMap[65536], unsigned blockTextures[kMaxBlocks]);
+// Makes now the deferred textures that `blocks` draw with, several at once on the worker threads.
+void makeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& blocks);
+// Makes deferred textures for about `seconds` (at least one texture per worker thread): first
+// those that the `preferred` blocks draw with, then the others in block order. False when none
+// was left to make.
+bool makeSomeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& preferred,
+                                   double seconds);
+// True while texture object `texture` holds a deferred texture's placeholder.
+bool blockTextureDeferred(unsigned texture);
+int deferredBlockTextureCount();
+// Forgets every deferred texture, made or not (a load, an unload, a full build).
+void dropDeferredBlockTextures();
+
 // Creates one 256 x 256 RGB swatch per material record.
 void buildMaterialTextures(const LandscapeFile& file, const uint8_t swatchIndexMap[65536],
                            unsigned materialTextures[kMaxMaterials]);

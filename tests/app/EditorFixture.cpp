@@ -24,6 +24,14 @@ void EditorTest::startOn(const LandscapeBuilder& builder)
     ASSERT_TRUE(startUp(*editor, error)) << error;
 }
 
+void EditorTest::finishDeferredWork()
+{
+    while (makeDeferredTextures(*editor, 1.0).worked) {
+    }
+    while (editor->renderCache.buildDeferredTerrainLists(editor->landscape.geometry, kMaxBlocks)) {
+    }
+}
+
 int EditorTest::blockAt(int column, int row) const
 {
     const BlockGeometry& geometry = editor->landscape.geometry;

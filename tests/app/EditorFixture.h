@@ -26,6 +26,10 @@ protected:
     // every ring, so that a stroke moves every vertex it reaches alike.
     void restartLookingDown(const LandscapeBuilder& builder, CursorPoint cursor, float panX, float panZ);
 
+    // What start-up and loads leave for the editor's rests, done: the block textures and the
+    // terrain lists.
+    void finishDeferredWork();
+
     // Every built vertex height, block by block, and every attribute word of the loaded
     // image, record by record: compared whole, they show whether a tool changed anything,
     // also where it raised and lowered by the same amount.

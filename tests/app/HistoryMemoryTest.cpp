@@ -62,6 +62,7 @@ TEST_F(HistoryMemoryGl, AWholeMapRulesPassOnTheLargeSampleIsSmallAndUndoesToTheF
     editor->cursorSource = [] { return CursorPoint{320, 240}; };
     editor->tools.linkedEditing = true;  // a full map has no records to give
     runFrame(*editor);
+    finishDeferredWork();  // as the editor's rests do
 
     for (const auto& [column, row] : {std::pair{4, 5}, {16, 16}, {27, 9}}) {
         centreViewOn(column, row);

@@ -4,6 +4,7 @@
 #include "ScriptedHost.h"
 #include "app/FramePacing.h"
 #include "app/MainLoop.h"
+#include "render/Textures.h"
 #include "render/StatusModel.h"
 #include "tools/FocusSet.h"
 #include "support/LandscapeFixtures.h"
@@ -160,6 +161,42 @@ TEST_F(MainLoopGl, RestsCompileTheListsStartUpLeftBeforeTheyWait)
     EXPECT_GE(passes, int((afterFirstFrame + kDeferredListsPerRest - 1) / kDeferredListsPerRest))
         << "a few lists a pass";
     EXPECT_EQ(drawing.rests, 1);
+}
+
+// The block textures start-up leaves for later are made between frames and in the passes that
+// would rest, those in view first, and a frame shows them; the editor waits for input only
+// once none is left.
+TEST_F(MainLoopGl, TheTexturesStartUpLeftAreMadeBeforeTheEditorWaitsAndThoseInViewAreShown)
+{
+    for (const bool firstFrameMakesItsView : {true, false}) {
+        SCOPED_TRACE(firstFrameMakesItsView ? "the first frame made its view's textures"
+                                            : "the first frame drew placeholders");
+        if (editor->landscape.geometry.blockCount > 0) {
+            unload(*editor);
+            EditorTest::SetUp();
+        }
+        startOn(hills(5));
+        editor->camera.distance = -900.0f;
+        centreViewOn(0, 0);
+        editor->renderCache.texturesForNextFrame = firstFrameMakesItsView;
+        ScriptedHost drawing(editor.get());
+        MainLoop drawingLoop(*editor, input, *session, drawing);
+        ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);  // the first frame, then a piece
+        if (firstFrameMakesItsView) {
+            for (const int block : visibleBlocks(*editor))
+                EXPECT_FALSE(blockTextureDeferred(editor->renderCache.blockTextures[block])) << "block " << block;
+        }
+        int passes = 0;
+        while (drawing.rests == 0 && passes++ < 100)
+            ASSERT_EQ(drawingLoop.runPass(), MainLoop::Pass::Continue);
+        EXPECT_EQ(deferredBlockTextureCount(), 0);
+        // Two frames follow the start; a piece that made textures in view is followed by a
+        // frame that shows them.
+        if (firstFrameMakesItsView)
+            EXPECT_EQ(drawing.frames, 2);
+        else
+            EXPECT_GT(drawing.frames, 2);
+    }
 }
 
 TEST_F(MainLoopGl, NoFrameWhileMinimised)

@@ -1,6 +1,7 @@
 #include "support/GlTest.h"
 
 #include "platform/OffscreenGl.h"
+#include "render/Textures.h"
 
 #include <GL/gl.h>
 
@@ -19,4 +20,7 @@ void GlTest::SetUp()
     glViewport(0, 0, kWidth, kHeight);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // An earlier test's editor may have gone with block textures still to be made; their names
+    // mean nothing in this test's objects.
+    dropDeferredBlockTextures();
 }
