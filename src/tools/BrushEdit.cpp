@@ -7,6 +7,7 @@
 #include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
 #include "tools/LinkedEdit.h"
+#include "tools/FocusGround.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +29,7 @@ struct Place {
     BrushWant want;
     BrushRings rings;
     EditResult* result;
+    std::shared_ptr<const HeightGrid> maskGround;  // the ground the mask judges, when there is one
 };
 
 // A vertex a place changes, with what its tool wants of it.
@@ -116,7 +118,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
                                const BrushWantAt& wantAt, EditResult& result, MirrorResults* images)
 {
     std::vector<Place> places;
-    places.push_back({pick, wantAt(pick, nullptr), {}, &result});
+    places.push_back({pick, wantAt(pick, nullptr), {}, &result, nullptr});
     if (!images)
         return places;
     images->count = 0;
@@ -132,7 +134,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
             continue;
         taken[takenCount++] = place;
         EditResult* imageResult = &images->results[std::size_t(images->count++)];
-        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult});
+        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult, nullptr});
     }
     return places;
 }
@@ -148,7 +150,10 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
     for (Place& place : places) {
         beginBrushFrame(geometry, place.pick, place.want.kind, frame.apply, *place.result);
         place.rings = brushRings(place.want.radius);
+        if (frame.apply && frame.mask.masksAnything())
+            place.maskGround = std::make_shared<const HeightGrid>(focusHeightGrid(geometry, place.result->block));
     }
+    const bool masked = frame.mask.masksAnything();
     const bool heights = frame.apply && result.kind == EditKind::Heights;
 
     // Every want is evaluated on the ground as the frame found it, so neither the order of the
@@ -171,12 +176,22 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
                 const int ring = ringAt(place, position);
                 if (ring < 0 || !placeOwns(places, p, block, position))
                     continue;
-                Change change{block, j, position.y, -1};
-                if (place.want.height)
-                    change.height = clampHeight(place.want.height(block, j, ring, position.y));
-                if (place.want.material)
-                    change.material = place.want.material(block, j);
                 const uint16_t word = cells[j].attributes;
+                // The mask scales the wanted change: a height moves that share of the way, and a
+                // material is written where at least half the effect reaches.
+                const float weight =
+                    masked ? maskWeight(frame.mask, *place.maskGround, sampleColumn(geometry, block, j),
+                                        sampleRow(geometry, block, j), word & kMaterialMask)
+                           : 1.0f;
+                if (!(weight > 0.0f))
+                    continue;
+                Change change{block, j, position.y, -1};
+                if (place.want.height) {
+                    const float wanted = clampHeight(place.want.height(block, j, ring, position.y));
+                    change.height = weight < 1.0f ? clampHeight(position.y + (wanted - position.y) * weight) : wanted;
+                }
+                if (place.want.material && weight >= 0.5f)
+                    change.material = place.want.material(block, j);
                 const bool wordChanges = wantedWord(word, change, heights) != word;
                 if (!wordChanges && sameHeight(change.height, position.y))
                     continue;

@@ -113,24 +113,26 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     tap(platform::kKeyReturn);
     EXPECT_FALSE(editor->readouts.layer->takesKeyboard());
     EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
-    ASSERT_TRUE(editor->tools.paintLimits.leastSlope.has_value());
-    EXPECT_EQ(*editor->tools.paintLimits.leastSlope, 34.5);
-    EXPECT_FALSE(editor->tools.paintLimits.limitsHeight());
+    ASSERT_TRUE(editor->tools.mask.ground.leastSlope.has_value());
+    EXPECT_EQ(*editor->tools.mask.ground.leastSlope, 34.5);
+    EXPECT_FALSE(editor->tools.mask.ground.limitsHeight());
 
-    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "") << "the limits hold for painting only";
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0") << "every brush keeps to the mask";
+    tap('4');
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "") << "the ramp lays its road whatever the ground";
     tap('C');
     EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0");
 
     // The check box takes the limit off, and gives it back with its value.
     const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlopeLimit]);
     clickAt(box.x, box.y);
-    EXPECT_FALSE(editor->tools.paintLimits.limitsAnything());
+    EXPECT_FALSE(editor->tools.mask.masksAnything());
     clickAt(box.x, box.y);
-    EXPECT_EQ(editor->tools.paintLimits.leastSlope, 34.5);
+    EXPECT_EQ(editor->tools.mask.ground.leastSlope, 34.5);
 
     tap(platform::kKeyEscape);
     EXPECT_FALSE(editor->readouts.limitsOpen);
-    EXPECT_TRUE(editor->tools.paintLimits.leastSlope.has_value()) << "closing the panel keeps the limits";
+    EXPECT_TRUE(editor->tools.mask.ground.leastSlope.has_value()) << "closing the panel keeps the limits";
 }
 
 TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)
