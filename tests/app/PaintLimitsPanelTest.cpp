@@ -1,7 +1,7 @@
-// The paint limits panel in the running editor, driven by the editor's own messages: P shows
-// it, a value typed into a field sets that limit (and the keys typed run no command), the
-// check box takes a limit off again, the status line names the limits in force while
-// painting, the pointer over the panel neither picks nor edits, and Escape closes it.
+// The mask panel in the running editor, driven by the editor's own messages: P shows it, a
+// value typed into a field sets that limit (and the keys typed run no command), the check box
+// takes a limit off again, the status line names the limits in force, a height tool's stroke
+// keeps to them, the pointer over the panel neither picks nor edits, and Escape closes it.
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
@@ -133,6 +133,45 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     tap(platform::kKeyEscape);
     EXPECT_FALSE(editor->readouts.limitsOpen);
     EXPECT_TRUE(editor->tools.mask.ground.leastSlope.has_value()) << "closing the panel keeps the limits";
+}
+
+// A lowest height above every hill keeps a raise off the ground; taken off, the raise lifts it.
+TEST_F(PaintLimitsPanelGl, AHeightLimitKeepsARaiseOffTheGroundBelowIt)
+{
+    tap('P');
+    frame();
+    clickAt(middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).x,
+            middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).y);
+    host.key(platform::kKeyControl, true);
+    tap('A');
+    host.key(platform::kKeyControl, false);
+    type("2000");
+    tap(platform::kKeyReturn);
+    ASSERT_EQ(editor->tools.mask.ground.lowestHeight, 2000.0);
+    const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLowestHeightLimit]);
+    tap(platform::kKeyEscape);
+    ASSERT_FALSE(editor->readouts.limitsOpen);
+
+    const auto strokeInTheMiddle = [this] {
+        cursor = {kWidth / 2, kHeight / 2};
+        frame();
+        ASSERT_GT(editor->pick.hitCount, 0);
+        button(true);
+        for (int n = 0; n < 4; ++n)
+            frame();
+        button(false);
+    };
+    const std::vector<float> untouched = vertexHeights();
+    strokeInTheMiddle();
+    EXPECT_TRUE(vertexHeights() == untouched);
+
+    tap('P');
+    frame();
+    clickAt(box.x, box.y);
+    ASSERT_FALSE(editor->tools.mask.masksAnything());
+    tap(platform::kKeyEscape);
+    strokeInTheMiddle();
+    EXPECT_FALSE(vertexHeights() == untouched);
 }
 
 TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)
