@@ -4,8 +4,7 @@
 #include "ToolsFixture.h"
 #include "support/LandscapeFixtures.h"
 #include "landscape/ToolMask.h"
-#include "tools/HeightTool.h"
-#include "tools/TexturePaint.h"
+#include "tools/ToolFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +66,16 @@ int materialOf(Landscape& landscape, int block, int cell)
     return recordOfBlock(landscape.file, landscape.geometry, block).cells[cell].attributes & kMaterialMask;
 }
 
+// One frame of the tool as the editor makes it.
+void toolFrame(Landscape& landscape, const ToolSettings& settings, const MaterialRules& rules, const BrushFrame& frame)
+{
+    auto result = std::make_unique<EditResult>();
+    auto images = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    MirrorResults none{{images.get(), std::size_t(kMaxMirrorCopies)}, 0};
+    const PickResult pick = pickAtVertex(landscape, blockAt(landscape, 0, 0), cellIndex(16, 8));
+    applyToolFrame(landscape, settings, rules, MirrorMode::Off, pick, frame, nullptr, *result, none);
+}
+
 }  // namespace
 
 TEST(ToolMask, EveryToolChangesTheGroundByTheMaskWeight)
@@ -87,17 +97,19 @@ TEST(ToolMask, EveryToolChangesTheGroundByTheMaskWeight)
              m.notMaterial = 2;
          }},
     };
-    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Noise,
-                          Tool::Terrace,    Tool::Sharpen, Tool::Paint};
+    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Noise, Tool::Terrace,
+                          Tool::Sharpen,    Tool::Erode,  Tool::Paint,   Tool::Rules};
+    MaterialRules rules;
+    std::string error;
+    ASSERT_TRUE(parseMaterialRules("4 height 0 2048\n", "rules.txt", 7, rules, error)) << error;
     const auto before = hillside();
     ASSERT_TRUE(before);
-    const int left = blockAt(*before, 0, 0);
     for (const Tool tool : tools) {
         ToolSettings settings = brushSettings(tool, 250.0f, 3.0f, 5);
         settings.natural.terraceHeight = 40.0f;
         const auto plain = hillside();
         ASSERT_TRUE(plain);
-        runToolFrame(*plain, settings, pickAtVertex(*plain, left, cellIndex(16, 8)), BrushFrame{true, 150.0f}, nullptr);
+        toolFrame(*plain, settings, rules, BrushFrame{true, 150.0f});
         for (const Limit& limit : limits)
             for (const double softEdge : {0.0, 20.0}) {
                 SCOPED_TRACE(std::string(toolName(tool)) + ", " + limit.what + ", soft edge " + std::to_string(softEdge));
@@ -106,7 +118,7 @@ TEST(ToolMask, EveryToolChangesTheGroundByTheMaskWeight)
                 BrushFrame frame{true, 150.0f};
                 limit.set(frame.mask);
                 frame.mask.softEdge = softEdge;
-                runToolFrame(*masked, settings, pickAtVertex(*masked, left, cellIndex(16, 8)), frame, nullptr);
+                toolFrame(*masked, settings, rules, frame);
 
                 int faded = 0;
                 for (int block = 0; block < 2; ++block)
@@ -114,10 +126,10 @@ TEST(ToolMask, EveryToolChangesTheGroundByTheMaskWeight)
                         const int x = 16 * before->geometry.blockInfo[block].mapColumn + k % kCellsPerSide;
                         const double weight = referenceWeight(frame.mask, x, materialOf(*before, block, k));
                         faded += weight > 0.0 && weight < 1.0 ? 1 : 0;
-                        if (tool == Tool::Paint) {
-                            const bool painted = materialOf(*plain, block, k) != materialOf(*before, block, k);
-                            ASSERT_EQ(materialOf(*masked, block, k),
-                                      painted && weight >= 0.5 ? 5 : materialOf(*before, block, k))
+                        if (tool == Tool::Paint || tool == Tool::Rules) {
+                            const int was = materialOf(*before, block, k);
+                            const int painted = materialOf(*plain, block, k);
+                            ASSERT_EQ(materialOf(*masked, block, k), weight >= 0.5 ? painted : was)
                                 << "x " << x << ", cell " << k;
                             continue;
                         }
