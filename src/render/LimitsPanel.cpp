@@ -100,7 +100,7 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
     bool changed = false;
     ImGui::Begin("Mask and brushes (P)", nullptr, flags);
     const float fieldLeft =
-        ImGui::CalcTextSize(kRows[LimitsPanelFields::kGreatestSlopeLimit].label).x + ImGui::GetFrameHeight() + 24.0f;
+        ImGui::CalcTextSize("Soft edge (height, \u00b0)").x + ImGui::GetFrameHeight() + 24.0f;
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
         const LimitRow& row = kRows[limit];
         changed |= ImGui::Checkbox(row.label, &fields.set[limit]);
@@ -128,28 +128,40 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         places.typing = places.typing || ImGui::IsItemActive();
         return edited;
     };
-    ImGui::SetNextItemWidth(160.0f);
-    changed |= clampedField(typed(ImGui::InputDouble("Soft edge (height, \u00b0)", &fields.softEdge, 1.0, 10.0, "%.1f")),
-                            fields.softEdge, 0.0, 90.0);
+    // A row without a check box: its label in line with the check boxes' labels, its field
+    // under theirs.
+    const float itemWidth = ImGui::CalcTextSize("2048.0").x + 16.0f +
+                            2.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+    const auto label = [&](const char* text) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::Indent(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::TextUnformatted(text);
+        ImGui::Unindent(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::SameLine(fieldLeft);
+        ImGui::SetNextItemWidth(itemWidth);
+    };
+    label("Soft edge (height, \u00b0)");
+    changed |= clampedField(typed(ImGui::InputDouble("##soft", &fields.softEdge, 1.0, 10.0, "%.1f")), fields.softEdge,
+                            0.0, 90.0);
     ImGui::TextDisabled("Every brush changes only the ground within the\nticked limits, fading out over the soft edge.");
     ImGui::Separator();
     NaturalBrushes& natural = fields.natural;
-    ImGui::SetNextItemWidth(160.0f);
-    changed |= clampedField(typed(ImGui::InputFloat("Noise scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
+    label("Noise scale");
+    changed |= clampedField(typed(ImGui::InputFloat("##scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
                             natural.noiseScale, 1.0f, 256.0f);
-    ImGui::SetNextItemWidth(160.0f);
-    changed |= clampedField(typed(ImGui::InputInt("Noise octaves", &natural.noiseOctaves)), natural.noiseOctaves, 1, 8);
+    label("Noise octaves");
+    changed |= clampedField(typed(ImGui::InputInt("##octaves", &natural.noiseOctaves)), natural.noiseOctaves, 1, 8);
     int seed = int(natural.noiseSeed & 0x7FFFFFFF);
-    ImGui::SetNextItemWidth(160.0f);
-    if (typed(ImGui::InputInt("Noise seed", &seed))) {
+    label("Noise seed");
+    if (typed(ImGui::InputInt("##seed", &seed))) {
         natural.noiseSeed = uint32_t(std::max(seed, 0));
         changed = true;
     }
-    ImGui::SetNextItemWidth(160.0f);
-    changed |= clampedField(typed(ImGui::InputFloat("Terrace height", &natural.terraceHeight, 1.0f, 16.0f, "%.0f")),
+    label("Terrace height");
+    changed |= clampedField(typed(ImGui::InputFloat("##step", &natural.terraceHeight, 1.0f, 16.0f, "%.0f")),
                             natural.terraceHeight, 1.0f, 1024.0f);
-    ImGui::SetNextItemWidth(160.0f);
-    changed |= clampedField(typed(ImGui::SliderFloat("Terrace sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
+    label("Terrace sharpness");
+    changed |= clampedField(typed(ImGui::SliderFloat("##sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
                             natural.terraceSharpness, 0.0f, 1.0f);
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
