@@ -296,35 +296,44 @@ void BM_BrushPart(benchmark::State& state)
     state.SetLabel(names[state.range(0)]);
 }
 
-// The data work of one frame of each height tool (range: 0 raise, 1 smooth, 2 flatten) over
-// the focus set of the middle block (nine blocks) at radius 100: rings, heights, low-height
-// bits, boxes and normals, without drawing. Raise alternates its sign and flatten its target
-// so that every frame moves the ground.
+// The data work of one frame of each height tool (range: 0 raise, 1 smooth, 2 flatten, 3 noise,
+// 4 terrace, 5 sharpen, 6 raise within a slope mask with a soft edge) over the focus set of the
+// middle block (nine blocks) at radius 100: rings, heights, low-height bits, boxes and normals,
+// without drawing. Raise, noise and sharpen alternate their sign, flatten its target and
+// terrace its step, so that every frame moves the ground.
 void BM_HeightTool(benchmark::State& state)
 {
     prepareBrush();
     EditorState& s = *editor;
     if (pickMapCentre(s, state) < 0)
         return;
-    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten};
+    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth,   Tool::Flatten,   Tool::Noise,
+                          Tool::Terrace,    Tool::Sharpen, Tool::RaiseLower};
     s.tools.tool = tools[state.range(0)];
+    const bool hasDirection = s.tools.tool == Tool::RaiseLower || s.tools.tool == Tool::Noise || s.tools.tool == Tool::Sharpen;
     s.tools.radius = 100.0f;
     for (float& sample : s.tools.profile.samples)
         sample = 1.0f;
     BrushFrame frame;
     frame.apply = true;
+    if (state.range(0) == 6) {
+        frame.mask.ground.greatestSlope = 20.0;
+        frame.mask.softEdge = 10.0;
+    }
     const float centre = brushCentre(s.landscape.geometry, s.pick).y;
     float sign = 1.0f;
     for (auto _ : state) {
-        s.tools.strength = s.tools.tool == Tool::RaiseLower ? 2.0f * sign : 2.0f;
+        s.tools.strength = hasDirection ? 2.0f * sign : 2.0f;
         frame.flattenTarget = centre + 20.0f * sign;
+        s.tools.natural.terraceHeight = sign > 0.0f ? 40.0f : 56.0f;
         sign = -sign;
         applyHeightTool(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
         benchmark::DoNotOptimize(s.lastEdit.footprint.count);
     }
-    const char* names[] = {"raise", "smooth", "flatten"};
+    const char* names[] = {"raise", "smooth", "flatten", "noise", "terrace", "sharpen", "raise, masked"};
     state.SetLabel(names[state.range(0)]);
     s.tools.tool = Tool::RaiseLower;
+    s.tools.natural = NaturalBrushes{};
 }
 
 void BM_BuildAllTerrainLists(benchmark::State& state)
@@ -342,7 +351,7 @@ BENCHMARK(BM_Pick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushPart)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeightTool)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeightTool)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // Printed after the table.
 void printRatios(const RatioReporter& times, const std::string& source)
@@ -380,8 +389,9 @@ void printRatios(const RatioReporter& times, const std::string& source)
         std::printf("  %-26s %9.1f us computed again with the seams, %6.3f x refreshed from the last ones\n",
                     "normals of 9 blocks", recomputed * 1e6, recomputed / refreshed);
     const double raise = times.seconds("BM_HeightTool/0");
-    const char* sculpts[] = {"smooth frame's work", "flatten frame's work"};
-    for (int tool = 1; tool <= 2 && raise > 0; ++tool)
+    const char* sculpts[] = {"smooth frame's work", "flatten frame's work", "noise frame's work",
+                             "terrace frame's work", "sharpen frame's work", "masked raise's work"};
+    for (int tool = 1; tool <= 6 && raise > 0; ++tool)
         if (const double work = times.seconds("BM_HeightTool/" + std::to_string(tool)); work > 0)
             std::printf("  %-26s %9.1f us, %6.3f x a raise frame's %.1f us (goal 1.5)\n", sculpts[tool - 1],
                         work * 1e6, work / raise, raise * 1e6);

@@ -25,7 +25,7 @@ StatusInput statusInput(const EditorState& state)
     input.profileName = profileName(state.brushes, tools.profile.index);
     input.material = tools.material;
     input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
-    input.paintLimits = tools.paintLimits;
+    input.mask = tools.mask;
     if (!state.rules.path.empty())
         input.rulesName = fileDisplayName(state.rules.path);
     // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.

@@ -141,6 +141,7 @@ void runTool(EditorState& state)
     frame.apply = editing;
     frame.flattenTarget = state.stroke.flattenTarget;
     frame.linked = state.stroke.linked;
+    frame.mask = state.tools.mask;
     if (panning) {
         if (panningView)
             dragPan(state.landscape.geometry, state.pick, state.pickRay, state.camera, result);
@@ -385,9 +386,9 @@ void drawFrame(EditorState& state)
     if (state.overview)
         cache.window.loadPerspective();
     beginScreenPass();
-    // Smoothing and flattening have no direction: their bar shows the size alone.
+    // Smoothing, flattening and terracing have no direction: their bar shows the size alone.
     const Tool tool = state.tools.tool;
-    drawStrengthBar(tool == Tool::Smooth || tool == Tool::Flatten ? std::fabs(state.tools.strength)
+    drawStrengthBar(tool == Tool::Smooth || tool == Tool::Flatten || tool == Tool::Terrace ? std::fabs(state.tools.strength)
                                                                     : state.tools.strength);
 
     if (state.menu.open())
@@ -396,7 +397,7 @@ void drawFrame(EditorState& state)
     static const std::vector<HelpRow> help = helpRows(keyCommands());
     const std::optional<ChooserCaption> chooser = chooserCaption(state);
     keepGroundPanelCurrent(state);
-    updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools.paintLimits,
+    updateReadouts(state.readouts, cache.window, state.pointer, statusInput(state), help, state.tools,
                    chooser ? &*chooser : nullptr);
     drawReadouts(state.readouts);
     state.swapBuffers();

@@ -192,6 +192,9 @@ void toggleLight(EditorState& s, CommandHost&)
 }
 void toggleOverview(EditorState& s, CommandHost&) { s.overview = !s.overview; }
 void chooseErode(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Erode); }
+void chooseNoise(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Noise); }
+void chooseTerrace(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Terrace); }
+void chooseSharpen(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Sharpen); }
 void erodeLandscape(EditorState& s, CommandHost& host) { erodeWholeLandscape(s, host.desktop()); }
 // The status line shows a mode while it is on; the message also tells when it went off.
 void cycleMirror(EditorState& s, CommandHost&)
@@ -200,7 +203,7 @@ void cycleMirror(EditorState& s, CommandHost&)
     s.readouts.post(std::string("Mirror: ") + mirrorModeName(s.mirror.mode));
 }
 void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
-void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools.paintLimits); }
+void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools); }
 void groundPanel(EditorState& s, CommandHost&) { toggleGroundPanel(s); }
 void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
 void rulesOverLandscape(EditorState& s, CommandHost& host) { applyRulesToWholeLandscape(s, host.desktop()); }
@@ -260,10 +263,13 @@ constexpr KeyCommand kCommands[] = {
     {'2', kModNone, false, "Smooth the ground", chooseSmooth},
     {'3', kModNone, false, "Flatten to a picked height or where the stroke began (again: forget the pick)", chooseFlatten},
     {'5', kModNone, false, "Erode: weather the ground under the brush", chooseErode},
+    {'6', kModNone, false, "Noise: roughen the ground with seeded fractal noise (scale, octaves, seed: P)", chooseNoise},
+    {'7', kModNone, false, "Terrace: steps of the height and sharpness set in the panel (P)", chooseTerrace},
+    {'8', kModNone, false, "Sharpen the ground (inverted, I: soften it)", chooseSharpen},
     {'5', kModShift, false, "Erode the whole landscape", erodeLandscape},
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
-    {'P', kModNone, false, "Paint limits panel (height and slope)", limitsPanel},
+    {'P', kModNone, false, "Mask and brush panel: where every brush works (height, slope, material), noise and terrace", limitsPanel},
     {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},
     {'R', kModShift, false, "Apply the material rules to the whole landscape", rulesOverLandscape},

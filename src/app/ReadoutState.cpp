@@ -27,7 +27,7 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer)
 }
 
 void updateReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                    const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                    const StatusInput& status, const std::vector<HelpRow>& help, ToolSettings& tools,
                     const ChooserCaption* chooser)
 {
     // The messages age with the frames even without a text layer, so that an idle editor
@@ -50,7 +50,10 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
     if (readouts.layer->update(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
                              chooser, readouts.groundOpen ? &readouts.ground : nullptr))
-        paintLimits = readouts.limits.condition();
+    {
+        tools.mask = readouts.limits.mask();
+        tools.natural = readouts.limits.natural;
+    }
     readouts.keys.text.clear();
     if (readouts.helpOpen)
         readouts.helpScroll = readouts.layer->helpView().firstRow;  // kept within the panel's range
@@ -62,15 +65,24 @@ void drawReadouts(ReadoutState& readouts)
         readouts.layer->render();
 }
 
-void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits)
+void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools)
 {
     readouts.limitsOpen = !readouts.limitsOpen;
     if (!readouts.limitsOpen)
         return;
-    // The panel opens on the limits in force; values of limits not set stay as they were.
+    // The panel opens on the mask and brushes in force; values of limits not set stay as they were.
     LimitsPanelFields& fields = readouts.limits;
-    const std::optional<double> bounds[] = {paintLimits.lowestHeight, paintLimits.highestHeight,
-                                            paintLimits.leastSlope, paintLimits.greatestSlope};
+    const GroundCondition& ground = tools.mask.ground;
+    fields.onlySet = tools.mask.onlyMaterial >= 0;
+    if (fields.onlySet)
+        fields.onlyMaterial = tools.mask.onlyMaterial;
+    fields.notSet = tools.mask.notMaterial >= 0;
+    if (fields.notSet)
+        fields.notMaterial = tools.mask.notMaterial;
+    fields.softEdge = tools.mask.softEdge;
+    fields.natural = tools.natural;
+    const std::optional<double> bounds[] = {ground.lowestHeight, ground.highestHeight,
+                                            ground.leastSlope, ground.greatestSlope};
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
         fields.set[limit] = bounds[limit].has_value();
         if (bounds[limit])

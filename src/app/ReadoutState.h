@@ -6,6 +6,7 @@
 #include "app/WindowTitle.h"
 #include "render/Notices.h"
 #include "render/Readouts.h"
+#include "tools/ToolSettings.h"
 
 #include <functional>
 #include <memory>
@@ -47,11 +48,11 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 
 // A frame's readouts before they are drawn: the messages age (also without a layer), and the
 // layer lays out the status line (`status`), the messages, the open help panel (`help`'s rows),
-// the open limits panel and the open chooser's caption (`chooser`, when given) for `window`,
-// reading the pointer and keys for the limits panel. A limit the user changed there goes to
-// `paintLimits`.
+// the open mask panel and the open chooser's caption (`chooser`, when given) for `window`,
+// reading the pointer and keys for the mask panel. What the user changed there goes to the
+// mask and the natural brushes of `tools`.
 void updateReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
-                    const StatusInput& status, const std::vector<HelpRow>& help, GroundCondition& paintLimits,
+                    const StatusInput& status, const std::vector<HelpRow>& help, ToolSettings& tools,
                     const ChooserCaption* chooser = nullptr);
 
 // Draws what updateReadouts laid out over the finished frame, with GL state of its own
@@ -61,8 +62,8 @@ void drawReadouts(ReadoutState& readouts);
 // H: shows or hides the help panel, from its first row; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);
 
-// P: shows or hides the paint limits panel, which shows `paintLimits` as they are.
-void toggleLimitsPanel(ReadoutState& readouts, const GroundCondition& paintLimits);
+// P: shows or hides the mask panel, which shows the mask and natural brushes of `tools` as they are.
+void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools);
 
 // Whether keys go to a text field of the readouts instead of the editor's commands.
 bool readoutsTakeKeys(const ReadoutState& readouts);

@@ -34,6 +34,9 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Paint, "paint"},
     {Tool::Ramp, "ramp"},
     {Tool::Erode, "erode"},
+    {Tool::Noise, "noise"},
+    {Tool::Terrace, "terrace"},
+    {Tool::Sharpen, "sharpen"},
 };
 
 const char* toolWord(Tool tool)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -48,6 +49,48 @@ GroundCondition LimitsPanelFields::condition() const
     return condition;
 }
 
+ToolMask LimitsPanelFields::mask() const
+{
+    ToolMask mask;
+    mask.ground = condition();
+    mask.onlyMaterial = onlySet ? onlyMaterial : -1;
+    mask.notMaterial = notSet ? notMaterial : -1;
+    mask.softEdge = softEdge;
+    return mask;
+}
+
+namespace {
+
+// A check box and a material number beside it; typing a number sets the box.
+bool materialRow(const char* label, const char* id, bool& set, int& material, float fieldLeft, bool& typing)
+{
+    bool changed = ImGui::Checkbox(label, &set);
+    ImGui::SameLine(fieldLeft);
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("2048.0").x + 16.0f + 2.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x));
+    if (ImGui::InputInt(id, &material)) {
+        material = std::clamp(material, 0, 15);
+        set = true;
+        changed = true;
+    }
+    typing = typing || ImGui::IsItemActive();
+    return changed;
+}
+
+// A value kept within low ... high (a value that does not parse leaves it as it was).
+template <typename T>
+bool clampedField(bool edited, T& value, T low, T high)
+{
+    if (!edited)
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        value = std::isfinite(value) ? std::clamp(value, low, high) : low;
+    else
+        value = std::clamp(value, low, high);
+    return true;
+}
+
+}  // namespace
+
 bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
 {
     ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_Always);
@@ -55,9 +98,9 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize;
     bool changed = false;
-    ImGui::Begin("Paint limits (P)", nullptr, flags);
+    ImGui::Begin("Mask and brushes (P)", nullptr, flags);
     const float fieldLeft =
-        ImGui::CalcTextSize(kRows[LimitsPanelFields::kGreatestSlopeLimit].label).x + ImGui::GetFrameHeight() + 24.0f;
+        ImGui::CalcTextSize("Soft edge (height, \u00b0)").x + ImGui::GetFrameHeight() + 24.0f;
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {
         const LimitRow& row = kRows[limit];
         changed |= ImGui::Checkbox(row.label, &fields.set[limit]);
@@ -79,7 +122,47 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         }
         places.typing = places.typing || ImGui::IsItemActive();
     }
-    ImGui::TextDisabled("Painting (C) changes only the cells\nwithin the limits that are ticked.");
+    changed |= materialRow("Only on material", "##only", fields.onlySet, fields.onlyMaterial, fieldLeft, places.typing);
+    changed |= materialRow("Not on material", "##not", fields.notSet, fields.notMaterial, fieldLeft, places.typing);
+    const auto typed = [&places](bool edited) {
+        places.typing = places.typing || ImGui::IsItemActive();
+        return edited;
+    };
+    // A row without a check box: its label in line with the check boxes' labels, its field
+    // under theirs.
+    const float itemWidth = ImGui::CalcTextSize("2048.0").x + 16.0f +
+                            2.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+    const auto label = [&](const char* text) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::Indent(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::TextUnformatted(text);
+        ImGui::Unindent(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::SameLine(fieldLeft);
+        ImGui::SetNextItemWidth(itemWidth);
+    };
+    label("Soft edge (height, \u00b0)");
+    changed |= clampedField(typed(ImGui::InputDouble("##soft", &fields.softEdge, 1.0, 10.0, "%.1f")), fields.softEdge,
+                            0.0, 90.0);
+    ImGui::TextDisabled("Every brush changes only the ground within the\nticked limits, fading out over the soft edge.");
+    ImGui::Separator();
+    NaturalBrushes& natural = fields.natural;
+    label("Noise scale");
+    changed |= clampedField(typed(ImGui::InputFloat("##scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
+                            natural.noiseScale, 1.0f, 256.0f);
+    label("Noise octaves");
+    changed |= clampedField(typed(ImGui::InputInt("##octaves", &natural.noiseOctaves)), natural.noiseOctaves, 1, 8);
+    int seed = int(natural.noiseSeed & 0x7FFFFFFF);
+    label("Noise seed");
+    if (typed(ImGui::InputInt("##seed", &seed))) {
+        natural.noiseSeed = uint32_t(std::max(seed, 0));
+        changed = true;
+    }
+    label("Terrace height");
+    changed |= clampedField(typed(ImGui::InputFloat("##step", &natural.terraceHeight, 1.0f, 16.0f, "%.0f")),
+                            natural.terraceHeight, 1.0f, 1024.0f);
+    label("Terrace sharpness");
+    changed |= clampedField(typed(ImGui::SliderFloat("##sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
+                            natural.terraceSharpness, 0.0f, 1.0f);
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();

@@ -1,10 +1,13 @@
-// The paint limits panel (key P): the lowest and highest height and the least and greatest
-// slope that painting keeps to, each with a check box that sets it and a field for its value,
-// drawn with Dear ImGui in the readouts' frame.
+// The mask panel (key P): the lowest and highest height, the least and greatest slope and the
+// materials that every brush tool keeps to, each with a check box that sets it and a field for
+// its value, the mask's soft edge, and the settings of the noise and terrace brushes; drawn
+// with Dear ImGui in the readouts' frame.
 #pragma once
 
 #include "landscape/GroundCondition.h"
+#include "landscape/ToolMask.h"
 #include "render/PixelRect.h"
+#include "tools/ToolSettings.h"
 
 struct LimitsPanelFields {
     enum Limit { kLowestHeightLimit, kHighestHeightLimit, kLeastSlopeLimit, kGreatestSlopeLimit, kLimitCount };
@@ -12,8 +15,16 @@ struct LimitsPanelFields {
     // Kept while a limit is not set, so that setting it again brings the value back.
     double value[kLimitCount] = {0.0, 2048.0, 0.0, 90.0};
 
-    // The condition the set limits make.
+    bool onlySet = false;  // "only on material": set, and its material
+    int onlyMaterial = 0;
+    bool notSet = false;   // "not on material"
+    int notMaterial = 0;
+    double softEdge = 0.0;  // 0 ... 90
+    NaturalBrushes natural;
+
+    // The condition the set limits make, and the mask they make with the materials.
     GroundCondition condition() const;
+    ToolMask mask() const;
 };
 
 // Where the panel and its parts were drawn.

@@ -23,7 +23,7 @@ struct Field {
     int id = 0;  // its place in its group, the same in every wording
 };
 
-constexpr int kLastDropRank = 4;
+constexpr int kLastDropRank = 5;
 
 StatusTone toolTone(const std::string& tool)
 {
@@ -51,7 +51,7 @@ Groups statusGroups(const StatusFields& status, Wording wording)
                    {briefSettings ? status.radiusBrief : status.radius},
                    {status.brush, StatusTone::Text, false, 4},
                    {briefSettings ? status.materialBrief : status.material, StatusTone::Text, status.chip.has_value()},
-                   {briefSettings ? status.limitsBrief : status.limits, StatusTone::Paint},
+                   {briefSettings ? status.limitsBrief : status.limits, StatusTone::Paint, false, 5},
                    {briefCursor ? status.cursorBrief : status.cursor},
                    {briefSettings ? status.sharedBrief : status.shared, StatusTone::Dim, false, 3},
                    {briefSettings ? status.costBrief : status.cost, StatusTone::Dim, false, 3}};

@@ -47,7 +47,7 @@ inline constexpr float kStatusLineGap = 2.0f;    // between the two lines
 //  2. Otherwise two lines: the brush and the cursor on the upper, the rest on the lower, each
 //     line in the longest of those wordings that it holds.
 //  3. A line that holds none of them in brief drops its least useful fields, in this order,
-//     until it fits: the "H: help" hint, "Full detail", the sharing, the brush profile.
+//     until it fits: the "H: help" hint, "Full detail", the sharing, the brush profile, the mask.
 //  4. Still too wide: the file name is shortened in its middle, then fields are dropped from the
 //     middle of the bar outward (the last on the upper line, the first on the lower).
 // Each step is decided on the widest text the pointer can give the cursor's place and the

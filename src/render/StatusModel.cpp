@@ -30,7 +30,7 @@ std::string strengthText(Tool tool, float strength)
     const double hundredths = std::round(double(strength) * 100.0);
     if (hundredths == 0.0)
         return "0.00";
-    if (tool == Tool::Smooth || tool == Tool::Flatten)
+    if (tool == Tool::Smooth || tool == Tool::Flatten || tool == Tool::Terrace)
         return format("%.2f", std::abs(hundredths) / 100.0);
     return format("%+.2f", hundredths / 100.0);
 }
@@ -46,6 +46,9 @@ std::string toolText(const StatusInput& input)
     case Tool::Ramp: return "Ramp";
     case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
+    case Tool::Noise: return "Noise";
+    case Tool::Terrace: return "Terrace";
+    case Tool::Sharpen: return input.strength < 0.0f ? "Soften" : "Sharpen";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
@@ -103,6 +106,23 @@ std::string limitsText(const GroundCondition& condition, bool brief)
     return height + ", " + slope;
 }
 
+std::string maskText(const ToolMask& mask, bool brief)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (!part.empty())
+            text += (text.empty() ? "" : ", ") + part;
+    };
+    if (mask.onlyMaterial >= 0)
+        add(format(brief ? "on m%d" : "on material %d", mask.onlyMaterial));
+    if (mask.notMaterial >= 0)
+        add(format(brief ? "not m%d" : "not on material %d", mask.notMaterial));
+    add(limitsText(mask.ground, brief));
+    if (mask.ground.limitsAnything() && mask.softEdge > 0.0)
+        add((brief ? "soft " : "soft edge ") + boundText(mask.softEdge));
+    return text;
+}
+
 StatusFields describeStatus(const StatusInput& input)
 {
     StatusFields fields;
@@ -124,9 +144,10 @@ StatusFields describeStatus(const StatusInput& input)
         fields.material = fields.materialBrief = input.rulesName;
         fields.chip.reset();
     }
-    if (input.tool == Tool::Paint && input.paintLimits.limitsAnything()) {
-        fields.limits = "Only " + limitsText(input.paintLimits, false);
-        fields.limitsBrief = limitsText(input.paintLimits, true);
+    // The ramp lays its road whatever the ground; every brush tool keeps to the mask.
+    if (input.tool != Tool::Ramp && input.mask.masksAnything()) {
+        fields.limits = "Only " + maskText(input.mask, false);
+        fields.limitsBrief = maskText(input.mask, true);
     }
     fields.cursor = cursorText(input.ground, false);
     fields.cursorBrief = cursorText(input.ground, true);

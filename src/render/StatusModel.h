@@ -25,7 +25,7 @@ struct StatusInput {
     int material = 2;
     std::string materialName;      // empty: the material is shown by its number
     std::optional<Rgb8> swatch;    // colour of the material chip; none without a swatch
-    GroundCondition paintLimits;   // the ground painting is limited to
+    ToolMask mask;                 // the ground the brush tools keep to
     std::string rulesName;         // the rules brush's file, as its name is shown
     GroundPoint ground;            // under the cursor
     std::string fileName;          // the landscape being edited, as its name is shown
@@ -55,7 +55,7 @@ inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 // The texts of the status line, left to right. Empty texts are not drawn. Where the view is too
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
-    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Ramp", "Rules", "Erode"
+    std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Ramp", "Rules", "Erode", "Noise", ...
     std::string strength;          // "+2.00"; "2.00" for smooth and flatten, which have no direction
     std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
     std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"
@@ -90,6 +90,11 @@ StatusFields describeStatus(const StatusInput& input);
 // The limits of `condition` in words: "height 100 … 500, slope ≥ 30°" ("h 100 … 500, s ≥ 30°"
 // when `brief`); empty when nothing is limited.
 std::string limitsText(const GroundCondition& condition, bool brief);
+
+// A mask as the status line shows it after "Only": the materials, then the limits as
+// limitsText gives them, then the soft edge when the limits have one ("on material 3,
+// slope ≥ 30°, soft edge 5"); empty when the mask is open.
+std::string maskText(const ToolMask& mask, bool brief);
 
 // A file size for people: "812 bytes", "12.3 kB", "1.1 MB" (powers of 1000, as desktop file
 // managers show them).

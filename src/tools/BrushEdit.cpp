@@ -8,6 +8,7 @@
 #include "tools/BrushRings.h"
 #include "tools/EditRecorder.h"
 #include "tools/LinkedEdit.h"
+#include "tools/FocusGround.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,7 +31,28 @@ struct Place {
     BrushRings rings;
     EditResult* result;
     std::vector<bool> focused;  // by block index: whether the block is in the place's focus set
+    std::shared_ptr<const HeightGrid> maskGround;  // the ground the mask judges, when there is one
 };
+
+// The ground a place's mask judges: the squares its focus set covers (one block's ring, or as
+// many blocks as a wide brush reaches) with the margin a slope is judged over.
+HeightGrid maskGroundOf(const BlockGeometry& geometry, const EditResult& result)
+{
+    int left = kMapSide, top = kMapSide, right = -1, bottom = -1;
+    for (const int block : result.focus)
+        if (block >= 0) {
+            const BlockInfo& info = geometry.blockInfo[block];
+            left = std::min(left, info.mapColumn);
+            top = std::min(top, info.mapRow);
+            right = std::max(right, info.mapColumn);
+            bottom = std::max(bottom, info.mapRow);
+        }
+    if (right < 0)
+        return focusHeightGrid(geometry, result.block);
+    return heightGridOfGeometry(geometry, kSquaresPerSide * left - kSlopeReach, kSquaresPerSide * top - kSlopeReach,
+                                kSquaresPerSide * (right - left + 1) + 1 + 2 * kSlopeReach,
+                                kSquaresPerSide * (bottom - top + 1) + 1 + 2 * kSlopeReach);
+}
 
 // A vertex a place changes, with what its tool wants of it.
 struct Change {
@@ -113,7 +135,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
                                const BrushWantAt& wantAt, EditResult& result, MirrorResults* images)
 {
     std::vector<Place> places;
-    places.push_back({pick, wantAt(pick, nullptr), {}, &result, {}});
+    places.push_back({pick, wantAt(pick, nullptr), {}, &result, {}, nullptr});
     if (!images)
         return places;
     images->count = 0;
@@ -129,7 +151,7 @@ std::vector<Place> framePlaces(const BlockGeometry& geometry, const PickResult& 
             continue;
         taken[takenCount++] = place;
         EditResult* imageResult = &images->results[std::size_t(images->count++)];
-        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult, {}});
+        places.push_back({imagePick, wantAt(imagePick, &transform), {}, imageResult, {}, nullptr});
     }
     return places;
 }
@@ -152,7 +174,10 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
         for (const int block : place.result->focus)
             if (block >= 0)
                 place.focused[std::size_t(block)] = true;
+        if (frame.apply && frame.mask.masksAnything())
+            place.maskGround = std::make_shared<const HeightGrid>(maskGroundOf(geometry, *place.result));
     }
+    const bool masked = frame.mask.masksAnything();
     const bool heights = frame.apply && result.kind == EditKind::Heights;
 
     // Every want is evaluated on the ground as the frame found it, so neither the order of the
@@ -175,12 +200,22 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
                 const int ring = ringAt(place, position);
                 if (ring < 0 || !placeOwns(places, p, block, position))
                     continue;
-                Change change{block, j, position.y, -1};
-                if (place.want.height)
-                    change.height = clampHeight(place.want.height(block, j, ring, position.y));
-                if (place.want.material)
-                    change.material = place.want.material(block, j);
                 const uint16_t word = cells[j].attributes;
+                // The mask scales the wanted change: a height moves that share of the way, and a
+                // material is written where at least half the effect reaches.
+                const float weight =
+                    masked ? maskWeight(frame.mask, *place.maskGround, sampleColumn(geometry, block, j),
+                                        sampleRow(geometry, block, j), word & kMaterialMask)
+                           : 1.0f;
+                if (!(weight > 0.0f))
+                    continue;
+                Change change{block, j, position.y, -1};
+                if (place.want.height) {
+                    const float wanted = clampHeight(place.want.height(block, j, ring, position.y));
+                    change.height = weight < 1.0f ? clampHeight(position.y + (wanted - position.y) * weight) : wanted;
+                }
+                if (place.want.material && weight >= 0.5f)
+                    change.material = place.want.material(block, j);
                 const bool wordChanges = wantedWord(word, change, heights) != word;
                 if (!wordChanges && sameHeight(change.height, position.y))
                     continue;

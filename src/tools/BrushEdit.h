@@ -51,6 +51,11 @@ struct MirrorResults {
 // lies nearest it across the map (the earlier place on a tie): so a frame on ground that
 // mirrors itself leaves it mirrored, sample for sample.
 //
+// `frame.mask` scales each vertex's wanted change by its mask weight (maskWeight, judged on the
+// ground as the frame found it round each place): a height moves that share of the way to the
+// wanted one, a material is written where the weight is at least one half, and a vertex of
+// weight 0 stays as it is.
+//
 // Without `frame.apply` only the footprints are gathered. With it the wanted changes are
 // made: a square whose record others share and whose saved bytes (stored heights or
 // attribute words) the frame changes gets a record of its own first, or, when the file has

@@ -2,6 +2,7 @@
 // blocks it changed, the cells it reached (the footprint) and anything it refused.
 #pragma once
 
+#include "landscape/ToolMask.h"
 #include "landscape/Vec3.h"
 #include "tools/FocusSet.h"
 #include "tools/RampBand.h"
@@ -92,4 +93,7 @@ struct BrushFrame {
     // Linked editing, fixed for a whole stroke: a square whose record others name changes the
     // record itself, and every square naming it changes with it; no record is split off.
     bool linked = false;
+    // Where the frame may change the ground (ToolMask): each reached vertex's wanted change is
+    // scaled by its mask weight. Open by default.
+    ToolMask mask{};
 };

@@ -6,6 +6,7 @@
 #include "tools/BlockRefresh.h"
 #include "tools/BrushEdit.h"
 #include "tools/BrushRings.h"
+#include "tools/NaturalBrushes.h"
 #include "tools/Sculpt.h"
 
 #include <cassert>
@@ -14,12 +15,15 @@
 namespace {
 
 // What the current height tool wants of each vertex in the brush's rings.
-RingHeight toolHeight(Tool tool, const BlockGeometry& geometry, int block, const HeightStroke& stroke,
-                      float flattenTarget)
+RingHeight toolHeight(const ToolSettings& settings, const BlockGeometry& geometry, int block,
+                      const HeightStroke& stroke, float flattenTarget, const MirrorTransform* image)
 {
-    switch (tool) {
+    switch (settings.tool) {
     case Tool::Smooth: return smoothingHeight(geometry, block, stroke.strength, stroke.profile);
     case Tool::Flatten: return flatteningHeight(flattenTarget, stroke.strength, stroke.profile);
+    case Tool::Noise: return noisingHeight(geometry, settings.natural, stroke.strength, stroke.profile, image);
+    case Tool::Terrace: return terracingHeight(settings.natural, stroke.strength, stroke.profile);
+    case Tool::Sharpen: return sharpeningHeight(geometry, block, stroke.strength, stroke.profile);
     case Tool::RaiseLower:
     case Tool::Paint:
     case Tool::Ramp:
@@ -55,13 +59,13 @@ HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool
 }
 
 BrushWant heightToolWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick,
-                         const BrushFrame& frame)
+                         const BrushFrame& frame, const MirrorTransform* image)
 {
     BrushWant want;
     want.radius = settings.radius;
     if (frame.apply) {
         const HeightStroke stroke = heightStroke(settings, brushCentre(geometry, pick), true);
-        want.height = toolHeight(settings.tool, geometry, pick.hitBlocks[0], stroke, frame.flattenTarget);
+        want.height = toolHeight(settings, geometry, pick.hitBlocks[0], stroke, frame.flattenTarget, image);
     }
     return want;
 }

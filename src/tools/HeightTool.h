@@ -22,7 +22,7 @@ struct Landscape;
 // `settings`; `apply` as the frame's left button says.
 HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool apply);
 
-// One frame of the current height tool (raise/lower, smooth or flatten) at the chosen hit
+// One frame of the current height tool (raise/lower, smooth, flatten, noise, terrace, sharpen) at the chosen hit
 // of `pick` (which must have one). Without `frame.apply` only the footprint is gathered.
 // With it the reached heights change, and the boxes and normals of the focus set follow;
 // squares whose record others share get one of their own first, or, when the file has no
@@ -33,10 +33,11 @@ HeightStroke heightStroke(const ToolSettings& settings, const Vec3& centre, bool
 void applyHeightTool(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
 
-// What the current height tool (raise/lower, smooth or flatten) wants of the vertices its
-// brush reaches at `pick`, for the brush edit path: nothing without `frame.apply`.
+// What the current height tool (raise/lower, smooth, flatten, noise, terrace, sharpen) wants of the vertices its
+// brush reaches at `pick`, for the brush edit path: nothing without `frame.apply`. `image`:
+// the mirror image the want is for (null for the brush itself).
 BrushWant heightToolWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick,
-                         const BrushFrame& frame);
+                         const BrushFrame& frame, const MirrorTransform* image = nullptr);
 
 // The height change of one frame over the focus set of `block`: every vertex in a ring gets
 // strength * profile[ring], clamped to 0..2048, and (when applied) the low-height bits of

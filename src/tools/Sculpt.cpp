@@ -85,6 +85,19 @@ RingHeight smoothingHeight(const BlockGeometry& geometry, int block, float stren
     };
 }
 
+RingHeight sharpeningHeight(const BlockGeometry& geometry, int block, float strength, const float* profile)
+{
+    assert(profile != nullptr);
+    auto window = std::make_shared<const HeightWindow>(geometry, block);
+    // Sharpening goes the other way from the mean, as far as smoothing would go toward it.
+    const float away = strength < 0.0f ? 1.0f : -1.0f;
+    return [window, &geometry, strength, profile, away](int c, int vertex, int ring, float y) {
+        const BlockInfo& info = geometry.blockInfo[c];
+        const float mean = window->neighbourhoodMean(info.mapColumn, info.mapRow, vertex);
+        return y + away * (mean - y) * sculptFraction(strength, profile[ring]);
+    };
+}
+
 RingHeight flatteningHeight(float target, float strength, const float* profile)
 {
     assert(profile != nullptr);

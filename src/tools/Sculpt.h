@@ -24,6 +24,10 @@ using RingHeight = std::function<float(int block, int vertex, int ring, float y)
 // smoothHeights), and flattening toward `target` (see flattenHeights).
 RingHeight smoothingHeight(const BlockGeometry& geometry, int block, float strength, const float* profile);
 RingHeight flatteningHeight(float target, float strength, const float* profile);
+// Sharpening (strength above 0) moves a vertex away from the mean of its 3 x 3 neighbourhood
+// by sculptFraction of its distance from it; softening (strength below 0) toward it, as
+// smoothing does. Reads the heights as they are now, as smoothing does.
+RingHeight sharpeningHeight(const BlockGeometry& geometry, int block, float strength, const float* profile);
 
 // One frame of smoothing over the focus set of `block`: every vertex in a ring moves toward
 // the mean of its 3 x 3 neighbourhood by sculptFraction of the way. Neighbourhoods reach into

@@ -60,18 +60,10 @@ BrushWant paintWant(float radius, CellMaterial material)
     return want;
 }
 
-BrushWant textureBrushWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick)
+BrushWant textureBrushWant(const ToolSettings& settings)
 {
-    const GroundCondition limits = settings.paintLimits;
     const int material = settings.material;
-    if (!limits.limitsAnything())
-        return paintWant(settings.radius, [material](int, int) { return material; });
-    auto grid = std::make_shared<const HeightGrid>(focusHeightGrid(geometry, pick.hitBlocks[0]));
-    return paintWant(settings.radius, [grid, limits, material, &geometry](int block, int vertex) {
-        const bool within = sampleMeets(limits, *grid, sampleColumn(geometry, block, vertex),
-                                        sampleRow(geometry, block, vertex));
-        return within ? material : -1;
-    });
+    return paintWant(settings.radius, [material](int, int) { return material; });
 }
 
 void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
@@ -83,14 +75,5 @@ void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& mat
 void applyTextureBrush(Landscape& landscape, const ToolSettings& settings, const PickResult& pick,
                        const BrushFrame& frame, EditRecorder* recorder, EditResult& result)
 {
-    applyBrushEdit(landscape, pick, textureBrushWant(landscape.geometry, settings, pick), frame, recorder, result);
-}
-
-HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block)
-{
-    assert(block >= 0 && block < geometry.blockCount);
-    const BlockInfo& info = geometry.blockInfo[block];
-    return heightGridOfGeometry(geometry, kSquaresPerSide * (info.mapColumn - 1) - kSlopeReach,
-                                kSquaresPerSide * (info.mapRow - 1) - kSlopeReach,
-                                3 * kSquaresPerSide + 1 + 2 * kSlopeReach, 3 * kSquaresPerSide + 1 + 2 * kSlopeReach);
+    applyBrushEdit(landscape, pick, textureBrushWant(settings), frame, recorder, result);
 }

@@ -1,8 +1,9 @@
-// The texture brush: paints the selected material into the cells under the brush, or, with
-// paint limits set, into those of them whose ground lies within the limits.
+// The texture brush: paints the selected material into the cells under the brush (those the
+// frame's mask lets it, as for every brush tool).
 #pragma once
 
 #include "landscape/HeightGrid.h"
+#include "tools/FocusGround.h"
 #include "tools/BrushEdit.h"
 #include "tools/EditResult.h"
 #include "tools/FocusSet.h"
@@ -17,8 +18,8 @@ class LandscapeFile;
 struct Landscape;
 
 // One frame of the texture brush at the chosen hit of `pick` (which must have one): with
-// `frame.apply` the settings' material is painted into the cells within the radius that meet
-// the settings' paint limits, after squares whose record others share got one of their own
+// `frame.apply` the settings' material is painted into the cells within the radius that
+// `frame.mask` lets it paint, after squares whose record others share got one of their own
 // (or, without room for another record, nothing is painted and `result.refused` says why).
 // With `frame.linked` no record is split: the shared records are painted, and every block
 // naming one of them shows it (see LinkedFrame). `recorder` (may be null) is told before any
@@ -45,26 +46,11 @@ void paintCellsWith(const BlockGeometry& geometry, LandscapeFile& file, int bloc
                     bool apply, const CellMaterial& material, int painted[kFocusSlots], BrushFootprint& footprint);
 
 // What a painting brush of `radius` whose material `material` chooses wants, for the brush
-// edit path; and what the texture brush wants at `pick` (the settings' material, within the
-// paint limits judged on the ground round the pick).
+// edit path; and what the texture brush wants (the settings' material).
 BrushWant paintWant(float radius, CellMaterial material);
-BrushWant textureBrushWant(const BlockGeometry& geometry, const ToolSettings& settings, const PickResult& pick);
+BrushWant textureBrushWant(const ToolSettings& settings);
 
 // One frame of a painting brush of `radius` whose material `material` chooses, as
 // applyTextureBrush describes; only blocks with cells it paints are split and recorded.
 void applyPaintBrush(Landscape& landscape, float radius, const CellMaterial& material, const PickResult& pick,
                      const BrushFrame& frame, EditRecorder* recorder, EditResult& result);
-
-// The height grid under the focus set of `block` and kSlopeReach samples round it: enough for
-// the slope of every vertex of the set.
-HeightGrid focusHeightGrid(const BlockGeometry& geometry, int block);
-
-// Map sample (16 a + i, 16 c + j) of vertex (i, j) of block `block` at map square (a, c).
-inline int sampleColumn(const BlockGeometry& geometry, int block, int vertex)
-{
-    return kSquaresPerSide * geometry.blockInfo[block].mapColumn + vertex % kCellsPerSide;
-}
-inline int sampleRow(const BlockGeometry& geometry, int block, int vertex)
-{
-    return kSquaresPerSide * geometry.blockInfo[block].mapRow + vertex / kCellsPerSide;
-}

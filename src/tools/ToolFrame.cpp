@@ -15,7 +15,7 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
     const BlockGeometry& geometry = landscape.geometry;
     const auto wantAt = [&](const PickResult& at, const MirrorTransform* image) {
         switch (settings.tool) {
-        case Tool::Paint: return textureBrushWant(geometry, settings, at);
+        case Tool::Paint: return textureBrushWant(settings);
         case Tool::Rules: return rulesBrushWant(geometry, rules, settings.radius, at);
         case Tool::Erode: {
             // An image lays its ground out mirrored, so that mirrored ground weathers alike.
@@ -27,9 +27,12 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
         case Tool::RaiseLower:
         case Tool::Smooth:
         case Tool::Flatten:
+        case Tool::Noise:
+        case Tool::Terrace:
+        case Tool::Sharpen:
         case Tool::Ramp: break;
         }
-        return heightToolWant(geometry, settings, at, frame);
+        return heightToolWant(geometry, settings, at, frame, image);
     };
     applyBrushEdit(landscape, pick, mirror, wantAt, frame, recorder, result, &images);
 }

@@ -29,6 +29,9 @@ const char* toolName(Tool tool)
     case Tool::Ramp: return "Ramp";
     case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
+    case Tool::Noise: return "Noise";
+    case Tool::Terrace: return "Terrace";
+    case Tool::Sharpen: return "Sharpen/soften";
     }
     return "";
 }

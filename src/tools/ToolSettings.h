@@ -1,9 +1,11 @@
 // What the user has chosen for the tools: which tool, the brush's radius, strength and
-// profile, the material that painting writes and the ground painting is limited to.
+// profile, the material that painting writes, the ground every brush tool keeps to and the
+// settings of the brushes for natural ground.
 #pragma once
 
 #include "landscape/GroundCondition.h"
 #include "landscape/ThermalErosion.h"
+#include "landscape/ToolMask.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,19 @@ enum class Tool {
     Ramp,         // a drag from foot to head makes a ramp between their heights (Ramp.h)
     Rules,        // paints each cell with the material the material rules give it
     Erode,        // weathers the ground with droplets and thermal passes (ErosionBrush.h)
+    Noise,        // adds seeded fractal noise (NaturalBrushes.h)
+    Terrace,      // moves heights toward steps of a chosen height
+    Sharpen,      // pushes heights away from the local mean (with a negative strength: toward it)
+};
+
+// The settings of the brushes for natural ground, kept within the ranges given.
+struct NaturalBrushes {
+    uint32_t noiseSeed = 1;        // the same seed lays the same noise on the same samples
+    float noiseScale = 8.0f;       // 1 ... 256 map samples: the size of the coarsest bumps
+    int noiseOctaves = 4;          // 1 ... 8 layers, each half the size and height of the one before
+    float terraceHeight = 32.0f;   // 1 ... 1024 height units between steps
+    float terraceSharpness = 0.8f; // 0 (no steps) ... 1 (level treads, sheer risers)
+    bool operator==(const NaturalBrushes&) const = default;
 };
 
 // The selected brush profile: its index in the brush table and its ten samples, ring 0
@@ -36,8 +51,9 @@ struct ToolSettings {
     float strength = 2.0f;  // height change per frame at profile value 1; negative lowers
     BrushProfile profile;
     uint8_t material = 2;
-    // Painting changes only cells whose height and slope lie within these (open by default).
-    GroundCondition paintLimits;
+    // Every brush tool changes only the ground this mask lets it (open by default; key P).
+    ToolMask mask;
+    NaturalBrushes natural;
     // A height picked from the ground: flatten levels to it instead of the height where each
     // stroke begins.
     std::optional<float> pickedHeight;
@@ -61,5 +77,5 @@ void chooseHeightTool(ToolSettings& settings, Tool tool);
 void toggleRulesBrush(ToolSettings& settings);
 
 // The tool's name as the user sees it ("Raise/lower", "Smooth", "Flatten", "Paint", "Ramp",
-// "Rules", "Erode").
+// "Rules", "Erode", "Noise", "Terrace", "Sharpen/soften").
 const char* toolName(Tool tool);

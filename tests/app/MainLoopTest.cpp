@@ -285,6 +285,8 @@ TEST_F(MainLoopGl, DigitKeysChooseTheHeightToolAndPaintingGivesWayToIt)
         {'2', Tool::Smooth}, {'C', Tool::Paint}, {'C', Tool::Smooth}, {'3', Tool::Flatten},
         {'C', Tool::Paint},  {'1', Tool::RaiseLower}, {'C', Tool::Paint}, {'C', Tool::RaiseLower},
         {'5', Tool::Erode},  {'C', Tool::Paint},      {'C', Tool::Erode},
+        {'6', Tool::Noise},  {'7', Tool::Terrace},    {'C', Tool::Paint},      {'C', Tool::Terrace},
+        {'8', Tool::Sharpen},
     };
     EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
     for (const auto& step : steps) {

@@ -112,6 +112,9 @@ TEST_F(MirrorStrokesGl, EveryToolChangesTheMirroredPlacesAlikeAndOneUndoTakesAll
         {"flatten", [](ToolSettings& t) { t.tool = Tool::Flatten; }},
         {"erode", [](ToolSettings& t) { t.tool = Tool::Erode; }},
         {"paint", [](ToolSettings& t) { t.tool = Tool::Paint; }},
+        {"noise", [](ToolSettings& t) { t.tool = Tool::Noise; }},
+        {"terrace", [](ToolSettings& t) { t.tool = Tool::Terrace; }},
+        {"sharpen", [](ToolSettings& t) { t.tool = Tool::Sharpen; }},
     };
     const struct {
         MirrorMode mode;

@@ -1,7 +1,7 @@
-// The paint limits panel in the running editor, driven by the editor's own messages: P shows
-// it, a value typed into a field sets that limit (and the keys typed run no command), the
-// check box takes a limit off again, the status line names the limits in force while
-// painting, the pointer over the panel neither picks nor edits, and Escape closes it.
+// The mask panel in the running editor, driven by the editor's own messages: P shows it, a
+// value typed into a field sets that limit (and the keys typed run no command), the check box
+// takes a limit off again, the status line names the limits in force, a height tool's stroke
+// keeps to them, the pointer over the panel neither picks nor edits, and Escape closes it.
 #include "EditorFixture.h"
 
 #include "ScriptedHost.h"
@@ -113,24 +113,65 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
     tap(platform::kKeyReturn);
     EXPECT_FALSE(editor->readouts.layer->takesKeyboard());
     EXPECT_EQ(editor->tools.tool, Tool::RaiseLower);
-    ASSERT_TRUE(editor->tools.paintLimits.leastSlope.has_value());
-    EXPECT_EQ(*editor->tools.paintLimits.leastSlope, 34.5);
-    EXPECT_FALSE(editor->tools.paintLimits.limitsHeight());
+    ASSERT_TRUE(editor->tools.mask.ground.leastSlope.has_value());
+    EXPECT_EQ(*editor->tools.mask.ground.leastSlope, 34.5);
+    EXPECT_FALSE(editor->tools.mask.ground.limitsHeight());
 
-    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "") << "the limits hold for painting only";
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0") << "every brush keeps to the mask";
+    tap('4');
+    EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "") << "the ramp lays its road whatever the ground";
     tap('C');
     EXPECT_EQ(describeStatus(statusInput(*editor)).limits, "Only slope \u2265 34.5\u00b0");
 
     // The check box takes the limit off, and gives it back with its value.
     const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlopeLimit]);
     clickAt(box.x, box.y);
-    EXPECT_FALSE(editor->tools.paintLimits.limitsAnything());
+    EXPECT_FALSE(editor->tools.mask.masksAnything());
     clickAt(box.x, box.y);
-    EXPECT_EQ(editor->tools.paintLimits.leastSlope, 34.5);
+    EXPECT_EQ(editor->tools.mask.ground.leastSlope, 34.5);
 
     tap(platform::kKeyEscape);
     EXPECT_FALSE(editor->readouts.limitsOpen);
-    EXPECT_TRUE(editor->tools.paintLimits.leastSlope.has_value()) << "closing the panel keeps the limits";
+    EXPECT_TRUE(editor->tools.mask.ground.leastSlope.has_value()) << "closing the panel keeps the limits";
+}
+
+// A lowest height above every hill keeps a raise off the ground; taken off, the raise lifts it.
+TEST_F(PaintLimitsPanelGl, AHeightLimitKeepsARaiseOffTheGroundBelowIt)
+{
+    tap('P');
+    frame();
+    clickAt(middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).x,
+            middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).y);
+    host.key(platform::kKeyControl, true);
+    tap('A');
+    host.key(platform::kKeyControl, false);
+    type("2000");
+    tap(platform::kKeyReturn);
+    ASSERT_EQ(editor->tools.mask.ground.lowestHeight, 2000.0);
+    const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLowestHeightLimit]);
+    tap(platform::kKeyEscape);
+    ASSERT_FALSE(editor->readouts.limitsOpen);
+
+    const auto strokeInTheMiddle = [this] {
+        cursor = {kWidth / 2, kHeight / 2};
+        frame();
+        ASSERT_GT(editor->pick.hitCount, 0);
+        button(true);
+        for (int n = 0; n < 4; ++n)
+            frame();
+        button(false);
+    };
+    const std::vector<float> untouched = vertexHeights();
+    strokeInTheMiddle();
+    EXPECT_TRUE(vertexHeights() == untouched);
+
+    tap('P');
+    frame();
+    clickAt(box.x, box.y);
+    ASSERT_FALSE(editor->tools.mask.masksAnything());
+    tap(platform::kKeyEscape);
+    strokeInTheMiddle();
+    EXPECT_FALSE(vertexHeights() == untouched);
 }
 
 TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)

@@ -35,7 +35,7 @@ std::vector<std::string> statusTexts()
                 input.mirror = mirror;
                 input.profileName = "Soft";
                 input.rulesName = "rules.txt";
-                input.paintLimits = on ? limits : openBelow;
+                input.mask.ground = on ? limits : openBelow;
                 input.ground = {on, 12, 7, 3, 15, 412.5f, {}};
                 input.fileName = "sample.lnd";
                 input.modified = on;

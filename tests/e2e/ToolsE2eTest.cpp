@@ -438,6 +438,46 @@ TEST_F(ToolSession, KeysTwoAndThreeSmoothAndFlattenTheGroundUnderAStroke)
                                    << " came up to it, " << best->astray << " moved away from it or past it";
 }
 
+// Key 6 roughens the ground under a wide stroke, both up and down; key 7 then takes each vertex
+// it changes toward the nearest tread of the default step (32), never past it.
+TEST_F(ToolSession, KeysSixAndSevenRoughenAndTerraceTheGroundUnderAStroke)
+{
+    const std::string noisy = dir.file("noisy.lnd");
+    const std::string terraced = dir.file("terraced.lnd");
+    ASSERT_NO_FATAL_FAILURE(startOnSample({noisy, terraced}));
+    LandscapeFile before;
+    ASSERT_NO_FATAL_FAILURE(loadOriginal(before));
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("6"));
+    // A brush wider than the noise's coarsest bumps (8 samples) reaches ground it lifts and
+    // ground it lowers.
+    for (int n = 0; n < 6; ++n)
+        ASSERT_NO_FATAL_FAILURE(pressAndSee("bracketright"));
+    LandscapeFile afterNoise;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 20, noisy, afterNoise));
+    {
+        const std::vector<Change> changes = changedVertices(before, afterNoise);
+        ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+        const auto rose = std::count_if(changes.begin(), changes.end(), [](const Change& c) { return c.after > c.before; });
+        EXPECT_GT(rose, 0);
+        EXPECT_LT(std::size_t(rose), changes.size());
+    }
+
+    constexpr float kStep = 32.0f;
+    ASSERT_NO_FATAL_FAILURE(pressAndSee("7"));
+    LandscapeFile afterTerrace;
+    ASSERT_NO_FATAL_FAILURE(strokeAndSave(320, 240, 20, terraced, afterTerrace));
+    const std::vector<Change> changes = changedVertices(afterNoise, afterTerrace);
+    ASSERT_GT(changes.size(), 8u) << "the stroke changed too little";
+    for (const Change& c : changes) {
+        const float tread = std::round(c.before / kStep) * kStep;
+        // Saved heights are whole numbers: a vertex may stop within one of where it went.
+        EXPECT_LE(std::fabs(c.after - tread), std::fabs(c.before - tread) + 1.0f)
+            << "at " << c.x << ", " << c.z << ": " << c.before << " became " << c.after;
+        EXPECT_GE((c.after - c.before) * (tread - c.before), -1.0f)
+            << "at " << c.x << ", " << c.z << ": " << c.before << " became " << c.after;
+    }
+}
+
 TEST_F(ToolSession, CtrlWithTheRightButtonPansAndWithTheMiddleButtonOrbits)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample({}));

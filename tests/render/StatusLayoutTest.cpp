@@ -83,9 +83,9 @@ StatusInput widestInput()
     in.recordsHeld = 255;
     in.sharedBy = 12;
     in.flattenHeight = 1023.9f;
-    in.paintLimits.lowestHeight = 100.0;
-    in.paintLimits.highestHeight = 500.5;
-    in.paintLimits.leastSlope = 30.0;
+    in.mask.ground.lowestHeight = 100.0;
+    in.mask.ground.highestHeight = 500.5;
+    in.mask.ground.leastSlope = 30.0;
     return in;
 }
 
@@ -106,10 +106,10 @@ std::set<std::string> formsOf(const StatusFields& f)
 std::vector<std::pair<std::string, bool>> shownFields(const StatusFields& f)
 {
     std::vector<std::pair<std::string, bool>> fields;
-    for (const std::string* text : {&f.tool, &f.strength, &f.mirror, &f.radius, &f.material, &f.limits, &f.cursor,
-                                    &f.file, &f.history, &f.view, &f.linked, &f.records})
+    for (const std::string* text : {&f.tool, &f.strength, &f.mirror, &f.radius, &f.material, &f.cursor, &f.file,
+                                    &f.history, &f.view, &f.linked, &f.records})
         fields.push_back({*text, false});
-    for (const std::string* text : {&f.hint, &f.detail, &f.shared, &f.cost, &f.brush})
+    for (const std::string* text : {&f.hint, &f.detail, &f.shared, &f.cost, &f.brush, &f.limits})
         fields.push_back({*text, true});
     std::erase_if(fields, [](const auto& field) { return field.first.empty(); });
     return fields;
@@ -150,7 +150,7 @@ StatusInput typicalInput()
     in.recordsHeld = 52;
     in.sharedBy = 4;
     in.flattenHeight = 95.1f;
-    in.paintLimits.leastSlope = 30.0;
+    in.mask.ground.leastSlope = 30.0;
     return in;
 }
 
@@ -180,8 +180,8 @@ TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
     const ReadoutFontMetrics font;
     ASSERT_EQ(font.problem(), "");
     const StatusMetrics metrics = font.metrics();
-    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Paint,
-                          Tool::Ramp,       Tool::Rules,  Tool::Erode};
+    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Paint,   Tool::Ramp,
+                          Tool::Rules,      Tool::Erode,  Tool::Noise,   Tool::Terrace, Tool::Sharpen};
     const MirrorMode mirrors[] = {MirrorMode::Off, MirrorMode::Vertical, MirrorMode::Horizontal, MirrorMode::Both,
                                   MirrorMode::Point};
     int twoLines = 0;
@@ -191,6 +191,10 @@ TEST(StatusLayout, EveryModeCombinationAt640PixelsShowsItsFieldsWholeAndApart)
                 for (int flags = 0; flags < 64; ++flags) {
                     StatusInput in = widest ? widestInput() : typicalInput();
                     in.tool = tool;
+                    // A session keeps its mask of one limit for painting; the widest values
+                    // carry theirs into every tool.
+                    if (!widest && tool != Tool::Paint)
+                        in.mask = ToolMask{};
                     in.mirror = mirror;
                     in.overview = flags & 1;
                     in.sculptLight = flags & 2;

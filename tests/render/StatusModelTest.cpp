@@ -48,6 +48,42 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          },
          &StatusFields::tool, "Flatten"},
         {"eroding", [](StatusInput& s) { s.tool = Tool::Erode; }, &StatusFields::tool, "Erode"},
+        {"sharpening", [](StatusInput& s) { s.tool = Tool::Sharpen; }, &StatusFields::tool, "Sharpen"},
+        {"sharpening inverted softens",
+         [](StatusInput& s) {
+             s.tool = Tool::Sharpen;
+             s.strength = -1.0f;
+         },
+         &StatusFields::tool, "Soften"},
+        {"terracing has no direction",
+         [](StatusInput& s) {
+             s.tool = Tool::Terrace;
+             s.strength = -1.5f;
+         },
+         &StatusFields::strength, "1.50"},
+        {"a mask holds for the height brush", [](StatusInput& s) { s.mask.ground.leastSlope = 30.0; },
+         &StatusFields::limits, "Only slope \u2265 30\u00b0"},
+        {"but not for the ramp",
+         [](StatusInput& s) {
+             s.tool = Tool::Ramp;
+             s.mask.ground.leastSlope = 30.0;
+         },
+         &StatusFields::limits, ""},
+        {"materials, limits and soft edge",
+         [](StatusInput& s) {
+             s.mask.onlyMaterial = 3;
+             s.mask.notMaterial = 0;
+             s.mask.ground.lowestHeight = 100.0;
+             s.mask.softEdge = 12.5;
+         },
+         &StatusFields::limits, "Only on material 3, not on material 0, height \u2265 100, soft edge 12.5"},
+        {"materials, brief",
+         [](StatusInput& s) {
+             s.tool = Tool::Noise;
+             s.mask.notMaterial = 7;
+             s.mask.softEdge = 5.0;  // no limit it could soften
+         },
+         &StatusFields::limitsBrief, "not m7"},
         {"mirroring off says nothing", [](StatusInput&) {}, &StatusFields::mirror, ""},
         {"mirroring by a half turn", [](StatusInput& s) { s.mirror = MirrorMode::Point; }, &StatusFields::mirror,
          "Mirror: half turn"},

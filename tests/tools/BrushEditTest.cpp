@@ -64,7 +64,8 @@ LandscapeBuilder sharingLandscape(int records)
 
 TEST(BrushEdit, EveryToolUnderEveryPolicyLeavesTheRightBytesAndOneUndoGivesThemBack)
 {
-    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Erode, Tool::Paint, Tool::Rules};
+    const Tool tools[] = {Tool::RaiseLower, Tool::Smooth, Tool::Flatten, Tool::Erode,  Tool::Paint,
+                          Tool::Rules,      Tool::Noise,  Tool::Terrace, Tool::Sharpen};
     const struct {
         const char* name;
         MirrorMode mirror;

@@ -73,12 +73,13 @@ TEST(PaintByGround, PaintLimitsKeepThePaintToTheirGround)
         settings.tool = Tool::Paint;
         settings.radius = 250.0f;
         settings.material = 3;
-        settings.paintLimits = {c.lowest, c.highest, c.least, c.greatest};
+        BrushFrame frame{true, 0.0f};
+        frame.mask.ground = {c.lowest, c.highest, c.least, c.greatest};
         const int left = blockAt(*landscape, 0, 0);
         const int right = blockAt(*landscape, 1, 0);
         auto result = std::make_unique<EditResult>();
-        applyTextureBrush(*landscape, settings, pickAtVertex(*landscape, left, cellIndex(16, 8)), BrushFrame{true, 0.0f},
-                          nullptr, *result);
+        applyTextureBrush(*landscape, settings, pickAtVertex(*landscape, left, cellIndex(16, 8)), frame, nullptr,
+                          *result);
 
         std::vector<std::vector<bool>> reached(2, std::vector<bool>(kCellsPerBlock, false));
         for (int n = 0; n < result->footprint.count; ++n)
@@ -87,7 +88,7 @@ TEST(PaintByGround, PaintLimitsKeepThePaintToTheirGround)
         for (const int block : {left, right})
             for (int k = 0; k < kCellsPerBlock; ++k) {
                 const int x = sampleX(*landscape, block, k);
-                const GroundCondition& limits = settings.paintLimits;
+                const GroundCondition& limits = frame.mask.ground;
                 const bool within = limits.heightWithin(groundHeight(x)) && limits.slopeWithin(groundSlope(x));
                 const bool painted = reached[block == left ? 0 : 1][std::size_t(k)] && within;
                 ASSERT_EQ(materialOf(*landscape, block, k), painted ? 3 : 0) << "x " << x << ", cell " << k;
