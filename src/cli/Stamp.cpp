@@ -79,7 +79,11 @@ int run(const CommandArgs& args)
         return failure(path + ": " + error);
     if (!writeLandscape(*landscape, out, error))
         return failure(error);
-    reportWritten(args, out, std::to_string(result.cellsChanged) + " cells changed");
+    std::string what = std::to_string(result.cellsChanged) + " cells changed";
+    if (result.recordsSplit > 0)
+        what += ", " + std::to_string(result.recordsSplit) + (result.recordsSplit == 1 ? " square" : " squares") +
+                " given a record of " + (result.recordsSplit == 1 ? "its" : "their") + " own";
+    reportWritten(args, out, what);
     return kExitOk;
 }
 
