@@ -74,6 +74,7 @@ int run(const CommandArgs& args)
     if (!landscape->file.load(path, error))
         return failure(error);
     deriveLandscape(*landscape);
+    const std::vector<SeamMismatch> seamsBefore = seamMismatches(landscape->file);
     EditResult result;
     if (!applyStamp(*landscape, stamp, place, args.has("--linked"), nullptr, result, error))
         return failure(path + ": " + error);
@@ -84,6 +85,8 @@ int run(const CommandArgs& args)
         what += ", " + std::to_string(result.recordsSplit) + (result.recordsSplit == 1 ? " square" : " squares") +
                 " given a record of " + (result.recordsSplit == 1 ? "its" : "their") + " own";
     reportWritten(args, out, what);
+    // Linked records may leave edges apart elsewhere: said even with --quiet, as check says it.
+    printSeams(out, landscape->file, seamsBefore);
     return kExitOk;
 }
 
