@@ -5,7 +5,8 @@
 // and written as a command would, against reading and writing the same file; the same rules
 // over the editor's landscape (linked, as large.lnd's shared records need, and recorded as one
 // stroke of the edit history); and rules files of 1 MiB, the most a rules file may hold, read
-// and applied to large.lnd. The figures and ratios follow the table.
+// and applied to large.lnd. A stamp of 4 x 4 squares laid on large.lnd (linked, as its shared
+// records need), the work of one click. The figures and ratios follow the table.
 #include "BenchReport.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeFile.h"
@@ -15,9 +16,12 @@
 #include "tools/EditHistory.h"
 #include "tools/MaterialRulesTool.h"
 #include "tools/Ramp.h"
+#include "tools/Stamp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +134,39 @@ void BM_RampOnRelease(benchmark::State& state)
     state.SetLabel(record ? "with the edit history" : "data only");
 }
 
+// A 64 x 64 picture, a cone, over 4 x 4 squares in the middle of large.lnd; it sets the ground
+// high and low by turns, so every one changes it.
+void BM_StampOnLarge(benchmark::State& state)
+{
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    if (!landscape->file.load(kLandscape, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    deriveLandscape(*landscape);
+    StampImage cone;
+    cone.width = cone.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            cone.values.push_back(std::max(0.0f, 1.0f - std::hypot(x - 31.5f, y - 31.5f) / 32.0f));
+    cone.cover.assign(cone.values.size(), 1.0f);
+    StampPlace place{.column = 256, .row = 256, .radius = 32, .angleDegrees = 30, .mode = StampMode::Replace};
+    auto result = std::make_unique<EditResult>();
+    bool high = true;
+    for (auto _ : state) {
+        place.height = high ? 900.0 : 300.0;
+        high = !high;
+        result->clear();
+        if (!applyStamp(*landscape, cone, place, true, nullptr, *result, error) || result->areaChanged.empty()) {
+            state.SkipWithError(error.empty() ? "the stamp changed nothing" : error.c_str());
+            break;
+        }
+    }
+    state.counters["blocks"] = double(result->areaChanged.size());
+    state.counters["vertices"] = result->cellsChanged;
+}
+
 void BM_PaintRules(benchmark::State& state)
 {
     const std::string out = fixture->file("ruled.lnd");
@@ -227,6 +264,7 @@ void BM_ReadAndWrite(benchmark::State& state)
 }
 
 BENCHMARK(BM_RampOnRelease)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StampOnLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RulesInTheEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -239,6 +277,8 @@ void printRatios(const RatioReporter& times)
     for (int record = 0; record < 2; ++record)
         if (const double ramp = times.seconds("BM_RampOnRelease/" + std::to_string(record)); ramp > 0.0)
             std::printf("  %-28s %8.2f ms (goal 5), sample.lnd\n", labels[record], ramp * 1e3);
+    if (const double stamp = times.seconds("BM_StampOnLarge"); stamp > 0.0)
+        std::printf("  %-28s %8.2f ms (goal 50), large.lnd\n", "stamp of 4 x 4 squares", stamp * 1e3);
     const double rules = times.seconds("BM_PaintRules/real_time");
     const double plain = times.seconds("BM_ReadAndWrite/real_time");
     if (rules > 0.0 && plain > 0.0)
