@@ -8,6 +8,7 @@
 // and applied to large.lnd. A stamp of 4 x 4 squares laid on large.lnd (linked, as its shared
 // records need), the work of one click. The figures and ratios follow the table.
 #include "BenchReport.h"
+#include "ScratchFolder.h"
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/MaterialRules.h"
@@ -53,16 +54,12 @@ const char* const kRules = "# shores\n"
                            "2\n";
 
 struct Fixture {
+    ScratchFolder scratch;
     std::string directory;
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory = pattern;
+        directory = scratch.path();
         std::ofstream(file("rules.txt")) << kRules;
         // 1 MiB of rules: ones that meet no sample, or narrow height bands that each meet a few.
         std::string none, bands;
@@ -73,12 +70,6 @@ struct Fixture {
                      "\n";
         std::ofstream(file("none.txt")) << none << "2\n";
         std::ofstream(file("bands.txt")) << bands << "2\n";
-    }
-
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 
     std::string file(const char* name) const { return directory + "/" + name; }

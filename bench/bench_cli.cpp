@@ -4,6 +4,7 @@
 // extra compressed data against a plain one; and tellurix render of that map into a
 // 1280 x 1024 PNG, wall time from start to file. The ratios are printed after the table.
 #include "BenchReport.h"
+#include "ScratchFolder.h"
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
 #include "landscape/InputFile.h"
@@ -24,17 +25,13 @@ namespace {
 const char* const kFormats[] = {"png", "r16"};
 
 struct Fixture {
+    ScratchFolder scratch;
     std::string directory;
     std::string landscape = TELLURIX_BINARY_DIR "/large.lnd";
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory = pattern;
+        directory = scratch.path();
         LandscapeFile file;
         std::string error;
         if (!file.load(landscape, error)) {
@@ -46,12 +43,6 @@ struct Fixture {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 std::exit(1);
             }
-    }
-
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 
     std::string heightmap(const char* format) const { return directory + "/map." + format; }

@@ -3,6 +3,7 @@
 // steps inside: reading one 1024 x 1024 PNG, resampling it, making it tile. The ratios are
 // printed after the table.
 #include "BenchReport.h"
+#include "ScratchFolder.h"
 #include "landscape/GroundImages.h"
 #include "landscape/Png.h"
 #include "landscape/SafeWrite.h"
@@ -23,16 +24,12 @@ namespace {
 constexpr int kImages = 16;
 
 struct Fixture {
+    ScratchFolder scratch;
     std::string directory;
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory = pattern;
+        directory = scratch.path();
         for (const int side : {1024, 256}) {
             const std::string folder = ground(side);
             std::filesystem::create_directory(folder);
@@ -54,12 +51,6 @@ struct Fixture {
                 std::exit(1);
             }
         }
-    }
-
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 
     std::string ground(int side) const { return directory + "/ground-" + std::to_string(side); }

@@ -2,6 +2,7 @@
 // neighbours, normals, stitching), measured against copying the file's bytes with memcpy
 // in the same run. The ratio is printed after the table.
 #include "BenchReport.h"
+#include "ScratchFolder.h"
 #include "landscape/BlockGeometry.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LandscapeFile.h"
@@ -22,6 +23,7 @@
 namespace {
 
 struct Fixture {
+    ScratchFolder scratch;
     std::string directory;
     std::string path;
     std::vector<uint8_t> bytes;
@@ -43,23 +45,12 @@ struct Fixture {
                 builder.setMapEntry(a, c, (a * kMapSide + c) % 255 + 1);
         bytes = builder.bytes();
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory = pattern;
+        directory = scratch.path();
         path = directory + "/bench.lnd";
         if (!builder.writeTo(path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             std::exit(1);
         }
-    }
-
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 };
 

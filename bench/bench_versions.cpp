@@ -3,6 +3,7 @@
 // as git runs it, a new process from start to exit, against the same files read (and the
 // merged one written) raw by a process started the same way. The goal is at most 0.2 s each.
 #include "BenchReport.h"
+#include "ScratchFolder.h"
 #include "landscape/LandscapeFile.h"
 
 #include <benchmark/benchmark.h>
@@ -18,16 +19,12 @@
 namespace {
 
 struct Fixture {
+    ScratchFolder scratch;
     std::string directory;
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tellurix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        directory = pattern;
+        directory = scratch.path();
         // Ours raises the ground of the first 40 records, theirs paints and lowers 40 others:
         // every square of the map changes on one side or the other, none on both.
         std::string error;
@@ -54,12 +51,6 @@ struct Fixture {
                 std::exit(1);
             }
         }
-    }
-
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 
     std::string path(const char* name) const { return directory + "/" + name; }
