@@ -12,6 +12,7 @@ extern const CommandInfo kInfoCommand, kCheckCommand, kExportHeightsCommand, kIm
 extern const CommandInfo kCompactCommand, kErodeCommand, kPaintRulesCommand;
 extern const CommandInfo kDiffCommand, kMergeCommand;
 extern const CommandInfo kExportGroundCommand, kImportGroundCommand;
+extern const CommandInfo kRoadCommand;
 
 namespace {
 
@@ -25,6 +26,7 @@ const CommandInfo* const kCommands[] = {
     &kCompactCommand, &kErodeCommand, &kPaintRulesCommand,
     &kDiffCommand, &kMergeCommand,
     &kExportGroundCommand, &kImportGroundCommand,
+    &kRoadCommand,
     &kHelpCommand,
 };
 

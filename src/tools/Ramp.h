@@ -45,6 +45,13 @@ float rampReach(const RampStroke& ramp);
 // The drop of a road's bank per unit across: tan(bankDegrees), the angle kept within
 // 10 ... 80 degrees (a NaN taken as the default).
 float roadBankSlope(const RampStroke& ramp);
+float roadBankSlope(float bankDegrees);
+
+// A road's cross-section: the height of ground of height y at `distance` from the centre line
+// of a road whose bed lies at `bed` out to `halfWidth`: the bed itself there, and beyond it y
+// held within bed -+ (distance - halfWidth) bankSlope, so the bank meets the ground. Shared by
+// the ramp's road and the curved road.
+float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y);
 
 // A ramp's weight at `distance` from the centre line: 1 within half the radius; beyond, the
 // profile's sample of ring floor(10 (distance - radius / 2) / (radius / 2)), its rings laid
