@@ -47,10 +47,16 @@ float rampReach(const RampStroke& ramp);
 float roadBankSlope(const RampStroke& ramp);
 float roadBankSlope(float bankDegrees);
 
-// A road's cross-section: the height of ground of height y at `distance` from the centre line
-// of a road whose bed lies at `bed` out to `halfWidth`: the bed itself there, and beyond it y
-// held within bed -+ (distance - halfWidth) bankSlope, so the bank meets the ground. Shared by
-// the ramp's road and the curved road.
+// A road's cross-section: the heights ground may keep at `distance` from the centre line of a
+// road whose bed lies at `bed` out to `halfWidth`: the bed itself there, and beyond it
+// bed -+ (distance - halfWidth) bankSlope, so the bank rises or falls from the bed's edge until
+// it meets the ground. roadSection holds the ground's height y within them. Shared by the
+// ramp's road and the curved road.
+struct RoadLimits {
+    float low = 0.0f;
+    float high = 0.0f;
+};
+RoadLimits roadLimits(float bed, float distance, float halfWidth, float bankSlope);
 float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y);
 
 // A ramp's weight at `distance` from the centre line: 1 within half the radius; beyond, the

@@ -105,12 +105,13 @@ Curve curveThrough(const std::vector<RoadPoint>& given)
         const RoadPoint p1 = points[k];
         const RoadPoint p2 = points[k + 1];
         const RoadPoint p3 = points[std::min(k + 2, points.size() - 1)];
-        // The segment as a cubic Bezier; its control polygon is at least as long as the curve,
-        // so steps of a quarter of that length are at most a quarter of a sample apart.
+        // The segment as a cubic Bezier. Its speed never exceeds three times its control
+        // polygon's longest leg, so that many quarters make steps at most a quarter of a
+        // sample apart.
         const RoadPoint b1 = {p1.x + (p2.x - p0.x) / 6.0f, p1.z + (p2.z - p0.z) / 6.0f};
         const RoadPoint b2 = {p2.x - (p3.x - p1.x) / 6.0f, p2.z - (p3.z - p1.z) / 6.0f};
-        const float bound = distanceBetween(p1, b1) + distanceBetween(b1, b2) + distanceBetween(b2, p2);
-        const int steps = std::max(1, int(std::ceil(4.0f * bound)));
+        const float leg = std::max({distanceBetween(p1, b1), distanceBetween(b1, b2), distanceBetween(b2, p2)});
+        const int steps = std::max(1, int(std::ceil(12.0f * leg)));
         for (int s = 1; s <= steps; ++s) {
             const float t = float(s) / float(steps);
             const float r = 1.0f - t;
@@ -353,23 +354,56 @@ std::vector<HeightWrite> roadHeightWrites(const Landscape& landscape, const Road
         return writes;
     const BlockGeometry& geometry = landscape.geometry;
     const SquareBlocks squares(geometry);
-    const float reach = reachOf(geometry, plan, path);
-    const SampleBox box = boxAround(path.centre, reach);
-    const PathIndex index(path);
+    const SampleBox box = boxAround(path.centre, reachOf(geometry, plan, path));
+    const GroundGrid grid(geometry, squares, box.left, box.top, box.right, box.bottom);
+    float lowest = float(kHighestHeight), highest = 0.0f;
+    for (int z = box.top; z <= box.bottom; ++z)
+        for (int x = box.left; x <= box.right; ++x)
+            if (const float y = grid.at(x, z); !std::isnan(y)) {
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+
+    // Every point of the centre line limits the ground round it as a straight road's
+    // cross-section would; a sample keeps its height within the tightest of those limits. On
+    // a bend the limits of the two legs meet without a step, and where they disagree (inside
+    // a tight bend) the sample takes the middle of them.
     const float halfWidth = halfWidthOf(plan);
     const float slope = roadBankSlope(plan.bankDegrees);
+    const int width = box.right - box.left + 1;
+    const std::size_t count = std::size_t(width) * std::size_t(box.bottom - box.top + 1);
+    std::vector<float> low(count, -std::numeric_limits<float>::infinity());
+    std::vector<float> high(count, std::numeric_limits<float>::infinity());
+    for (std::size_t k = 0; k < path.centre.size(); ++k) {
+        const RoadPoint p = path.centre[k];
+        const float bed = path.bed[k];
+        // Beyond this the limits hold every height the ground has here.
+        const float reach = (halfWidth + std::max({bed - lowest, highest - bed, 0.0f}) / slope) / kSpacing;
+        const int left = std::max(box.left, int(std::ceil(p.x - reach)));
+        const int right = std::min(box.right, int(std::floor(p.x + reach)));
+        const int top = std::max(box.top, int(std::ceil(p.z - reach)));
+        const int bottom = std::min(box.bottom, int(std::floor(p.z + reach)));
+        for (int z = top; z <= bottom; ++z)
+            for (int x = left; x <= right; ++x) {
+                const float distance = kSpacing * std::hypot(float(x) - p.x, float(z) - p.z);
+                const RoadLimits limits = roadLimits(bed, distance, halfWidth, slope);
+                const std::size_t at = std::size_t(x - box.left) + std::size_t(width) * std::size_t(z - box.top);
+                low[at] = std::max(low[at], limits.low);
+                high[at] = std::min(high[at], limits.high);
+            }
+    }
+
     for (int z = box.top; z <= box.bottom; ++z)
         for (int x = box.left; x <= box.right; ++x) {
-            const PathPlace place = index.nearest(float(x), float(z), reach);
-            if (!std::isfinite(place.distance))
+            const std::size_t at = std::size_t(x - box.left) + std::size_t(width) * std::size_t(z - box.top);
+            if (!std::isfinite(low[at]))
                 continue;
-            bool winner = true;
-            float height = 0.0f;
             squares.forEachHolder(x, z, [&](int block, int vertex) {
+                // Every holder takes the winning block's new height, so seams stay closed.
                 const float y = geometry.vertexPositions[block][vertex].y;
-                if (winner)
-                    height = clampHeight(roadSection(place.bed, place.distance, halfWidth, slope, y));
-                winner = false;
+                const float ground = grid.at(x, z);
+                const float height = clampHeight(low[at] <= high[at] ? std::clamp(ground, low[at], high[at])
+                                                                     : 0.5f * (low[at] + high[at]));
                 const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
                 if (y != height || lowHeightAttributes(word, height) != word)
                     writes.push_back({block, vertex, height});
