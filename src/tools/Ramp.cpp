@@ -92,13 +92,6 @@ float roadBankSlope(float bankDegrees)
     return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
 }
 
-RoadLimits roadLimits(float bed, float distance, float halfWidth, float bankSlope)
-{
-    // The bank's height above or below the bed at this distance; on the bed it is 0.
-    const float bank = std::max(distance - halfWidth, 0.0f) * bankSlope;
-    return {bed - bank, bed + bank};
-}
-
 float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y)
 {
     const RoadLimits limits = roadLimits(bed, distance, halfWidth, bankSlope);

@@ -56,7 +56,12 @@ struct RoadLimits {
     float low = 0.0f;
     float high = 0.0f;
 };
-RoadLimits roadLimits(float bed, float distance, float halfWidth, float bankSlope);
+inline RoadLimits roadLimits(float bed, float distance, float halfWidth, float bankSlope)
+{
+    // The bank's height above or below the bed at this distance; on the bed it is 0.
+    const float bank = (distance > halfWidth ? distance - halfWidth : 0.0f) * bankSlope;
+    return {bed - bank, bed + bank};
+}
 float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y);
 
 // A ramp's weight at `distance` from the centre line: 1 within half the radius; beyond, the

@@ -374,23 +374,53 @@ std::vector<HeightWrite> roadHeightWrites(const Landscape& landscape, const Road
     const std::size_t count = std::size_t(width) * std::size_t(box.bottom - box.top + 1);
     std::vector<float> low(count, -std::numeric_limits<float>::infinity());
     std::vector<float> high(count, std::numeric_limits<float>::infinity());
+    // The lowest and highest ground of each map square, from the blocks' boxes.
+    float squareLow[kMapSide][kMapSide], squareHigh[kMapSide][kMapSide];
+    for (int a = 0; a < kMapSide; ++a)
+        for (int c = 0; c < kMapSide; ++c) {
+            squareLow[a][c] = float(kHighestHeight);
+            squareHigh[a][c] = 0.0f;
+            if (const int block = squares.at(a, c); block >= 0)
+                for (const Vec3& corner : geometry.blockBoxCorners[block]) {
+                    squareLow[a][c] = std::min(squareLow[a][c], corner.y);
+                    squareHigh[a][c] = std::max(squareHigh[a][c], corner.y);
+                }
+        }
     for (std::size_t k = 0; k < path.centre.size(); ++k) {
         const RoadPoint p = path.centre[k];
         const float bed = path.bed[k];
-        // Beyond this the limits hold every height the ground has here.
-        const float reach = (halfWidth + std::max({bed - lowest, highest - bed, 0.0f}) / slope) / kSpacing;
+        // Beyond this the limits hold every height the ground within it has: first judged by
+        // the ground round the whole road, then twice by the squares the reach covers.
+        float reach = (halfWidth + std::max({bed - lowest, highest - bed, 0.0f}) / slope) / kSpacing;
+        for (int round = 0; round < 2; ++round) {
+            float near = float(kHighestHeight), far = 0.0f;
+            const int firstColumn = std::max(0, int(std::floor(p.x - reach)) / kSquaresPerSide - 1);
+            const int lastColumn = std::min(kMapSide - 1, int(std::ceil(p.x + reach)) / kSquaresPerSide);
+            const int firstRow = std::max(0, int(std::floor(p.z - reach)) / kSquaresPerSide - 1);
+            const int lastRow = std::min(kMapSide - 1, int(std::ceil(p.z + reach)) / kSquaresPerSide);
+            for (int a = firstColumn; a <= lastColumn; ++a)
+                for (int c = firstRow; c <= lastRow; ++c) {
+                    near = std::min(near, squareLow[a][c]);
+                    far = std::max(far, squareHigh[a][c]);
+                }
+            reach = std::min(reach, (halfWidth + std::max({bed - near, far - bed, 0.0f}) / slope) / kSpacing);
+        }
         const int left = std::max(box.left, int(std::ceil(p.x - reach)));
         const int right = std::min(box.right, int(std::floor(p.x + reach)));
         const int top = std::max(box.top, int(std::ceil(p.z - reach)));
         const int bottom = std::min(box.bottom, int(std::floor(p.z + reach)));
-        for (int z = top; z <= bottom; ++z)
+        for (int z = top; z <= bottom; ++z) {
+            const float dz = float(z) - p.z;
+            float* lowRow = low.data() + std::size_t(width) * std::size_t(z - box.top);
+            float* highRow = high.data() + std::size_t(width) * std::size_t(z - box.top);
             for (int x = left; x <= right; ++x) {
-                const float distance = kSpacing * std::hypot(float(x) - p.x, float(z) - p.z);
-                const RoadLimits limits = roadLimits(bed, distance, halfWidth, slope);
-                const std::size_t at = std::size_t(x - box.left) + std::size_t(width) * std::size_t(z - box.top);
-                low[at] = std::max(low[at], limits.low);
-                high[at] = std::min(high[at], limits.high);
+                const float dx = float(x) - p.x;
+                const RoadLimits limits = roadLimits(bed, kSpacing * std::sqrt(dx * dx + dz * dz), halfWidth, slope);
+                const std::size_t i = std::size_t(x - box.left);
+                lowRow[i] = std::max(lowRow[i], limits.low);
+                highRow[i] = std::min(highRow[i], limits.high);
             }
+        }
     }
 
     for (int z = box.top; z <= box.bottom; ++z)
