@@ -34,6 +34,7 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Paint, "paint"},
     {Tool::Ramp, "ramp"},
     {Tool::Erode, "erode"},
+    {Tool::Road, "road"},
 };
 
 const char* toolWord(Tool tool)

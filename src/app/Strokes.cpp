@@ -35,6 +35,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Smooth: return "Smooth ground";
     case Tool::Flatten: return "Flatten ground";
     case Tool::Erode: return "Erode ground";
+    case Tool::Road: return "Road";
     // The ramp's stroke begins on release, when Shift says which it is.
     case Tool::Ramp: return state.pointer.shift ? "Cut road" : "Ramp";
     case Tool::Rules: return "Rules brush (" + fileDisplayName(state.rules.path) + ")";

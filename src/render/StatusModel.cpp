@@ -46,6 +46,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Ramp: return "Ramp";
     case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
+    case Tool::Road: return "Road";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";

@@ -24,7 +24,8 @@ RingHeight toolHeight(Tool tool, const BlockGeometry& geometry, int block, const
     case Tool::Paint:
     case Tool::Ramp:
     case Tool::Rules:
-    case Tool::Erode: break;
+    case Tool::Erode:
+    case Tool::Road: break;
     }
     return raisingHeight(stroke.strength, stroke.profile);
 }

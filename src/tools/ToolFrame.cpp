@@ -27,7 +27,8 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
         case Tool::RaiseLower:
         case Tool::Smooth:
         case Tool::Flatten:
-        case Tool::Ramp: break;
+        case Tool::Ramp:
+        case Tool::Road: break;
         }
         return heightToolWant(geometry, settings, at, frame);
     };

@@ -29,6 +29,7 @@ const char* toolName(Tool tool)
     case Tool::Ramp: return "Ramp";
     case Tool::Rules: return "Rules";
     case Tool::Erode: return "Erode";
+    case Tool::Road: return "Road";
     }
     return "";
 }

@@ -16,6 +16,7 @@ enum class Tool {
     Ramp,         // a drag from foot to head makes a ramp between their heights (Ramp.h)
     Rules,        // paints each cell with the material the material rules give it
     Erode,        // weathers the ground with droplets and thermal passes (ErosionBrush.h)
+    Road,         // clicks lay a curve's points; Return lays a road along it (Road.h)
 };
 
 // The selected brush profile: its index in the brush table and its ten samples, ring 0
