@@ -6,7 +6,7 @@
 
 #include "app/ConflictState.h"
 #include "app/ReadoutState.h"
-#include "app/RoadTool.h"
+#include "app/RoadDraft.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"

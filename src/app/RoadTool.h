@@ -5,17 +5,10 @@
 // selected material along it); Esc drops the points.
 #pragma once
 
+#include "app/RoadDraft.h"
 #include "tools/Road.h"
 
-#include <vector>
-
 struct EditorState;
-
-struct RoadDraft {
-    std::vector<RoadPoint> points;  // map sample coordinates
-    int dragging = -1;              // the point the left button holds, or -1
-    bool buttonWasDown = false;     // the left button was held in the previous frame
-};
 
 // One frame of the road tool; `overLandscape` and `editing` as for the ramp tool. Leaves the
 // preview to draw in `state.lastEdit.band`.
