@@ -63,7 +63,10 @@ void showDraft(const EditorState& state, RampBand& band)
     band.radius = band.reach = 0.5f * plan.width * kSpacing;
     const float half = 0.5f * plan.width;
     std::vector<Vec3> right;
-    for (std::size_t k = 0; k < path.centre.size(); ++k) {
+    // A line a sample apart is as smooth on screen as the curve's quarter samples, and a
+    // quarter of the lines to draw.
+    const std::size_t last = path.centre.size() - 1;
+    for (std::size_t k = 0; k <= last; k = k == last ? last + 1 : std::min(k + 4, last)) {
         const RoadPoint p = path.centre[k];
         band.centre.push_back(worldOf(p, path.bed[k]));
         // The curve's direction here, from its neighbours.
