@@ -6,6 +6,7 @@
 
 #include "app/ConflictState.h"
 #include "app/ReadoutState.h"
+#include "app/RoadDraft.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
@@ -109,6 +110,7 @@ struct EditorState {
     MirrorState mirror;
     StrokeState stroke;
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
+    RoadDraft roadDraft;  // the road tool's points until Return lays the road or Esc drops them
     // The edit refused a record that the budget box asks about after this frame.
     std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;

@@ -5,6 +5,7 @@
 #include "app/HelpRows.h"
 #include "app/MergeConflicts.h"
 #include "app/RampTool.h"
+#include "app/RoadTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
@@ -124,13 +125,17 @@ void runTool(EditorState& state)
     const bool panning = pointer.ctrl && pointer.rightButton && !pointer.leftButton;
     const Tool tool = state.tools.tool;
     // The ramp makes its stroke on release, wherever the pointer is then.
-    followStroke(state, editing && tool != Tool::Ramp);
+    followStroke(state, editing && tool != Tool::Ramp && tool != Tool::Road);
     // A drag holds its grabbed ground until the first frame that does not pan.
     const bool panningView = panning && !state.menu.open() && !state.overview;
     if (!panningView)
         state.camera.panGrab.reset();
     if (tool == Tool::Ramp && !panning) {
         runRampTool(state, overLandscape, editing);
+        return;
+    }
+    if (tool == Tool::Road && !panning) {
+        runRoadTool(state, overLandscape, editing);
         return;
     }
     // Once grabbed, the ground follows the cursor also where the cursor is off the landscape.

@@ -5,6 +5,7 @@
 #include "app/MergeConflicts.h"
 #include "app/GroundEdits.h"
 #include "app/ReadoutState.h"
+#include "app/RoadTool.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
@@ -100,6 +101,10 @@ void frameLandscape(EditorState& s, CommandHost&)
 // Return takes the chooser's item, or the carousel's front entry.
 void selectInMenu(EditorState& s, CommandHost&)
 {
+    if (!s.menu.open() && s.tools.tool == Tool::Road && !s.roadDraft.points.empty()) {
+        commitRoad(s, false);
+        return;
+    }
     if (s.menu.open() && !s.menu.chooserOpen()) {
         takeFrontEntry(s.menu, chooserStart(s));
         return;
@@ -203,6 +208,12 @@ void cycleMirror(EditorState& s, CommandHost&)
     s.readouts.post(std::string("Mirror: ") + mirrorModeName(s.mirror.mode));
 }
 void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
+void chooseRoad(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Road); }
+void paintedRoad(EditorState& s, CommandHost&)
+{
+    if (s.tools.tool == Tool::Road)
+        commitRoad(s, true);
+}
 void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools); }
 void groundPanel(EditorState& s, CommandHost&) { toggleGroundPanel(s); }
 void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
@@ -269,6 +280,8 @@ constexpr KeyCommand kCommands[] = {
     {'5', kModShift, false, "Erode the whole landscape", erodeLandscape},
     {'X', kModNone, false, "Mirror strokes: off, vertical line, horizontal line, both, half turn", cycleMirror},
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
+    {'9', kModNone, false, "Road: clicks lay points, drag moves, Shift+click deletes, Return lays, Esc drops", chooseRoad},
+    {kKeyReturn, kModShift, false, "Road: lay it painted with the selected material", paintedRoad},
     {'P', kModNone, false, "Mask and brush panel: where every brush works (height, slope, material), noise and terrace", limitsPanel},
     {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},

@@ -22,7 +22,9 @@ void stepMenuBack(EditorState& state) { stepMenuBackFrom(state.menu); }
 
 void stepBack(EditorState& state)
 {
-    if (state.readouts.helpOpen)
+    if (state.tools.tool == Tool::Road && !state.roadDraft.points.empty() && !state.menu.open())
+        state.roadDraft = RoadDraft{};
+    else if (state.readouts.helpOpen)
         state.readouts.helpOpen = false;
     else if (state.readouts.limitsOpen)
         state.readouts.limitsOpen = false;

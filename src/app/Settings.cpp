@@ -37,6 +37,7 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Noise, "noise"},
     {Tool::Terrace, "terrace"},
     {Tool::Sharpen, "sharpen"},
+    {Tool::Road, "road"},
 };
 
 const char* toolWord(Tool tool)

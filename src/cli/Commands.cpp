@@ -13,6 +13,7 @@ extern const CommandInfo kCompactCommand, kErodeCommand, kPaintRulesCommand;
 extern const CommandInfo kDiffCommand, kMergeCommand;
 extern const CommandInfo kExportGroundCommand, kImportGroundCommand;
 extern const CommandInfo kExtendCommand, kCropCommand, kStampCommand;
+extern const CommandInfo kRoadCommand;
 
 namespace {
 
@@ -27,6 +28,7 @@ const CommandInfo* const kCommands[] = {
     &kDiffCommand, &kMergeCommand,
     &kExportGroundCommand, &kImportGroundCommand,
     &kExtendCommand, &kCropCommand, &kStampCommand,
+    &kRoadCommand,
     &kHelpCommand,
 };
 

@@ -75,10 +75,30 @@ void drawRampBand(const RampBand& band)
         glVertex3f(p.x, p.y + kLift, p.z);
     glEnd();
     glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_LINES);
-    glVertex3f(band.foot.x, band.foot.y + kLift, band.foot.z);
-    glVertex3f(band.head.x, band.head.y + kLift, band.head.z);
-    glEnd();
+    if (band.centre.empty()) {
+        glBegin(GL_LINES);
+        glVertex3f(band.foot.x, band.foot.y + kLift, band.foot.z);
+        glVertex3f(band.head.x, band.head.y + kLift, band.head.z);
+        glEnd();
+    } else {
+        glBegin(GL_LINE_STRIP);
+        for (const Vec3& p : band.centre)
+            glVertex3f(p.x, p.y + kLift, p.z);
+        glEnd();
+        // Each point as a small upright cross.
+        constexpr float kArm = 8.0f;
+        glColor3f(1.0f, 0.3f, 0.2f);
+        glBegin(GL_LINES);
+        for (const Vec3& p : band.points) {
+            glVertex3f(p.x - kArm, p.y + kLift, p.z);
+            glVertex3f(p.x + kArm, p.y + kLift, p.z);
+            glVertex3f(p.x, p.y + kLift, p.z - kArm);
+            glVertex3f(p.x, p.y + kLift, p.z + kArm);
+            glVertex3f(p.x, p.y + kLift, p.z);
+            glVertex3f(p.x, p.y + kLift + 2.0f * kArm, p.z);
+        }
+        glEnd();
+    }
     glLineWidth(1.0f);
 }
 

@@ -49,6 +49,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Noise: return "Noise";
     case Tool::Terrace: return "Terrace";
     case Tool::Sharpen: return input.strength < 0.0f ? "Soften" : "Sharpen";
+    case Tool::Road: return "Road";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";

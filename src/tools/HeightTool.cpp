@@ -28,7 +28,8 @@ RingHeight toolHeight(const ToolSettings& settings, const BlockGeometry& geometr
     case Tool::Paint:
     case Tool::Ramp:
     case Tool::Rules:
-    case Tool::Erode: break;
+    case Tool::Erode:
+    case Tool::Road: break;
     }
     return raisingHeight(stroke.strength, stroke.profile);
 }

@@ -53,9 +53,7 @@ float heightAt(const RampStroke& ramp, const RampPlace& place, float y)
     const float target = ramp.footHeight + place.along * (ramp.headHeight - ramp.footHeight);
     float height = 0.0f;
     if (ramp.cutRoad) {
-        // The bank's height above or below the bed at this distance; on the bed it is 0.
-        const float bank = std::max(place.distance - ramp.radius, 0.0f) * roadBankSlope(ramp);
-        height = std::clamp(y, target - bank, target + bank);
+        height = roadSection(target, place.distance, ramp.radius, roadBankSlope(ramp), y);
     } else {
         height = y + rampWeight(ramp, place.distance) * (target - y);
     }
@@ -86,11 +84,18 @@ RampPlace rampPlace(const RampStroke& ramp, float x, float z)
     return place;
 }
 
-float roadBankSlope(const RampStroke& ramp)
+float roadBankSlope(const RampStroke& ramp) { return roadBankSlope(ramp.bankDegrees); }
+
+float roadBankSlope(float bankDegrees)
 {
-    const float degrees =
-        std::isnan(ramp.bankDegrees) ? kDefaultRoadBankDegrees : std::clamp(ramp.bankDegrees, 10.0f, 80.0f);
+    const float degrees = std::isnan(bankDegrees) ? kDefaultRoadBankDegrees : std::clamp(bankDegrees, 10.0f, 80.0f);
     return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
+}
+
+float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y)
+{
+    const RoadLimits limits = roadLimits(bed, distance, halfWidth, bankSlope);
+    return std::clamp(y, limits.low, limits.high);
 }
 
 float rampReach(const RampStroke& ramp)

@@ -45,6 +45,24 @@ float rampReach(const RampStroke& ramp);
 // The drop of a road's bank per unit across: tan(bankDegrees), the angle kept within
 // 10 ... 80 degrees (a NaN taken as the default).
 float roadBankSlope(const RampStroke& ramp);
+float roadBankSlope(float bankDegrees);
+
+// A road's cross-section: the heights ground may keep at `distance` from the centre line of a
+// road whose bed lies at `bed` out to `halfWidth`: the bed itself there, and beyond it
+// bed -+ (distance - halfWidth) bankSlope, so the bank rises or falls from the bed's edge until
+// it meets the ground. roadSection holds the ground's height y within them. Shared by the
+// ramp's road and the curved road.
+struct RoadLimits {
+    float low = 0.0f;
+    float high = 0.0f;
+};
+inline RoadLimits roadLimits(float bed, float distance, float halfWidth, float bankSlope)
+{
+    // The bank's height above or below the bed at this distance; on the bed it is 0.
+    const float bank = (distance > halfWidth ? distance - halfWidth : 0.0f) * bankSlope;
+    return {bed - bank, bed + bank};
+}
+float roadSection(float bed, float distance, float halfWidth, float bankSlope, float y);
 
 // A ramp's weight at `distance` from the centre line: 1 within half the radius; beyond, the
 // profile's sample of ring floor(10 (distance - radius / 2) / (radius / 2)), its rings laid

@@ -16,6 +16,10 @@ struct RampBand {
     // Closed outline at `reach` round the centre line, on the ground (or, off the landscape,
     // at the ramp's height), counter-clockwise seen from above.
     std::vector<Vec3> outline;
+    // A road along a curve: its centre line and its points (a straight ramp leaves them empty
+    // and its centre line runs from foot to head).
+    std::vector<Vec3> centre;
+    std::vector<Vec3> points;
 
     void clear()
     {
@@ -24,5 +28,7 @@ struct RampBand {
         radius = reach = 0.0f;
         road = false;
         outline.clear();
+        centre.clear();
+        points.clear();
     }
 };

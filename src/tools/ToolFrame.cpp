@@ -30,7 +30,8 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
         case Tool::Noise:
         case Tool::Terrace:
         case Tool::Sharpen:
-        case Tool::Ramp: break;
+        case Tool::Ramp:
+        case Tool::Road: break;
         }
         return heightToolWant(geometry, settings, at, frame, image);
     };

@@ -32,6 +32,7 @@ const char* toolName(Tool tool)
     case Tool::Noise: return "Noise";
     case Tool::Terrace: return "Terrace";
     case Tool::Sharpen: return "Sharpen/soften";
+    case Tool::Road: return "Road";
     }
     return "";
 }

@@ -21,6 +21,7 @@ enum class Tool {
     Noise,        // adds seeded fractal noise (NaturalBrushes.h)
     Terrace,      // moves heights toward steps of a chosen height
     Sharpen,      // pushes heights away from the local mean (with a negative strength: toward it)
+    Road,         // clicks lay a curve's points; Return lays a road along it (Road.h)
 };
 
 // The settings of the brushes for natural ground, kept within the ranges given.
