@@ -4,6 +4,7 @@
 
 #include "landscape/Heightmap.h"
 #include "landscape/HeightmapFile.h"
+#include "landscape/Landscape.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/LandscapeProblems.h"
 #include "landscape/SafeWrite.h"
@@ -276,4 +277,14 @@ std::string jsonString(const std::string& text)
         }
     }
     return out + "\"";
+}
+
+bool loadForEdit(const std::string& path, LoadedForEdit& loaded, std::string& error)
+{
+    loaded.landscape = std::make_unique<Landscape>();
+    if (!loaded.landscape->file.load(path, error))
+        return false;
+    deriveLandscape(*loaded.landscape);
+    loaded.seamsBefore = seamMismatches(loaded.landscape->file);
+    return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,3 +149,13 @@ std::string sharedRecordsHint(const RecordChoice& choice, const std::string& err
 // their record with others. Returns how many it printed.
 int printSeams(const std::string& path, const class LandscapeFile& file,
                const std::vector<SeamMismatch>& before = {});
+
+// A landscape a command is about to change: read from FILE with its geometry derived, and the
+// seams it had before (so that only the seams the change opens are reported afterwards).
+struct LoadedForEdit {
+    std::unique_ptr<struct Landscape> landscape;  // sized for the whole map: too large for the stack
+    std::vector<SeamMismatch> seamsBefore;
+};
+
+// Loads `path` into `loaded`; false with `error` naming the file.
+bool loadForEdit(const std::string& path, LoadedForEdit& loaded, std::string& error);

@@ -107,13 +107,11 @@ int run(const CommandArgs& args)
     if (const int refused = copyOutput(args, 1, "", "", out); refused != kExitOk)
         return refused;
 
-    // Sized for the whole map's blocks: too large for the stack.
-    const auto landscape = std::make_unique<Landscape>();
+    LoadedForEdit loaded;
     std::string error;
-    if (!landscape->file.load(path, error))
+    if (!loadForEdit(path, loaded, error))
         return failure(error);
-    deriveLandscape(*landscape);
-    const std::vector<SeamMismatch> seamsBefore = seamMismatches(landscape->file);
+    Landscape* const landscape = loaded.landscape.get();
 
     MapErosionSummary summary;
     ProgressBar bar;
@@ -138,7 +136,7 @@ int run(const CommandArgs& args)
     reportWritten(args, out, what);
     // Linked records (and a file with seams of its own) may leave edges apart: said even with
     // --quiet, as check says it.
-    printSeams(out, landscape->file, seamsBefore);
+    printSeams(out, landscape->file, loaded.seamsBefore);
     return kExitOk;
 }
 

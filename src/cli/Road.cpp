@@ -96,13 +96,11 @@ int run(const CommandArgs& args)
     if (const int refused = copyOutput(files, 1, "", "", out); refused != kExitOk)
         return refused;
 
-    // Sized for the whole map's blocks: too large for the stack.
-    const auto landscape = std::make_unique<Landscape>();
+    LoadedForEdit loaded;
     std::string error;
-    if (!landscape->file.load(path, error))
+    if (!loadForEdit(path, loaded, error))
         return failure(error);
-    deriveLandscape(*landscape);
-    const std::vector<SeamMismatch> seamsBefore = seamMismatches(landscape->file);
+    Landscape* const landscape = loaded.landscape.get();
 
     const auto heights = std::make_unique<EditResult>();
     const auto cells = std::make_unique<EditResult>();
@@ -130,7 +128,7 @@ int run(const CommandArgs& args)
     else if (split > 1)
         what += ", " + std::to_string(split) + " squares given records of their own";
     reportWritten(args, out, what);
-    printSeams(out, landscape->file, seamsBefore);
+    printSeams(out, landscape->file, loaded.seamsBefore);
     return kExitOk;
 }
 

@@ -69,12 +69,10 @@ int run(const CommandArgs& args)
         !stampFromPng(png, imagePath, stamp, error))
         return failure(error);
 
-    // Sized for the whole map's blocks: too large for the stack.
-    const auto landscape = std::make_unique<Landscape>();
-    if (!landscape->file.load(path, error))
+    LoadedForEdit loaded;
+    if (!loadForEdit(path, loaded, error))
         return failure(error);
-    deriveLandscape(*landscape);
-    const std::vector<SeamMismatch> seamsBefore = seamMismatches(landscape->file);
+    Landscape* const landscape = loaded.landscape.get();
     EditResult result;
     if (!applyStamp(*landscape, stamp, place, args.has("--linked"), nullptr, result, error))
         return failure(path + ": " + error);
@@ -86,7 +84,7 @@ int run(const CommandArgs& args)
                 " given a record of " + (result.recordsSplit == 1 ? "its" : "their") + " own";
     reportWritten(args, out, what);
     // Linked records may leave edges apart elsewhere: said even with --quiet, as check says it.
-    printSeams(out, landscape->file, seamsBefore);
+    printSeams(out, landscape->file, loaded.seamsBefore);
     return kExitOk;
 }
 
