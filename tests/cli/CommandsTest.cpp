@@ -8,6 +8,7 @@
 #include "landscape/Png.h"
 #include "support/LandscapeFixtures.h"
 #include "support/StrictJson.h"
+#include "support/CommandFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,50 +23,12 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class Commands : public ::testing::Test {
+class Commands : public CommandFixture {
 protected:
-    // Runs `tellurix ARGUMENTS` (a shell word list) in the test's directory.
-    Outcome tellurix(const std::string& arguments, const std::string& environment = "")
-    {
-        return shell(environment + " '" TELLURIX_BINARY_DIR "/tellurix' " + arguments);
-    }
-
-    // Runs a shell command line in the test's directory.
-    Outcome shell(const std::string& line)
-    {
-        const std::string command = "cd '" + dir.path() + "' && " + line + " > .out 2> .err";
-        const int status = std::system(command.c_str());
-        Outcome run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = slurp(dir.file(".out"));
-        run.err = slurp(dir.file(".err"));
-        std::remove(dir.file(".out").c_str());
-        std::remove(dir.file(".err").c_str());
-        return run;
-    }
-
     void write(const std::string& name, const LandscapeBuilder& builder)
     {
         ASSERT_TRUE(writeFileBytes(dir.file(name), builder.bytes()));
     }
-
-    bool exists(const std::string& name) const { return std::ifstream(dir.file(name)).good(); }
-
-    TempDir dir;
 };
 
 // Two blocks side by side whose shared edge agrees, the second record also at a third square.

@@ -7,6 +7,7 @@
 #include "landscape/Png.h"
 #include "render/TextureSynthesis.h"
 #include "support/LandscapeFixtures.h"
+#include "support/CommandFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,37 +21,9 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class GroundCommands : public ::testing::Test {
+class GroundCommands : public CommandFixture {
 protected:
-    Outcome tellurix(const std::string& arguments)
-    {
-        const std::string command = "cd '" + dir.path() + "' && '" TELLURIX_BINARY_DIR "/tellurix' " + arguments +
-                                    " > .out 2> .err";
-        const int status = std::system(command.c_str());
-        Outcome run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = text(".out");
-        run.err = text(".err");
-        return run;
-    }
-
-    std::string text(const std::string& name) const
-    {
-        std::ifstream in(dir.file(name));
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
     void writeText(const std::string& name, const std::string& content) { std::ofstream(dir.file(name)) << content; }
-
-    bool exists(const std::string& name) const { return std::ifstream(dir.file(name)).good(); }
 
     // An 8-bit RGB PNG whose pixel (x, y) has the colour `colour(x, y)`.
     void writePicture(const std::string& name, int width, int height,
@@ -79,7 +52,6 @@ protected:
         return file;
     }
 
-    TempDir dir;
 };
 
 std::string sample(const char* name) { return "'" + std::string(TELLURIX_BINARY_DIR) + "/" + name + "'"; }

@@ -3,6 +3,7 @@
 // nothing.
 #include "landscape/Landscape.h"
 #include "support/LandscapeFixtures.h"
+#include "support/CommandFixture.h"
 #include "support/TempDir.h"
 #include "tools/Road.h"
 
@@ -16,37 +17,11 @@
 
 namespace {
 
-struct RunOutcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class RoadCommand : public ::testing::Test {
+class RoadCommand : public CommandFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(writeFileBytes(dir.file("sample.lnd"), readFileBytes(TELLURIX_BINARY_DIR "/sample.lnd")));
-    }
-
-    RunOutcome tellurix(const std::string& arguments)
-    {
-        const std::string line = "cd '" + dir.path() + "' && '" TELLURIX_BINARY_DIR "/tellurix' " + arguments +
-                                 " > .out 2> .err";
-        const int status = std::system(line.c_str());
-        RunOutcome run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = slurp(dir.file(".out"));
-        run.err = slurp(dir.file(".err"));
-        return run;
     }
 
     // sample.lnd with `plan` laid by the road's own code, as a save writes it.
@@ -65,7 +40,6 @@ protected:
         return bytes;
     }
 
-    TempDir dir;
 };
 
 }  // namespace
@@ -79,7 +53,7 @@ TEST_F(RoadCommand, WritesWhatTheRoadToolMakes)
     plan.bankDegrees = 40.0f;
     plan.material = 3;
     const std::vector<uint8_t> expected = laidInProcess(plan);
-    const RunOutcome run = tellurix("road sample.lnd road.lnd --through 200,200 230,215 250,250 260,290 --width 5 "
+    const Outcome run = tellurix("road sample.lnd road.lnd --through 200,200 230,215 250,250 260,290 --width 5 "
                              "--grade 8 --bank 40 --material 3");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Wrote road.lnd (", 0), 0u) << run.out;
@@ -94,7 +68,7 @@ TEST_F(RoadCommand, WritesWhatTheRoadToolMakes)
     plan.material = -1;
     plan.riverDepth = 12.0f;
     const std::vector<uint8_t> river = laidInProcess(plan);
-    const RunOutcome inPlace = tellurix("road sample.lnd 180,300 220,310 --in-place --through= --river 12 --width 5 --quiet");
+    const Outcome inPlace = tellurix("road sample.lnd 180,300 220,310 --in-place --through= --river 12 --width 5 --quiet");
     ASSERT_EQ(inPlace.code, 0) << inPlace.err;
     EXPECT_EQ(inPlace.out, "");
     EXPECT_TRUE(readFileBytes(dir.file("sample.lnd")) == river);
@@ -117,7 +91,7 @@ TEST_F(RoadCommand, AWrongCommandLineWritesNothing)
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
-        const RunOutcome run = tellurix(arguments);
+        const Outcome run = tellurix(arguments);
         EXPECT_EQ(run.code, 2) << run.err;
         EXPECT_NE(run.err.find("Usage: tellurix road"), std::string::npos) << run.err;
         EXPECT_FALSE(std::ifstream(dir.file("out.lnd")).good());

@@ -3,6 +3,7 @@
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/Png.h"
+#include "support/CommandFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,39 +15,9 @@
 
 namespace {
 
-class SquareCommands : public ::testing::Test {
+class SquareCommands : public CommandFixture {
 protected:
-    struct Outcome {
-        int code = -1;
-        std::string out;
-        std::string err;
-    };
-
-    Outcome tellurix(const std::string& arguments)
-    {
-        const std::string line =
-            "cd '" + dir.path() + "' && '" TELLURIX_BINARY_DIR "/tellurix' " + arguments + " > .out 2> .err";
-        const int status = std::system(line.c_str());
-        Outcome run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = text(".out");
-        run.err = text(".err");
-        return run;
-    }
-
-    std::string text(const std::string& name) const
-    {
-        std::ifstream in(dir.file(name));
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    bool exists(const std::string& name) const { return std::ifstream(dir.file(name)).good(); }
-
     void SetUp() override { ASSERT_EQ(tellurix("new flat.lnd --blocks 2x2 --at 4,4 --height 300 --quiet").code, 0); }
-
-    TempDir dir;
 };
 
 TEST_F(SquareCommands, ExtendThenCropGivesBackTheFileByteForByte)

@@ -6,6 +6,7 @@
 #include "landscape/ShareGroups.h"
 #include "support/LandscapeFixtures.h"
 #include "support/StrictJson.h"
+#include "support/CommandFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,37 +22,10 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const std::string kProgram = "'" TELLURIX_BINARY_DIR "/tellurix'";
 
-class VersionControl : public ::testing::Test {
+class VersionControl : public CommandFixture {
 protected:
-    // Runs a shell command line in the test's directory (`tellurix` is the built program).
-    Outcome shell(const std::string& line)
-    {
-        const std::string command = "cd '" + dir.path() + "' && tellurix() { " + kProgram + " \"$@\"; } && { " + line +
-                                    "; } > '" + dir.file(".out") + "' 2> '" + dir.file(".err") + "'";
-        const int status = std::system(command.c_str());
-        Outcome run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = slurp(dir.file(".out"));
-        run.err = slurp(dir.file(".err"));
-        return run;
-    }
-
     // Runs a line that must succeed.
     std::string must(const std::string& line)
     {
@@ -60,7 +34,6 @@ protected:
         return run.out;
     }
 
-    TempDir dir;
 };
 
 // The lines of `text` that start with "square ".
