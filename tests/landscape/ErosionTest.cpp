@@ -7,6 +7,7 @@
 #include "landscape/Records.h"
 #include "landscape/SplitMix64.h"
 #include "landscape/ThermalErosion.h"
+#include "landscape/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,37 @@ TEST(HydraulicErosion, ARunSplitInPartsGivesTheSameBytesAsOneAndTheSeedChoosesTh
     EXPECT_EQ(whole.heights, parts.heights);
     EXPECT_EQ(a.lost, b.lost);
     EXPECT_NE(whole.heights, other.heights);
+}
+
+// A field wider than a droplet's reach runs the droplets in legs, by tiles on the worker
+// threads: with lifetimes shorter than a leg, a few legs long and not a whole number of legs,
+// every droplet ends, the material adds up, and one, two and three threads give the same bytes.
+TEST(HydraulicErosion, OnAWideFieldEveryDropletEndsAndTheThreadCountChangesNothing)
+{
+    const HeightField start = roughField(150, 70, 11, false);
+    for (const int lifetime : {5, 48, 50}) {
+        SCOPED_TRACE(lifetime);
+        HydraulicSettings settings;
+        settings.lifetime = lifetime;
+        settings.seaLevel = 2 * kFieldUnit - 1;
+        std::vector<int32_t> heights[3];
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(threads);
+            setWorkerThreads(threads);
+            HeightField field = start;
+            HydraulicTally tally;
+            hydraulicErosion(field, settings, 21, 0, 3000, tally);
+            EXPECT_EQ(tally.droplets, 3000);
+            EXPECT_GT(tally.eroded, 0);
+            EXPECT_EQ(tally.eroded, tally.deposited + tally.lost);
+            EXPECT_EQ(field.total(), start.total() - tally.lost);
+            expectFixedPointsKept(start, field);
+            heights[threads - 1] = field.heights;
+        }
+        setWorkerThreads(0);
+        EXPECT_TRUE(heights[1] == heights[0]);
+        EXPECT_TRUE(heights[2] == heights[0]);
+    }
 }
 
 // Water running down a plain slope takes from the upper part and leaves part of it lower down.
