@@ -269,18 +269,128 @@ private:
     std::vector<uint32_t> cells_;  // lower corners of the cells whose four corners are present
 };
 
-}  // namespace
-
-// On a field wider than a droplet reaches in its life, droplets go in legs of this many steps.
+// On a field wider than a droplet reaches in its life, droplets go in legs of this many steps,
+// in batches of at most this many.
 constexpr int kStepsPerLeg = 12;
+constexpr int kDropletsPerBatch = 1 << 16;
 
 // How far from the cell it stands in a droplet can touch a point in `steps` steps: each step
 // moves it one grid step (plus rounding); sampling and depositing reach the far corners of its
 // cell, taking reaches the kernel round its nearest point.
-static int dropletReach(const HydraulicSettings& settings, int steps)
+int dropletReach(const HydraulicSettings& settings, int steps)
 {
     return std::max(steps, 0) + int(std::max(settings.radius, 0.0)) + 3;
 }
+
+// Runs droplets in legs on a field wider than a droplet's reach (see hydraulicErosion).
+class Legs {
+public:
+    Legs(const HeightField& field, const HydraulicSettings& settings)
+        : settings_(settings), side_(dropletReach(settings, kStepsPerLeg)), width_(field.width),
+          depth_(field.depth), columns_((field.width + side_ - 1) / side_), rows_((field.depth + side_ - 1) / side_),
+          tileFirst_(std::size_t(columns_) * std::size_t(rows_) + 1), tileTallies_(tileFirst_.size() - 1)
+    {
+    }
+
+    // Runs `count` droplets, droplet i drawing from generator(i), to the end of their lives.
+    template <typename Generator>
+    void run(Droplets& droplets, const Generator& generator, int count)
+    {
+        running_.resize(std::size_t(count));
+        order_.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            SplitMix64 random = generator(i);
+            running_[std::size_t(i)] = droplets.start(random);
+        }
+        for (int legEnd = kStepsPerLeg;; legEnd += kStepsPerLeg) {
+            if (!sortByTile(droplets))
+                return;
+            for (int set = 0; set < 9; ++set)
+                runSet(droplets, set, legEnd);
+            if (legEnd >= settings_.lifetime)
+                return;
+        }
+    }
+
+    void addTallies(HydraulicTally& tally) const
+    {
+        for (const HydraulicTally& part : tileTallies_) {
+            tally.droplets += part.droplets;
+            tally.eroded += part.eroded;
+            tally.deposited += part.deposited;
+            tally.lost += part.lost;
+        }
+    }
+
+private:
+    std::size_t tileOf(const Droplets& droplets, const Droplets::Droplet& droplet) const
+    {
+        const int x = droplets.cellX(droplet), z = droplets.cellZ(droplet);
+        assert(x >= 0 && z >= 0 && x < width_ && z < depth_);
+        return std::size_t(z / side_) * std::size_t(columns_) + std::size_t(x / side_);
+    }
+
+    // Lists the droplets still running by tile, each tile's in order of k; false when none is.
+    bool sortByTile(const Droplets& droplets)
+    {
+        const std::size_t tiles = tileFirst_.size() - 1;
+        std::fill(tileFirst_.begin(), tileFirst_.end(), 0u);
+        for (const Droplets::Droplet& droplet : running_)
+            if (!droplet.ended)
+                ++tileFirst_[tileOf(droplets, droplet) + 1];
+        for (std::size_t t = 0; t < tiles; ++t)
+            tileFirst_[t + 1] += tileFirst_[t];
+        if (tileFirst_[tiles] == 0)
+            return false;
+        next_.assign(tileFirst_.begin(), tileFirst_.end() - 1);
+        for (std::size_t i = 0; i < running_.size(); ++i)
+            if (!running_[i].ended)
+                order_[next_[tileOf(droplets, running_[i])]++] = uint32_t(i);
+        return true;
+    }
+
+    // Takes the droplets of one set's tiles to step `legEnd`, the tiles at once.
+    void runSet(Droplets& droplets, int set, int legEnd)
+    {
+        setTiles_.clear();
+        for (int row = set / 3; row < rows_; row += 3)
+            for (int column = set % 3; column < columns_; column += 3)
+                if (const std::size_t t = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
+                    tileFirst_[t + 1] > tileFirst_[t])
+                    setTiles_.push_back(uint32_t(t));
+        // The busiest tiles first, so that no thread is left with a long one at the end.
+        std::sort(setTiles_.begin(), setTiles_.end(), [&](uint32_t a, uint32_t b) {
+            return tileFirst_[a + 1] - tileFirst_[a] > tileFirst_[b + 1] - tileFirst_[b];
+        });
+        parallelFor(int(setTiles_.size()), [&](int index) {
+            const uint32_t t = setTiles_[std::size_t(index)];
+            HydraulicTally part;
+            for (uint32_t j = tileFirst_[t]; j < tileFirst_[t + 1]; ++j)
+                droplets.advance(running_[order_[j]], legEnd, part);
+            // Added once: the tiles' tallies lie side by side.
+            HydraulicTally& sum = tileTallies_[t];
+            sum.droplets += part.droplets;
+            sum.eroded += part.eroded;
+            sum.deposited += part.deposited;
+            sum.lost += part.lost;
+        });
+    }
+
+    const HydraulicSettings& settings_;
+    const int side_;  // of a tile, in grid steps
+    const int width_;
+    const int depth_;
+    const int columns_;
+    const int rows_;
+    std::vector<uint32_t> tileFirst_;  // tile t's droplets are order_[tileFirst_[t] .. tileFirst_[t + 1] - 1]
+    std::vector<HydraulicTally> tileTallies_;
+    std::vector<Droplets::Droplet> running_;
+    std::vector<uint32_t> order_;
+    std::vector<uint32_t> next_;
+    std::vector<uint32_t> setTiles_;
+};
+
+}  // namespace
 
 void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uint64_t seed, int64_t first,
                       int64_t count, HydraulicTally& tally)
@@ -300,76 +410,18 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
         return;
     }
 
-    // Every droplet takes its first kStepsPerLeg steps, then every droplet still running its
-    // next ones, and so on. In a leg the field is cut into square tiles as wide as a droplet
-    // reaches in a leg, a tile's droplets go in order of k, and the tiles in nine sets (by
-    // column and row modulo 3): tiles of one set lie two reaches apart, so their droplets never
-    // touch the same point and run at once on the worker threads, and the result is the same
-    // bytes with any thread count. The sets wait for each other, the tiles within one do not.
-    const int side = dropletReach(settings, kStepsPerLeg);
-    const int columns = (field.width + side - 1) / side;
-    const int rows = (field.depth + side - 1) / side;
-    const std::size_t tileCount = std::size_t(columns) * std::size_t(rows);
-    std::vector<Droplets::Droplet> running(static_cast<std::size_t>(count));
-    for (int64_t i = 0; i < count; ++i) {
-        SplitMix64 random = generator(first + i);
-        running[std::size_t(i)] = droplets.start(random);
+    // Every droplet of a batch takes its first kStepsPerLeg steps, then every droplet still
+    // running its next ones, and so on; then the next batch. In a leg the field is cut into
+    // square tiles as wide as a droplet reaches in a leg, a tile's droplets go in order of k,
+    // and the tiles in nine sets (by column and row modulo 3): tiles of one set lie two reaches
+    // apart, so their droplets never touch the same point and run at once on the worker
+    // threads, and the result is the same bytes with any thread count. The sets wait for each
+    // other, the tiles within one do not. Batches keep what the droplets carry between legs
+    // small however many droplets run.
+    Legs legs(field, settings);
+    for (int64_t batch = first; batch < first + count; batch += kDropletsPerBatch) {
+        const int batchCount = int(std::min<int64_t>(kDropletsPerBatch, first + count - batch));
+        legs.run(droplets, [&](int i) { return generator(batch + i); }, batchCount);
     }
-    const auto tileOf = [&](const Droplets::Droplet& droplet) {
-        const int x = droplets.cellX(droplet), z = droplets.cellZ(droplet);
-        assert(x >= 0 && z >= 0 && x < field.width && z < field.depth);
-        return std::size_t(z / side) * std::size_t(columns) + std::size_t(x / side);
-    };
-
-    std::vector<uint32_t> tileFirst(tileCount + 1);  // the tile's droplets in `order`
-    std::vector<uint32_t> order(running.size());
-    std::vector<HydraulicTally> tileTallies(tileCount);
-    std::vector<uint32_t> setTiles;
-    for (int legEnd = kStepsPerLeg;; legEnd += kStepsPerLeg) {
-        // The droplets still running, by tile, in order of k.
-        std::fill(tileFirst.begin(), tileFirst.end(), 0u);
-        for (const Droplets::Droplet& droplet : running)
-            if (!droplet.ended)
-                ++tileFirst[tileOf(droplet) + 1];
-        for (std::size_t t = 0; t < tileCount; ++t)
-            tileFirst[t + 1] += tileFirst[t];
-        if (tileFirst[tileCount] == 0)
-            break;
-        std::vector<uint32_t> next(tileFirst.begin(), tileFirst.end() - 1);
-        for (std::size_t i = 0; i < running.size(); ++i)
-            if (!running[i].ended)
-                order[next[tileOf(running[i])]++] = uint32_t(i);
-
-        for (int set = 0; set < 9; ++set) {
-            setTiles.clear();
-            for (int row = set / 3; row < rows; row += 3)
-                for (int column = set % 3; column < columns; column += 3)
-                    if (const std::size_t t = std::size_t(row) * std::size_t(columns) + std::size_t(column);
-                        tileFirst[t + 1] > tileFirst[t])
-                        setTiles.push_back(uint32_t(t));
-            // The busiest tiles first, so that no thread is left with a long one at the end.
-            std::sort(setTiles.begin(), setTiles.end(), [&](uint32_t a, uint32_t b) {
-                return tileFirst[a + 1] - tileFirst[a] > tileFirst[b + 1] - tileFirst[b];
-            });
-            parallelFor(int(setTiles.size()), [&](int index) {
-                const uint32_t t = setTiles[std::size_t(index)];
-                HydraulicTally part;
-                for (uint32_t j = tileFirst[t]; j < tileFirst[t + 1]; ++j)
-                    droplets.advance(running[order[j]], legEnd, part);
-                HydraulicTally& sum = tileTallies[t];
-                sum.droplets += part.droplets;
-                sum.eroded += part.eroded;
-                sum.deposited += part.deposited;
-                sum.lost += part.lost;
-            });
-        }
-        if (legEnd >= settings.lifetime)
-            break;
-    }
-    for (const HydraulicTally& part : tileTallies) {
-        tally.droplets += part.droplets;
-        tally.eroded += part.eroded;
-        tally.deposited += part.deposited;
-        tally.lost += part.lost;
-    }
+    legs.addTallies(tally);
 }

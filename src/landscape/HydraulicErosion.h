@@ -46,8 +46,9 @@ struct HydraulicTally {
 // draws from its own generator, seeded from `seed` and k. A field within the furthest a
 // droplet reaches from its start in its life (its lifetime and take radius, a few grid steps
 // over) runs the droplets one after another in order of k, so there a run split into several
-// calls gives the same result as one. A wider field runs them in legs of a few steps: every
-// droplet takes its first leg, then every droplet still running its second, and so on; in a
+// calls gives the same result as one. A wider field runs them in batches of up to 65536 and
+// each batch in legs of a few steps: every droplet takes its first leg, then every droplet
+// still running its second, and so on; in a
 // leg the droplets go by square tiles in nine interleaved sets (by column and row modulo 3)
 // that lie too far apart to touch the same point, each tile's droplets in order of k, and
 // the tiles of a set at once on the worker threads, so the result is the same bytes with any

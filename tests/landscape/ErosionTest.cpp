@@ -364,16 +364,21 @@ TEST(HydraulicErosion, ARunSplitInPartsGivesTheSameBytesAsOneAndTheSeedChoosesTh
     EXPECT_NE(whole.heights, other.heights);
 }
 
-// A field wider than a droplet's reach runs the droplets in legs, by tiles on the worker
-// threads: with lifetimes shorter than a leg, a few legs long and not a whole number of legs,
-// every droplet ends, the material adds up, and one, two and three threads give the same bytes.
+// A field wider than a droplet's reach runs the droplets in legs and batches, by tiles on the
+// worker threads: with lifetimes shorter than a leg, a few legs long and not a whole number of
+// legs, and more droplets than a batch holds, every droplet ends, the material adds up, and
+// one, two and three threads give the same bytes.
 TEST(HydraulicErosion, OnAWideFieldEveryDropletEndsAndTheThreadCountChangesNothing)
 {
+    struct Case {
+        int lifetime;
+        int64_t droplets;
+    };
     const HeightField start = roughField(150, 70, 11, false);
-    for (const int lifetime : {5, 48, 50}) {
-        SCOPED_TRACE(lifetime);
+    for (const Case c : {Case{5, 70000}, Case{48, 3000}, Case{50, 3000}}) {
+        SCOPED_TRACE(c.lifetime);
         HydraulicSettings settings;
-        settings.lifetime = lifetime;
+        settings.lifetime = c.lifetime;
         settings.seaLevel = 2 * kFieldUnit - 1;
         std::vector<int32_t> heights[3];
         for (const int threads : {1, 2, 3}) {
@@ -381,8 +386,8 @@ TEST(HydraulicErosion, OnAWideFieldEveryDropletEndsAndTheThreadCountChangesNothi
             setWorkerThreads(threads);
             HeightField field = start;
             HydraulicTally tally;
-            hydraulicErosion(field, settings, 21, 0, 3000, tally);
-            EXPECT_EQ(tally.droplets, 3000);
+            hydraulicErosion(field, settings, 21, 0, c.droplets, tally);
+            EXPECT_EQ(tally.droplets, c.droplets);
             EXPECT_GT(tally.eroded, 0);
             EXPECT_EQ(tally.eroded, tally.deposited + tally.lost);
             EXPECT_EQ(field.total(), start.total() - tally.lost);
