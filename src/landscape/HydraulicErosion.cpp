@@ -298,12 +298,14 @@ public:
     {
         running_.resize(std::size_t(count));
         order_.resize(std::size_t(count));
+        tiles_.resize(std::size_t(count));
         for (int i = 0; i < count; ++i) {
             SplitMix64 random = generator(i);
             running_[std::size_t(i)] = droplets.start(random);
+            tiles_[std::size_t(i)] = tileOf(droplets, running_[std::size_t(i)]);
         }
         for (int legEnd = kStepsPerLeg;; legEnd += kStepsPerLeg) {
-            if (!sortByTile(droplets))
+            if (!sortByTile())
                 return;
             for (int set = 0; set < 9; ++set)
                 runSet(droplets, set, legEnd);
@@ -323,29 +325,34 @@ public:
     }
 
 private:
-    std::size_t tileOf(const Droplets& droplets, const Droplets::Droplet& droplet) const
+    static constexpr uint32_t kEnded = UINT32_MAX;
+
+    // The tile of the cell the droplet stands in, or kEnded.
+    uint32_t tileOf(const Droplets& droplets, const Droplets::Droplet& droplet) const
     {
+        if (droplet.ended)
+            return kEnded;
         const int x = droplets.cellX(droplet), z = droplets.cellZ(droplet);
         assert(x >= 0 && z >= 0 && x < width_ && z < depth_);
-        return std::size_t(z / side_) * std::size_t(columns_) + std::size_t(x / side_);
+        return uint32_t(z / side_) * uint32_t(columns_) + uint32_t(x / side_);
     }
 
     // Lists the droplets still running by tile, each tile's in order of k; false when none is.
-    bool sortByTile(const Droplets& droplets)
+    bool sortByTile()
     {
         const std::size_t tiles = tileFirst_.size() - 1;
         std::fill(tileFirst_.begin(), tileFirst_.end(), 0u);
-        for (const Droplets::Droplet& droplet : running_)
-            if (!droplet.ended)
-                ++tileFirst_[tileOf(droplets, droplet) + 1];
+        for (const uint32_t tile : tiles_)
+            if (tile != kEnded)
+                ++tileFirst_[tile + 1];
         for (std::size_t t = 0; t < tiles; ++t)
             tileFirst_[t + 1] += tileFirst_[t];
         if (tileFirst_[tiles] == 0)
             return false;
         next_.assign(tileFirst_.begin(), tileFirst_.end() - 1);
-        for (std::size_t i = 0; i < running_.size(); ++i)
-            if (!running_[i].ended)
-                order_[next_[tileOf(droplets, running_[i])]++] = uint32_t(i);
+        for (std::size_t i = 0; i < tiles_.size(); ++i)
+            if (tiles_[i] != kEnded)
+                order_[next_[tiles_[i]]++] = uint32_t(i);
         return true;
     }
 
@@ -365,8 +372,11 @@ private:
         parallelFor(int(setTiles_.size()), [&](int index) {
             const uint32_t t = setTiles_[std::size_t(index)];
             HydraulicTally part;
-            for (uint32_t j = tileFirst_[t]; j < tileFirst_[t + 1]; ++j)
-                droplets.advance(running_[order_[j]], legEnd, part);
+            for (uint32_t j = tileFirst_[t]; j < tileFirst_[t + 1]; ++j) {
+                Droplets::Droplet& droplet = running_[order_[j]];
+                droplets.advance(droplet, legEnd, part);
+                tiles_[order_[j]] = tileOf(droplets, droplet);
+            }
             // Added once: the tiles' tallies lie side by side.
             HydraulicTally& sum = tileTallies_[t];
             sum.droplets += part.droplets;
@@ -385,6 +395,7 @@ private:
     std::vector<uint32_t> tileFirst_;  // tile t's droplets are order_[tileFirst_[t] .. tileFirst_[t + 1] - 1]
     std::vector<HydraulicTally> tileTallies_;
     std::vector<Droplets::Droplet> running_;
+    std::vector<uint32_t> tiles_;  // where each droplet stands, found by the task that moved it
     std::vector<uint32_t> order_;
     std::vector<uint32_t> next_;
     std::vector<uint32_t> setTiles_;
