@@ -286,7 +286,7 @@ int dropletReach(const HydraulicSettings& settings, int steps)
 class Legs {
 public:
     Legs(const HeightField& field, const HydraulicSettings& settings)
-        : settings_(settings), side_(dropletReach(settings, kStepsPerLeg)), width_(field.width),
+        : settings_(settings), side_(2 * dropletReach(settings, kStepsPerLeg)), width_(field.width),
           depth_(field.depth), columns_((field.width + side_ - 1) / side_), rows_((field.depth + side_ - 1) / side_),
           tileFirst_(std::size_t(columns_) * std::size_t(rows_) + 1), tileTallies_(tileFirst_.size() - 1)
     {
@@ -307,7 +307,7 @@ public:
         for (int legEnd = kStepsPerLeg;; legEnd += kStepsPerLeg) {
             if (!sortByTile())
                 return;
-            for (int set = 0; set < 9; ++set)
+            for (int set = 0; set < 4; ++set)
                 runSet(droplets, set, legEnd);
             if (legEnd >= settings_.lifetime)
                 return;
@@ -356,12 +356,12 @@ private:
         return true;
     }
 
-    // Takes the droplets of one set's tiles to step `legEnd`, the tiles at once.
+    // Takes the droplets of the tiles of one set (0 .. 3) to step `legEnd`, the tiles at once.
     void runSet(Droplets& droplets, int set, int legEnd)
     {
         setTiles_.clear();
-        for (int row = set / 3; row < rows_; row += 3)
-            for (int column = set % 3; column < columns_; column += 3)
+        for (int row = set / 2; row < rows_; row += 2)
+            for (int column = set % 2; column < columns_; column += 2)
                 if (const std::size_t t = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
                     tileFirst_[t + 1] > tileFirst_[t])
                     setTiles_.push_back(uint32_t(t));
@@ -423,12 +423,13 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
 
     // Every droplet of a batch takes its first kStepsPerLeg steps, then every droplet still
     // running its next ones, and so on; then the next batch. In a leg the field is cut into
-    // square tiles as wide as a droplet reaches in a leg, a tile's droplets go in order of k,
-    // and the tiles in nine sets (by column and row modulo 3): tiles of one set lie two reaches
-    // apart, so their droplets never touch the same point and run at once on the worker
-    // threads, and the result is the same bytes with any thread count. The sets wait for each
-    // other, the tiles within one do not. Batches keep what the droplets carry between legs
-    // small however many droplets run.
+    // square tiles twice as wide as a droplet reaches in a leg, a tile's droplets go in order
+    // of k, and the tiles in four sets (by column and row modulo 2): tiles of one set have a
+    // tile between them, two reaches, so their droplets never touch the same point and run at
+    // once on the worker threads, and the result is the same bytes with any thread count. The
+    // sets wait for each other, the tiles within one do not. A leg reaches about a third as
+    // far as a life, so a set has many tiles to share out even on a small island. Batches keep
+    // what the droplets carry between legs small however many droplets run.
     Legs legs(field, settings);
     for (int64_t batch = first; batch < first + count; batch += kDropletsPerBatch) {
         const int batchCount = int(std::min<int64_t>(kDropletsPerBatch, first + count - batch));

@@ -49,7 +49,7 @@ struct HydraulicTally {
 // calls gives the same result as one. A wider field runs them in batches of up to 65536 and
 // each batch in legs of a few steps: every droplet takes its first leg, then every droplet
 // still running its second, and so on; in a
-// leg the droplets go by square tiles in nine interleaved sets (by column and row modulo 3)
+// leg the droplets go by square tiles in four interleaved sets (by column and row modulo 2)
 // that lie too far apart to touch the same point, each tile's droplets in order of k, and
 // the tiles of a set at once on the worker threads, so the result is the same bytes with any
 // number of threads. Each droplet starts at a random place in a random cell whose
