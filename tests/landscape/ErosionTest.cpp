@@ -277,6 +277,20 @@ TEST(ThermalErosion, ConservesExactlyMatchesTheReferenceAndSettlesWithinTheTalus
         expectFixedPointsKept(start, fast);
     }
 
+    // A field tall enough for its rows to be shared among threads: the same bytes as the
+    // reference with one, two and three.
+    const HeightField tall = roughField(23, 90, 7, false);
+    HeightField plain = tall;
+    const int64_t plainMoved = referenceThermal(plain, limits, 3);
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        setWorkerThreads(threads);
+        HeightField fast = tall;
+        EXPECT_EQ(thermalErosion(fast, limits, 3), plainMoved);
+        EXPECT_EQ(fast.heights, plain.heights);
+    }
+    setWorkerThreads(0);
+
     // With full weights, passes until nothing moves leave every drop within the angle, up to the
     // units that are too few to share out.
     HeightField field = roughField(23, 17, 6, false);
