@@ -60,6 +60,8 @@ void BM_ErodeSample(benchmark::State& state)
     }
     setWorkerThreads(0);
     state.counters["cores_busy"] = clock.coresBusy();
+    // Every thread's processor time per run: the work two threads add over one.
+    state.counters["processor_s"] = clock.processorSeconds() / double(state.iterations());
     state.counters["droplets/s"] = benchmark::Counter(double(summary.droplets) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
     state.counters["largest change"] = summary.largestChange;

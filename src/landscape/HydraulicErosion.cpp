@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -54,21 +50,61 @@ public:
     // The lower corner of the cell a droplet starts in: the first draw of its generator.
     uint32_t startCell(SplitMix64& random) const { return cells_[random.below(uint32_t(cells_.size()))]; }
 
-    // Runs one droplet. It touches no point further than dropletReach from its start cell.
+    // Where a droplet is and what it carries between legs of its life.
+    struct Droplet {
+        double x = 0.0;
+        double z = 0.0;
+        double dirX = 0.0;
+        double dirZ = 0.0;
+        double speed = 1.0;
+        double water = 1.0;
+        int64_t sediment = 0;
+        int step = 0;       // steps taken
+        bool ended = false;  // it has put down what it carried and counts as run
+    };
+
+    // A droplet at a random place in its start cell, before its first step.
+    Droplet start(SplitMix64& random) const
+    {
+        const uint32_t cell = startCell(random);
+        Droplet droplet;
+        droplet.x = double(cell % uint32_t(field_.width)) + random.unit();
+        droplet.z = double(cell / uint32_t(field_.width)) + random.unit();
+        return droplet;
+    }
+
+    // The grid point at the lower corner of the cell the droplet stands in.
+    int cellX(const Droplet& droplet) const { return int(std::floor(droplet.x)); }
+    int cellZ(const Droplet& droplet) const { return int(std::floor(droplet.z)); }
+
+    // Runs one droplet's whole life. It touches no point further than dropletReach(lifetime)
+    // from its start cell.
     void run(SplitMix64& random, HydraulicTally& tally)
     {
-        const uint32_t start = startCell(random);
-        double x = double(start % uint32_t(field_.width)) + random.unit();
-        double z = double(start / uint32_t(field_.width)) + random.unit();
-        double dirX = 0.0, dirZ = 0.0, speed = 1.0, water = 1.0;
-        int64_t sediment = 0;
-        for (int step = 0; step < settings_.lifetime; ++step) {
+        Droplet droplet = start(random);
+        advance(droplet, settings_.lifetime, tally);
+    }
+
+    // Takes the droplet's steps up to step `until` (its lifetime at most), ending it when its
+    // life is over. It touches no point further than dropletReach(steps taken) from the cell
+    // it stood in.
+    void advance(Droplet& droplet, int until, HydraulicTally& tally)
+    {
+        double x = droplet.x, z = droplet.z;
+        double dirX = droplet.dirX, dirZ = droplet.dirZ, speed = droplet.speed, water = droplet.water;
+        int64_t sediment = droplet.sediment;
+        int step = droplet.step;
+        const int last = std::min(until, settings_.lifetime);
+        bool stopped = false;
+        for (; step < last; ++step) {
             const Sample here = sample(x, z);
             dirX = dirX * settings_.inertia - here.slopeX * (1.0 - settings_.inertia);
             dirZ = dirZ * settings_.inertia - here.slopeZ * (1.0 - settings_.inertia);
             const double length = std::sqrt(dirX * dirX + dirZ * dirZ);
-            if (!(length > 1e-9))
-                break;  // level ground: the droplet stays where it is
+            if (!(length > 1e-9)) {
+                stopped = true;  // level ground: the droplet stays where it is
+                break;
+            }
             dirX /= length;
             dirZ /= length;
             const double nextX = x + dirX, nextZ = z + dirZ;
@@ -78,6 +114,7 @@ public:
                     tally.lost += sediment;
                     sediment = 0;
                 }
+                stopped = true;
                 break;
             }
             // The drop to the next place as a fall per unit of distance (a slope).
@@ -105,12 +142,17 @@ public:
             x = nextX;
             z = nextZ;
         }
-        // Whatever it still carries stays where it ends; what no corner can hold (all at the
-        // ceiling) is counted with what left.
-        const int64_t laid = deposit(x, z, sediment);
-        tally.deposited += laid;
-        tally.lost += sediment - laid;
-        ++tally.droplets;
+        if (stopped || step >= settings_.lifetime) {
+            // Whatever it still carries stays where it ends; what no corner can hold (all at
+            // the ceiling) is counted with what left.
+            const int64_t laid = deposit(x, z, sediment);
+            tally.deposited += laid;
+            tally.lost += sediment - laid;
+            ++tally.droplets;
+            sediment = 0;
+            droplet.ended = true;
+        }
+        droplet = {x, z, dirX, dirZ, speed, water, sediment, step, droplet.ended};
     }
 
 private:
@@ -227,14 +269,139 @@ private:
     std::vector<uint32_t> cells_;  // lower corners of the cells whose four corners are present
 };
 
-}  // namespace
+// On a field wider than a droplet reaches in its life, droplets go in legs of this many steps,
+// in batches of at most this many.
+constexpr int kStepsPerLeg = 12;
+constexpr int kDropletsPerBatch = 1 << 16;
 
-static int dropletReach(const HydraulicSettings& settings)
+// How far from the cell it stands in a droplet can touch a point in `steps` steps: each step
+// moves it one grid step (plus rounding); sampling and depositing reach the far corners of its
+// cell, taking reaches the kernel round its nearest point.
+int dropletReach(const HydraulicSettings& settings, int steps)
 {
-    // Each step moves a droplet one grid step (plus rounding); sampling and depositing reach
-    // the far corners of its cell, taking reaches the kernel round its nearest point.
-    return std::max(settings.lifetime, 0) + int(std::max(settings.radius, 0.0)) + 3;
+    return std::max(steps, 0) + int(std::max(settings.radius, 0.0)) + 3;
 }
+
+// Runs droplets in legs on a field wider than a droplet's reach (see hydraulicErosion).
+class Legs {
+public:
+    Legs(const HeightField& field, const HydraulicSettings& settings)
+        : settings_(settings), side_(2 * dropletReach(settings, kStepsPerLeg)), width_(field.width),
+          depth_(field.depth), columns_((field.width + side_ - 1) / side_), rows_((field.depth + side_ - 1) / side_),
+          tileFirst_(std::size_t(columns_) * std::size_t(rows_) + 1), tileTallies_(tileFirst_.size() - 1)
+    {
+    }
+
+    // Runs `count` droplets, droplet i drawing from generator(i), to the end of their lives.
+    template <typename Generator>
+    void run(Droplets& droplets, const Generator& generator, int count)
+    {
+        running_.resize(std::size_t(count));
+        order_.resize(std::size_t(count));
+        tiles_.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            SplitMix64 random = generator(i);
+            running_[std::size_t(i)] = droplets.start(random);
+            tiles_[std::size_t(i)] = tileOf(droplets, running_[std::size_t(i)]);
+        }
+        for (int legEnd = kStepsPerLeg;; legEnd += kStepsPerLeg) {
+            if (!sortByTile())
+                return;
+            for (int set = 0; set < 4; ++set)
+                runSet(droplets, set, legEnd);
+            if (legEnd >= settings_.lifetime)
+                return;
+        }
+    }
+
+    void addTallies(HydraulicTally& tally) const
+    {
+        for (const HydraulicTally& part : tileTallies_) {
+            tally.droplets += part.droplets;
+            tally.eroded += part.eroded;
+            tally.deposited += part.deposited;
+            tally.lost += part.lost;
+        }
+    }
+
+private:
+    static constexpr uint32_t kEnded = UINT32_MAX;
+
+    // The tile of the cell the droplet stands in, or kEnded.
+    uint32_t tileOf(const Droplets& droplets, const Droplets::Droplet& droplet) const
+    {
+        if (droplet.ended)
+            return kEnded;
+        const int x = droplets.cellX(droplet), z = droplets.cellZ(droplet);
+        assert(x >= 0 && z >= 0 && x < width_ && z < depth_);
+        return uint32_t(z / side_) * uint32_t(columns_) + uint32_t(x / side_);
+    }
+
+    // Lists the droplets still running by tile, each tile's in order of k; false when none is.
+    bool sortByTile()
+    {
+        const std::size_t tiles = tileFirst_.size() - 1;
+        std::fill(tileFirst_.begin(), tileFirst_.end(), 0u);
+        for (const uint32_t tile : tiles_)
+            if (tile != kEnded)
+                ++tileFirst_[tile + 1];
+        for (std::size_t t = 0; t < tiles; ++t)
+            tileFirst_[t + 1] += tileFirst_[t];
+        if (tileFirst_[tiles] == 0)
+            return false;
+        next_.assign(tileFirst_.begin(), tileFirst_.end() - 1);
+        for (std::size_t i = 0; i < tiles_.size(); ++i)
+            if (tiles_[i] != kEnded)
+                order_[next_[tiles_[i]]++] = uint32_t(i);
+        return true;
+    }
+
+    // Takes the droplets of the tiles of one set (0 .. 3) to step `legEnd`, the tiles at once.
+    void runSet(Droplets& droplets, int set, int legEnd)
+    {
+        setTiles_.clear();
+        for (int row = set / 2; row < rows_; row += 2)
+            for (int column = set % 2; column < columns_; column += 2)
+                if (const std::size_t t = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
+                    tileFirst_[t + 1] > tileFirst_[t])
+                    setTiles_.push_back(uint32_t(t));
+        // The busiest tiles first, so that no thread is left with a long one at the end.
+        std::sort(setTiles_.begin(), setTiles_.end(), [&](uint32_t a, uint32_t b) {
+            return tileFirst_[a + 1] - tileFirst_[a] > tileFirst_[b + 1] - tileFirst_[b];
+        });
+        parallelFor(int(setTiles_.size()), [&](int index) {
+            const uint32_t t = setTiles_[std::size_t(index)];
+            HydraulicTally part;
+            for (uint32_t j = tileFirst_[t]; j < tileFirst_[t + 1]; ++j) {
+                Droplets::Droplet& droplet = running_[order_[j]];
+                droplets.advance(droplet, legEnd, part);
+                tiles_[order_[j]] = tileOf(droplets, droplet);
+            }
+            // Added once: the tiles' tallies lie side by side.
+            HydraulicTally& sum = tileTallies_[t];
+            sum.droplets += part.droplets;
+            sum.eroded += part.eroded;
+            sum.deposited += part.deposited;
+            sum.lost += part.lost;
+        });
+    }
+
+    const HydraulicSettings& settings_;
+    const int side_;  // of a tile, in grid steps
+    const int width_;
+    const int depth_;
+    const int columns_;
+    const int rows_;
+    std::vector<uint32_t> tileFirst_;  // tile t's droplets are order_[tileFirst_[t] .. tileFirst_[t + 1] - 1]
+    std::vector<HydraulicTally> tileTallies_;
+    std::vector<Droplets::Droplet> running_;
+    std::vector<uint32_t> tiles_;  // where each droplet stands, found by the task that moved it
+    std::vector<uint32_t> order_;
+    std::vector<uint32_t> next_;
+    std::vector<uint32_t> setTiles_;
+};
+
+}  // namespace
 
 void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uint64_t seed, int64_t first,
                       int64_t count, HydraulicTally& tally)
@@ -245,88 +412,28 @@ void hydraulicErosion(HeightField& field, const HydraulicSettings& settings, uin
         return;
     const auto generator = [seed](int64_t k) { return SplitMix64(mixBits(seed ^ mixBits(uint64_t(k)))); };
 
-    // The field is cut into square tiles of a sixth of a droplet's reach, each tile's droplets
-    // run in order of k, and the tiles in an order of colours: tiles that lie `colours` tiles
-    // apart along both axes share a colour and are at least two reaches apart, so their
-    // droplets never touch the same point. A tile waits only for the tiles of earlier colours
-    // near enough to touch what it touches; all others run at once on the worker threads. Any
-    // order that keeps those waits gives the same bytes, so the thread count changes nothing,
-    // and small tiles keep both cores busy on a small landscape too: with tiles as wide as a
-    // reach, the sample's island gives each set one to four tiles, and two threads gain little
-    // over one. A field within one reach is one tile.
-    const int reach = dropletReach(settings);
-    const bool oneTile = field.width <= reach && field.depth <= reach;
-    constexpr int kTilesPerReach = 6;
-    const int side = oneTile ? std::max(field.width, field.depth) : (reach + kTilesPerReach - 1) / kTilesPerReach;
-    int colours = 1;
-    while ((colours - 1) * side < 2 * reach && !oneTile)
-        ++colours;
-    const int columns = (field.width + side - 1) / side;
-    const int rows = (field.depth + side - 1) / side;
-    std::vector<std::vector<int64_t>> tileDroplets(std::size_t(columns) * std::size_t(rows));
-    for (int64_t k = first; k < first + count; ++k) {
-        SplitMix64 random = generator(k);
-        const uint32_t start = droplets.startCell(random);
-        const int x = int(start % uint32_t(field.width)), z = int(start / uint32_t(field.width));
-        tileDroplets[std::size_t(z / side) * std::size_t(columns) + std::size_t(x / side)].push_back(k);
-    }
-    std::vector<HydraulicTally> tileTallies(tileDroplets.size());
-    const auto colourOf = [&](int tile) { return (tile / columns % colours) * colours + tile % columns % colours; };
-
-    // The tiles with droplets; for each, how many tiles of earlier colours near it are still to
-    // run. Tiles nearer than `colours` tiles along both axes may touch the same points.
-    const auto forEachNear = [&](int tile, const auto& visit) {
-        const int row = tile / columns, column = tile % columns;
-        for (int r = std::max(row - colours + 1, 0); r <= std::min(row + colours - 1, rows - 1); ++r)
-            for (int c = std::max(column - colours + 1, 0); c <= std::min(column + colours - 1, columns - 1); ++c)
-                if (const int near = r * columns + c; !tileDroplets[std::size_t(near)].empty())
-                    visit(near);
-    };
-    std::vector<int> tiles;
-    for (int tile = 0; tile < int(tileDroplets.size()); ++tile)
-        if (!tileDroplets[std::size_t(tile)].empty())
-            tiles.push_back(tile);
-    std::vector<int> waitsFor(tileDroplets.size(), 0);
-    for (const int tile : tiles)
-        forEachNear(tile, [&](int near) { waitsFor[std::size_t(tile)] += colourOf(near) < colourOf(tile) ? 1 : 0; });
-    // Ready tiles by (colour, tile), so that the earliest colours, which the most wait for, go first.
-    std::vector<std::pair<int, int>> ready;
-    for (const int tile : tiles)
-        if (waitsFor[std::size_t(tile)] == 0)
-            ready.emplace_back(colourOf(tile), tile);
-    std::make_heap(ready.begin(), ready.end(), std::greater<>());
-    std::size_t left = tiles.size();
-    std::mutex mutex;
-    std::condition_variable readyOrDone;
-    parallelFor(workerThreads(), [&](int) {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            readyOrDone.wait(lock, [&] { return !ready.empty() || left == 0; });
-            if (ready.empty())
-                return;
-            std::pop_heap(ready.begin(), ready.end(), std::greater<>());
-            const int tile = ready.back().second;
-            ready.pop_back();
-            lock.unlock();
-            for (const int64_t k : tileDroplets[std::size_t(tile)]) {
-                SplitMix64 random = generator(k);
-                droplets.run(random, tileTallies[std::size_t(tile)]);
-            }
-            lock.lock();
-            --left;
-            forEachNear(tile, [&](int later) {
-                if (colourOf(later) > colourOf(tile) && --waitsFor[std::size_t(later)] == 0) {
-                    ready.emplace_back(colourOf(later), later);
-                    std::push_heap(ready.begin(), ready.end(), std::greater<>());
-                }
-            });
-            readyOrDone.notify_all();
+    const int lifeReach = dropletReach(settings, settings.lifetime);
+    if (field.width <= lifeReach && field.depth <= lifeReach) {
+        for (int64_t k = first; k < first + count; ++k) {
+            SplitMix64 random = generator(k);
+            droplets.run(random, tally);
         }
-    });
-    for (const HydraulicTally& part : tileTallies) {
-        tally.droplets += part.droplets;
-        tally.eroded += part.eroded;
-        tally.deposited += part.deposited;
-        tally.lost += part.lost;
+        return;
     }
+
+    // Every droplet of a batch takes its first kStepsPerLeg steps, then every droplet still
+    // running its next ones, and so on; then the next batch. In a leg the field is cut into
+    // square tiles twice as wide as a droplet reaches in a leg, a tile's droplets go in order
+    // of k, and the tiles in four sets (by column and row modulo 2): tiles of one set have a
+    // tile between them, two reaches, so their droplets never touch the same point and run at
+    // once on the worker threads, and the result is the same bytes with any thread count. The
+    // sets wait for each other, the tiles within one do not. A leg reaches about a third as
+    // far as a life, so a set has many tiles to share out even on a small island. Batches keep
+    // what the droplets carry between legs small however many droplets run.
+    Legs legs(field, settings);
+    for (int64_t batch = first; batch < first + count; batch += kDropletsPerBatch) {
+        const int batchCount = int(std::min<int64_t>(kDropletsPerBatch, first + count - batch));
+        legs.run(droplets, [&](int i) { return generator(batch + i); }, batchCount);
+    }
+    legs.addTallies(tally);
 }

@@ -43,14 +43,16 @@ struct HydraulicTally {
 };
 
 // Runs droplets `first` .. `first + count - 1` of the sequence that `seed` names: droplet k
-// draws from its own generator, seeded from `seed` and k. The field is cut into square tiles
-// of a sixth of the furthest a droplet reaches from its start (its lifetime and take radius, a
-// few grid steps over); the droplets run tile by tile, each tile's droplets in order of k, the
-// tiles in interleaved sets (by column and row modulo the count that puts two reaches between
-// the tiles of a set). A tile waits only for the tiles of earlier sets near enough to touch
-// what its droplets touch, and the others run at once on the worker threads, so the result is
-// the same bytes with any number of threads. A field within one reach is one tile and runs the
-// droplets in order of k, so there a run split into several calls gives the same result as one. Each droplet starts at a random place in a random cell whose
+// draws from its own generator, seeded from `seed` and k. A field within the furthest a
+// droplet reaches from its start in its life (its lifetime and take radius, a few grid steps
+// over) runs the droplets one after another in order of k, so there a run split into several
+// calls gives the same result as one. A wider field runs them in batches of up to 65536 and
+// each batch in legs of a few steps: every droplet takes its first leg, then every droplet
+// still running its second, and so on; in a
+// leg the droplets go by square tiles in four interleaved sets (by column and row modulo 2)
+// that lie too far apart to touch the same point, each tile's droplets in order of k, and
+// the tiles of a set at once on the worker threads, so the result is the same bytes with any
+// number of threads. Each droplet starts at a random place in a random cell whose
 // four corners are present (and not all sea), runs downhill with inertia, and at the end of
 // its life puts all it still carries down where it stands. What it takes from a point, or puts on it, is scaled
 // by the weights there; no point goes below 0 or above kFieldCeiling. Afterwards the field's

@@ -87,21 +87,23 @@ TalusLimits talusLimits(double degrees)
 
 int64_t thermalErosion(HeightField& field, const TalusLimits& limits, int passes)
 {
-    // Givers of one set lie three points apart, so no two of them touch the same point: the
-    // rows of a set run at once, a few to a task.
+    // A giver touches only the rows next to its own, so rows three apart never touch the same
+    // point: the rows of one residue run at once, a few to a task, each row its three sets in
+    // order. That is the nine sets' order, with three waits a pass instead of nine.
     constexpr int kRowsPerTask = 8;
     const int tasks = ((field.depth + 2) / 3 + kRowsPerTask - 1) / kRowsPerTask;
     std::vector<int64_t> moved(std::size_t(std::max(tasks, 0)), 0);
     for (int pass = 0; pass < passes; ++pass)
-        for (int set = 0; set < 9; ++set)
+        for (int setRow = 0; setRow < 3; ++setRow)
             parallelFor(tasks, [&](int task) {
                 // Counted here and written once: the tasks' totals lie side by side, and a
                 // write per point would pass their cache line between the cores.
                 int64_t taskMoved = 0;
-                const int firstRow = set / 3 + 3 * kRowsPerTask * task;
+                const int firstRow = setRow + 3 * kRowsPerTask * task;
                 for (int z = firstRow; z < field.depth && z < firstRow + 3 * kRowsPerTask; z += 3)
-                    for (int x = set % 3; x < field.width; x += 3)
-                        taskMoved += shed(field, limits, x, z);
+                    for (int setColumn = 0; setColumn < 3; ++setColumn)
+                        for (int x = setColumn; x < field.width; x += 3)
+                            taskMoved += shed(field, limits, x, z);
                 moved[std::size_t(task)] += taskMoved;
             });
     int64_t total = 0;

@@ -24,6 +24,7 @@ TalusLimits talusLimits(double degrees);
 // away half of the largest excess, shared among those neighbours by their excess and scaled by
 // the lower of the two points' weights (so a weight-0 point never changes). Points are visited
 // in nine interleaved sets (by x and z modulo 3); within a set no two givers share a
-// neighbour, so the order inside a set does not matter (its rows run on the worker threads)
-// and every transfer takes from one point exactly what it gives to another.
+// neighbour, so the order inside a set does not matter, and every transfer takes from one
+// point exactly what it gives to another. Rows three apart never touch the same point, so
+// the three sets of a row residue run row by row at once on the worker threads.
 int64_t thermalErosion(HeightField& field, const TalusLimits& limits, int passes);

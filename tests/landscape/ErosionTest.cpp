@@ -7,6 +7,7 @@
 #include "landscape/Records.h"
 #include "landscape/SplitMix64.h"
 #include "landscape/ThermalErosion.h"
+#include "landscape/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,20 @@ TEST(ThermalErosion, ConservesExactlyMatchesTheReferenceAndSettlesWithinTheTalus
         expectFixedPointsKept(start, fast);
     }
 
+    // A field tall enough for its rows to be shared among threads: the same bytes as the
+    // reference with one, two and three.
+    const HeightField tall = roughField(23, 90, 7, false);
+    HeightField plain = tall;
+    const int64_t plainMoved = referenceThermal(plain, limits, 3);
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE(threads);
+        setWorkerThreads(threads);
+        HeightField fast = tall;
+        EXPECT_EQ(thermalErosion(fast, limits, 3), plainMoved);
+        EXPECT_EQ(fast.heights, plain.heights);
+    }
+    setWorkerThreads(0);
+
     // With full weights, passes until nothing moves leave every drop within the angle, up to the
     // units that are too few to share out.
     HeightField field = roughField(23, 17, 6, false);
@@ -361,6 +376,42 @@ TEST(HydraulicErosion, ARunSplitInPartsGivesTheSameBytesAsOneAndTheSeedChoosesTh
     EXPECT_EQ(whole.heights, parts.heights);
     EXPECT_EQ(a.lost, b.lost);
     EXPECT_NE(whole.heights, other.heights);
+}
+
+// A field wider than a droplet's reach runs the droplets in legs and batches, by tiles on the
+// worker threads: with lifetimes shorter than a leg, a few legs long and not a whole number of
+// legs, and more droplets than a batch holds, every droplet ends, the material adds up, and
+// one, two and three threads give the same bytes.
+TEST(HydraulicErosion, OnAWideFieldEveryDropletEndsAndTheThreadCountChangesNothing)
+{
+    struct Case {
+        int lifetime;
+        int64_t droplets;
+    };
+    const HeightField start = roughField(150, 70, 11, false);
+    for (const Case c : {Case{5, 70000}, Case{48, 3000}, Case{50, 3000}}) {
+        SCOPED_TRACE(c.lifetime);
+        HydraulicSettings settings;
+        settings.lifetime = c.lifetime;
+        settings.seaLevel = 2 * kFieldUnit - 1;
+        std::vector<int32_t> heights[3];
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(threads);
+            setWorkerThreads(threads);
+            HeightField field = start;
+            HydraulicTally tally;
+            hydraulicErosion(field, settings, 21, 0, c.droplets, tally);
+            EXPECT_EQ(tally.droplets, c.droplets);
+            EXPECT_GT(tally.eroded, 0);
+            EXPECT_EQ(tally.eroded, tally.deposited + tally.lost);
+            EXPECT_EQ(field.total(), start.total() - tally.lost);
+            expectFixedPointsKept(start, field);
+            heights[threads - 1] = field.heights;
+        }
+        setWorkerThreads(0);
+        EXPECT_TRUE(heights[1] == heights[0]);
+        EXPECT_TRUE(heights[2] == heights[0]);
+    }
 }
 
 // Water running down a plain slope takes from the upper part and leaves part of it lower down.
