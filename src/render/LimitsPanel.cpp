@@ -221,6 +221,7 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         places.paintBox = lastItem();
         changed |= checkedField("River, depth", "##river", fields.riverSet, fields.riverDepth, 1.0f, 10.0f, "%.0f",
                                 1.0f, float(kHighestHeight), places.riverBox);
+        ImGui::TextDisabled("Return lays the road whatever the mask.");
         const ImVec2 bottom = ImGui::GetCursorScreenPos();
         places.road = {int(top.x), int(top.y), int(std::max(1.0f, ImGui::GetWindowWidth())), int(bottom.y - top.y)};
     }

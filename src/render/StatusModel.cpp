@@ -162,8 +162,9 @@ StatusFields describeStatus(const StatusInput& input)
         fields.material = fields.materialBrief = input.rulesName;
         fields.chip.reset();
     }
-    // The ramp lays its road whatever the ground; every brush tool keeps to the mask.
-    if (input.tool != Tool::Ramp && input.mask.masksAnything()) {
+    // The ramp and the road tool lay their roads whatever the ground; every brush tool keeps
+    // to the mask.
+    if (input.tool != Tool::Ramp && input.tool != Tool::Road && input.mask.masksAnything()) {
         fields.limits = "Only " + maskText(input.mask, false);
         fields.limitsBrief = maskText(input.mask, true);
     }

@@ -92,6 +92,12 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
              s.mask.ground.leastSlope = 30.0;
          },
          &StatusFields::limits, ""},
+        {"nor for the road tool",
+         [](StatusInput& s) {
+             s.tool = Tool::Road;
+             s.mask.ground.leastSlope = 30.0;
+         },
+         &StatusFields::limits, ""},
         {"materials, limits and soft edge",
          [](StatusInput& s) {
              s.mask.onlyMaterial = 3;
