@@ -1,6 +1,6 @@
 // The mask panel (key P): the lowest and highest height, the least and greatest slope and the
 // materials that every brush tool keeps to, each with a check box that sets it and a field for
-// its value, the mask's soft edge, the settings of the noise and terrace brushes and, while
+// its value, the mask's soft edge, and the settings of the noise and terrace brushes or, while
 // the road tool is chosen, the road's options; drawn with Dear ImGui in the readouts' frame.
 #pragma once
 
