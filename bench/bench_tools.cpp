@@ -336,6 +336,29 @@ void BM_HeightTool(benchmark::State& state)
     s.tools.natural = NaturalBrushes{};
 }
 
+// The data work of one frame of the raise brush hovering at radius 100 without the button,
+// which gathers the footprint alone (range: 0 with the mask open, 1 within a slope mask with a
+// soft edge, whose footprint carries each vertex's mask weight).
+void BM_HoverFootprint(benchmark::State& state)
+{
+    prepareBrush();
+    EditorState& s = *editor;
+    if (pickMapCentre(s, state) < 0)
+        return;
+    s.tools.tool = Tool::RaiseLower;
+    s.tools.radius = 100.0f;
+    BrushFrame frame;
+    if (state.range(0) == 1) {
+        frame.mask.ground.greatestSlope = 20.0;
+        frame.mask.softEdge = 10.0;
+    }
+    for (auto _ : state) {
+        applyHeightTool(s.landscape, s.tools, s.pick, frame, nullptr, s.lastEdit);
+        benchmark::DoNotOptimize(s.lastEdit.footprint.count);
+    }
+    state.SetLabel(state.range(0) == 1 ? "masked" : "open");
+}
+
 void BM_BuildAllTerrainLists(benchmark::State& state)
 {
     prepareBrush();
@@ -352,6 +375,7 @@ BENCHMARK(BM_BuildAllTerrainLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrushFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushPart)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeightTool)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverFootprint)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // Printed after the table.
 void printRatios(const RatioReporter& times, const std::string& source)
@@ -395,6 +419,11 @@ void printRatios(const RatioReporter& times, const std::string& source)
         if (const double work = times.seconds("BM_HeightTool/" + std::to_string(tool)); work > 0)
             std::printf("  %-26s %9.1f us, %6.3f x a raise frame's %.1f us (goal 1.5)\n", sculpts[tool - 1],
                         work * 1e6, work / raise, raise * 1e6);
+    const double hover = times.seconds("BM_HoverFootprint/0");
+    const double maskedHover = times.seconds("BM_HoverFootprint/1");
+    if (hover > 0 && maskedHover > 0)
+        std::printf("  %-26s %9.1f us, %6.3f x the footprint with the mask open (%.1f us)\n",
+                    "footprint with mask weights", maskedHover * 1e6, maskedHover / hover, hover * 1e6);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ StatusInput statusInput(const EditorState& state)
     input.material = tools.material;
     input.swatch = swatchColour(state.landscape.file, state.renderCache.swatchIndexMap, tools.material);
     input.mask = tools.mask;
+    input.road = tools.road;
     if (!state.rules.path.empty())
         input.rulesName = fileDisplayName(state.rules.path);
     // With the menu open nothing is picked, and the last pick no longer says what lies under the cursor.

@@ -47,12 +47,15 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
     input.keys = &readouts.keys;
     input.seconds = seconds;
     input.helpFirstRow = readouts.helpScroll;
+    readouts.limits.roadShown = tools.tool == Tool::Road;
     if (readouts.layer->update(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
                              chooser, readouts.groundOpen ? &readouts.ground : nullptr))
     {
         tools.mask = readouts.limits.mask();
         tools.natural = readouts.limits.natural;
+        tools.road = readouts.limits.road();
+        tools.roadBankDegrees = readouts.limits.roadBank;
     }
     readouts.keys.text.clear();
     if (readouts.helpOpen)
@@ -81,6 +84,7 @@ void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools)
         fields.notMaterial = tools.mask.notMaterial;
     fields.softEdge = tools.mask.softEdge;
     fields.natural = tools.natural;
+    fields.showRoad(tools.road, tools.roadBankDegrees);
     const std::optional<double> bounds[] = {ground.lowestHeight, ground.highestHeight,
                                             ground.leastSlope, ground.greatestSlope};
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {

@@ -50,7 +50,8 @@ bool pointerOnReadouts(ReadoutState& readouts, const PointerInput& pointer);
 // layer lays out the status line (`status`), the messages, the open help panel (`help`'s rows),
 // the open mask panel and the open chooser's caption (`chooser`, when given) for `window`,
 // reading the pointer and keys for the mask panel. What the user changed there goes to the
-// mask and the natural brushes of `tools`.
+// mask, the natural brushes and, while the road tool is chosen, the road options and bank
+// angle of `tools`.
 void updateReadouts(ReadoutState& readouts, const GlWindow& window, const PointerInput& pointer,
                     const StatusInput& status, const std::vector<HelpRow>& help, ToolSettings& tools,
                     const ChooserCaption* chooser = nullptr);
@@ -62,7 +63,8 @@ void drawReadouts(ReadoutState& readouts);
 // H: shows or hides the help panel, from its first row; the status line's hint goes for good.
 void toggleHelp(ReadoutState& readouts);
 
-// P: shows or hides the mask panel, which shows the mask and natural brushes of `tools` as they are.
+// P: shows or hides the mask panel, which shows the mask, natural brushes and road options of
+// `tools` as they are.
 void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools);
 
 // Whether keys go to a text field of the readouts instead of the editor's commands.

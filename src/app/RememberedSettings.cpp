@@ -14,6 +14,7 @@ void applySettings(EditorState& state, const EditorSettings& settings)
     tools.radius = settings.radius;
     tools.strength = settings.strength;
     tools.roadBankDegrees = settings.roadBankDegrees;
+    tools.road = settings.road;
     if (settings.brush < state.brushes.brushCount)
         selectProfile(state, settings.brush);
     const LandscapeHeader* header = state.landscape.file.header;
@@ -35,5 +36,6 @@ void captureSettings(const EditorState& state, EditorSettings& settings)
     settings.brush = tools.profile.index;
     settings.material = tools.material;
     settings.roadBankDegrees = tools.roadBankDegrees;
+    settings.road = tools.road;
     settings.light = state.renderCache.light == LightMode::Sculpt ? "sculpt" : "game";
 }

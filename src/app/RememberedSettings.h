@@ -7,11 +7,12 @@
 
 struct EditorState;
 
-// Makes the remembered tool, radius, strength, brush, material and road banks the editor's, once it has
-// started on a landscape: a brush the brush file does not hold, or a material the landscape
-// does not have, keeps the editor's own.
+// Makes the remembered tool, radius, strength, brush, material, road banks and road options
+// the editor's, once it has started on a landscape: a brush the brush file does not hold, or
+// a material the landscape does not have, keeps the editor's own.
 void applySettings(EditorState& state, const EditorSettings& settings);
 
-// The editor's tool, radius, strength, brush, material and road banks into `settings`; the rest of it is
-// left as it was (the light, until the editor switches it, stays as it was read).
+// The editor's tool, radius, strength, brush, material, road banks and road options into
+// `settings`; the rest of it is left as it was (the light, until the editor switches it, stays
+// as it was read).
 void captureSettings(const EditorState& state, EditorSettings& settings);

@@ -103,7 +103,11 @@ RoadPlan roadPlanOf(const EditorState& state, bool paint)
     plan.points = state.roadDraft.points;
     plan.width = 2.0f * state.tools.radius / kSpacing;
     plan.bankDegrees = state.tools.roadBankDegrees;
-    plan.material = paint ? int(state.tools.material) : -1;
+    const RoadOptions& options = state.tools.road;
+    plan.gradeDegrees = options.gradeDegrees;
+    plan.bed = options.bed;
+    plan.riverDepth = options.riverDepth;
+    plan.material = paint || options.paint ? int(state.tools.material) : -1;
     plan.linked = state.tools.linkedEditing;
     return plan;
 }

@@ -15,7 +15,8 @@ struct EditorState;
 void runRoadTool(EditorState& state, bool overLandscape, bool editing);
 
 // The plan the draft and the tool settings make: the bed as wide as the brush, the banks at
-// the road bank angle, with `paint` the selected material.
+// the road bank angle, the grade, bed and river depth of the road options, and the selected
+// material painted with `paint` or when the options paint.
 RoadPlan roadPlanOf(const EditorState& state, bool paint);
 
 // Lays the draft's road as one stroke and clears the draft. False when there is nothing to lay

@@ -2,6 +2,7 @@
 // a damaged file is noticed rather than half-used.
 #include "app/Settings.h"
 
+#include "landscape/CellHeights.h"
 #include "landscape/InputFile.h"
 #include "landscape/SafeWrite.h"
 #include "platform/ProcessPaths.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -53,6 +55,21 @@ bool toolOf(const std::string& word, Tool& tool)
     for (const ToolWord& entry : kToolWords)
         if (word == entry.word) {
             tool = entry.tool;
+            return true;
+        }
+    return false;
+}
+
+// How the road tool's bed takes its height, as the file writes it.
+constexpr const char* kRoadBedWords[] = {"ground", "even-ends", "even-points"};
+
+const char* roadBedWord(RoadBed bed) { return kRoadBedWords[std::size_t(bed)]; }
+
+bool roadBedOf(const std::string& word, RoadBed& bed)
+{
+    for (std::size_t k = 0; k < std::size(kRoadBedWords); ++k)
+        if (word == kRoadBedWords[k]) {
+            bed = RoadBed(k);
             return true;
         }
     return false;
@@ -139,6 +156,20 @@ const std::map<std::string, Reader>& readers()
         {"tools.material", [](const std::string& v, EditorSettings& s) { return readInteger(v, 0, 255, s.material); }},
         {"tools.road-bank",
          [](const std::string& v, EditorSettings& s) { return readFloat(v, 10.0f, 80.0f, s.roadBankDegrees); }},
+        {"tools.road-grade",
+         [](const std::string& v, EditorSettings& s) { return readFloat(v, 0.0f, 89.0f, s.road.gradeDegrees); }},
+        {"tools.road-bed", [](const std::string& v, EditorSettings& s) { return roadBedOf(v, s.road.bed); }},
+        {"tools.road-paint",
+         [](const std::string& v, EditorSettings& s) {
+             if (v != "yes" && v != "no")
+                 return false;
+             s.road.paint = v == "yes";
+             return true;
+         }},
+        {"tools.river-depth",
+         [](const std::string& v, EditorSettings& s) {
+             return readFloat(v, 0.0f, float(kHighestHeight), s.road.riverDepth);
+         }},
         {"view.light",
          [](const std::string& v, EditorSettings& s) {
              if (v != "game" && v != "sculpt")
@@ -177,6 +208,10 @@ std::string settingsText(const EditorSettings& s)
          << "brush = " << s.brush << "\n"
          << "material = " << s.material << "\n"
          << "road-bank = " << number(s.roadBankDegrees) << "\n"
+         << "road-grade = " << number(s.road.gradeDegrees) << "\n"
+         << "road-bed = " << roadBedWord(s.road.bed) << "\n"
+         << "road-paint = " << (s.road.paint ? "yes" : "no") << "\n"
+         << "river-depth = " << number(s.road.riverDepth) << "\n"
          << "\n[view]\n"
          << "light = " << s.light << "\n";
     return text.str();

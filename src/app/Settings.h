@@ -1,5 +1,5 @@
 // What the editor remembers between runs: the window's place and size, the folders the open
-// and save dialogs showed last, the tool and brush, and the light. Kept as text in
+// and save dialogs showed last, the tool and brush, the road options, and the light. Kept as text in
 // $XDG_CONFIG_HOME/tellurix/settings.ini, written through the safe write when the editor ends
 // and read at its next start.
 #pragma once
@@ -20,6 +20,7 @@ struct EditorSettings {
     int brush = 0;     // brush profile
     int material = 2;
     float roadBankDegrees = kDefaultRoadBankDegrees;  // the banks of a road the ramp cuts
+    RoadOptions road;  // the road tool's grade, bed, painting and river depth
     // The light the view is drawn with (key L): "game" (the game's fixed light) or "sculpt".
     std::string light = "game";
 

@@ -88,7 +88,9 @@ int run(const CommandArgs& args)
             return usageError(command, "--river takes a depth in height units above 0 and at most 2048");
         plan.riverDepth = float(number);
     }
-    plan.evenGrade = args.has("--even");
+    if (args.has("--even") && args.has("--even-ends"))
+        return usageError(command, "--even and --even-ends are two ways to grade the bed; give one of them");
+    plan.bed = args.has("--even") ? RoadBed::EvenPoints : args.has("--even-ends") ? RoadBed::EvenEnds : RoadBed::FollowGround;
     plan.linked = args.has("--linked");
     CommandArgs files = args;
     files.positionals.resize(firstPoint);
@@ -135,7 +137,7 @@ int run(const CommandArgs& args)
 }  // namespace
 
 extern const CommandInfo kRoadCommand = {
-    "road", "FILE OUT.lnd --through X,Z X,Z ... [--width W] [--grade DEGREES] [--bank DEGREES] [--even] "
+    "road", "FILE OUT.lnd --through X,Z X,Z ... [--width W] [--grade DEGREES] [--bank DEGREES] [--even | --even-ends] "
     "[--material M] [--river DEPTH] [--linked] [--in-place] [--force] [--quiet]",
     "write a copy of a landscape with a road or river along a curve",
     "Writes a copy of FILE with a road laid along a smooth curve through the points, as the\n"
@@ -150,6 +152,7 @@ extern const CommandInfo kRoadCommand = {
     "  --grade DEGREES  the steepest the bed may climb or fall; it cuts and fills to keep it\n"
     "  --bank DEGREES   the banks' angle, 10 ... 80 (default 35)\n"
     "  --even           the bed rises evenly from each point's ground to the next one's\n"
+    "  --even-ends      the bed rises evenly from the first point's ground to the last one's\n"
     "  --material M     paint material M (0 ... 15) along the road, with a soft edge\n"
     "  --river DEPTH    carve a river bed: the same profile DEPTH height units below the ground\n"
     "  --linked         squares sharing a block record keep sharing it, which takes the road\n"
@@ -157,5 +160,5 @@ extern const CommandInfo kRoadCommand = {
     "  --in-place       allow OUT to be FILE\n"
     "  --force          replace OUT when it exists, or write it under a name not ending in .lnd\n"
     "  --quiet          say nothing on success\n",
-    {"--even", "--linked", "--in-place", "--force", "--quiet"},
+    {"--even", "--even-ends", "--linked", "--in-place", "--force", "--quiet"},
     {"--through", "--width", "--grade", "--bank", "--material", "--river"}, 1, -1, run};

@@ -59,6 +59,29 @@ ToolMask LimitsPanelFields::mask() const
     return mask;
 }
 
+RoadOptions LimitsPanelFields::road() const
+{
+    RoadOptions options;
+    options.gradeDegrees = gradeSet ? grade : 0.0f;
+    options.bed = RoadBed(std::clamp(roadBed, 0, 2));
+    options.paint = roadPaint;
+    options.riverDepth = riverSet ? riverDepth : 0.0f;
+    return options;
+}
+
+void LimitsPanelFields::showRoad(const RoadOptions& options, float bankDegrees)
+{
+    gradeSet = options.gradeDegrees > 0.0f;
+    if (gradeSet)
+        grade = options.gradeDegrees;
+    roadBed = int(options.bed);
+    roadBank = bankDegrees;
+    roadPaint = options.paint;
+    riverSet = options.riverDepth > 0.0f;
+    if (riverSet)
+        riverDepth = options.riverDepth;
+}
+
 namespace {
 
 // A check box and a material number beside it; typing a number sets the box.
@@ -144,25 +167,64 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
     changed |= clampedField(typed(ImGui::InputDouble("##soft", &fields.softEdge, 1.0, 10.0, "%.1f")), fields.softEdge,
                             0.0, 90.0);
     ImGui::TextDisabled("Every brush changes only the ground within the\nticked limits, fading out over the soft edge.");
-    ImGui::Separator();
+    // The road section takes the natural brushes' rows, which the road tool has no use for,
+    // so that the panel still fits a small view.
     NaturalBrushes& natural = fields.natural;
-    label("Noise scale");
-    changed |= clampedField(typed(ImGui::InputFloat("##scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
-                            natural.noiseScale, 1.0f, 256.0f);
-    label("Noise octaves");
-    changed |= clampedField(typed(ImGui::InputInt("##octaves", &natural.noiseOctaves)), natural.noiseOctaves, 1, 8);
-    int seed = int(natural.noiseSeed & 0x7FFFFFFF);
-    label("Noise seed");
-    if (typed(ImGui::InputInt("##seed", &seed))) {
-        natural.noiseSeed = uint32_t(std::max(seed, 0));
-        changed = true;
+    if (!fields.roadShown) {
+        ImGui::Separator();
+        label("Noise scale");
+        changed |= clampedField(typed(ImGui::InputFloat("##scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
+                                natural.noiseScale, 1.0f, 256.0f);
+        label("Noise octaves");
+        changed |= clampedField(typed(ImGui::InputInt("##octaves", &natural.noiseOctaves)), natural.noiseOctaves, 1, 8);
+        int seed = int(natural.noiseSeed & 0x7FFFFFFF);
+        label("Noise seed");
+        if (typed(ImGui::InputInt("##seed", &seed))) {
+            natural.noiseSeed = uint32_t(std::max(seed, 0));
+            changed = true;
+        }
+        label("Terrace height");
+        changed |= clampedField(typed(ImGui::InputFloat("##step", &natural.terraceHeight, 1.0f, 16.0f, "%.0f")),
+                                natural.terraceHeight, 1.0f, 1024.0f);
+        label("Terrace sharpness");
+        changed |= clampedField(typed(ImGui::SliderFloat("##sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
+                                natural.terraceSharpness, 0.0f, 1.0f);
+    } else {
+        ImGui::Separator();
+        ImGui::TextUnformatted("Road");
+        const ImVec2 top = ImGui::GetCursorScreenPos();
+        // A check box whose value field sets it when typed into, as the limits' rows do.
+        const auto checkedField = [&](const char* text, const char* id, bool& set, float& value, float step,
+                                      float fastStep, const char* format, float low, float high, PixelRect& box) {
+            bool edited = ImGui::Checkbox(text, &set);
+            box = lastItem();
+            ImGui::SameLine(fieldLeft);
+            ImGui::SetNextItemWidth(itemWidth);
+            if (typed(ImGui::InputFloat(id, &value, step, fastStep, format))) {
+                clampedField(true, value, low, high);
+                set = true;
+                edited = true;
+            }
+            return edited;
+        };
+        changed |= checkedField("Greatest grade (\u00b0)", "##grade", fields.gradeSet, fields.grade, 0.5f, 5.0f,
+                                "%.1f", 0.5f, 89.0f, places.gradeBox);
+        // The bed's height as radio buttons: they stay inside the panel, where a pop-up list
+        // would hang over the landscape.
+        const char* const beds[] = {"Bed on the smoothed ground", "Even grade, end to end", "Even grade, point to point"};
+        for (int bed = 0; bed < 3; ++bed)
+            changed |= ImGui::RadioButton(beds[bed], &fields.roadBed, bed);
+        label("Bank angle (\u00b0)");
+        changed |= clampedField(typed(ImGui::InputFloat("##bank", &fields.roadBank, 1.0f, 5.0f, "%.0f")),
+                                fields.roadBank, 10.0f, 80.0f);
+        changed |= ImGui::Checkbox("Paint the material in use", &fields.roadPaint);
+        places.paintBox = lastItem();
+        changed |= checkedField("River, depth", "##river", fields.riverSet, fields.riverDepth, 1.0f, 10.0f, "%.0f",
+                                1.0f, float(kHighestHeight), places.riverBox);
+        ImGui::TextDisabled("Return lays the road whatever the mask.");
+        const ImVec2 bottom = ImGui::GetCursorScreenPos();
+        places.road = {int(top.x), int(top.y), int(std::max(1.0f, ImGui::GetWindowWidth())), int(bottom.y - top.y)};
     }
-    label("Terrace height");
-    changed |= clampedField(typed(ImGui::InputFloat("##step", &natural.terraceHeight, 1.0f, 16.0f, "%.0f")),
-                            natural.terraceHeight, 1.0f, 1024.0f);
-    label("Terrace sharpness");
-    changed |= clampedField(typed(ImGui::SliderFloat("##sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
-                            natural.terraceSharpness, 0.0f, 1.0f);
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();

@@ -1,7 +1,7 @@
 // The mask panel (key P): the lowest and highest height, the least and greatest slope and the
 // materials that every brush tool keeps to, each with a check box that sets it and a field for
-// its value, the mask's soft edge, and the settings of the noise and terrace brushes; drawn
-// with Dear ImGui in the readouts' frame.
+// its value, the mask's soft edge, and the settings of the noise and terrace brushes or, while
+// the road tool is chosen, the road's options; drawn with Dear ImGui in the readouts' frame.
 #pragma once
 
 #include "landscape/GroundCondition.h"
@@ -22,6 +22,22 @@ struct LimitsPanelFields {
     double softEdge = 0.0;  // 0 ... 90
     NaturalBrushes natural;
 
+    // The road tool's section, shown while `roadShown` (the road tool is chosen). The grade and
+    // the river depth keep their values while they are off, as the limits do.
+    bool roadShown = false;
+    bool gradeSet = false;
+    float grade = 8.0f;        // degrees, 0.5 ... 89
+    int roadBed = 0;           // a RoadBed
+    float roadBank = kDefaultRoadBankDegrees;  // 10 ... 80
+    bool roadPaint = false;
+    bool riverSet = false;
+    float riverDepth = 8.0f;   // height units, 1 ... 2048
+
+    // The road options the road section makes.
+    RoadOptions road() const;
+    // Shows `options` and `bankDegrees`; values of a grade or depth that is off stay.
+    void showRoad(const RoadOptions& options, float bankDegrees);
+
     // The condition the set limits make, and the mask they make with the materials.
     GroundCondition condition() const;
     ToolMask mask() const;
@@ -32,6 +48,11 @@ struct LimitsPanelPlaces {
     PixelRect panel;
     PixelRect boxes[LimitsPanelFields::kLimitCount];   // each limit's check box
     PixelRect fields[LimitsPanelFields::kLimitCount];  // each value's text field
+    // The road section (empty while it is hidden) and its check boxes.
+    PixelRect road;
+    PixelRect gradeBox;
+    PixelRect paintBox;
+    PixelRect riverBox;
     bool typing = false;  // a text field is being edited and takes the keyboard
 };
 

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 int footprintStep(int points)
@@ -16,16 +18,26 @@ int footprintStep(int points)
     return step;
 }
 
+Rgb footprintColour(const Rgb& colour, float weight, bool painting)
+{
+    float w = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+    if (painting)
+        w = w >= 0.5f ? 1.0f : 0.0f;
+    const Rgb& out = kMaskedOutColour;
+    return {out.r + (colour.r - out.r) * w, out.g + (colour.g - out.g) * w, out.b + (colour.b - out.b) * w};
+}
+
 namespace {
+
+constexpr Rgb kWhite = {1.0f, 1.0f, 1.0f};
 
 void drawFootprint(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
                    const TerrainDetail* detail)
 {
     const BrushFootprint& footprint = result.footprint;
     const int step = footprintStep(footprint.count);
+    const bool painting = result.kind == EditKind::Cells;
     glBegin(GL_POINTS);
-    if (result.kind == EditKind::Cells)
-        glColor3f(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < footprint.count; ++i) {
         if (step > 1) {
             const int block = footprint.blocks[i];
@@ -38,10 +50,9 @@ void drawFootprint(const BlockGeometry& geometry, const LookupTables& tables, co
             if (x % step != 0 || z % step != 0)
                 continue;
         }
-        if (result.kind == EditKind::Heights) {
-            const Rgb& colour = tables.profileColours[footprint.rings[i]];
-            glColor3f(colour.r, colour.g, colour.b);
-        }
+        const Rgb& tool = painting ? kWhite : tables.profileColours[footprint.rings[i]];
+        const Rgb colour = footprintColour(tool, footprint.weights[std::size_t(i)], painting);
+        glColor3f(colour.r, colour.g, colour.b);
         const Vec3& p = footprint.positions[i];
         const int block = footprint.blocks[i];
         const float lift = detail && block >= 0 && block < kMaxBlocks ? detail->drawnError(block) : 0.0f;

@@ -2,12 +2,12 @@
 // and the box overlay, in one pass with its own GL state; and the strength bar in eye space.
 #pragma once
 
+#include "landscape/LookupTables.h"
 #include "tools/BrushOutline.h"
 #include "tools/EditResult.h"
 
 class TerrainDetail;
 struct BlockGeometry;
-struct LookupTables;
 
 // A brush wider than the old largest (250) reaches thousands of vertices, whose points would
 // hide the ground: its footprint shows only the grid points whose map column and row are
@@ -15,8 +15,17 @@ struct LookupTables;
 constexpr int kMostFootprintPoints = 1000;
 int footprintStep(int points);
 
+// The colour of a footprint point the tool shows in `colour` and whose mask weight is
+// `weight`: the tool's colour where the mask lets the whole effect through, kMaskedOutColour
+// where it leaves the vertex out and, for a height tool, between the two by the weight where
+// the mask fades the effect. Painting writes where at least half of it reaches
+// (`painting`), so its points are either colour.
+constexpr Rgb kMaskedOutColour = {0.22f, 0.26f, 0.42f};
+Rgb footprintColour(const Rgb& colour, float weight, bool painting);
+
 // The overlay pass of one frame. The footprint points carry the ring colours of `tables` for
-// a height tool and are white for painting; a point on a block that `detail` (may be null)
+// a height tool and are white for painting, dimmed by footprintColour where a mask leaves
+// them out or fades the effect; a point on a block that `detail` (may be null)
 // drew at a coarse level is lifted by that level's error, so that the ground drawn never
 // hides it. Drag panning shows a white cross at the grabbed point; a ramp's band shows as its
 // centre line and outline; with `boxOverlay` every block's box is drawn as red lines. Leaves

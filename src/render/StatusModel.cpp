@@ -35,6 +35,23 @@ std::string strengthText(Tool tool, float strength)
     return format("%+.2f", hundredths / 100.0);
 }
 
+// The road tool with its options: "Road", or a river with its depth, then the grade, an even
+// bed and painting when they are set ("River: 14 deep, grade ≤ 8°, even point to point").
+std::string roadText(const RoadOptions& road)
+{
+    std::string text = road.riverDepth > 0.0f ? format("River: %.6g deep", double(road.riverDepth)) : "Road";
+    const auto add = [&text](const std::string& part) { text += (text.find(':') == std::string::npos ? ": " : ", ") + part; };
+    if (road.gradeDegrees > 0.0f)
+        add(format("grade \u2264 %.6g\u00b0", double(road.gradeDegrees)));
+    if (road.bed == RoadBed::EvenEnds)
+        add("even end to end");
+    else if (road.bed == RoadBed::EvenPoints)
+        add("even point to point");
+    if (road.paint)
+        add("painted");
+    return text;
+}
+
 std::string toolText(const StatusInput& input)
 {
     switch (input.tool) {
@@ -49,7 +66,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Noise: return "Noise";
     case Tool::Terrace: return "Terrace";
     case Tool::Sharpen: return input.strength < 0.0f ? "Soften" : "Sharpen";
-    case Tool::Road: return "Road";
+    case Tool::Road: return roadText(input.road);
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";
@@ -145,8 +162,9 @@ StatusFields describeStatus(const StatusInput& input)
         fields.material = fields.materialBrief = input.rulesName;
         fields.chip.reset();
     }
-    // The ramp lays its road whatever the ground; every brush tool keeps to the mask.
-    if (input.tool != Tool::Ramp && input.mask.masksAnything()) {
+    // The ramp and the road tool lay their roads whatever the ground; every brush tool keeps
+    // to the mask.
+    if (input.tool != Tool::Ramp && input.tool != Tool::Road && input.mask.masksAnything()) {
         fields.limits = "Only " + maskText(input.mask, false);
         fields.limitsBrief = maskText(input.mask, true);
     }

@@ -26,6 +26,7 @@ struct StatusInput {
     std::string materialName;      // empty: the material is shown by its number
     std::optional<Rgb8> swatch;    // colour of the material chip; none without a swatch
     ToolMask mask;                 // the ground the brush tools keep to
+    RoadOptions road;              // what the road tool lays
     std::string rulesName;         // the rules brush's file, as its name is shown
     GroundPoint ground;            // under the cursor
     std::string fileName;          // the landscape being edited, as its name is shown
@@ -56,6 +57,7 @@ inline constexpr int kRecordsWarnedFrom = kMaxBlockRecords - 10;
 // narrow for every field, the brief forms are drawn in place of the long ones.
 struct StatusFields {
     std::string tool;              // "Raise", "Lower", "Smooth", "Flatten", "Paint", "Ramp", "Rules", "Erode", "Noise", ...
+                                   // "Road: grade ≤ 8°, even end to end, painted", "River: 14 deep"
     std::string strength;          // "+2.00"; "2.00" for smooth and flatten, which have no direction
     std::string mirror;            // "Mirror: vertical line"; empty when mirroring is off
     std::string mirrorBrief;       // "Mirror |", "Mirror -", "Mirror +", "Mirror turn"

@@ -104,19 +104,30 @@ uint16_t wantedWord(uint16_t word, const Change& change, bool heights)
     return heights ? lowHeightAttributes(word, change.height) : word;
 }
 
-void fillFootprints(const BlockGeometry& geometry, std::vector<Place>& places)
+// The footprint of every place: the vertices it reaches, each with its ring and its mask
+// weight on the ground as the frame found it (call before the frame's changes are written).
+void fillFootprints(const BlockGeometry& geometry, const LandscapeFile& file, const ToolMask& mask,
+                    std::vector<Place>& places)
 {
+    const bool masked = mask.masksAnything();
     for (Place& place : places) {
         EditResult& result = *place.result;
         result.footprint.count = 0;
         for (const int block : result.focus) {
             if (block < 0)
                 continue;
+            const CellRecord* cells = recordOfBlock(file, geometry, block).cells;
             for (int j = 0; j < geometry.verticesPerBlock; ++j) {
                 const Vec3& position = geometry.vertexPositions[block][j];
                 const int ring = ringAt(place, position);
-                if (ring >= 0)
-                    result.footprint.add(position, ring, block, j);
+                if (ring < 0)
+                    continue;
+                const float weight =
+                    masked && place.maskGround
+                        ? maskWeight(mask, *place.maskGround, sampleColumn(geometry, block, j),
+                                     sampleRow(geometry, block, j), cells[j].attributes & kMaterialMask)
+                        : 1.0f;
+                result.footprint.add(position, ring, block, j, weight);
             }
         }
     }
@@ -174,7 +185,8 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
         for (const int block : place.result->focus)
             if (block >= 0)
                 place.focused[std::size_t(block)] = true;
-        if (frame.apply && frame.mask.masksAnything())
+        // Also without `apply`: the footprint shows what the mask leaves out.
+        if (frame.mask.masksAnything())
             place.maskGround = std::make_shared<const HeightGrid>(maskGroundOf(geometry, *place.result));
     }
     const bool masked = frame.mask.masksAnything();
@@ -227,7 +239,7 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
         }
     }
     if (!frame.apply) {
-        fillFootprints(geometry, places);
+        fillFootprints(geometry, file, frame.mask, places);
         return;
     }
 
@@ -242,12 +254,12 @@ void applyBrushEdit(Landscape& landscape, const PickResult& pick, MirrorMode mir
     } else if (!prepareBlockChanges(landscape, saved, dataChanges, recorder, result)) {
         for (Place& place : places)
             place.result->applied = false;
-        fillFootprints(geometry, places);
+        fillFootprints(geometry, file, frame.mask, places);
         return;
     }
 
     // The footprints keep the rings the wants were evaluated in, and show the new heights.
-    fillFootprints(geometry, places);
+    fillFootprints(geometry, file, frame.mask, places);
     for (const Change& change : changes) {
         if (heights)
             geometry.vertexPositions[change.block][change.vertex].y = change.height;

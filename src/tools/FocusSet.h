@@ -43,8 +43,11 @@ struct BrushFootprint {
     std::vector<int> rings;  // ring 0..9 of the height brush; 0 for painting
     std::vector<int> blocks;
     std::vector<int> cells;
+    // The share of the tool's effect the mask lets reach the vertex: 1 where the mask is open,
+    // 0 where it leaves the vertex out, between within its soft edge.
+    std::vector<float> weights;
 
-    void add(const Vec3& position, int ring, int block = -1, int cell = -1)
+    void add(const Vec3& position, int ring, int block = -1, int cell = -1, float weight = 1.0f)
     {
         if (count == int(positions.size())) {
             const std::size_t size = std::max<std::size_t>(positions.size() * 2, kCellsPerBlock);
@@ -52,11 +55,13 @@ struct BrushFootprint {
             rings.resize(size);
             blocks.resize(size);
             cells.resize(size);
+            weights.resize(size);
         }
         positions[std::size_t(count)] = position;
         rings[std::size_t(count)] = ring;
         blocks[std::size_t(count)] = block;
         cells[std::size_t(count)] = cell;
+        weights[std::size_t(count)] = weight;
         ++count;
     }
 };

@@ -283,10 +283,14 @@ RoadPath roadPath(const BlockGeometry& geometry, const RoadPlan& plan)
 
     path.bed.resize(n);
     const float total = path.along.back();
-    if (plan.evenGrade) {
-        // Straight from each control point's ground to the next one's.
-        for (std::size_t c = 0; c + 1 < curve.controls.size(); ++c) {
-            const std::size_t a = curve.controls[c], b = curve.controls[c + 1];
+    if (plan.bed != RoadBed::FollowGround) {
+        // Straight from each anchor's ground to the next one's: every control point, or the
+        // first and the last.
+        std::vector<std::size_t> anchors = curve.controls;
+        if (plan.bed == RoadBed::EvenEnds)
+            anchors = {curve.controls.front(), curve.controls.back()};
+        for (std::size_t c = 0; c + 1 < anchors.size(); ++c) {
+            const std::size_t a = anchors[c], b = anchors[c + 1];
             const float span = path.along[b] - path.along[a];
             for (std::size_t k = a; k <= b; ++k) {
                 const float t = span > 0.0f ? (path.along[k] - path.along[a]) / span : 0.0f;

@@ -1,7 +1,7 @@
 // The road along a curve: control points in map sample coordinates, a Catmull-Rom curve
 // through them, a bed height along the curve (the ground smoothed along it, or an even grade
-// between the points), an optional greatest grade kept by cutting and filling, and the ramp's
-// road cross-section (a flat bed the road's width, banks at an angle down or up to the
+// from end to end or between the points), an optional greatest grade kept by cutting and
+// filling, and the ramp's road cross-section (a flat bed the road's width, banks at an angle down or up to the
 // ground). A river is the same profile sunk below the ground by its depth. Optionally a
 // material is painted along it with a soft edge. Data only: the caller has the render cache
 // follow.
@@ -28,7 +28,7 @@ struct RoadPlan {
     float width = 6.0f;             // the bed's width in map samples
     float gradeDegrees = 0.0f;      // the steepest the bed may climb or fall; 0: no limit
     float bankDegrees = kDefaultRoadBankDegrees;  // the banks against the level, 10 ... 80
-    bool evenGrade = false;         // the bed rises evenly from point to point instead of following the ground
+    RoadBed bed = RoadBed::FollowGround;  // the ground smoothed, or an even grade between points
     int material = -1;              // painted along the road (0 ... 15), or -1 for none
     float riverDepth = 0.0f;        // above 0: a river bed this far below the smoothed ground
     bool linked = false;            // change shared records instead of splitting them

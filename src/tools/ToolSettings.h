@@ -45,6 +45,22 @@ struct BrushProfile {
 // tools let ground stand at, so that weathering leaves a road's banks as they are.
 constexpr float kDefaultRoadBankDegrees = float(kDefaultTalusDegrees);
 
+// How a road's bed takes its height along the curve.
+enum class RoadBed {
+    FollowGround,  // the ground smoothed along the curve
+    EvenEnds,      // an even grade from the first point's ground to the last one's
+    EvenPoints,    // an even grade from each point's ground to the next one's
+};
+
+// The road tool's options (the bed's width is the brush's, its banks the road bank angle).
+struct RoadOptions {
+    float gradeDegrees = 0.0f;  // the steepest the bed may climb or fall, below 90; 0: no limit
+    RoadBed bed = RoadBed::FollowGround;
+    bool paint = false;         // Return also paints the selected material along the road
+    float riverDepth = 0.0f;    // above 0: a river bed this many height units below the ground
+    bool operator==(const RoadOptions&) const = default;
+};
+
 struct ToolSettings {
     Tool tool = Tool::RaiseLower;
     Tool heightTool = Tool::RaiseLower;  // the tool painting gives way to when switched off
@@ -64,6 +80,7 @@ struct ToolSettings {
     bool linkedEditing = false;
     // The angle of a road's banks (the ramp with Shift), 10 ... 80 degrees.
     float roadBankDegrees = kDefaultRoadBankDegrees;
+    RoadOptions road;
 
     bool painting() const { return tool == Tool::Paint; }
 };

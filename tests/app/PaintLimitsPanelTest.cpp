@@ -199,3 +199,38 @@ TEST_F(PaintLimitsPanelGl, ThePointerOverThePanelNeitherPicksNorEdits)
 }
 
 }  // namespace
+
+// The road's options are in the panel while the road tool is chosen: a ticked grade, painting
+// and a river reach the tool's settings and the status line, and another tool hides them.
+TEST_F(PaintLimitsPanelGl, TheRoadSectionShowsWithTheRoadToolAndSetsItsOptions)
+{
+    tap('P');
+    frame();
+    EXPECT_EQ(places().road.height, 0) << "no road section for the height brush";
+    const int heightBrushPanel = places().panel.height;
+    tap('9');
+    frame();
+    ASSERT_GT(places().road.height, 0);
+    EXPECT_GT(places().panel.height, heightBrushPanel);
+
+    const CursorPoint grade = middle(places().gradeBox);
+    const CursorPoint paint = middle(places().paintBox);
+    const CursorPoint river = middle(places().riverBox);
+    clickAt(grade.x, grade.y);
+    clickAt(paint.x, paint.y);
+    EXPECT_EQ(editor->tools.road.gradeDegrees, 8.0f);
+    EXPECT_TRUE(editor->tools.road.paint);
+    EXPECT_EQ(describeStatus(statusInput(*editor)).tool, "Road: grade \u2264 8\u00b0, painted");
+    clickAt(river.x, river.y);
+    EXPECT_EQ(editor->tools.road.riverDepth, 8.0f);
+    EXPECT_EQ(describeStatus(statusInput(*editor)).tool, "River: 8 deep, grade \u2264 8\u00b0, painted");
+    clickAt(grade.x, grade.y);
+    EXPECT_EQ(editor->tools.road.gradeDegrees, 0.0f) << "unticked, the grade is off";
+    EXPECT_EQ(editor->history.undoDepth(), 0u) << "the clicks on the panel laid nothing";
+    EXPECT_TRUE(editor->roadDraft.points.empty()) << "the clicks on the panel laid no points";
+
+    tap('1');
+    frame();
+    EXPECT_EQ(places().road.height, 0);
+    EXPECT_EQ(editor->tools.road.riverDepth, 8.0f) << "the options stay for the next road";
+}

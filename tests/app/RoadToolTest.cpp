@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,57 @@ TEST_F(RoadToolGl, AClickNearTheCurveInsertsShiftClickDeletesAndEscDrops)
     EXPECT_FALSE(commitRoad(*editor, false)) << "nothing is left to lay";
     EXPECT_EQ(vertexHeights(), heights);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
+}
+
+// The road options reach the committed road: with the same points and options, Return in the
+// editor and tellurix road on the same file write the same bytes.
+TEST_F(RoadToolGl, TheRoadOptionsLayWhatTheCommandLaysWithTheSameOptions)
+{
+    // A brush of radius 51 makes a bed 6 samples wide.
+    editor->tools.radius = 51.0f;
+    editor->tools.material = 2;
+    // The editor opens the file the command reads, so both start from the same loaded ground.
+    saved("start.lnd");
+    unload(*editor);
+    std::string error;
+    ASSERT_TRUE(editor->landscape.file.load(dir.file("start.lnd"), error)) << error;
+    ASSERT_TRUE(startUp(*editor, error)) << error;
+    const std::vector<uint8_t> before = saved("opened.lnd");
+    const std::vector<RoadPoint> points = {{10.5f, 12.0f}, {24.0f, 30.25f}, {38.0f, 20.0f}};
+    const std::string through = " --through 10.5,12 24,30.25 38,20 --width 6";
+    struct Case {
+        const char* name;
+        RoadOptions options;
+        float bank;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"grade, even from end to end, banks, painted", {8.0f, RoadBed::EvenEnds, true, 0.0f}, 50.0f,
+         " --grade 8 --even-ends --bank 50 --material 2"},
+        {"a river, even from point to point", {0.0f, RoadBed::EvenPoints, false, 10.0f}, 35.0f,
+         " --even --river 10 --bank 35"},
+        {"the smoothed ground with a grade", {5.5f, RoadBed::FollowGround, false, 0.0f}, 35.0f, " --grade 5.5"},
+    };
+    // The road without options, which every case must differ from.
+    editor->roadDraft.points = points;
+    ASSERT_TRUE(commitRoad(*editor, false));
+    const std::vector<uint8_t> plain = saved("plain.lnd");
+    ASSERT_TRUE(undoStroke(*editor));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->tools.road = c.options;
+        editor->tools.roadBankDegrees = c.bank;
+        editor->roadDraft.points = points;
+        ASSERT_TRUE(commitRoad(*editor, false));
+        const std::vector<uint8_t> laid = saved("editor.lnd");
+        EXPECT_TRUE(laid != plain) << "the options changed nothing";
+        const std::string command = "'" + binaryDir() + "/tellurix' road '" + dir.file("start.lnd") + "' '" +
+                                    dir.file("command.lnd") + "' --force --quiet" + through + c.arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(readFileBytes(dir.file("command.lnd")) == laid) << command;
+        ASSERT_TRUE(undoStroke(*editor));
+    }
+    EXPECT_TRUE(saved("undone.lnd") == before);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ EditorSettings someSettings()
     settings.brush = 7;
     settings.material = 12;
     settings.roadBankDegrees = 50.5f;
+    settings.road = {8.5f, RoadBed::EvenEnds, true, 14.0f};
     settings.light = "sculpt";
     return settings;
 }
@@ -61,6 +62,10 @@ TEST(Settings, AFileIsDamagedByALineOrValueItCannotTakeAndNotByWhatItDoesNotKnow
         {"[tools]\nheight-tool = paint\n", "line 2: height-tool cannot be \"paint\""},
         {"[tools]\nmaterial = 256\n", "line 2: material cannot be \"256\""},
         {"[tools]\nroad-bank = 90\n", "line 2: road-bank cannot be \"90\""},
+        {"[tools]\nroad-grade = 90\n", "line 2: road-grade cannot be \"90\""},
+        {"[tools]\nroad-bed = uphill\n", "line 2: road-bed cannot be \"uphill\""},
+        {"[tools]\nroad-paint = 1\n", "line 2: road-paint cannot be \"1\""},
+        {"[tools]\nriver-depth = -3\n", "line 2: river-depth cannot be \"-3\""},
         {"[window]\nwidth = 0\n", "line 2: width cannot be \"0\""},
         {"[window]\npositioned = maybe\n", "line 2: positioned cannot be \"maybe\""},
         {"[folders]\nopen = relative/folder\n", "line 2: open cannot be \"relative/folder\""},

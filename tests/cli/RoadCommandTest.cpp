@@ -87,6 +87,7 @@ TEST_F(RoadCommand, AWrongCommandLineWritesNothing)
         "road sample.lnd out.lnd --through 10,10 --bank 5",
         "road sample.lnd out.lnd --through 10,10 --material 16",
         "road sample.lnd out.lnd --through 10,10 --river 0",
+        "road sample.lnd out.lnd --through 10,10 20,20 --even --even-ends",
         "road sample.lnd --through 10,10",
     };
     for (const char* arguments : cases) {

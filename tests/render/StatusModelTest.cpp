@@ -48,6 +48,29 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
          },
          &StatusFields::tool, "Flatten"},
         {"eroding", [](StatusInput& s) { s.tool = Tool::Erode; }, &StatusFields::tool, "Erode"},
+        {"the road tool following the ground", [](StatusInput& s) { s.tool = Tool::Road; }, &StatusFields::tool,
+         "Road"},
+        {"a road with a greatest grade, even from end to end, painted",
+         [](StatusInput& s) {
+             s.tool = Tool::Road;
+             s.road.gradeDegrees = 8.0f;
+             s.road.bed = RoadBed::EvenEnds;
+             s.road.paint = true;
+         },
+         &StatusFields::tool, "Road: grade \u2264 8\u00b0, even end to end, painted"},
+        {"a river with its depth, even from point to point",
+         [](StatusInput& s) {
+             s.tool = Tool::Road;
+             s.road.riverDepth = 14.0f;
+             s.road.bed = RoadBed::EvenPoints;
+         },
+         &StatusFields::tool, "River: 14 deep, even point to point"},
+        {"the road options say nothing for another tool",
+         [](StatusInput& s) {
+             s.tool = Tool::Smooth;
+             s.road.riverDepth = 14.0f;
+         },
+         &StatusFields::tool, "Smooth"},
         {"sharpening", [](StatusInput& s) { s.tool = Tool::Sharpen; }, &StatusFields::tool, "Sharpen"},
         {"sharpening inverted softens",
          [](StatusInput& s) {
@@ -66,6 +89,12 @@ TEST(StatusModel, EachFieldSaysWhatTheStateHolds)
         {"but not for the ramp",
          [](StatusInput& s) {
              s.tool = Tool::Ramp;
+             s.mask.ground.leastSlope = 30.0;
+         },
+         &StatusFields::limits, ""},
+        {"nor for the road tool",
+         [](StatusInput& s) {
+             s.tool = Tool::Road;
              s.mask.ground.leastSlope = 30.0;
          },
          &StatusFields::limits, ""},

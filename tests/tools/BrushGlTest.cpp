@@ -462,3 +462,85 @@ TEST_F(BrushGlTest, AWideBrushShowsItsFootprintOnACoarserGrid)
 }
 
 }  // namespace
+
+// With a mask set, the footprint carries each vertex's mask weight and the overlay draws the
+// vertices the mask leaves out in the masked-out colour, those whose change it fades between
+// that and the ring colour, and the rest as before; painting, which writes where at least half
+// the effect reaches, shows either colour.
+class MaskedFootprintGl : public GlTest {};
+
+TEST_F(MaskedFootprintGl, PointsTheMaskLeavesOutOrFadesAreDrawnDimmed)
+{
+    // Heights rise 15 a column, so a highest height of 200 with a soft edge of 40 keeps the
+    // columns up to 6 whole, fades columns 7 to 9 and leaves the rest out; the cells of odd
+    // index are material 1.
+    LandscapeBuilder builder(1, 2, 1);
+    builder.setMapEntry(0, 0, 1);
+    for (int k = 0; k < kCellsPerBlock; ++k) {
+        builder.block(0).cells[k].height = uint16_t(100 + 15 * (k % kCellsPerSide));
+        builder.block(0).cells[k].attributes = uint16_t(k % 2);
+    }
+    const auto landscape = loadLandscape(builder);
+    ASSERT_TRUE(landscape);
+    for (Rgb& colour : landscape->tables.profileColours)
+        colour = {1.0f, 0.6f, 0.0f};
+    const PickResult pick = pickAtVertex(*landscape, 0, cellIndex(8, 8));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-400, 50, -50, 400, -3000, 3000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+
+    struct Case {
+        const char* name;
+        Tool tool;
+        ToolMask mask;
+    };
+    ToolMask byHeight;
+    byHeight.ground.highestHeight = 200.0;
+    byHeight.softEdge = 40.0;
+    ToolMask byMaterial;
+    byMaterial.notMaterial = 1;
+    const Case cases[] = {{"raise, height with a soft edge", Tool::RaiseLower, byHeight},
+                          {"paint, not on material 1", Tool::Paint, byMaterial}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrushFrame frame;
+        frame.mask = c.mask;
+        const EditResult result = runToolFrame(*landscape, brushSettings(c.tool, 80.0f, 1.0f, 3), pick, frame, nullptr);
+        ASSERT_GT(result.footprint.count, 20);
+        const std::vector<FeedbackPrimitive> points =
+            captureFeedback([&] { drawOverlayPass(landscape->geometry, landscape->tables, result, false); });
+        ASSERT_EQ(int(points.size()), result.footprint.count);
+        const bool painting = c.tool == Tool::Paint;
+        const Rgb tool = painting ? Rgb{1.0f, 1.0f, 1.0f} : Rgb{1.0f, 0.6f, 0.0f};
+        int whole = 0, faded = 0, out = 0;
+        for (int k = 0; k < result.footprint.count; ++k) {
+            const int cell = result.footprint.cells[k];
+            const float weight = result.footprint.weights[std::size_t(k)];
+            const float height = result.footprint.positions[k].y;
+            if (painting)
+                EXPECT_EQ(weight, cell % 2 == 1 ? 0.0f : 1.0f) << "cell " << cell;
+            else if (height <= 200.0f)
+                EXPECT_EQ(weight, 1.0f) << "height " << height;
+            else if (height >= 240.0f)
+                EXPECT_EQ(weight, 0.0f) << "height " << height;
+            else
+                EXPECT_NEAR(weight, (240.0f - height) / 40.0f, 1e-5f) << "height " << height;
+            const Rgb expected = weight >= 1.0f ? tool : weight <= 0.0f ? kMaskedOutColour : footprintColour(tool, weight, painting);
+            const FeedbackVertex& drawn = points[std::size_t(k)].vertices.at(0);
+            EXPECT_NEAR(drawn.r, expected.r, 1e-3f) << "cell " << cell << " weight " << weight;
+            EXPECT_NEAR(drawn.g, expected.g, 1e-3f) << "cell " << cell << " weight " << weight;
+            EXPECT_NEAR(drawn.b, expected.b, 1e-3f) << "cell " << cell << " weight " << weight;
+            (weight >= 1.0f ? whole : weight <= 0.0f ? out : faded) += 1;
+        }
+        EXPECT_GT(whole, 0);
+        EXPECT_GT(out, 0);
+        EXPECT_EQ(faded > 0, !painting);
+    }
+    // A faded point lies between the two colours by its weight.
+    const Rgb half = footprintColour({1.0f, 0.6f, 0.0f}, 0.5f, false);
+    EXPECT_NEAR(half.r, 0.5f * (1.0f + kMaskedOutColour.r), 1e-6f);
+    EXPECT_NEAR(half.b, 0.5f * kMaskedOutColour.b, 1e-6f);
+}

@@ -194,15 +194,16 @@ TEST(Road, ARiverBedLiesItsDepthBelowTheGround)
     }
 }
 
-// With an even grade the bed starts at each point's ground and rises in proportion to the
-// distance along the curve to the next point's.
+// With an even grade between the points the bed starts at each point's ground and rises in
+// proportion to the distance along the curve to the next point's; from end to end it runs
+// from the first point's ground to the last one's.
 TEST(Road, AnEvenGradeRunsStraightFromPointToPoint)
 {
     const auto landscape = groundOf([](int x, int z) { return 50.0f + 2.0f * float(x) + 5.0f * float(z); });
     ASSERT_TRUE(landscape);
     RoadPlan plan;
     plan.points = {{4, 4}, {30, 10}, {40, 40}};
-    plan.evenGrade = true;
+    plan.bed = RoadBed::EvenPoints;
     const RoadPath path = roadPath(landscape->geometry, plan);
     EXPECT_NEAR(path.bed.front(), 50.0f + 8.0f + 20.0f, 0.01f);
     EXPECT_NEAR(path.bed.back(), 50.0f + 80.0f + 200.0f, 0.01f);
@@ -215,6 +216,16 @@ TEST(Road, AnEvenGradeRunsStraightFromPointToPoint)
     for (std::size_t k = 1; k < middle; ++k) {
         const float t = path.along[k] / path.along[middle];
         EXPECT_NEAR(path.bed[k], 78.0f + t * (160.0f - 78.0f), 0.01f);
+    }
+
+    // From end to end the middle point's ground is passed over: one grade from the first
+    // point's ground to the last one's.
+    plan.bed = RoadBed::EvenEnds;
+    const RoadPath ends = roadPath(landscape->geometry, plan);
+    ASSERT_EQ(ends.centre.size(), path.centre.size());
+    for (std::size_t k = 0; k < ends.centre.size(); ++k) {
+        const float t = ends.along[k] / ends.along.back();
+        EXPECT_NEAR(ends.bed[k], 78.0f + t * (330.0f - 78.0f), 0.01f) << k;
     }
 }
 
