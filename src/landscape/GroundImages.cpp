@@ -2,15 +2,12 @@
 
 #include "landscape/InputFile.h"
 
-#include <png.h>
 #include <stb_image.h>
 #include <stb_image_resize.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -21,96 +18,7 @@ constexpr int kLargestSide = 16384;
 constexpr long long kMostPixels = 64ll << 20;                  // 192 MiB as 8-bit RGB
 constexpr std::size_t kLargestFile = std::size_t(512) << 20;   // a compressed picture of that size fits
 
-bool pictureFits(int width, int height, const std::string& path, std::string& error)
-{
-    if (width > kLargestSide || height > kLargestSide || (long long)width * height > kMostPixels) {
-        error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                "; at most " + std::to_string(kLargestSide) + " pixels a side and 64 million in all are read";
-        return false;
-    }
-    return true;
-}
-
-// libpng's reader over a file image in memory. Errors come back by a long jump; everything
-// that owns memory lives outside the function that sets the jump target.
-struct PngSource {
-    const uint8_t* bytes;
-    std::size_t size;
-    std::size_t offset = 0;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->offset)
-        png_error(png, "the file ends inside the picture");
-    std::memcpy(out, source->bytes + source->offset, length);
-    source->offset += length;
-}
-
-void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void onPngWarning(png_structp, png_const_charp) {}
-
-enum class PngRead { Done, Refused, Failed };
-
-// Decodes the rows into `rgb` (sized here once the header is known) with the transforms that
-// give what stb_image gives for 3 channels: palettes and grey below 8 bits expanded (grey
-// scaled to 0 ... 255), 16-bit samples cut to their high byte, alpha dropped, grey spread to
-// the three channels; no gamma or colour conversion.
-PngRead decodeRows(png_structp png, png_infop info, const std::string& path, int& width, int& height,
-                   std::vector<uint8_t>& rgb, std::vector<png_bytep>& rows, std::string& error)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return PngRead::Failed;
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-    png_read_info(png, info);
-    width = int(png_get_image_width(png, info));
-    height = int(png_get_image_height(png, info));
-    if (!pictureFits(width, height, path, error))
-        return PngRead::Refused;
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(width) * 3)
-        return PngRead::Failed;
-    rgb.resize(std::size_t(width) * std::size_t(height) * 3);
-    rows.resize(std::size_t(height));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = rgb.data() + y * std::size_t(width) * 3;
-    png_read_image(png, rows.data());
-    return PngRead::Done;
-}
-
-// A PNG read with libpng, which inflates faster than stb_image does. Failed leaves the file to
-// stb_image, whose reading and messages every other picture gets too.
-PngRead readPng(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
-{
-    PngSource source{bytes.data(), bytes.size()};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return PngRead::Failed;
-    }
-    png_set_read_fn(png, &source, readFromMemory);
-    RgbImage read;
-    std::vector<png_bytep> rows;
-    const PngRead result = decodeRows(png, info, path, read.width, read.height, read.rgb, rows, error);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (result == PngRead::Done)
-        image = std::move(read);
-    return result;
-}
-
-bool isPng(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-}
-
-bool readWithStb(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
+bool readPicture(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
 {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = int(bytes.size());
@@ -119,8 +27,11 @@ bool readWithStb(const std::vector<uint8_t>& bytes, const std::string& path, Rgb
         error = path + ": this is not a picture the program can read (PNG, JPEG, BMP, TGA or GIF)";
         return false;
     }
-    if (!pictureFits(width, height, path, error))
+    if (width > kLargestSide || height > kLargestSide || (long long)width * height > kMostPixels) {
+        error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                "; at most " + std::to_string(kLargestSide) + " pixels a side and 64 million in all are read";
         return false;
+    }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, size, &width, &height, &channels, 3),
                                                       stbi_image_free);
     if (!pixels) {
@@ -131,17 +42,6 @@ bool readWithStb(const std::vector<uint8_t>& bytes, const std::string& path, Rgb
     image.height = height;
     image.rgb.assign(pixels.get(), pixels.get() + std::size_t(width) * std::size_t(height) * 3);
     return true;
-}
-
-bool readPicture(const std::vector<uint8_t>& bytes, const std::string& path, RgbImage& image, std::string& error)
-{
-    if (isPng(bytes))
-        switch (readPng(bytes, path, image, error)) {
-        case PngRead::Done: return true;
-        case PngRead::Refused: return false;
-        case PngRead::Failed: break;
-        }
-    return readWithStb(bytes, path, image, error);
 }
 
 // The 4 x 4 ordered dither pattern, 0 ... 15.

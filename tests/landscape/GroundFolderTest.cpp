@@ -10,15 +10,10 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stb_image.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 
 namespace {
 
@@ -132,99 +127,6 @@ TEST(GroundFolder, FaultsOfTheTextAreRefusedWithTheirLine)
         << error;
     EXPECT_EQ(ground.images[0].file, "my #1.png");
     EXPECT_EQ(ground.materials[0].bands[255].weight, 7);
-}
-
-// A PNG of any kind libpng writes, 37 x 23 pixels of seeded noise: `palette` entries (with
-// alpha for the first few when `transparent`), a transparent colour for the other types.
-struct PngKind {
-    const char* name;
-    int colourType;
-    int depth;
-    bool interlaced = false;
-    bool transparent = false;
-};
-
-bool writeNoisePng(const std::string& path, const PngKind& kind)
-{
-    constexpr int kWidth = 37, kHeight = 23;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, kind.depth, kind.colourType,
-                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    uint32_t seed = 2024u + uint32_t(kind.colourType * 17 + kind.depth);
-    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, uint8_t(seed >> 24); };
-    png_color palette[256];
-    png_byte alpha[256];
-    const int entries = 1 << std::min(kind.depth, 8);
-    png_color_16 colour{};
-    if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
-        for (int i = 0; i < entries; ++i) {
-            palette[i] = {next(), next(), next()};
-            alpha[i] = next();
-        }
-        png_set_PLTE(png, info, palette, entries);
-        if (kind.transparent)
-            png_set_tRNS(png, info, alpha, std::min(entries, 5), nullptr);
-    } else if (kind.transparent) {
-        colour.red = colour.green = colour.blue = colour.gray = 1;
-        png_set_tRNS(png, info, nullptr, 0, &colour);
-    }
-    png_write_info(png, info);
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_byte> image(rowBytes * kHeight);
-    for (png_byte& byte : image)
-        byte = next();
-    std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        rows[y] = image.data() + std::size_t(y) * rowBytes;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-// Pictures are read as stb_image reads them, whatever reads a PNG: every kind comes out as
-// the same 8-bit RGB bytes.
-TEST(GroundImages, EveryKindOfPngReadsAsStbImageReadsIt)
-{
-    const PngKind kinds[] = {
-        {"RGB", PNG_COLOR_TYPE_RGB, 8},
-        {"RGB, interlaced", PNG_COLOR_TYPE_RGB, 8, true},
-        {"RGB, a transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
-        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8},
-        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-        {"grey, 1 bit", PNG_COLOR_TYPE_GRAY, 1},
-        {"grey, 2 bits, interlaced", PNG_COLOR_TYPE_GRAY, 2, true},
-        {"grey, 4 bits, a transparent value", PNG_COLOR_TYPE_GRAY, 4, false, true},
-        {"palette", PNG_COLOR_TYPE_PALETTE, 8},
-        {"palette, 4 bits, with alpha", PNG_COLOR_TYPE_PALETTE, 4, false, true},
-        {"RGB, 16 bits", PNG_COLOR_TYPE_RGB, 16},
-        {"RGBA, 16 bits, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true},
-        {"grey, 16 bits", PNG_COLOR_TYPE_GRAY, 16},
-        {"grey and alpha, 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
-    };
-    TempDir dir;
-    for (const PngKind& kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string path = dir.file("kind.png");
-        ASSERT_TRUE(writeNoisePng(path, kind));
-        int width = 0, height = 0, channels = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> expected(stbi_load(path.c_str(), &width, &height, &channels, 3),
-                                                            stbi_image_free);
-        ASSERT_TRUE(expected);
-        RgbImage image;
-        std::string error;
-        ASSERT_TRUE(readRgbImage(path, image, error)) << error;
-        ASSERT_EQ(image.width, width);
-        ASSERT_EQ(image.height, height);
-        EXPECT_EQ(std::memcmp(image.rgb.data(), expected.get(), image.rgb.size()), 0);
-    }
 }
 
 TEST(GroundImages, ColoursRoundToTheFiveBitValueWhoseWidenedColourIsNearest)
