@@ -18,7 +18,16 @@ void setIconFilters()
 
 // The grid's square on the panel, in icon pixels, and the gap between its swatches.
 constexpr int kGridLeft = 20, kGridTop = 16, kGridSide = 88, kGap = 3;
-constexpr int kBorder = 3;  // the panel's light border, this many pixels wide
+constexpr float kRim = 1.5f;  // the width of the panel's light rim
+
+// How far a point lies outside the panel's rounded square (negative inside), in pixels.
+float panelEdgeDistance(float x, float y)
+{
+    constexpr float kCentre = 64.0f, kHalfSide = 61.0f, kCorner = 14.0f;
+    const float qx = std::fabs(x - kCentre) - (kHalfSide - kCorner);
+    const float qy = std::fabs(y - kCentre) - (kHalfSide - kCorner);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - kCorner;
+}
 
 }  // namespace
 
@@ -36,16 +45,18 @@ void uploadIcons(const uint8_t (*icons)[kIconBytes], int count, unsigned* names)
 std::vector<uint8_t> groundIconPixels(const LandscapeFile& file, const uint8_t swatchIndexMap[65536])
 {
     std::vector<uint8_t> pixels(kIconBytes);
-    // The panel: dark green, lighter at the top, with a light green border.
+    // The panel, as the other icons have it: a rounded square, dark green and lighter at the
+    // top, with a light green rim; clear outside.
     for (int y = 0; y < kIconSide; ++y)
         for (int x = 0; x < kIconSide; ++x) {
             uint8_t* p = &pixels[(std::size_t(y) * kIconSide + std::size_t(x)) * 4];
-            const bool border = std::min({x, y, kIconSide - 1 - x, kIconSide - 1 - y}) < kBorder;
+            const float edge = panelEdgeDistance(float(x) + 0.5f, float(y) + 0.5f);
+            const bool rim = edge > -kRim;
             const float t = float(y) / float(kIconSide);
-            p[0] = border ? 158 : uint8_t(36 - 23 * t);
-            p[1] = border ? 230 : uint8_t(71 - 43 * t);
-            p[2] = border ? 184 : uint8_t(56 - 36 * t);
-            p[3] = 235;
+            p[0] = rim ? 158 : uint8_t(36 - 23 * t);
+            p[1] = rim ? 230 : uint8_t(71 - 43 * t);
+            p[2] = rim ? 184 : uint8_t(56 - 36 * t);
+            p[3] = uint8_t(235.0f * std::clamp(0.5f - edge, 0.0f, 1.0f));
         }
 
     const int count = file.isLoaded() ? std::clamp(file.header->materialCount, 0, kMaxMaterials) : 0;
