@@ -58,28 +58,42 @@ Ground islandGround(int column, int row)
 // looks towards it, so every slope in that view faces away from the light; a steep one gets
 // only the light's ambient part, which leaves even white ground near-black. On the island
 // such rises are capped, walking from the lowest column and row: a grid point lies at most
-// kLitRise above the points before it along a column, a row or the diagonal between them.
-// Slopes facing the light, hidden from the first view, keep their steepness.
-constexpr float kLitRise = 10.5f;  // rise per grid step of 17 units: about 32 degrees
+// litRise per grid step of true distance above each point before it along a column, a row,
+// a diagonal or a knight's move, so a capped face rises at nearly the same rate whichever
+// way it faces. The rate itself wanders over the island with a slow noise, between a gentle
+// and a steep hillside, so capped faces spread over a range of slopes instead of all sitting
+// at one (a slope rule would cut such a face into stripes), and steep ground comes in
+// connected patches. Slopes facing the light, hidden from the first view, keep their steepness.
+constexpr float kGentleRise = 4.6f;  // rise per grid step of 17 units: about 15 degrees
+constexpr float kSteepRise = 11.5f;  // about 34 degrees
+
+float litRise(int column, int row)
+{
+    const float steepness = fbm(float(column), float(row), 71, 3, 40);
+    return lerp(kGentleRise, kSteepRise, smoothstep(0.3f, 0.7f, steepness));
+}
 
 class LitIsland {
 public:
     LitIsland(int firstColumn, int firstRow, int columns, int rows)
         : firstColumn_(firstColumn), firstRow_(firstRow), columns_(columns), rows_(rows)
     {
+        struct Step {
+            int dc, dr;
+            float length;
+        };
+        static const float kRootTwo = std::sqrt(2.0f), kRootFive = std::sqrt(5.0f);
+        const Step steps[] = {{1, 0, 1.0f}, {0, 1, 1.0f}, {1, 1, kRootTwo}, {2, 1, kRootFive}, {1, 2, kRootFive}};
         ground_.reserve(std::size_t(columns) * std::size_t(rows));
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 Ground g = islandGround(firstColumn + c, firstRow + r);
+                const float rise = litRise(firstColumn + c, firstRow + r);
                 float limit = 2048.0f;
-                const auto cap = [&](int dc, int dr) {
-                    if (c >= dc && r >= dr)
-                        limit = std::fmin(limit, std::fmax(0.0f, at(firstColumn + c - dc, firstRow + r - dr).height) +
-                                                     kLitRise);
-                };
-                cap(1, 0);
-                cap(0, 1);
-                cap(1, 1);
+                for (const Step& step : steps)
+                    if (c >= step.dc && r >= step.dr)
+                        limit = std::fmin(limit, std::fmax(0.0f, at(firstColumn + c - step.dc, firstRow + r - step.dr).height) +
+                                                     rise * step.length);
                 g.height = std::fmin(g.height, limit);
                 ground_.push_back(g);
             }

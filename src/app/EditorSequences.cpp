@@ -9,6 +9,7 @@
 #include "landscape/ResourceFile.h"
 #include "render/FrameSteps.h"
 #include "render/MenuIcons.h"
+#include "render/MenuState.h"
 #include "render/Textures.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
 
     buildBrushTextures(state.brushes.table.get(), state.brushes.brushCount, landscape.tables, cache.brushTextures);
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
+    buildGroundIcon(landscape.file, cache.swatchIndexMap, cache.chooserMenuTextures[kGroundEntry]);
     selectProfile(state, 0);
     buildLookupTables(landscape.tables);
     done("data files, icons, brush and material textures");
@@ -65,6 +67,7 @@ void reload(EditorState& state)
     deferBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.swatchIndexMap, cache.blockTextures);
     cache.texturesForNextFrame = true;
     buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
+    buildGroundIcon(landscape.file, cache.swatchIndexMap, cache.chooserMenuTextures[kGroundEntry]);
     cache.deferTerrainLists(landscape.geometry);
     cache.markHighlightListsStale(landscape.geometry);
 }

@@ -141,6 +141,17 @@ void MainLoop::runSaveAsRequest()
     state_.pointer.leftButton = false;
 }
 
+void MainLoop::runGroundPanelRequest()
+{
+    // The menu gives way to the panel, which then takes the clicks.
+    state_.menu.groundPanelRequested = false;
+    state_.menu.level = MenuLevel::Closed;
+    state_.pointer.leftButton = false;
+    if (!state_.readouts.groundOpen)
+        toggleGroundPanel(state_);
+    changed();
+}
+
 void MainLoop::saveAs() { session_.saveWithDialog(std::string(kProgramName) + " - Save As"); }
 
 void MainLoop::save() { session_.saveToOpenFile(); }
@@ -170,6 +181,8 @@ bool MainLoop::runCommands()
         runLoadRequest();
     if (s.menu.saveAsRequested)
         runSaveAsRequest();
+    if (s.menu.groundPanelRequested)
+        runGroundPanelRequest();
     if (s.readouts.ground.request != GroundRequest::None) {
         runGroundRequest(s, host_);
         changed();

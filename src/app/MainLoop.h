@@ -60,6 +60,7 @@ private:
     void compact() override;
     void runLoadRequest();
     void runSaveAsRequest();
+    void runGroundPanelRequest();
     bool consume(int key);
 
     EditorState& state_;

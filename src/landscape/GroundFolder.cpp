@@ -322,21 +322,28 @@ bool readGroundFolder(const std::string& folder, const GroundReadOptions& option
     GroundSet read;
     read.materials = text.materials;
     read.images.resize(text.images.size());
-    // Pictures are read, resampled and rounded on every core; the first failure in list order
-    // is the one reported, and notices keep the list's order.
-    std::vector<std::string> errors(text.images.size()), resampled(text.images.size());
-    parallelFor(int(text.images.size()), [&](int i) {
-        const GroundText::Image& entry = text.images[std::size_t(i)];
-        TextureRecord& record = read.images[std::size_t(i)];
+    // Pictures and the band offset map are read, resampled and rounded on every core; the
+    // first failure in list order (the offsets last) is the one reported, and notices keep
+    // that order too.
+    const std::size_t images = text.images.size();
+    std::vector<std::string> errors(images + 1), resampled(images + 1);
+    parallelFor(int(images + 1), [&](int i) {
+        const std::size_t n = std::size_t(i);
+        if (n == images) {
+            readGreyMap(joinPath(folder, text.bandOffsetsFile), read.bandOffsets, resampled[n], errors[n]);
+            return;
+        }
+        const GroundText::Image& entry = text.images[n];
+        TextureRecord& record = read.images[n];
         std::memcpy(record.leading, entry.leading, 2);
         if (!pictureIntoSourceImage(joinPath(folder, entry.file), options.tileAll || entry.tile, options.dither, record,
-                                    resampled[std::size_t(i)], errors[std::size_t(i)]))
+                                    resampled[n], errors[n]))
             return;
         for (const auto& [low, high] : entry.marked)
             for (int t = low; t <= high; ++t)
                 record.texels[t] |= 0x8000;
     });
-    for (std::size_t i = 0; i < text.images.size(); ++i) {
+    for (std::size_t i = 0; i <= images; ++i) {
         if (!errors[i].empty()) {
             error = errors[i];
             return false;
@@ -344,11 +351,6 @@ bool readGroundFolder(const std::string& folder, const GroundReadOptions& option
         if (!resampled[i].empty())
             notices.push_back(resampled[i]);
     }
-    std::string notice;
-    if (!readGreyMap(joinPath(folder, text.bandOffsetsFile), read.bandOffsets, notice, error))
-        return false;
-    if (!notice.empty())
-        notices.push_back(notice);
     std::string problem;
     if (!groundIsSound(read, problem)) {
         error = textPath + ": " + problem;

@@ -1,6 +1,7 @@
 #include "landscape/GroundImages.h"
 
 #include "landscape/InputFile.h"
+#include "landscape/PictureResample.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -80,9 +81,11 @@ RgbImage resampleTo256(const RgbImage& image)
     out.width = kSide;
     out.height = kSide;
     out.rgb.resize(std::size_t(kSide) * kSide * 3);
-    stbir_resize_uint8_generic(image.rgb.data(), image.width, image.height, 0, out.rgb.data(), kSide, kSide, 0, 3,
-                               STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL,
-                               STBIR_COLORSPACE_SRGB, nullptr);
+    // Larger pictures, photographs above all, take the quicker shrink, which gives the same bytes.
+    if (!shrinkRgbMitchell(image.rgb.data(), image.width, image.height, out.rgb.data(), kSide, kSide))
+        stbir_resize_uint8_generic(image.rgb.data(), image.width, image.height, 0, out.rgb.data(), kSide, kSide, 0, 3,
+                                   STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL,
+                                   STBIR_COLORSPACE_SRGB, nullptr);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include "landscape/Landscape.h"
 #include "landscape/Records.h"
 #include "render/RenderCache.h"
+#include "render/MenuIcons.h"
+#include "render/MenuState.h"
 #include "render/Textures.h"
 
 #include <GL/gl.h>
@@ -59,4 +61,5 @@ void remakeMaterialSwatches(RenderCache& cache, const LandscapeFile& file)
             texture = 0;
         }
     buildMaterialTextures(file, cache.swatchIndexMap, cache.materialTextures);
+    buildGroundIcon(file, cache.swatchIndexMap, cache.chooserMenuTextures[kGroundEntry]);
 }

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
 constexpr float kChooserSpinStep = 0.4f;
+static_assert(std::extent_v<decltype(RenderCache::chooserMenuTextures)> == kChooserMenuEntries);
 
 // A 2 x 2 panel 2 to 4 units out along the current x axis, facing +z.
 void drawCarouselPanel()

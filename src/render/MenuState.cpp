@@ -34,6 +34,7 @@ void performChooserMenuEntry(MenuState& menu, int entry, const ChooserStart& cur
     switch (entry) {
     case 0: openChooser(menu, MenuLevel::BrushChooser, current.brush, false); break;
     case 1: openChooser(menu, MenuLevel::MaterialChooser, current.material, false); break;
+    case kGroundEntry: menu.groundPanelRequested = true; break;
     default: break;  // the third entry has no action
     }
 }

@@ -12,9 +12,11 @@ enum class MenuLevel {
     MaterialChooser,
 };
 
-// The entries of the two carousel levels.
+// The entries of the two carousel levels. The chooser menu's last entry opens the ground
+// panel; its icon is made from the landscape's materials, the others come from Tellurix.dat.
 inline constexpr int kTopEntries = 4;
-inline constexpr int kChooserMenuEntries = 3;
+inline constexpr int kChooserMenuEntries = 4;
+inline constexpr int kGroundEntry = 3;
 
 // What the input step of a frame found, for the frame's drawing: the carousel's spin and the
 // chooser's item and swing when the input was read (the step goes on to advance them), which
@@ -62,6 +64,7 @@ struct MenuState {
     bool loadRequested = false;
     bool saveAsRequested = false;
     bool quitRequested = false;
+    bool groundPanelRequested = false;
 
     bool open() const { return level != MenuLevel::Closed; }
     bool chooserMenuOpen() const { return level >= MenuLevel::ChooserMenu; }
@@ -90,7 +93,8 @@ void stepMenuBackFrom(MenuState& menu);
 // the main loop (load, save as, quit).
 void performTopEntry(MenuState& menu, int entry);
 
-// What a click on entry `entry` of the chooser menu does: a chooser opens at `current`'s item.
+// What a click on entry `entry` of the chooser menu does: a chooser opens at `current`'s item,
+// or the ground entry asks the main loop for the ground panel.
 void performChooserMenuEntry(MenuState& menu, int entry, const ChooserStart& current);
 
 // Brings an index that stepped one past either end back into 0 .. count - 1 (past the end

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "landscape/Records.h"
+#include "landscape/ResourceFile.h"
 #include "render/GlWindow.h"
 #include "render/Lighting.h"
 #include "render/TerrainDetail.h"
@@ -74,7 +75,9 @@ public:
     unsigned materialTextures[kMaxMaterials] = {};
     std::vector<unsigned> brushTextures;  // one per brush profile
     unsigned menuTextures[4] = {};
-    unsigned chooserMenuTextures[3] = {};
+    // The chooser menu's icons: those of Tellurix.dat, then the ground entry's, made from the
+    // landscape's materials (MenuIcons.h).
+    unsigned chooserMenuTextures[kChooserIconCount + 1] = {};
     // From Tellurix.dat: the band index of each material swatch texel.
     uint8_t swatchIndexMap[65536] = {};
 

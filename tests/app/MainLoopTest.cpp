@@ -400,7 +400,7 @@ TEST_F(MainLoopGl, ReturnWithTheMenuClosedIsConsumedAndChangesNothing)
 TEST_F(MainLoopGl, LeftOrRightThenReturnTakesTheNeighbourOfTheFrontEntry)
 {
     // The top level opens with "quit" (entry 3) in front; "open the choosers" (entry 0) comes
-    // after it and "save as" (entry 2) before it. The chooser menu opens with its idle third
+    // after it and "save as" (entry 2) before it. The chooser menu opens with its ground
     // entry in front, the brushes after it.
     const struct {
         const char* what;
@@ -653,6 +653,33 @@ TEST_F(MainLoopGl, TheMenuOpensOnTheWayToTheChoosersAndEscapeStepsBackLevelByLev
     EXPECT_EQ(frontEntry(editor->menu), 0);
     press(platform::kKeyEscape);
     EXPECT_FALSE(editor->menu.open());
+}
+
+TEST_F(MainLoopGl, TheChooserMenusGroundEntryOpensTheGroundPanelAndClosesTheMenu)
+{
+    startOn(threeByThree());
+    // By the keys: the ground entry stands before the brushes.
+    press(platform::kKeyEscape);
+    press(platform::kKeyReturn);
+    ASSERT_EQ(editor->menu.level, MenuLevel::ChooserMenu);
+    host.key(platform::kKeyLeft);
+    passes(10);
+    host.key(platform::kKeyLeft, false);
+    passes(1);
+    ASSERT_EQ(frontEntry(editor->menu), kGroundEntry);
+    press(platform::kKeyReturn);
+    passes(1);  // the request Return left is run after the next frame
+    EXPECT_TRUE(editor->readouts.groundOpen);
+    EXPECT_FALSE(editor->menu.open());
+    EXPECT_FALSE(editor->menu.groundPanelRequested);
+
+    // By a click, which the panel must not take as its own; an open panel stays open.
+    editor->menu.level = MenuLevel::ChooserMenu;
+    editor->menu.groundPanelRequested = editor->pointer.leftButton = true;
+    passes(1);
+    EXPECT_TRUE(editor->readouts.groundOpen);
+    EXPECT_FALSE(editor->menu.open());
+    EXPECT_FALSE(editor->pointer.leftButton);
 }
 
 TEST_F(MainLoopGl, ReturnSelectsTheChoosersItemAndClosesTheMenu)

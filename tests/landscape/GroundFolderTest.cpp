@@ -5,11 +5,13 @@
 #include "landscape/GroundImages.h"
 #include "landscape/GroundSet.h"
 #include "landscape/LandscapeFile.h"
+#include "landscape/PictureResample.h"
 #include "landscape/Png.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_resize.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,37 @@ TEST(GroundFolder, FaultsOfTheTextAreRefusedWithTheirLine)
         << error;
     EXPECT_EQ(ground.images[0].file, "my #1.png");
     EXPECT_EQ(ground.materials[0].bands[255].weight, 7);
+}
+
+// The quick shrink keeps its slow twin: stb_image_resize's general resizer, which gives the
+// same bytes on seeded noise of any shape; sizes that do not shrink both ways are left to it.
+TEST(GroundImages, TheQuickShrinkGivesTheGeneralResizersBytes)
+{
+    struct Case {
+        int width, height, outWidth, outHeight;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {1024, 1024, 256, 256, true}, {300, 200, 256, 199, true}, {257, 1000, 256, 256, true},
+        {2000, 300, 256, 17, true},   {3, 3, 2, 2, true},          {5, 1, 2, 1, false},
+        {256, 512, 256, 256, false},  {100, 100, 256, 256, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " to " << c.outWidth << " x " << c.outHeight);
+        std::vector<uint8_t> in(std::size_t(c.width) * std::size_t(c.height) * 3);
+        uint32_t seed = uint32_t(c.width * 7919 + c.height);
+        for (uint8_t& byte : in)
+            byte = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        std::vector<uint8_t> expected(std::size_t(c.outWidth) * std::size_t(c.outHeight) * 3), quick(expected.size(), 7);
+        stbir_resize_uint8_generic(in.data(), c.width, c.height, 0, expected.data(), c.outWidth, c.outHeight, 0, 3,
+                                   STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL,
+                                   STBIR_COLORSPACE_SRGB, nullptr);
+        ASSERT_EQ(shrinkRgbMitchell(in.data(), c.width, c.height, quick.data(), c.outWidth, c.outHeight), c.shrinks);
+        if (c.shrinks)
+            EXPECT_EQ(quick, expected);
+        else
+            EXPECT_EQ(quick, std::vector<uint8_t>(expected.size(), 7)) << "nothing is written";
+    }
 }
 
 TEST(GroundImages, ColoursRoundToTheFiveBitValueWhoseWidenedColourIsNearest)

@@ -312,13 +312,15 @@ TEST_F(MenuPanelGl, ClickBesideThePanelsChangesNothing)
                  state->menu.quitRequested);
 }
 
-TEST_F(MenuPanelGl, ChooserMenuClickOpensAChooserAndLeavesTheButtonSet)
+TEST_F(MenuPanelGl, ChooserMenuClickOpensAChooserOrAsksForTheGroundPanelAndLeavesTheButtonSet)
 {
-    for (int entry = 0; entry < 3; ++entry) {
+    const float step = 360.0f / static_cast<float>(kChooserMenuEntries);
+    for (int entry = 0; entry < kChooserMenuEntries; ++entry) {
         SCOPED_TRACE(entry);
+        state->menu = MenuState{};
         state->menu.level = MenuLevel::ChooserMenu;
-        state->menu.menuSpin = -120.0f * static_cast<float>(entry + 1);
-        const CursorPoint cursor = cursorAt(carouselPoint(state->menu.menuSpin, entry, 3));
+        state->menu.menuSpin = -5.0f - step * static_cast<float>(entry + 1);
+        const CursorPoint cursor = cursorAt(carouselPoint(state->menu.menuSpin, entry, kChooserMenuEntries));
         state->pointer.lastCursor = cursor;
         state->pointer.leftButton = true;
         drawMenuFrame(cursor);
@@ -327,7 +329,8 @@ TEST_F(MenuPanelGl, ChooserMenuClickOpensAChooserAndLeavesTheButtonSet)
         EXPECT_TRUE(state->menu.chooserMenuOpen());
         EXPECT_EQ(state->menu.brushChooserOpen(), entry == 0);
         EXPECT_EQ(state->menu.materialChooserOpen(), entry == 1);
-        EXPECT_EQ(state->menu.chooserOpen(), entry != 2);  // the third entry has no action
+        EXPECT_EQ(state->menu.chooserOpen(), entry < 2);  // the third entry has no action
+        EXPECT_EQ(state->menu.groundPanelRequested, entry == kGroundEntry);
         EXPECT_FALSE(state->menu.loadRequested || state->menu.saveAsRequested || state->menu.quitRequested);
     }
 }
@@ -455,7 +458,7 @@ TEST_F(MenuPanelGl, FrontFrameOnlyWithoutAChooser)
         bool chooserMenu;
         bool chooser;
         int carouselPanels;
-    } const cases[] = {{false, false, 4}, {true, false, 3}, {true, true, 0}};
+    } const cases[] = {{false, false, kTopEntries}, {true, false, kChooserMenuEntries}, {true, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chooser menu " << c.chooserMenu << " chooser " << c.chooser);
         state->menu.level = c.chooser ? MenuLevel::BrushChooser : c.chooserMenu ? MenuLevel::ChooserMenu : MenuLevel::Top;

@@ -122,7 +122,7 @@ TEST(MenuPanelState, TurnsByEntriesBringTheNeighbourToTheFront)
         {"two wheel notches", MenuLevel::Top, {1, 1}, 1},
         {"round the carousel", MenuLevel::Top, {2, 2, 1}, 0},
         {"next in the chooser menu", MenuLevel::ChooserMenu, {1}, 0},
-        {"previous in the chooser menu", MenuLevel::ChooserMenu, {-1}, 1},
+        {"previous in the chooser menu", MenuLevel::ChooserMenu, {-1}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // Runs the sample generator into temporary directories and checks what it wrote.
 #include "landscape/BrushReader.h"
+#include "landscape/HeightGrid.h"
 #include "landscape/LandscapeFile.h"
 #include "landscape/ResourceFile.h"
 #include "support/TempDir.h"
@@ -221,11 +222,53 @@ TEST_F(SampleData, IslandLooksLikeTerrain)
             translucentAboveWater += alpha && cell.height > 10;
         }
     EXPECT_GT(land, cells * 9 / 10);
-    EXPECT_GT(highest - lowest, 400);
+    EXPECT_GT(highest - lowest, 300);
     EXPECT_GE(materials.size(), 6u);
     EXPECT_GT(diagonals, 1000);
     EXPECT_GT(translucent, 0);
     EXPECT_EQ(translucentAboveWater, 0);
+}
+
+// A rule such as "rock on slopes of 25 degrees and more" should lay connected patches on the
+// island's steep ground. Hillsides that all rise at one rate near such a threshold come out
+// of it as stripes, so the slopes of the dry land must spread over a range, with few samples
+// near the threshold, and few rock samples may stand alone.
+TEST_F(SampleData, IslandSlopesSpreadAndSteepGroundComesInPatches)
+{
+    const auto f = load("sample.lnd");
+    ASSERT_TRUE(f->isLoaded());
+    const HeightGrid grid = heightGridOfFile(*f);
+    constexpr double kRockSlope = 25.0;
+    const auto isRock = [&](int x, int z) { return grid.holds(x, z) && sampleSlopeDegrees(grid, x, z) >= kRockSlope; };
+
+    int land = 0, nearThreshold = 0, rock = 0, isolated = 0;
+    int histogram[9] = {};  // 5-degree bands, the last one 40 degrees and more
+    for (int z = 1; z + 1 < grid.depth; ++z)
+        for (int x = 1; x + 1 < grid.width; ++x) {
+            if (!grid.holds(x, z) || grid.at(x, z) <= 10)
+                continue;
+            const double slope = sampleSlopeDegrees(grid, x, z);
+            ++land;
+            ++histogram[std::min(8, int(slope / 5.0))];
+            nearThreshold += std::fabs(slope - kRockSlope) < 2.0;
+            if (slope < kRockSlope)
+                continue;
+            ++rock;
+            int neighbours = 0;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx)
+                    neighbours += (dx != 0 || dz != 0) && isRock(x + dx, z + dz);
+            isolated += neighbours == 0;
+        }
+    std::string bands;  // per mille of the dry land in each band
+    for (int b = 0; b < 9; ++b)
+        bands += std::to_string(b * 5) + "+: " + std::to_string(histogram[b] * 1000 / std::max(land, 1)) + "  ";
+    RecordProperty("slopes", bands);
+
+    ASSERT_GT(land, 0);
+    EXPECT_GT(rock, land / 20) << bands;
+    EXPECT_LE(isolated * 50, rock);
+    EXPECT_LE(nearThreshold * 100, land * 6) << bands;
 }
 
 TEST_F(SampleData, BrushFileReadsBackWithDistinctProfiles)
