@@ -147,12 +147,12 @@ void EditHistory::restoreLayout(const ImageCopy& image, LandscapeFile& file, Blo
     const bool loaded = file.loadFromBytes(std::move(bytes), image.bytes.size(), "landscape", error);
     assert(loaded);
     (void)loaded;
-    // The image was kept with its border words settled, so stitching changes none of them.
+    // The border words stay as they were kept: stitching them again would move the corner
+    // words of a file whose load had not settled them, and the bytes would not come back.
     geometry.blockCount = 0;
     buildBlocks(file, geometry);
     linkNeighbours(geometry);
     computeNormals(geometry);
-    stitchBorderAttributes(geometry, file);
     for (std::unique_ptr<TextureSource>& source : sources_)
         source.reset();
 }

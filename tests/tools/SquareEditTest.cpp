@@ -6,6 +6,7 @@
 
 #include "landscape/LandscapeFile.h"
 #include "landscape/MapSquares.h"
+#include "landscape/NewLandscape.h"
 #include "support/LandscapeFixtures.h"
 #include "tools/EditHistory.h"
 #include "tools/SquareEdit.h"
@@ -18,11 +19,29 @@
 
 namespace {
 
-// Rolling ground over an L of three squares, so that a new square has edges to continue.
+// Rolling ground over an L of three squares, so that a new square has edges to continue, with
+// materials and diagonals that differ cell by cell: as stored, a load's stitching of the border
+// words has not settled (a second load would move corner words).
 LandscapeBuilder rollingL()
 {
-    return fieldLandscape({{3, 3}, {4, 3}, {3, 4}},
-                          [](int x, int z) { return uint16_t(200 + 7 * x + 3 * z + (x * z) % 23); }, 2);
+    LandscapeBuilder builder = fieldLandscape(
+        {{3, 3}, {4, 3}, {3, 4}}, [](int x, int z) { return uint16_t(200 + 7 * x + 3 * z + (x * z) % 23); }, 2);
+    for (int record = 0; record < 3; ++record)
+        for (int k = 0; k < kCellsPerBlock; ++k)
+            builder.block(record).cells[k].attributes = uint16_t((k + record) % 2 | (k % 3 == 0 ? kDiagonalBit : 0));
+    return builder;
+}
+
+// The same with its border words settled, as every file this program writes holds them.
+std::unique_ptr<Landscape> settledL()
+{
+    std::vector<uint8_t> image = rollingL().bytes();
+    settleBorderWords(image);
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    EXPECT_TRUE(loadImage(landscape->file, image, error)) << error;
+    deriveLandscape(*landscape);
+    return landscape;
 }
 
 std::vector<uint8_t> savedBytes(Landscape& landscape)
@@ -92,8 +111,7 @@ TEST(SquareEdit, AddOrTakeOffIsOneUndoStepThatGivesBackTheFileWithNoSeamOpen)
 
 TEST(SquareEdit, SquaresAddedThenTakenOffGiveBackTheFileAndOlderStepsStillUndo)
 {
-    const std::unique_ptr<Landscape> landscape = loadLandscape(rollingL());
-    ASSERT_TRUE(landscape);
+    const std::unique_ptr<Landscape> landscape = settledL();
     const std::vector<uint8_t> original = savedBytes(*landscape);
     EditHistory history;
 
