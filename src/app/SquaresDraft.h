@@ -2,6 +2,7 @@
 // under way does, with the questions it leaves for after the frame.
 #pragma once
 
+#include "tools/PointerInput.h"
 #include "tools/SquareEdit.h"
 
 #include <optional>
@@ -14,6 +15,9 @@ struct SquaresDraft {
     bool withMaterial = false;   // Shift was held at the press: new squares take the material in use
     bool buttonWasDown = false;  // the left button was held in the previous frame
     std::optional<MapSquare> last;  // the square the press changed (or was refused) last
+    // Where the cursor was then: a change can move the ground or (in the overview) the view
+    // under a still cursor, which must not go on to the next square by itself.
+    std::optional<CursorPoint> lastCursor;
     // Whether taking a square off may leave another with no square beside it: asked once per
     // press, after the frame that first met such a square.
     bool lonelyAsked = false;

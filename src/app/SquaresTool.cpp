@@ -109,21 +109,26 @@ void runSquaresTool(EditorState& state)
             endStroke(state);
         draft.pressAction = SquareAction::None;
         draft.last.reset();
+        draft.lastCursor.reset();
         return;
     }
     if (pressed) {
         draft.pressAction = draft.target.action;
         draft.withMaterial = pointer.shift;
         draft.last.reset();
+        draft.lastCursor.reset();
         draft.lonelyAsked = draft.lonelyAllowed = false;
         if (draft.pressAction == SquareAction::None && state.landscape.file.isLoaded())
             state.readouts.post("Squares are added next to the landscape; a click on a square takes it off");
     }
     const SquareTarget& target = draft.target;
+    const bool cursorStill =
+        draft.lastCursor && draft.lastCursor->x == pointer.cursor.x && draft.lastCursor->y == pointer.cursor.y;
     if (!down || draft.pressAction == SquareAction::None || target.action != draft.pressAction ||
-        sameSquare(draft.last, target.square))
+        sameSquare(draft.last, target.square) || cursorStill)
         return;
     draft.last = target.square;
+    draft.lastCursor = pointer.cursor;
     changeSquareInEditor(state, target.square, target.action);
 }
 

@@ -31,8 +31,7 @@ protected:
         std::string error;
         ASSERT_TRUE(loadImage(editor->landscape.file, image, error)) << error;
         ASSERT_TRUE(startUp(*editor, error)) << error;
-        // A little off the middle: on flat ground the middle ray meets a vertex exactly.
-        editor->cursorSource = [] { return CursorPoint{kWidth / 2 + 3, kHeight / 2 + 2}; };
+        editor->cursorSource = [this] { return cursor; };
         editor->camera.distance = -1200.0f;
         editor->tools.tool = Tool::Squares;
         editor->fileName = "hills.lnd";
@@ -57,6 +56,24 @@ protected:
     }
 
     void click() { stroke(1); }
+
+    // The cursor along a line from where it is, a few pixels a frame, until it is over `square`
+    // with `action` under it; false when it is not found within 300 pixels.
+    bool findOnScreen(const MapSquare& square, SquareAction action, int dx, int dy)
+    {
+        for (int step = 0; step < 75; ++step) {
+            runFrame(*editor);
+            const SquareTarget& target = editor->squares.target;
+            if (target.action == action && target.square.column == square.column && target.square.row == square.row)
+                return true;
+            cursor.x += dx;
+            cursor.y += dy;
+        }
+        return false;
+    }
+
+    // A little off the middle: on flat ground the middle ray meets a vertex exactly.
+    CursorPoint cursor{kWidth / 2 + 3, kHeight / 2 + 2};
 
     std::vector<uint8_t> bytes()
     {
@@ -144,16 +161,15 @@ TEST_F(SquaresToolGl, ADragAddsEverySquareItPassesAsOneStep)
 {
     startTool(hills(3));
     const std::vector<uint8_t> original = bytes();
-    // Where the camera looks at each square, found with the button up.
-    std::vector<std::pair<float, float>> pans;
-    for (const int row : {1, 2}) {
-        ASSERT_EQ(lookAt(3, row).action, SquareAction::Add);
-        pans.emplace_back(editor->camera.panX, editor->camera.panZ);
-    }
+    ASSERT_EQ(lookAt(3, 1).action, SquareAction::Add);
     editor->pointer.leftButton = true;
-    for (const auto& [x, z] : pans) {
-        editor->camera.panX = x;
-        editor->camera.panZ = z;
+    runFrame(*editor);
+    ASSERT_GE(blockAt(3, 1), 0);
+    // The new square now lies under the still cursor: nothing more happens there. Then up the
+    // view, a few pixels a frame, over the new square and on to the empty one beyond it.
+    runFrame(*editor);
+    for (int step = 0; step < 75 && blockAt(3, 2) < 0; ++step) {
+        cursor.y -= 4;
         runFrame(*editor);
     }
     editor->pointer.leftButton = false;
@@ -163,6 +179,23 @@ TEST_F(SquaresToolGl, ADragAddsEverySquareItPassesAsOneStep)
     expectCacheAndSeamsFollow();
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_TRUE(bytes() == original);
+}
+
+// The overview frames the landscape anew after each square, so the square under a still
+// cursor changes; a held button must not go on adding by itself.
+TEST_F(SquaresToolGl, AButtonHeldOnAStillCursorChangesOneSquare)
+{
+    startTool(hills(3));
+    editor->overview = true;
+    cursor = {kWidth - 4, kHeight / 2};
+    ASSERT_TRUE(findOnScreen({3, 1}, SquareAction::Add, -4, 0));
+    editor->pointer.leftButton = true;
+    for (int frame = 0; frame < 6; ++frame)
+        runFrame(*editor);
+    editor->pointer.leftButton = false;
+    runFrame(*editor);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 10);
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
 }
 
 TEST_F(SquaresToolGl, TakingOffASquareThatLeavesOneAloneIsAskedAndTheLastSquareStays)
