@@ -75,6 +75,10 @@ bool changeSquareInEditor(EditorState& state, const MapSquare& square, SquareAct
             draft.askLonely = square;
         return false;
     }
+    // A brush stroke still open (the tool was switched with the button held) ends first: its
+    // copies name blocks by the indices the new map changes.
+    if (state.stroke.active)
+        endStroke(state);
     // The entry is labelled by the action under way.
     draft.pressAction = action;
     if (!state.history.strokeActive())

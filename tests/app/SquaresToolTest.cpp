@@ -181,6 +181,33 @@ TEST_F(SquaresToolGl, ADragAddsEverySquareItPassesAsOneStep)
     EXPECT_TRUE(bytes() == original);
 }
 
+// Switched to with the button held in a brush stroke, the tool ends that stroke first: the
+// two are two steps, and undoing both gives back the file.
+TEST_F(SquaresToolGl, ABrushStrokeUnderWayEndsBeforeASquareChanges)
+{
+    startTool(hills(3));
+    const std::vector<uint8_t> original = bytes();
+    ASSERT_EQ(lookAt(3, 1).action, SquareAction::Add);
+    const float panX = editor->camera.panX, panZ = editor->camera.panZ;
+    editor->tools.tool = Tool::RaiseLower;
+    centreViewOn(1, 1);
+    editor->pointer.leftButton = true;
+    runFrame(*editor);
+    runFrame(*editor);
+    ASSERT_TRUE(editor->stroke.active);
+    editor->tools.tool = Tool::Squares;
+    editor->camera.panX = panX;
+    editor->camera.panZ = panZ;
+    runFrame(*editor);
+    editor->pointer.leftButton = false;
+    runFrame(*editor);
+    ASSERT_EQ(editor->landscape.geometry.blockCount, 10);
+    EXPECT_EQ(editor->history.undoDepth(), 2u);
+    ASSERT_TRUE(undoStroke(*editor));
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+}
+
 // The overview frames the landscape anew after each square, so the square under a still
 // cursor changes; a held button must not go on adding by itself.
 TEST_F(SquaresToolGl, AButtonHeldOnAStillCursorChangesOneSquare)
