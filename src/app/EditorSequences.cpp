@@ -3,6 +3,7 @@
 #include "app/EditorSequences.h"
 
 #include "app/EditorState.h"
+#include "app/NewLayout.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/DataFiles.h"
@@ -56,37 +57,11 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
     return true;
 }
 
-namespace {
-
-// The GL objects of a landscape whose blocks were just built: textures and terrain lists left
-// for later, highlight lists for paint mode.
-void makeLandscapeObjects(EditorState& state)
-{
-    Landscape& landscape = state.landscape;
-    RenderCache& cache = state.renderCache;
-    deferBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.swatchIndexMap, cache.blockTextures);
-    cache.texturesForNextFrame = true;
-    buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
-    cache.deferTerrainLists(landscape.geometry);
-    cache.markHighlightListsStale(landscape.geometry);
-}
-
-}  // namespace
-
 void reload(EditorState& state)
 {
     deriveLandscape(state.landscape);
     state.history.clear();
     makeLandscapeObjects(state);
-}
-
-void followNewLayout(EditorState& state, int oldBlockCount)
-{
-    state.renderCache.releaseLandscapeObjects(oldBlockCount);
-    makeLandscapeObjects(state);
-    // Block indices kept from before the change name other blocks now.
-    state.pick.hitCount = 0;
-    state.readouts.groundModelOf = nullptr;
 }
 
 void unload(EditorState& state)

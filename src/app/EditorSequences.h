@@ -24,12 +24,6 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
 // icons, brush textures, profile, tables and tool settings are kept.
 void reload(EditorState& state);
 
-// After the landscape took an image with other map squares and its blocks were built again
-// (the squares tool, or an undo or redo of it): the GL objects of the `oldBlockCount` blocks
-// before go and the new blocks' are made as a load makes them (textures and terrain lists left
-// for later); what the editor kept per block index is let go. Camera, tools, history stay.
-void followNewLayout(EditorState& state, int oldBlockCount);
-
 // Deletes the landscape's display lists and textures, frees the file image and
 // clears the screen. Icons, swatch map, brush textures and tool settings stay.
 void unload(EditorState& state);

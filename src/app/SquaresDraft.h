@@ -25,3 +25,9 @@ struct SquaresDraft {
     std::optional<MapSquare> askLonely;  // a removal waiting for that question
     std::optional<MapSquare> askBudget;  // an addition refused for want of a block record
 };
+
+// The label of a press's history entry: "Add squares" or "Take squares off".
+inline const char* squaresStrokeLabel(SquareAction action)
+{
+    return action == SquareAction::Remove ? "Take squares off" : "Add squares";
+}

@@ -1,9 +1,9 @@
 #include "app/SquaresTool.h"
 
-#include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/LoopHost.h"
+#include "app/NewLayout.h"
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
 #include "app/Strokes.h"
@@ -54,11 +54,6 @@ std::string lonelyText(const MapSquare& square, const std::vector<MapSquare>& al
 }
 
 }  // namespace
-
-const char* squaresStrokeLabel(SquareAction action)
-{
-    return action == SquareAction::Remove ? "Take squares off" : "Add squares";
-}
 
 bool changeSquareInEditor(EditorState& state, const MapSquare& square, SquareAction action)
 {

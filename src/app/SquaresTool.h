@@ -23,6 +23,3 @@ bool changeSquareInEditor(EditorState& state, const MapSquare& square, SquareAct
 // After the frame: the questions the tool left (a square left alone, the record budget), and
 // the change again when the answer lets it go on. Without boxes nothing is changed.
 void askAboutSquares(EditorState& state, LoopHost& host);
-
-// The entry's label: "Add squares" or "Take squares off".
-const char* squaresStrokeLabel(SquareAction action);

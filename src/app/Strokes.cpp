@@ -1,10 +1,9 @@
 #include "app/Strokes.h"
 
-#include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/GroundFollow.h"
-#include "app/SquaresTool.h"
+#include "app/NewLayout.h"
 #include "landscape/GroundSet.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
