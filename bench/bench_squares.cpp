@@ -113,8 +113,8 @@ BENCHMARK(BM_SquareChangeFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark
 void printRatios(const RatioReporter& times)
 {
     const double data = times.seconds("BM_SquareChangeData");
-    const double still = times.seconds("BM_SquareChangeFrame/0");
-    const double changed = times.seconds("BM_SquareChangeFrame/1");
+    const double still = times.seconds("BM_SquareChangeFrame/0/manual_time");
+    const double changed = times.seconds("BM_SquareChangeFrame/1/manual_time");
     if (data > 0.0)
         std::printf("\nA square taken off or added on large.lnd, data alone: %.1f ms\n", data * 1e3);
     if (still > 0.0 && changed > 0.0)
