@@ -3,6 +3,7 @@
 #include "app/EditorSequences.h"
 
 #include "app/EditorState.h"
+#include "app/NewLayout.h"
 #include "app/RulesCommands.h"
 #include "app/Strokes.h"
 #include "landscape/DataFiles.h"
@@ -60,16 +61,9 @@ bool startUp(EditorState& state, std::string& error, const std::function<void(co
 
 void reload(EditorState& state)
 {
-    Landscape& landscape = state.landscape;
-    RenderCache& cache = state.renderCache;
-    deriveLandscape(landscape);
+    deriveLandscape(state.landscape);
     state.history.clear();
-    deferBlockTextures(landscape.file, landscape.geometry, landscape.tables, cache.swatchIndexMap, cache.blockTextures);
-    cache.texturesForNextFrame = true;
-    buildMaterialTextures(landscape.file, cache.swatchIndexMap, cache.materialTextures);
-    buildGroundIcon(landscape.file, cache.swatchIndexMap, cache.chooserMenuTextures[kGroundEntry]);
-    cache.deferTerrainLists(landscape.geometry);
-    cache.markHighlightListsStale(landscape.geometry);
+    makeLandscapeObjects(state);
 }
 
 void unload(EditorState& state)

@@ -7,6 +7,7 @@
 #include "app/ConflictState.h"
 #include "app/ReadoutState.h"
 #include "app/RoadDraft.h"
+#include "app/SquaresDraft.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
@@ -111,6 +112,7 @@ struct EditorState {
     StrokeState stroke;
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
     RoadDraft roadDraft;  // the road tool's points until Return lays the road or Esc drops them
+    SquaresDraft squares; // the squares tool's target and press
     // The edit refused a record that the budget box asks about after this frame.
     std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;

@@ -6,6 +6,7 @@
 #include "app/MergeConflicts.h"
 #include "app/RampTool.h"
 #include "app/RoadTool.h"
+#include "app/SquaresTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
@@ -18,6 +19,7 @@
 #include "render/MirrorOverlay.h"
 #include "render/Overlay.h"
 #include "render/ShareTint.h"
+#include "render/SquareOutline.h"
 #include "render/TerrainLight.h"
 #include "render/Textures.h"
 #include "render/ViewTransform.h"
@@ -125,7 +127,7 @@ void runTool(EditorState& state)
     const bool panning = pointer.ctrl && pointer.rightButton && !pointer.leftButton;
     const Tool tool = state.tools.tool;
     // The ramp makes its stroke on release, wherever the pointer is then.
-    followStroke(state, editing && tool != Tool::Ramp && tool != Tool::Road);
+    followStroke(state, editing && tool != Tool::Ramp && tool != Tool::Road && tool != Tool::Squares);
     // A drag holds its grabbed ground until the first frame that does not pan.
     const bool panningView = panning && !state.menu.open() && !state.overview;
     if (!panningView)
@@ -136,6 +138,10 @@ void runTool(EditorState& state)
     }
     if (tool == Tool::Road && !panning) {
         runRoadTool(state, overLandscape, editing);
+        return;
+    }
+    if (tool == Tool::Squares && !panning) {
+        runSquaresTool(state);
         return;
     }
     // Once grabbed, the ground follows the cursor also where the cursor is off the landscape.
@@ -386,6 +392,8 @@ void drawFrame(EditorState& state)
     if (state.mirror.mode != MirrorMode::Off)
         drawMirrorGuide(mirrorGuide(geometry, state.mirror.mode), &cache.detail);
     drawConflictMarks(geometry, conflictMarks(state), &cache.detail);
+    if (state.tools.tool == Tool::Squares && !state.menu.open())
+        drawSquareOutline(state.squares.target, &cache.detail);
 
     // The strength bar and the menu are drawn in the camera's perspective.
     if (state.overview)

@@ -209,6 +209,7 @@ void cycleMirror(EditorState& s, CommandHost&)
 }
 void chooseRamp(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Ramp); }
 void chooseRoad(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Road); }
+void chooseSquares(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Squares); }
 void paintedRoad(EditorState& s, CommandHost&)
 {
     if (s.tools.tool == Tool::Road)
@@ -282,6 +283,7 @@ constexpr KeyCommand kCommands[] = {
     {'4', kModNone, false, "Ramp: drag from foot to head (Shift on release: cut road)", chooseRamp},
     {'9', kModNone, false, "Road: clicks lay points, drag moves, Shift+click deletes, Return lays, Esc drops", chooseRoad},
     {kKeyReturn, kModShift, false, "Road: lay it painted with the selected material", paintedRoad},
+    {'0', kModNone, false, "Squares: click an empty square beside the land to add a block (Shift: in the material in use), a square to take it off; drag for more", chooseSquares},
     {'P', kModNone, false, "Mask and brush panel: where every brush works (height, slope, material), noise and terrace", limitsPanel},
     {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},

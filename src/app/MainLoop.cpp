@@ -9,6 +9,7 @@
 #include "app/LoopHost.h"
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
+#include "app/SquaresTool.h"
 #include "app/Strokes.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ bool MainLoop::runCommands()
     }
     // A stroke refused a record asks what to do while its button is still held.
     askAboutRecordBudget(s, host_);
+    askAboutSquares(s, host_);
     // A message a frame left says its piece once the button is up.
     if (!s.pendingNotice.empty()) {
         const std::string notice = std::move(s.pendingNotice);

@@ -40,6 +40,7 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Terrace, "terrace"},
     {Tool::Sharpen, "sharpen"},
     {Tool::Road, "road"},
+    {Tool::Squares, "squares"},
 };
 
 const char* toolWord(Tool tool)

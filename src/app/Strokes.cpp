@@ -3,9 +3,12 @@
 #include "app/EditorState.h"
 #include "app/FileNames.h"
 #include "app/GroundFollow.h"
+#include "app/NewLayout.h"
 #include "landscape/GroundSet.h"
 #include "render/HistoryTexels.h"
 #include "render/Textures.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +42,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Terrace: return "Terrace ground";
     case Tool::Sharpen: return tools.strength < 0.0f ? "Soften ground" : "Sharpen ground";
     case Tool::Road: return "Road";
+    case Tool::Squares: return squaresStrokeLabel(state.squares.pressAction);
     // The ramp's stroke begins on release, when Shift says which it is.
     case Tool::Ramp: return state.pointer.shift ? "Cut road" : "Ramp";
     case Tool::Rules: return "Rules brush (" + fileDisplayName(state.rules.path) + ")";
@@ -133,8 +137,16 @@ bool stepHistory(EditorState& state, int* blocks,
     RestoredBlocks restored;
     // An entry that put back a whole file image may have changed the ground too.
     const GroundSet groundBefore = groundOf(state.landscape.file);
+    const int blocksBefore = state.landscape.geometry.blockCount;
     if (!(state.history.*step)(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
+    if (restored.layoutChanged) {
+        // The blocks were built again for another map: what was drawn of them goes whole.
+        followNewLayout(state, blocksBefore);
+        if (blocks)
+            *blocks = std::abs(state.landscape.geometry.blockCount - blocksBefore);
+        return true;
+    }
     redrawRestored(state, restored, texels.renamed());
     if (restored.recordsChanged && !sameGround(groundBefore, groundOf(state.landscape.file)))
         followGroundChange(state);

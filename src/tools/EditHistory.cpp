@@ -2,6 +2,7 @@
 
 #include "landscape/LandscapeFile.h"
 #include "landscape/Neighbours.h"
+#include "landscape/Normals.h"
 #include "landscape/RecordSplit.h"
 #include "landscape/TextureCells.h"
 
@@ -124,6 +125,36 @@ void EditHistory::beforeImageChange()
         return;
     stroke_.imageBefore = std::make_unique<ImageCopy>();
     captureImage(*file_, *geometry_, *stroke_.imageBefore);
+}
+
+void EditHistory::beforeLayoutChange()
+{
+    if (!active_)
+        return;
+    // Blocks touched in the stroke so far would be renumbered under their copies.
+    assert(stroke_.changes.empty() && stroke_.splits.empty() && stroke_.textures.empty());
+    beforeImageChange();
+    stroke_.layout = true;
+    for (std::unique_ptr<TextureSource>& source : sources_)
+        source.reset();
+}
+
+void EditHistory::restoreLayout(const ImageCopy& image, LandscapeFile& file, BlockGeometry& geometry)
+{
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(image.bytes.size());
+    std::memcpy(bytes.get(), image.bytes.data(), image.bytes.size());
+    std::string error;
+    const bool loaded = file.loadFromBytes(std::move(bytes), image.bytes.size(), "landscape", error);
+    assert(loaded);
+    (void)loaded;
+    // The border words stay as they were kept: stitching them again would move the corner
+    // words of a file whose load had not settled them, and the bytes would not come back.
+    geometry.blockCount = 0;
+    buildBlocks(file, geometry);
+    linkNeighbours(geometry);
+    computeNormals(geometry);
+    for (std::unique_ptr<TextureSource>& source : sources_)
+        source.reset();
 }
 
 void EditHistory::captureImage(LandscapeFile& file, const BlockGeometry& geometry, ImageCopy& out)
@@ -346,7 +377,9 @@ bool EditHistory::undo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         if (!entry.imageBefore)
             restoreCells(it->before, file);
     }
-    if (entry.imageBefore)
+    if (entry.layout)
+        restoreLayout(*entry.imageBefore, file, geometry);
+    else if (entry.imageBefore)
         restoreImage(*entry.imageBefore, file, geometry);
     for (auto it = entry.splits.rbegin(); it != entry.splits.rend(); ++it) {
         // Later splits were undone first, so the square's own record is the last one.
@@ -375,7 +408,9 @@ bool EditHistory::redo(LandscapeFile& file, BlockGeometry& geometry, RestoredBlo
         if (!giveBlockOwnRecord(file, geometry, split.block))
             assert(false);  // undo freed the record this split takes again
     }
-    if (entry.imageAfter)
+    if (entry.layout)
+        restoreLayout(*entry.imageAfter, file, geometry);
+    else if (entry.imageAfter)
         restoreImage(*entry.imageAfter, file, geometry);
     for (const BlockChange& change : entry.changes) {
         if (change.shapeAfter)
@@ -517,6 +552,7 @@ void EditHistory::reportRestored(const Entry& entry, bool withTextures, Restored
         for (const TextureChange& change : entry.textures)
             restored.textures.push_back(change.block);
     restored.recordsChanged = !entry.splits.empty() || entry.imageBefore;
+    restored.layoutChanged = entry.layout;
 }
 
 std::vector<int> EditHistory::blocksOf(const Entry& entry)

@@ -26,6 +26,9 @@ struct RestoredBlocks {
     std::vector<int> shapes;      // those whose positions, normals and box came back
     std::vector<int> textures;    // blocks whose texture was made again or written back
     bool recordsChanged = false;  // a square moved between a shared record and one of its own
+    // The entry put back a map with other squares (squares added or taken off): the blocks were
+    // built again, so every block index, and whatever the drawing side keeps per block, is new.
+    bool layoutChanged = false;
 };
 
 // The block textures belong to the drawing side; the history reaches them only through this,
@@ -74,6 +77,12 @@ public:
     // compaction): the image and every block's record number are kept, so that undo can put
     // them back. The blocks whose ground changes are still told through beforeBlockChange.
     void beforeImageChange();
+
+    // Before the open stroke replaces the file image with one whose map has other squares
+    // (squares added or taken off): as beforeImageChange, and undo and redo of the entry build
+    // the blocks, neighbours and normals again from the image they put back. Block indices
+    // change with the map, so nothing the history knew per block carries over.
+    void beforeLayoutChange();
 
     // Blocks of the open stroke whose cells' attribute words (material and low-height bits,
     // which the block textures show) differ from what they held before the stroke.
@@ -189,6 +198,7 @@ private:
         std::vector<TextureChange> textures;
         std::unique_ptr<ImageCopy> imageBefore;  // only where the stroke replaced the image
         std::unique_ptr<ImageCopy> imageAfter;   // null until the first undo
+        bool layout = false;  // the images have other squares: the blocks are built again
         std::size_t bytes = 0;
     };
 
@@ -199,6 +209,8 @@ private:
     bool madeBeforeStroke(int block, BlockTexels& textures, const std::vector<uint8_t>& texels);
     static void captureImage(LandscapeFile& file, const BlockGeometry& geometry, ImageCopy& out);
     static void restoreImage(const ImageCopy& image, LandscapeFile& file, BlockGeometry& geometry);
+    // Puts back an image with other squares and builds the blocks from it again.
+    void restoreLayout(const ImageCopy& image, LandscapeFile& file, BlockGeometry& geometry);
     static std::size_t imageBytes(const Entry& entry);
     // Makes again or writes back the textures of `entry`, before or after it.
     void putTextures(const Entry& entry, bool before, BlockTexels& textures, LandscapeFile& file,

@@ -33,6 +33,7 @@ const char* toolName(Tool tool)
     case Tool::Terrace: return "Terrace";
     case Tool::Sharpen: return "Sharpen/soften";
     case Tool::Road: return "Road";
+    case Tool::Squares: return "Squares";
     }
     return "";
 }

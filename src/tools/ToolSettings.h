@@ -22,6 +22,7 @@ enum class Tool {
     Terrace,      // moves heights toward steps of a chosen height
     Sharpen,      // pushes heights away from the local mean (with a negative strength: toward it)
     Road,         // clicks lay a curve's points; Return lays a road along it (Road.h)
+    Squares,      // a click adds a block at an empty square beside the land, or takes one off (SquareEdit.h)
 };
 
 // The settings of the brushes for natural ground, kept within the ranges given.

@@ -1,0 +1,283 @@
+// The squares tool (key 0) through the real frame driver: a click beside the land adds the
+// square `tellurix extend` adds, a click on it takes it off again, each one undo step that
+// gives back the file byte for byte, with the render cache following the new map; the
+// questions after the frame (a square left alone, the record budget) and the last square.
+#include "EditorFixture.h"
+#include "ScriptedHost.h"
+
+#include "app/SquaresTool.h"
+#include "app/Strokes.h"
+#include "landscape/LandscapeSummary.h"
+#include "landscape/NewLandscape.h"
+#include "support/LandscapeFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SquaresToolGl : public EditorTest {
+protected:
+    // The landscape with its border words settled, as the files this program writes hold them,
+    // so that a square added and taken off again gives back its bytes.
+    void startTool(const LandscapeBuilder& builder)
+    {
+        std::vector<uint8_t> image = builder.bytes();
+        settleBorderWords(image);
+        std::string error;
+        ASSERT_TRUE(loadImage(editor->landscape.file, image, error)) << error;
+        ASSERT_TRUE(startUp(*editor, error)) << error;
+        editor->cursorSource = [this] { return cursor; };
+        editor->camera.distance = -1200.0f;
+        editor->tools.tool = Tool::Squares;
+        editor->fileName = "hills.lnd";
+        editor->readouts.clock = [] { return 0.0; };
+    }
+
+    // The cursor over the middle of map square (column, row), a frame to find it. An empty
+    // square lies at the level of its outline, which a first frame finds.
+    SquareTarget lookAt(int column, int row)
+    {
+        centreViewOn(column, row);
+        runFrame(*editor);
+        const std::vector<Vec3>& outline = editor->squares.target.outline;
+        if (blockAt(column, row) < 0 && !outline.empty()) {
+            float level = 0.0f;
+            for (const Vec3& p : outline)
+                level += p.y / float(outline.size());
+            editor->camera.panZ += level;
+            runFrame(*editor);
+        }
+        return editor->squares.target;
+    }
+
+    void click() { stroke(1); }
+
+    // The cursor along a line from where it is, a few pixels a frame, until it is over `square`
+    // with `action` under it; false when it is not found within 300 pixels.
+    bool findOnScreen(const MapSquare& square, SquareAction action, int dx, int dy)
+    {
+        for (int step = 0; step < 75; ++step) {
+            runFrame(*editor);
+            const SquareTarget& target = editor->squares.target;
+            if (target.action == action && target.square.column == square.column && target.square.row == square.row)
+                return true;
+            cursor.x += dx;
+            cursor.y += dy;
+        }
+        return false;
+    }
+
+    // A little off the middle: on flat ground the middle ray meets a vertex exactly.
+    CursorPoint cursor{kWidth / 2 + 3, kHeight / 2 + 2};
+
+    std::vector<uint8_t> bytes()
+    {
+        std::vector<uint8_t> out;
+        copyLandscapeFileBytes(editor->landscape, out);
+        return out;
+    }
+
+    // The render cache holds one texture name for each block and none beyond, and no shared
+    // sample of the map differs between its copies.
+    void expectCacheAndSeamsFollow()
+    {
+        const BlockGeometry& geometry = editor->landscape.geometry;
+        const unsigned* textures = editor->renderCache.blockTextures;
+        EXPECT_TRUE(std::all_of(textures, textures + geometry.blockCount, [](unsigned t) { return t != 0; }));
+        EXPECT_TRUE(std::all_of(textures + geometry.blockCount, textures + kMaxBlocks, [](unsigned t) { return t == 0; }));
+        EXPECT_NE(editor->renderCache.terrainListBase, 0u);
+        bytes();  // the heights into the image
+        EXPECT_TRUE(seamMismatches(editor->landscape.file).empty());
+        runFrame(*editor);
+        finishDeferredWork();
+    }
+};
+
+TEST_F(SquaresToolGl, ClicksAddAndTakeOffSquaresAsUndoStepsThatGiveBackTheFile)
+{
+    startTool(hills(3));
+    const std::vector<uint8_t> original = bytes();
+
+    const SquareTarget beside = lookAt(3, 1);
+    ASSERT_EQ(beside.action, SquareAction::Add);
+    ASSERT_EQ(beside.square.column, 3);
+    ASSERT_EQ(beside.square.row, 1);
+    click();
+    ASSERT_EQ(editor->landscape.geometry.blockCount, 10);
+    EXPECT_GE(blockAt(3, 1), 0);
+    const std::vector<uint8_t> added = bytes();
+    {
+        // The same square as tellurix extend adds it.
+        LandscapeFile file;
+        std::string error;
+        ASSERT_TRUE(loadImage(file, original, error)) << error;
+        SquaresChange change;
+        ASSERT_TRUE(addSquares(file, {{3, 1}}, {}, "hills.lnd", change, error)) << error;
+        EXPECT_TRUE(change.image == added);
+    }
+    expectCacheAndSeamsFollow();
+    EXPECT_TRUE(editor->history.modified());
+    EXPECT_EQ(editor->history.undoLabel(), "Add squares");
+
+    int blocks = 0;
+    ASSERT_TRUE(undoStroke(*editor, &blocks));
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 9);
+    EXPECT_TRUE(bytes() == original);
+    EXPECT_FALSE(editor->history.modified());
+    expectCacheAndSeamsFollow();
+    ASSERT_TRUE(redoStroke(*editor));
+    EXPECT_TRUE(bytes() == added);
+    expectCacheAndSeamsFollow();
+
+    const SquareTarget onIt = lookAt(3, 1);
+    ASSERT_EQ(onIt.action, SquareAction::Remove);
+    ASSERT_EQ(onIt.square.column, 3);
+    click();
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 9);
+    EXPECT_TRUE(bytes() == original) << "taking the added square off gives back the file";
+    expectCacheAndSeamsFollow();
+    EXPECT_EQ(editor->history.undoLabel(), "Take squares off");
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == added);
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+    expectCacheAndSeamsFollow();
+
+    // Saved, the file is what the editor holds.
+    TempDir dir;
+    ASSERT_TRUE(redoStroke(*editor));
+    std::string error;
+    ASSERT_TRUE(saveLandscape(*editor, dir.file("saved.lnd"), error)) << error;
+    EXPECT_TRUE(readFileBytes(dir.file("saved.lnd")) == added);
+}
+
+TEST_F(SquaresToolGl, ADragAddsEverySquareItPassesAsOneStep)
+{
+    startTool(hills(3));
+    const std::vector<uint8_t> original = bytes();
+    ASSERT_EQ(lookAt(3, 1).action, SquareAction::Add);
+    editor->pointer.leftButton = true;
+    runFrame(*editor);
+    ASSERT_GE(blockAt(3, 1), 0);
+    // The new square now lies under the still cursor: nothing more happens there. Then up the
+    // view, a few pixels a frame, over the new square and on to the empty one beyond it.
+    runFrame(*editor);
+    for (int step = 0; step < 75 && blockAt(3, 2) < 0; ++step) {
+        cursor.y -= 4;
+        runFrame(*editor);
+    }
+    editor->pointer.leftButton = false;
+    runFrame(*editor);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 11);
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+    expectCacheAndSeamsFollow();
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+}
+
+// Switched to with the button held in a brush stroke, the tool ends that stroke first: the
+// two are two steps, and undoing both gives back the file.
+TEST_F(SquaresToolGl, ABrushStrokeUnderWayEndsBeforeASquareChanges)
+{
+    startTool(hills(3));
+    const std::vector<uint8_t> original = bytes();
+    ASSERT_EQ(lookAt(3, 1).action, SquareAction::Add);
+    const float panX = editor->camera.panX, panZ = editor->camera.panZ;
+    editor->tools.tool = Tool::RaiseLower;
+    centreViewOn(1, 1);
+    editor->pointer.leftButton = true;
+    runFrame(*editor);
+    runFrame(*editor);
+    ASSERT_TRUE(editor->stroke.active);
+    editor->tools.tool = Tool::Squares;
+    editor->camera.panX = panX;
+    editor->camera.panZ = panZ;
+    runFrame(*editor);
+    editor->pointer.leftButton = false;
+    runFrame(*editor);
+    ASSERT_EQ(editor->landscape.geometry.blockCount, 10);
+    EXPECT_EQ(editor->history.undoDepth(), 2u);
+    ASSERT_TRUE(undoStroke(*editor));
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+}
+
+// The overview frames the landscape anew after each square, so the square under a still
+// cursor changes; a held button must not go on adding by itself.
+TEST_F(SquaresToolGl, AButtonHeldOnAStillCursorChangesOneSquare)
+{
+    startTool(hills(3));
+    editor->overview = true;
+    cursor = {kWidth - 4, kHeight / 2};
+    ASSERT_TRUE(findOnScreen({3, 1}, SquareAction::Add, -4, 0));
+    editor->pointer.leftButton = true;
+    for (int frame = 0; frame < 6; ++frame)
+        runFrame(*editor);
+    editor->pointer.leftButton = false;
+    runFrame(*editor);
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 10);
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+}
+
+TEST_F(SquaresToolGl, TakingOffASquareThatLeavesOneAloneIsAskedAndTheLastSquareStays)
+{
+    startTool(fixtureLandscape({{1, 1, 100}, {2, 1, 100}, {3, 1, 100}}, 2, 1));
+    const std::vector<uint8_t> original = bytes();
+    ScriptedHost host;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        ASSERT_EQ(lookAt(2, 1).action, SquareAction::Remove);
+        click();
+        EXPECT_TRUE(bytes() == original) << "nothing goes before the answer";
+        host.yesNoAnswers = {yes};
+        askAboutSquares(*editor, host);
+        ASSERT_FALSE(host.questions.empty());
+        EXPECT_NE(host.questions.back().find("leaves squares 1,1 and 3,1 with no square beside them"),
+                  std::string::npos)
+            << host.questions.back();
+        EXPECT_EQ(editor->landscape.geometry.blockCount, yes ? 2 : 3);
+    }
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+
+    // Down to one square without a question; the last one stays.
+    host.questions.clear();
+    for (const int column : {1, 2, 3}) {
+        lookAt(column, 1);
+        click();
+        askAboutSquares(*editor, host);
+    }
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 1);
+    EXPECT_GE(blockAt(3, 1), 0);
+    const std::vector<std::string> notices = noticeTexts();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices.back().find("last square"), std::string::npos) << notices.back();
+}
+
+TEST_F(SquaresToolGl, AnAdditionRefusedARecordOffersCompactionAndIsMadeAfterIt)
+{
+    startTool(fullRecordsLandscape(2, 100));
+    editor->tools.pickedHeight = 300.0f;  // a square unlike every record
+    ScriptedHost host;
+    host.choiceAnswers = {0};
+    ASSERT_EQ(lookAt(0, 8).action, SquareAction::Add);
+    click();
+    EXPECT_EQ(blockAt(0, 8), -1);
+    askAboutSquares(*editor, host);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find("holds 255 of the 255 block records"), std::string::npos) << host.questions[0];
+    EXPECT_NE(host.questions[0].find("|Compact/Cancel"), std::string::npos) << host.questions[0];
+    EXPECT_GE(blockAt(0, 8), 0) << "made after the compaction";
+    EXPECT_LT(editor->landscape.file.blockRecordCount(), kMaxBlockRecords);
+    EXPECT_TRUE(editor->history.canUndo());
+}
+
+}  // namespace
