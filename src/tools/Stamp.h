@@ -34,6 +34,8 @@ struct StampPlace {
     double angleDegrees = 0.0;   // turned clockwise as the heightmap is seen
     StampMode mode = StampMode::Add;
     double height = 256.0;       // what the brightest value adds or sets
+    double radiusRows = 0.0;     // half the side along the picture's rows, when it differs (0: radius)
+    bool mirrored = false;       // the picture flipped left to right before it is turned
 };
 
 // The heights a stamp gives the map samples `heights` (kHeightmapPixels; only `covered` ones
