@@ -7,6 +7,7 @@
 #include "app/ConflictState.h"
 #include "app/ReadoutState.h"
 #include "app/RoadDraft.h"
+#include "app/SelectionDraft.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
@@ -111,6 +112,7 @@ struct EditorState {
     StrokeState stroke;
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
     RoadDraft roadDraft;  // the road tool's points until Return lays the road or Esc drops them
+    SelectionDraft selection;  // the selection tool's selection, copy and paste under way
     // The edit refused a record that the budget box asks about after this frame.
     std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;

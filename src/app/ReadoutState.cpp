@@ -53,6 +53,7 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
     {
         tools.mask = readouts.limits.mask();
         tools.natural = readouts.limits.natural;
+        tools.paste = readouts.limits.paste;
     }
     readouts.keys.text.clear();
     if (readouts.helpOpen)
@@ -81,6 +82,7 @@ void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools)
         fields.notMaterial = tools.mask.notMaterial;
     fields.softEdge = tools.mask.softEdge;
     fields.natural = tools.natural;
+    fields.paste = tools.paste;
     const std::optional<double> bounds[] = {ground.lowestHeight, ground.highestHeight,
                                             ground.leastSlope, ground.greatestSlope};
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {

@@ -38,6 +38,7 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Terrace, "terrace"},
     {Tool::Sharpen, "sharpen"},
     {Tool::Road, "road"},
+    {Tool::Select, "select"},
 };
 
 const char* toolWord(Tool tool)

@@ -39,6 +39,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Terrace: return "Terrace ground";
     case Tool::Sharpen: return tools.strength < 0.0f ? "Soften ground" : "Sharpen ground";
     case Tool::Road: return "Road";
+    case Tool::Select: return state.selection.strokeLabel;
     // The ramp's stroke begins on release, when Shift says which it is.
     case Tool::Ramp: return state.pointer.shift ? "Cut road" : "Ramp";
     case Tool::Rules: return "Rules brush (" + fileDisplayName(state.rules.path) + ")";

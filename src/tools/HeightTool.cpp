@@ -29,7 +29,8 @@ RingHeight toolHeight(const ToolSettings& settings, const BlockGeometry& geometr
     case Tool::Ramp:
     case Tool::Rules:
     case Tool::Erode:
-    case Tool::Road: break;
+    case Tool::Road:
+    case Tool::Select: break;
     }
     return raisingHeight(stroke.strength, stroke.profile);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/BrushEdit.h"
+#include "tools/PasteMode.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,6 @@
 
 struct Landscape;
 struct PngImage;
-
-enum class StampMode { Add, Max, Min, Replace };
 
 // A stamp's values, 0 ... 1 from the darkest to the brightest value the picture's depth holds,
 // and how much of each the ground takes (a grey-and-alpha picture's alpha, else 1).

@@ -31,7 +31,8 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
         case Tool::Terrace:
         case Tool::Sharpen:
         case Tool::Ramp:
-        case Tool::Road: break;
+        case Tool::Road:
+        case Tool::Select: break;
         }
         return heightToolWant(geometry, settings, at, frame, image);
     };

@@ -6,6 +6,7 @@
 #include "landscape/GroundCondition.h"
 #include "landscape/ThermalErosion.h"
 #include "landscape/ToolMask.h"
+#include "tools/PasteMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ enum class Tool {
     Terrace,      // moves heights toward steps of a chosen height
     Sharpen,      // pushes heights away from the local mean (with a negative strength: toward it)
     Road,         // clicks lay a curve's points; Return lays a road along it (Road.h)
+    Select,       // a drag selects ground to copy, cut and paste; a picture pastes as a stamp (GroundCopy.h)
 };
 
 // The settings of the brushes for natural ground, kept within the ranges given.
@@ -45,6 +47,15 @@ struct BrushProfile {
 // tools let ground stand at, so that weathering leaves a road's banks as they are.
 constexpr float kDefaultRoadBankDegrees = float(kDefaultTalusDegrees);
 
+// How a paste or a picture stamp meets the ground (the panel's "Paste" section, key P).
+struct PasteSettings {
+    StampMode mode = StampMode::Replace;
+    bool softEdge = false;      // the paste fades in over the brush radius along the brush profile
+    float stampAngle = 0.0f;    // a picture stamp turned clockwise by this, 0 ... 360 degrees
+    float stampHeight = 256.0f; // what a picture stamp's brightest value adds or sets, 1 ... 2048
+    bool operator==(const PasteSettings&) const = default;
+};
+
 struct ToolSettings {
     Tool tool = Tool::RaiseLower;
     Tool heightTool = Tool::RaiseLower;  // the tool painting gives way to when switched off
@@ -64,6 +75,7 @@ struct ToolSettings {
     bool linkedEditing = false;
     // The angle of a road's banks (the ramp with Shift), 10 ... 80 degrees.
     float roadBankDegrees = kDefaultRoadBankDegrees;
+    PasteSettings paste;
 
     bool painting() const { return tool == Tool::Paint; }
 };
