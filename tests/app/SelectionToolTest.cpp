@@ -9,9 +9,11 @@
 #include "app/Strokes.h"
 #include "landscape/CellHeights.h"
 #include "landscape/Heightmap.h"
+#include "landscape/Png.h"
 #include "landscape/SampleHolders.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/MapHeights.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,47 @@ TEST_F(SelectionToolGl, APastePastTheMapsEdgeOrWithNothingCopiedIsRefusedWithAMe
                                         "Copied 20 x 12 samples; Ctrl+V pastes them",
                                         "The paste reaches past the map's edge (columns -6 ... 13, rows 25 ... 36; "
                                         "the map has 0 ... 512); move it inside the map"}));
+}
+
+TEST_F(SelectionToolGl, ASelectionSavedAsAPictureIsLaidBackAsAStampAndAColourPictureIsRefused)
+{
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(saveSelectionAsStampTo(*editor, dir.file("none.png"), error));
+    EXPECT_EQ(error, "Nothing is selected or copied: drag over the ground with the selection tool (U) first");
+    editor->selection.selected = GroundSelection{{8, 8, 22, 22}, false};
+    const GroundCopy copy = copyGround(editor->landscape, *editor->selection.selected);
+    ASSERT_TRUE(saveSelectionAsStampTo(*editor, dir.file("hill.png"), error)) << error;
+    ASSERT_TRUE(usePictureAsStampFrom(*editor, dir.file("hill.png"), error)) << error;
+    EXPECT_EQ(editor->selection.pasting, Pasting::Picture);
+
+    // As wide as the copy (15 samples: a radius of 7.5), replacing, its brightest value 2048:
+    // the picture lays the copied heights back.
+    editor->tools.radius = 7.5f * 17.0f;
+    editor->tools.paste = {.mode = StampMode::Replace, .softEdge = false, .stampAngle = 0.0f, .stampHeight = 2048.0f};
+    ASSERT_TRUE(placePaste(*editor, 31, 24));  // the picture's middle
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+    const std::vector<uint16_t> after = mapHeights();
+    for (int row = 0; row < 15; ++row)
+        for (int column = 0; column < 15; ++column)
+            ASSERT_EQ(after[std::size_t(17 + row) * kHeightmapSide + std::size_t(24 + column)],
+                      copy.heights[std::size_t(row * 15 + column)])
+                << "sample " << column << "," << row << " of the picture";
+    expectSeamsClosed();
+
+    // A picture in colour is no stamp.
+    PngImage colour;
+    colour.width = colour.height = 1;
+    colour.channels = 3;
+    colour.bitDepth = 8;
+    colour.samples = {1, 2, 3};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(encodePng(colour, bytes, error)) << error;
+    writeFileBytes(dir.file("red.png"), bytes);
+    editor->selection.pasting = Pasting::None;
+    EXPECT_FALSE(usePictureAsStampFrom(*editor, dir.file("red.png"), error));
+    EXPECT_EQ(error, "red.png: a stamp is a grey picture (8 or 16 bits); this one is in colour");
+    EXPECT_EQ(editor->selection.pasting, Pasting::None);
 }
 
 }  // namespace
