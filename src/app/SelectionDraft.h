@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class Pasting { None, Copy, Picture };
@@ -25,6 +26,9 @@ struct SelectionDraft {
     Pasting pasting = Pasting::None;
     PasteTurn turn;              // quarter turns and mirror of the paste under way
     std::string strokeLabel;     // the history's name for the edit being made
+    // A paste refused the records it needed, at this sample: the budget box's ways on lay it
+    // there again (BudgetRetry.h).
+    std::optional<std::pair<int, int>> refusedAt;
     GroundMarks marks;           // what the frame shows
     // Scratch map samples for the preview: only the pasted area is filled, then cleared.
     std::vector<uint16_t> previewHeights;

@@ -338,6 +338,8 @@ bool placePaste(EditorState& state, int column, int row)
     }
     followToolFrame(state, *heights);
     followToolFrame(state, *cells);
+    if (heights->refused || cells->refused)
+        draft.refusedAt = std::make_pair(column, row);
     return endEdit(state, made, error);
 }
 
