@@ -78,6 +78,10 @@ std::string inlineText(const std::string& markdown)
         if (c == '`') {
             out += code ? "\\fR" : "\\fB";
             code = !code;
+            // A span that starts with a dot or a quote gets roff's zero-width guard, as text at the
+            // start of a line does, so a key named "." reads the same wherever it stands.
+            if (code && i + 1 < markdown.size() && (markdown[i + 1] == '.' || markdown[i + 1] == '\''))
+                out += "\\&";
         } else if (c == '[' && !code) {
             const std::size_t close = markdown.find("](", i);
             const std::size_t end = close == std::string::npos ? close : markdown.find(')', close);

@@ -6,6 +6,7 @@
 #include "app/RampTool.h"
 #include "app/RecordBudget.h"
 #include "app/RulesCommands.h"
+#include "app/SelectionTool.h"
 #include "landscape/Compaction.h"
 
 #include <utility>
@@ -16,7 +17,8 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
         return;
     RefusedEdit refused = std::move(*state.refusedEdit);
     state.refusedEdit.reset();
-    const bool stroke = !refused.ramp && !refused.rules && !refused.erosion;
+    const std::optional<std::pair<int, int>> paste = std::exchange(state.selection.refusedAt, std::nullopt);
+    const bool stroke = !refused.ramp && !refused.rules && !refused.erosion && !paste;
     if (stroke) {
         // A stroke whose button came up before the box could ask is over.
         if (!state.stroke.active)
@@ -41,6 +43,11 @@ void askAboutRecordBudget(EditorState& state, LoopHost& host)
     } else if (refused.erosion) {
         const SquareRegion region = choice == BudgetChoice::InView && inView ? *inView : refused.erosion->region;
         applyErosionPass(state, host, refused.erosion->heights, region, linked, true);
+    } else if (paste) {
+        // Nothing of the paste stayed; it is laid again where it was refused.
+        if (linked)
+            state.tools.linkedEditing = true;
+        placePaste(state, paste->first, paste->second);
     } else if (refused.ramp) {
         refused.ramp->linked = linked;
         makeRamp(state, *refused.ramp);

@@ -11,7 +11,8 @@ struct EditorState;
 // stroke carries on from this frame. "Compact" compacts (see compactRecords) and runs the tool
 // again the same way, in split mode. "Cancel" leaves the stroke refused until its button is up.
 // A ramp refused a record (nothing of it made) is asked about the same way and made again,
-// linked or after compaction; Cancel drops it. A pass of the material rules or of erosion over
+// linked or after compaction; Cancel drops it. A paste is laid again the same way where it was
+// refused. A pass of the material rules or of erosion over
 // the landscape is asked about with its own first paragraph (rulesBudgetQuestion,
 // erosionBudgetQuestion), may be offered over the squares in view alone, and is made again as
 // a whole (applyRulesPass, applyErosionPass). Without boxes

@@ -8,6 +8,7 @@
 #include "app/ReadoutState.h"
 #include "app/RoadDraft.h"
 #include "app/SquaresDraft.h"
+#include "app/SelectionDraft.h"
 #include "landscape/BrushReader.h"
 #include "landscape/DataFiles.h"
 #include "landscape/Landscape.h"
@@ -113,6 +114,7 @@ struct EditorState {
     RampDrag rampDrag;    // the ramp tool's drag while the left button is held
     RoadDraft roadDraft;  // the road tool's points until Return lays the road or Esc drops them
     SquaresDraft squares; // the squares tool's target and press
+    SelectionDraft selection;  // the selection tool's selection, copy and paste under way
     // The edit refused a record that the budget box asks about after this frame.
     std::optional<RefusedEdit> refusedEdit;
     RulesChoice rules;

@@ -7,12 +7,14 @@
 #include "app/RampTool.h"
 #include "app/RoadTool.h"
 #include "app/SquaresTool.h"
+#include "app/SelectionTool.h"
 #include "app/ReadoutState.h"
 #include "app/Strokes.h"
 #include "landscape/ShareGroups.h"
 #include "render/BrushFocus.h"
 #include "render/ConflictMarks.h"
 #include "render/FrameSteps.h"
+#include "render/GroundMarks.h"
 #include "render/GlMatrices.h"
 #include "render/Lighting.h"
 #include "render/MenuPanel.h"
@@ -77,6 +79,9 @@ void moveCamera(EditorState& state)
         pointer.wheelNotches = 0;
         return;
     }
+    // While a paste follows the cursor the wheel turns it.
+    if (pointer.wheelNotches != 0 && turnPaste(state, pointer.wheelNotches))
+        pointer.wheelNotches = 0;
     if (pointer.wheelNotches != 0) {
         // Over the help panel the wheel scrolls it instead.
         if (!scrollHelpByWheel(state.readouts, pointer.cursor.x, pointer.cursor.y, pointer.wheelNotches))
@@ -127,7 +132,8 @@ void runTool(EditorState& state)
     const bool panning = pointer.ctrl && pointer.rightButton && !pointer.leftButton;
     const Tool tool = state.tools.tool;
     // The ramp makes its stroke on release, wherever the pointer is then.
-    followStroke(state, editing && tool != Tool::Ramp && tool != Tool::Road && tool != Tool::Squares);
+    followStroke(state, editing && tool != Tool::Ramp && tool != Tool::Road && tool != Tool::Squares &&
+                            tool != Tool::Select);
     // A drag holds its grabbed ground until the first frame that does not pan.
     const bool panningView = panning && !state.menu.open() && !state.overview;
     if (!panningView)
@@ -142,6 +148,10 @@ void runTool(EditorState& state)
     }
     if (tool == Tool::Squares && !panning) {
         runSquaresTool(state);
+        return;
+    }
+    if (tool == Tool::Select && !panning) {
+        runSelectionTool(state, overLandscape, editing);
         return;
     }
     // Once grabbed, the ground follows the cursor also where the cursor is off the landscape.
@@ -394,6 +404,8 @@ void drawFrame(EditorState& state)
     drawConflictMarks(geometry, conflictMarks(state), &cache.detail);
     if (state.tools.tool == Tool::Squares && !state.menu.open())
         drawSquareOutline(state.squares.target, &cache.detail);
+    if (state.tools.tool == Tool::Select)
+        drawGroundMarks(state.selection.marks);
 
     // The strength bar and the menu are drawn in the camera's perspective.
     if (state.overview)

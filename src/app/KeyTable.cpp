@@ -7,6 +7,7 @@
 #include "app/ReadoutState.h"
 #include "app/RoadTool.h"
 #include "app/RulesCommands.h"
+#include "app/SelectionTool.h"
 #include "app/Strokes.h"
 #include "landscape/Normals.h"
 #include "platform/Platform.h"
@@ -25,12 +26,14 @@ namespace {
 std::string blockCount(int blocks) { return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"); }
 
 using platform::kKeyCloseBracket;
+using platform::kKeyComma;
 using platform::kKeyDown;
 using platform::kKeyF1;
 using platform::kKeyF2;
 using platform::kKeyHome;
 using platform::kKeyLeft;
 using platform::kKeyOpenBracket;
+using platform::kKeyPeriod;
 using platform::kKeyReturn;
 using platform::kKeyRight;
 using platform::kKeyUp;
@@ -215,6 +218,13 @@ void paintedRoad(EditorState& s, CommandHost&)
     if (s.tools.tool == Tool::Road)
         commitRoad(s, true);
 }
+void chooseSelect(EditorState& s, CommandHost&) { chooseHeightTool(s.tools, Tool::Select); }
+void copyKey(EditorState& s, CommandHost&) { copySelection(s); }
+void cutKey(EditorState& s, CommandHost&) { cutSelection(s); }
+void pasteKey(EditorState& s, CommandHost&) { startPaste(s); }
+void turnPasteLeft(EditorState& s, CommandHost&) { turnPaste(s, -1); }
+void turnPasteRight(EditorState& s, CommandHost&) { turnPaste(s, 1); }
+void mirrorPasteKey(EditorState& s, CommandHost&) { mirrorPaste(s); }
 void limitsPanel(EditorState& s, CommandHost&) { toggleLimitsPanel(s.readouts, s.tools); }
 void groundPanel(EditorState& s, CommandHost&) { toggleGroundPanel(s); }
 void rulesBrush(EditorState& s, CommandHost& host) { toggleRulesBrushWithFile(s, host.desktop()); }
@@ -284,6 +294,13 @@ constexpr KeyCommand kCommands[] = {
     {'9', kModNone, false, "Road: clicks lay points, drag moves, Shift+click deletes, Return lays, Esc drops", chooseRoad},
     {kKeyReturn, kModShift, false, "Road: lay it painted with the selected material", paintedRoad},
     {'0', kModNone, false, "Squares: click an empty square beside the land to add a block (Shift: in the material in use), a square to take it off; drag for more", chooseSquares},
+    {'U', kModNone, false, "Select: drag a rectangle, or click for the brush's disc; Esc drops it", chooseSelect},
+    {'C', kModCtrl, false, "Copy the selected ground (heights and materials)", copyKey},
+    {'X', kModCtrl, false, "Cut the selected ground to move it: the hole is filled from its edge", cutKey},
+    {'V', kModCtrl, false, "Paste: a click lays it, wheel or , . turn it, F mirrors, Esc drops (mode: P)", pasteKey},
+    {kKeyComma, kModNone, false, "Paste: turn a quarter anticlockwise", turnPasteLeft},
+    {kKeyPeriod, kModNone, false, "Paste: turn a quarter clockwise", turnPasteRight},
+    {'F', kModNone, false, "Paste: mirror", mirrorPasteKey},
     {'P', kModNone, false, "Mask and brush panel: where every brush works (height, slope, material), noise and terrace", limitsPanel},
     {'E', kModNone, false, "Ground panel: materials, bands, source images", groundPanel},
     {'R', kModNone, false, "Material rules brush on or off", rulesBrush},

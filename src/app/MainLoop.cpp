@@ -10,6 +10,7 @@
 #include "app/ProgramName.h"
 #include "app/RecordBudget.h"
 #include "app/SquaresTool.h"
+#include "app/SelectionTool.h"
 #include "app/Strokes.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ void stepBack(EditorState& state)
 {
     if (state.tools.tool == Tool::Road && !state.roadDraft.points.empty() && !state.menu.open())
         state.roadDraft = RoadDraft{};
+    else if (!state.menu.open() && dropPasteOrSelection(state))
+        return;
     else if (state.readouts.helpOpen)
         state.readouts.helpOpen = false;
     else if (state.readouts.limitsOpen)
@@ -184,6 +187,14 @@ bool MainLoop::runCommands()
         runSaveAsRequest();
     if (s.menu.groundPanelRequested)
         runGroundPanelRequest();
+    if (const auto request = s.readouts.limits.request; request != LimitsPanelFields::Request::None) {
+        s.readouts.limits.request = LimitsPanelFields::Request::None;
+        if (request == LimitsPanelFields::Request::SaveSelection)
+            saveSelectionAsStamp(s, host_);
+        else
+            usePictureAsStamp(s, host_);
+        changed();
+    }
     if (s.readouts.ground.request != GroundRequest::None) {
         runGroundRequest(s, host_);
         changed();

@@ -56,6 +56,7 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
         tools.natural = readouts.limits.natural;
         tools.road = readouts.limits.road();
         tools.roadBankDegrees = readouts.limits.roadBank;
+        tools.paste = readouts.limits.paste;
     }
     readouts.keys.text.clear();
     if (readouts.helpOpen)
@@ -85,6 +86,7 @@ void toggleLimitsPanel(ReadoutState& readouts, const ToolSettings& tools)
     fields.softEdge = tools.mask.softEdge;
     fields.natural = tools.natural;
     fields.showRoad(tools.road, tools.roadBankDegrees);
+    fields.paste = tools.paste;
     const std::optional<double> bounds[] = {ground.lowestHeight, ground.highestHeight,
                                             ground.leastSlope, ground.greatestSlope};
     for (int limit = 0; limit < LimitsPanelFields::kLimitCount; ++limit) {

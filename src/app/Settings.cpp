@@ -41,6 +41,7 @@ constexpr ToolWord kToolWords[] = {
     {Tool::Sharpen, "sharpen"},
     {Tool::Road, "road"},
     {Tool::Squares, "squares"},
+    {Tool::Select, "select"},
 };
 
 const char* toolWord(Tool tool)

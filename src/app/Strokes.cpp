@@ -43,6 +43,7 @@ std::string strokeLabel(const EditorState& state)
     case Tool::Sharpen: return tools.strength < 0.0f ? "Soften ground" : "Sharpen ground";
     case Tool::Road: return "Road";
     case Tool::Squares: return squaresStrokeLabel(state.squares.pressAction);
+    case Tool::Select: return state.selection.strokeLabel;
     // The ramp's stroke begins on release, when Shift says which it is.
     case Tool::Ramp: return state.pointer.shift ? "Cut road" : "Ramp";
     case Tool::Rules: return "Rules brush (" + fileDisplayName(state.rules.path) + ")";

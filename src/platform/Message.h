@@ -19,6 +19,8 @@ enum VirtualKey : int {
     kKeyDown = 0x28,
     kKeyF1 = 0x70,
     kKeyF2 = 0x71,
+    kKeyComma = 0xBC,         // ,
+    kKeyPeriod = 0xBE,        // .
     kKeyOpenBracket = 0xDB,   // [
     kKeyCloseBracket = 0xDD,  // ]
 };

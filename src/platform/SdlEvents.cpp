@@ -36,6 +36,8 @@ int virtualKeyOf(SDL_Keycode key)
     case SDLK_DOWN: return kKeyDown;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_COMMA: return kKeyComma;
+    case SDLK_PERIOD: return kKeyPeriod;
     case SDLK_LEFTBRACKET: return kKeyOpenBracket;
     case SDLK_RIGHTBRACKET: return kKeyCloseBracket;
     default: return -1;

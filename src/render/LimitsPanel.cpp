@@ -225,6 +225,29 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         const ImVec2 bottom = ImGui::GetCursorScreenPos();
         places.road = {int(top.x), int(top.y), int(std::max(1.0f, ImGui::GetWindowWidth())), int(bottom.y - top.y)};
     }
+    // Closed at first: the panel keeps within a small window.
+    if (ImGui::CollapsingHeader("Paste")) {
+        PasteSettings& paste = fields.paste;
+        static const char* const kModes[] = {"add", "raise only", "lower only", "replace"};
+        int mode = int(paste.mode);
+        label("Paste mode");
+        if (typed(ImGui::Combo("##pastemode", &mode, kModes, IM_ARRAYSIZE(kModes)))) {
+            paste.mode = StampMode(std::clamp(mode, 0, int(IM_ARRAYSIZE(kModes)) - 1));
+            changed = true;
+        }
+        changed |= ImGui::Checkbox("Soft edge along the brush profile", &paste.softEdge);
+        label("Stamp angle (\u00b0)");
+        changed |= clampedField(typed(ImGui::InputFloat("##stampangle", &paste.stampAngle, 15.0f, 90.0f, "%.0f")),
+                                paste.stampAngle, 0.0f, 360.0f);
+        label("Stamp height");
+        changed |= clampedField(typed(ImGui::InputFloat("##stampheight", &paste.stampHeight, 16.0f, 256.0f, "%.0f")),
+                                paste.stampHeight, 1.0f, 2048.0f);
+        if (ImGui::Button("Save selection as stamp"))
+            fields.request = LimitsPanelFields::Request::SaveSelection;
+        ImGui::SameLine();
+        if (ImGui::Button("Use a PNG as stamp"))
+            fields.request = LimitsPanelFields::Request::UsePicture;
+    }
     const ImVec2 position = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();

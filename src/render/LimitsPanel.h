@@ -21,6 +21,10 @@ struct LimitsPanelFields {
     int notMaterial = 0;
     double softEdge = 0.0;  // 0 ... 90
     NaturalBrushes natural;
+    PasteSettings paste;
+    // A button of the "Paste" section asks the editor for a file dialog after the frame.
+    enum class Request { None, SaveSelection, UsePicture };
+    Request request = Request::None;
 
     // The road tool's section, shown while `roadShown` (the road tool is chosen). The grade and
     // the river depth keep their values while they are off, as the limits do.
@@ -56,7 +60,7 @@ struct LimitsPanelPlaces {
     bool typing = false;  // a text field is being edited and takes the keyboard
 };
 
-// Lays out the panel near the top left of the view in the current ImGui frame and takes the
+// Lays out the panel (a button pressed sets `fields.request`) near the top left of the view in the current ImGui frame and takes the
 // frame's pointer and keys (ImGui's widgets; GL draws it later with the rest of the frame). A
 // value typed or stepped sets its limit; heights stay within 0 ... 2048 and slopes within
 // 0 ... 90 degrees. `places` receives where the panel lies. True when the user changed a field.

@@ -68,6 +68,7 @@ std::string toolText(const StatusInput& input)
     case Tool::Sharpen: return input.strength < 0.0f ? "Soften" : "Sharpen";
     case Tool::Road: return roadText(input.road);
     case Tool::Squares: return "Squares";
+    case Tool::Select: return "Select";
     }
     // The height brush says which way it moves the ground; a strength shown as zero raises by nothing.
     return std::round(double(input.strength) * 100.0) < 0.0 ? "Lower" : "Raise";

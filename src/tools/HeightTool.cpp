@@ -31,6 +31,7 @@ RingHeight toolHeight(const ToolSettings& settings, const BlockGeometry& geometr
     case Tool::Erode:
     case Tool::Road:
     case Tool::Squares: break;
+    case Tool::Select: break;
     }
     return raisingHeight(stroke.strength, stroke.profile);
 }

@@ -60,7 +60,8 @@ long stampHeights(const StampImage& stamp, const StampPlace& place, const std::v
                   std::vector<uint16_t>& heights)
 {
     const double radius = place.radius;
-    const double reach = radius * std::sqrt(2.0);
+    const double radiusRows = place.radiusRows > 0.0 ? place.radiusRows : radius;
+    const double reach = std::hypot(radius, radiusRows);
     const double turn = place.angleDegrees * 3.14159265358979323846 / 180.0;
     // Quarter turns come out exact, so a stamp turned by 90 degrees reads the same pixels as
     // the picture turned itself.
@@ -78,12 +79,13 @@ long stampHeights(const StampImage& stamp, const StampPlace& place, const std::v
                 continue;
             // The sample in the stamp's own frame, turned back by the angle.
             const double dx = x - place.column, dz = z - place.row;
-            const double u = dx * c + dz * s, v = -dx * s + dz * c;
-            if (std::abs(u) > radius || std::abs(v) > radius)
+            const double turnedU = dx * c + dz * s, v = -dx * s + dz * c;
+            const double u = place.mirrored ? -turnedU : turnedU;
+            if (std::abs(u) > radius || std::abs(v) > radiusRows)
                 continue;
             float value = 0.0f, cover = 0.0f;
             sampleStamp(stamp, (u + radius) / (2.0 * radius) * stamp.width,
-                        (v + radius) / (2.0 * radius) * stamp.height, value, cover);
+                        (v + radiusRows) / (2.0 * radiusRows) * stamp.height, value, cover);
             const double now = heights[at];
             const double level = double(value) * place.height;
             double wanted = now;

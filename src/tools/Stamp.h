@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/BrushEdit.h"
+#include "tools/PasteMode.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,6 @@
 
 struct Landscape;
 struct PngImage;
-
-enum class StampMode { Add, Max, Min, Replace };
 
 // A stamp's values, 0 ... 1 from the darkest to the brightest value the picture's depth holds,
 // and how much of each the ground takes (a grey-and-alpha picture's alpha, else 1).
@@ -34,6 +33,8 @@ struct StampPlace {
     double angleDegrees = 0.0;   // turned clockwise as the heightmap is seen
     StampMode mode = StampMode::Add;
     double height = 256.0;       // what the brightest value adds or sets
+    double radiusRows = 0.0;     // half the side along the picture's rows, when it differs (0: radius)
+    bool mirrored = false;       // the picture flipped left to right before it is turned
 };
 
 // The heights a stamp gives the map samples `heights` (kHeightmapPixels; only `covered` ones

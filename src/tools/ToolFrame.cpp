@@ -33,6 +33,7 @@ void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const Ma
         case Tool::Ramp:
         case Tool::Road:
         case Tool::Squares: break;
+        case Tool::Select: break;
         }
         return heightToolWant(geometry, settings, at, frame, image);
     };

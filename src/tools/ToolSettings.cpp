@@ -34,6 +34,18 @@ const char* toolName(Tool tool)
     case Tool::Sharpen: return "Sharpen/soften";
     case Tool::Road: return "Road";
     case Tool::Squares: return "Squares";
+    case Tool::Select: return "Select";
     }
     return "";
+}
+
+const char* stampModeName(StampMode mode)
+{
+    switch (mode) {
+    case StampMode::Add: return "add";
+    case StampMode::Max: return "raise only";
+    case StampMode::Min: return "lower only";
+    case StampMode::Replace: break;
+    }
+    return "replace";
 }

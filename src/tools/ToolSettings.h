@@ -6,6 +6,7 @@
 #include "landscape/GroundCondition.h"
 #include "landscape/ThermalErosion.h"
 #include "landscape/ToolMask.h"
+#include "tools/PasteMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,7 @@ enum class Tool {
     Sharpen,      // pushes heights away from the local mean (with a negative strength: toward it)
     Road,         // clicks lay a curve's points; Return lays a road along it (Road.h)
     Squares,      // a click adds a block at an empty square beside the land, or takes one off (SquareEdit.h)
+    Select,       // a drag selects ground to copy, cut and paste; a picture pastes as a stamp (GroundCopy.h)
 };
 
 // The settings of the brushes for natural ground, kept within the ranges given.
@@ -62,6 +64,15 @@ struct RoadOptions {
     bool operator==(const RoadOptions&) const = default;
 };
 
+// How a paste or a picture stamp meets the ground (the panel's "Paste" section, key P).
+struct PasteSettings {
+    StampMode mode = StampMode::Replace;
+    bool softEdge = false;      // the paste fades in over the brush radius along the brush profile
+    float stampAngle = 0.0f;    // a picture stamp turned clockwise by this, 0 ... 360 degrees
+    float stampHeight = 256.0f; // what a picture stamp's brightest value adds or sets, 1 ... 2048
+    bool operator==(const PasteSettings&) const = default;
+};
+
 struct ToolSettings {
     Tool tool = Tool::RaiseLower;
     Tool heightTool = Tool::RaiseLower;  // the tool painting gives way to when switched off
@@ -82,6 +93,7 @@ struct ToolSettings {
     // The angle of a road's banks (the ramp with Shift), 10 ... 80 degrees.
     float roadBankDegrees = kDefaultRoadBankDegrees;
     RoadOptions road;
+    PasteSettings paste;
 
     bool painting() const { return tool == Tool::Paint; }
 };

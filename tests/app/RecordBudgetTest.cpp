@@ -6,6 +6,7 @@
 #include "ScriptedHost.h"
 #include "app/MainLoop.h"
 #include "app/RecordBudget.h"
+#include "app/SelectionTool.h"
 #include "support/LandscapeFixtures.h"
 
 #include <deque>
@@ -197,6 +198,35 @@ TEST_F(RecordBudgetGl, ARefusedRampAsksTheBudgetBoxAndIsMadeAgain)
         EXPECT_EQ(heightsOf(0, 0) == heightsOf(31, 7), c.twinFollows || !c.changes);
         EXPECT_EQ(editor->history.undoDepth(), c.changes ? 1u : 0u);
         EXPECT_EQ(editor->history.modified(), c.changes);
+    }
+}
+
+// A paste over square (31, 7) is refused a record: nothing of it stays, and the box asks once
+// after the frame. Linked editing lays it again on the shared record; Cancel leaves the map.
+TEST_F(RecordBudgetGl, ARefusedPasteAsksTheBudgetBoxAndIsLaidAgain)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool changes;
+    } const cases[] = {{"linked editing", 0, true}, {"cancel", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startLookingAt(fullMap(false), 31, 7);
+        editor->selection.selected = GroundSelection{{20, 20, 30, 30}, false};
+        copySelection(*editor);
+        startPaste(*editor);
+        const std::vector<float> before = heightsOf(31, 7);
+        host->choiceAnswers = {c.answer};
+        EXPECT_FALSE(placePaste(*editor, 31 * 16 + 8, 7 * 16 + 8));
+        EXPECT_EQ(heightsOf(31, 7), before) << "nothing of the refused paste stays";
+        passes(1);
+        ASSERT_EQ(host->questions.size(), 1u);
+        EXPECT_EQ(host->questions[0].substr(0, kQuestion.size()), kQuestion);
+        EXPECT_EQ(heightsOf(31, 7) != before, c.changes);
+        EXPECT_EQ(heightsOf(0, 0), heightsOf(31, 7)) << "the twin follows a linked paste";
+        EXPECT_EQ(editor->history.undoDepth(), c.changes ? 1u : 0u);
+        EXPECT_EQ(editor->landscape.file.blockRecordCount(), 255);
     }
 }
 

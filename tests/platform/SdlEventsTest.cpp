@@ -38,7 +38,7 @@ TEST(SdlEvents, KeysMapToVirtualKeyCodes)
         {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},    {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
         {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_F1, 0x70},
         {SDLK_F2, 0x71},     {SDLK_F12, 0x7B},   {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
-        {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20}, {SDLK_HOME, 0x24}, {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_LSHIFT, 0x10}, {SDLK_SPACE, 0x20}, {SDLK_HOME, 0x24}, {SDLK_LEFTBRACKET, 0xDB}, {SDLK_COMMA, 0xBC}, {SDLK_PERIOD, 0xBE},
         {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_LALT, 0x12}, {SDLK_RALT, 0x12},
     };
     for (const auto& c : cases) {

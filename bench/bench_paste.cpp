@@ -1,0 +1,145 @@
+// Copy and paste of ground: pasting a copy of 4 x 4 squares (65 x 65 samples) on large.lnd,
+// turned by a quarter each time so every paste moves ground (heights, materials, seams, boxes
+// and normals, linked as large.lnd's shared records need), as data only and recorded into the
+// edit history as one step as the editor lays it; and whole editor frames on sample.lnd
+// (off-screen GL) with the selection tool's paste preview of the same size under the cursor,
+// against still frames of the raise brush in the same run. The figures follow the table.
+#include "BenchReport.h"
+#include "app/EditorSequences.h"
+#include "app/EditorState.h"
+#include "app/FrameDriver.h"
+#include "landscape/Landscape.h"
+#include "platform/OffscreenGl.h"
+#include "tools/EditHistory.h"
+#include "tools/GroundCopy.h"
+
+#include <benchmark/benchmark.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string kLandscape = TELLURIX_BINARY_DIR "/large.lnd";
+
+// Map squares 8 ... 11 each way.
+constexpr SampleRect kCopied{128, 128, 192, 192};
+
+// Range 1: recorded into the edit history as one step.
+void BM_PasteOnLarge(benchmark::State& state)
+{
+    auto landscape = std::make_unique<Landscape>();
+    std::string error;
+    if (!landscape->file.load(kLandscape, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    deriveLandscape(*landscape);
+    const GroundCopy copy = copyGround(*landscape, {kCopied, false});
+    auto heights = std::make_unique<EditResult>();
+    auto cells = std::make_unique<EditResult>();
+    EditHistory history;
+    const bool record = state.range(0) != 0;
+    PastePlace place{.left = 256, .top = 256, .turn = {}, .mode = StampMode::Replace};
+    for (auto _ : state) {
+        place.turn.quarters = (place.turn.quarters + 1) % 4;
+        if (record)
+            history.beginStroke(landscape->file, landscape->geometry, "Paste ground");
+        const bool made = applyPaste(*landscape, copy, place, true, record ? &history : nullptr, *heights, *cells, error);
+        if (record)
+            history.endStroke();
+        if (!made || !heights->applied) {
+            state.SkipWithError(made ? "the paste changed nothing" : error.c_str());
+            break;
+        }
+    }
+    state.counters["blocks"] = double(heights->areaChanged.size());
+    state.counters["vertices"] = heights->cellsChanged;
+    state.SetLabel(record ? "with the edit history" : "data only");
+}
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// The editor on sample.lnd after its start-up, the cursor in the middle of the view; null
+// after a failure, which is printed.
+std::unique_ptr<EditorState> startEditor()
+{
+    std::string error;
+    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+        return nullptr;
+    }
+    auto editor = std::make_unique<EditorState>();
+    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
+    editor->swapSource = [] { platform::swapOffscreenGl(); };
+    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
+    editor->renderCache.window.resize(kWidth, kHeight);
+    editor->renderCache.window.setupGlState();
+    if (!editor->landscape.file.load(TELLURIX_BINARY_DIR "/sample.lnd", error) || !startUp(*editor, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    editor->pointer.lastCursor = editor->readCursor();
+    runFrame(*editor);
+    return editor;
+}
+
+// range 0: 0 a still frame of the raise brush, 1 a frame with the paste of 4 x 4 squares
+// under the cursor (the preview recomputed and drawn). glFinish makes the frame's drawing count.
+void BM_PasteFrame(benchmark::State& state)
+{
+    static std::unique_ptr<EditorState> editor = startEditor();
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    const bool pasting = state.range(0) != 0;
+    editor->tools.tool = pasting ? Tool::Select : Tool::RaiseLower;
+    SelectionDraft& draft = editor->selection;
+    draft.copy = copyGround(editor->landscape, {{0, 0, 64, 64}, false});
+    draft.pasting = pasting ? Pasting::Copy : Pasting::None;
+    for (auto _ : state) {
+        // A turn each frame, as a moving paste recomputes its preview.
+        draft.turn.quarters = (draft.turn.quarters + 1) % 4;
+        runFrame(*editor);
+        glFinish();
+    }
+    if (pasting && draft.marks.ghost.empty())
+        state.SkipWithError("the paste showed no preview");
+    draft.pasting = Pasting::None;
+    state.SetLabel(pasting ? "paste preview of 4 x 4 squares" : "still raise brush");
+}
+
+BENCHMARK(BM_PasteFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PasteOnLarge)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void printFigures(const RatioReporter& times)
+{
+    std::printf("\n");
+    const char* labels[] = {"paste laid, data only", "paste laid, recorded"};
+    for (int record = 0; record < 2; ++record)
+        if (const double paste = times.seconds("BM_PasteOnLarge/" + std::to_string(record)); paste > 0.0)
+            std::printf("  %-28s %8.2f ms (goal 50), 4 x 4 squares on large.lnd\n", labels[record], paste * 1e3);
+    const double still = times.seconds("BM_PasteFrame/0");
+    const double pasting = times.seconds("BM_PasteFrame/1");
+    if (still > 0.0 && pasting > 0.0)
+        std::printf("  %-28s %8.3f ms, a still frame %.3f ms: %.2f x (goal 1.3), sample.lnd\n",
+                    "frame with a paste preview", pasting * 1e3, still * 1e3, pasting / still);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printFigures(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "render/GroundMarks.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// Above the ground, so that the depth test keeps the marks where the ground does not hide them.
+constexpr float kLift = 2.0f;
+
+void lineLoop(const std::vector<Vec3>& points)
+{
+    glBegin(GL_LINE_LOOP);
+    for (const Vec3& p : points)
+        glVertex3f(p.x, p.y + kLift, p.z);
+    glEnd();
+}
+
+}  // namespace
+
+void drawGroundMarks(const GroundMarks& marks)
+{
+    if (marks.empty())
+        return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    if (!marks.selection.empty()) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        lineLoop(marks.selection);
+    }
+    if (!marks.paste.empty()) {
+        if (marks.refused)
+            glColor3f(1.0f, 0.25f, 0.2f);
+        else
+            glColor3f(1.0f, 0.85f, 0.1f);
+        lineLoop(marks.paste);
+    }
+    if (!marks.ghost.empty()) {
+        glPointSize(2.0f);
+        glColor3f(0.3f, 0.9f, 1.0f);
+        glBegin(GL_POINTS);
+        for (const Vec3& p : marks.ghost)
+            glVertex3f(p.x, p.y + kLift, p.z);
+        glEnd();
+        glPointSize(1.0f);
+    }
+    glLineWidth(1.0f);
+}

@@ -1,0 +1,27 @@
+// The selection tool's marks over the terrain: the outline of the selected ground, and while a
+// copy or a picture is being pasted its outline and ghost heights where a click would lay it.
+#pragma once
+
+#include "landscape/Vec3.h"
+
+#include <vector>
+
+struct GroundMarks {
+    std::vector<Vec3> selection;  // a closed line round the selected samples, on the ground
+    std::vector<Vec3> paste;      // a closed line round the pasted area, at the pasted heights
+    std::vector<Vec3> ghost;      // the pasted heights, one point per shown sample
+    bool refused = false;         // the paste cannot go there (past the map's edge): drawn red
+
+    bool empty() const { return selection.empty() && paste.empty() && ghost.empty(); }
+    void clear()
+    {
+        selection.clear();
+        paste.clear();
+        ghost.clear();
+        refused = false;
+    }
+};
+
+// Draws the marks a little above their points, with the depth test, so the ground hides what
+// lies behind it. Leaves lighting and texturing off.
+void drawGroundMarks(const GroundMarks& marks);
