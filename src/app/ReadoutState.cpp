@@ -48,6 +48,7 @@ void updateReadouts(ReadoutState& readouts, const GlWindow& window, const Pointe
     input.seconds = seconds;
     input.helpFirstRow = readouts.helpScroll;
     readouts.limits.roadShown = tools.tool == Tool::Road;
+    readouts.limits.pasteShown = tools.tool == Tool::Select;
     if (readouts.layer->update(input, describeStatus(status), shown,
                              readouts.helpOpen ? &help : nullptr, readouts.limitsOpen ? &readouts.limits : nullptr,
                              chooser, readouts.groundOpen ? &readouts.ground : nullptr))

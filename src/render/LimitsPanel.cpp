@@ -167,10 +167,10 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
     changed |= clampedField(typed(ImGui::InputDouble("##soft", &fields.softEdge, 1.0, 10.0, "%.1f")), fields.softEdge,
                             0.0, 90.0);
     ImGui::TextDisabled("Every brush changes only the ground within the\nticked limits, fading out over the soft edge.");
-    // The road section takes the natural brushes' rows, which the road tool has no use for,
-    // so that the panel still fits a small view.
+    // The road and the paste sections take the natural brushes' rows, which those tools have no
+    // use for, so that the panel still fits a small view.
     NaturalBrushes& natural = fields.natural;
-    if (!fields.roadShown) {
+    if (!fields.roadShown && !fields.pasteShown) {
         ImGui::Separator();
         label("Noise scale");
         changed |= clampedField(typed(ImGui::InputFloat("##scale", &natural.noiseScale, 1.0f, 8.0f, "%.0f")),
@@ -189,7 +189,7 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         label("Terrace sharpness");
         changed |= clampedField(typed(ImGui::SliderFloat("##sharpness", &natural.terraceSharpness, 0.0f, 1.0f, "%.2f")),
                                 natural.terraceSharpness, 0.0f, 1.0f);
-    } else {
+    } else if (fields.roadShown) {
         ImGui::Separator();
         ImGui::TextUnformatted("Road");
         const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -224,16 +224,22 @@ bool runLimitsPanel(LimitsPanelFields& fields, LimitsPanelPlaces& places)
         ImGui::TextDisabled("Return lays the road whatever the mask.");
         const ImVec2 bottom = ImGui::GetCursorScreenPos();
         places.road = {int(top.x), int(top.y), int(std::max(1.0f, ImGui::GetWindowWidth())), int(bottom.y - top.y)};
-    }
-    // Closed at first: the panel keeps within a small window.
-    if (ImGui::CollapsingHeader("Paste")) {
+    } else {
+        ImGui::Separator();
+        ImGui::TextUnformatted("Paste");
         PasteSettings& paste = fields.paste;
-        static const char* const kModes[] = {"add", "raise only", "lower only", "replace"};
-        int mode = int(paste.mode);
-        label("Paste mode");
-        if (typed(ImGui::Combo("##pastemode", &mode, kModes, IM_ARRAYSIZE(kModes)))) {
-            paste.mode = StampMode(std::clamp(mode, 0, int(IM_ARRAYSIZE(kModes)) - 1));
-            changed = true;
+        // Radio buttons, as for the road's bed: a pop-up list would hang over the ground, where
+        // a click lays the paste.
+        const char* const modes[] = {"Add", "Raise only", "Lower only", "Replace"};
+        for (int mode = 0; mode < 4; ++mode) {
+            if (mode % 2 == 1)
+                ImGui::SameLine(fieldLeft);
+            int chosen = int(paste.mode);
+            if (ImGui::RadioButton(modes[mode], &chosen, mode)) {
+                paste.mode = StampMode(chosen);
+                changed = true;
+            }
+            places.pasteModes[mode] = lastItem();
         }
         changed |= ImGui::Checkbox("Soft edge along the brush profile", &paste.softEdge);
         label("Stamp angle (\u00b0)");

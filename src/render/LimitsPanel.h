@@ -29,6 +29,8 @@ struct LimitsPanelFields {
     // The road tool's section, shown while `roadShown` (the road tool is chosen). The grade and
     // the river depth keep their values while they are off, as the limits do.
     bool roadShown = false;
+    // The paste section (mode, soft edge, picture stamps), shown while the selection tool is chosen.
+    bool pasteShown = false;
     bool gradeSet = false;
     float grade = 8.0f;        // degrees, 0.5 ... 89
     int roadBed = 0;           // a RoadBed
@@ -57,6 +59,8 @@ struct LimitsPanelPlaces {
     PixelRect gradeBox;
     PixelRect paintBox;
     PixelRect riverBox;
+    // The paste section's mode buttons (empty while it is hidden): add, raise only, lower only, replace.
+    PixelRect pasteModes[4];
     bool typing = false;  // a text field is being edited and takes the keyboard
 };
 

@@ -234,3 +234,26 @@ TEST_F(PaintLimitsPanelGl, TheRoadSectionShowsWithTheRoadToolAndSetsItsOptions)
     EXPECT_EQ(places().road.height, 0);
     EXPECT_EQ(editor->tools.road.riverDepth, 8.0f) << "the options stay for the next road";
 }
+
+// With the selection tool the paste settings take the natural brushes' rows, so the panel
+// still fits the default 640 x 480 view; its mode buttons set the paste mode and lay nothing.
+TEST_F(PaintLimitsPanelGl, ThePasteSectionShowsWithTheSelectionToolAndFitsTheDefaultView)
+{
+    tap('P');
+    tap('U');
+    frame();
+    ASSERT_GT(places().pasteModes[1].height, 0) << "the paste section is shown";
+    const LimitsPanelPlaces& shown = places();
+    ASSERT_EQ(editor->renderCache.window.viewportHeight, 480);
+    EXPECT_LE(shown.panel.top + shown.panel.height, 480);
+    EXPECT_EQ(shown.road.height, 0);
+    const CursorPoint raiseOnly = middle(shown.pasteModes[1]);
+    clickAt(raiseOnly.x, raiseOnly.y);
+    EXPECT_EQ(editor->tools.paste.mode, StampMode::Max);
+    EXPECT_EQ(editor->history.undoDepth(), 0u) << "the click on the panel laid nothing";
+
+    tap('1');
+    frame();
+    EXPECT_EQ(places().pasteModes[1].height, 0) << "no paste section for the height brush";
+    EXPECT_EQ(editor->tools.paste.mode, StampMode::Max) << "the mode stays for the next paste";
+}
