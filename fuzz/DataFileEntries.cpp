@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace fuzz {
 namespace {
@@ -71,11 +72,11 @@ std::string resourceInput(const uint8_t* data, std::size_t size)
         return std::memcmp(out.get(), data, size) == 0 ? std::string() : "the data was not copied unchanged";
     if (!startsWith(error, "Tellurix.dat: "))
         return "the refusal does not name the file: \"" + error + "\"";
-    const auto* bytes = reinterpret_cast<const uint8_t*>(out.get());
-    for (std::size_t i = 0; i < sizeof(ResourceData); ++i) {
-        if (bytes[i] != 0x5A)
-            return "a refused file changed the data";
-    }
+    // One comparison with a copy of the fill, where a loop over half a megabyte of bytes took
+    // most of the target's time.
+    static const std::vector<uint8_t> untouched(sizeof(ResourceData), 0x5A);
+    if (std::memcmp(out.get(), untouched.data(), untouched.size()) != 0)
+        return "a refused file changed the data";
     return {};
 }
 

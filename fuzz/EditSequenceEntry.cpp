@@ -212,9 +212,15 @@ bool loads(const std::vector<uint8_t>& bytes, LandscapeFile& file)
     return file.loadFromBytes(std::move(image), bytes.size(), "saved", error);
 }
 
-}  // namespace
+// Kept between inputs, and emptied after each: a history that still held the steps when
+// an input ends looks to the fuzzer like a leak, and it runs that input again to look for one.
+EditHistory& scratchHistory()
+{
+    static EditHistory history;
+    return history;
+}
 
-std::string editsInput(const uint8_t* data, std::size_t size)
+std::string editSequence(const uint8_t* data, std::size_t size)
 {
     Bytes in(data, size);
     int side = 1;
@@ -229,7 +235,7 @@ std::string editsInput(const uint8_t* data, std::size_t size)
     if (!parseMaterialRules(kRules, "rules", kMaterials, rules, error))
         return "rules: " + error;
 
-    static EditHistory history;
+    EditHistory& history = scratchHistory();
     history.clear();
     // What a save writes with `k` entries applied, from the oldest state the history holds:
     // the edited part at each step, the whole file at the first.
@@ -302,6 +308,15 @@ std::string editsInput(const uint8_t* data, std::size_t size)
     if (!linkedUsed && !seamMismatches(*saved).empty())
         return "a seam opened without linked editing";
     return {};
+}
+
+}  // namespace
+
+std::string editsInput(const uint8_t* data, std::size_t size)
+{
+    std::string problem = editSequence(data, size);
+    scratchHistory().clear();
+    return problem;
 }
 
 std::vector<Seed> editSeeds()

@@ -15,8 +15,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace fuzz {
 namespace {
@@ -53,6 +55,37 @@ const LandscapeFile& rulesLandscape()
     return *file;
 }
 
+// A sample of the rules landscape with a block under it, its height and slope worked out once.
+struct CoveredSample {
+    std::size_t p;  // in the grid
+    double height;
+    double slope;   // degrees
+};
+
+// The rules landscape's grid and its covered samples, which every input meets the same: the
+// grid is the whole map, and working it out again took a sixth of each run.
+struct RulesGround {
+    HeightGrid grid;
+    std::vector<CoveredSample> samples;
+};
+
+const RulesGround& rulesGround()
+{
+    static const auto ground = [] {
+        auto made = std::make_unique<RulesGround>();
+        made->grid = heightGridOfFile(rulesLandscape());
+        const HeightGrid& grid = made->grid;
+        for (int z = grid.top; z < grid.top + grid.depth; ++z)
+            for (int x = grid.left; x < grid.left + grid.width; ++x) {
+                const std::size_t p = std::size_t(z - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left);
+                if (grid.covered[p])
+                    made->samples.push_back({p, double(grid.at(x, z)), sampleSlopeDegrees(grid, x, z)});
+            }
+        return made;
+    }();
+    return *ground;
+}
+
 }  // namespace
 
 std::string rulesInput(const uint8_t* data, std::size_t size)
@@ -86,25 +119,32 @@ std::string rulesInput(const uint8_t* data, std::size_t size)
     }
 
     // The fast matcher against the plain rule: the first rule whose bounds hold the sample's
-    // height and slope in degrees.
-    const HeightGrid grid = heightGridOfFile(file);
+    // height and slope in degrees, and no material where no block is.
+    const RulesGround& ground = rulesGround();
+    const HeightGrid& grid = ground.grid;
     const std::vector<int8_t> fast = RuleMatcher(rules).materialsOf(grid);
-    for (int z = grid.top; z < grid.top + grid.depth; ++z)
-        for (int x = grid.left; x < grid.left + grid.width; ++x) {
-            const std::size_t p = std::size_t(z - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left);
-            int expected = -1;
-            if (grid.covered[p]) {
-                const double slope = sampleSlopeDegrees(grid, x, z);
-                for (const MaterialRule& rule : rules.rules)
-                    if (rule.condition.heightWithin(grid.at(x, z)) && rule.condition.slopeWithin(slope)) {
-                        expected = rule.material;
-                        break;
-                    }
+    static std::vector<int8_t> expected(grid.heights.size(), -1);  // stays -1 where no block is
+    for (std::size_t n = 0; n < ground.samples.size(); ++n) {
+        const CoveredSample& sample = ground.samples[n];
+        int8_t material = -1;
+        for (const MaterialRule& rule : rules.rules)
+            if (rule.condition.heightWithin(sample.height) && rule.condition.slopeWithin(sample.slope)) {
+                material = int8_t(rule.material);
+                break;
             }
-            if (fast[p] != expected)
-                return "sample (" + std::to_string(x) + ", " + std::to_string(z) + ") gets material " +
-                       std::to_string(fast[p]) + " but the first rule it meets gives " + std::to_string(expected);
-        }
+        expected[sample.p] = material;
+    }
+    // One comparison of the whole grid; a sample by sample loop over it took a tenth of the run.
+    if (fast.size() != expected.size() || std::memcmp(fast.data(), expected.data(), fast.size()) != 0) {
+        const std::size_t p = fast.size() != expected.size()
+                                  ? 0
+                                  : std::size_t(std::mismatch(fast.begin(), fast.end(), expected.begin()).first -
+                                                fast.begin());
+        const int x = grid.left + int(p % std::size_t(grid.width)), z = grid.top + int(p / std::size_t(grid.width));
+        return "sample (" + std::to_string(x) + ", " + std::to_string(z) + ") gets material " +
+               std::to_string(p < fast.size() ? fast[p] : -2) + " but the first rule it meets gives " +
+               std::to_string(expected[p]);
+    }
 
     // The whole command's work: refused only for the two squares that share a record, and
     // otherwise an image that loads with every square's cells as the rules say.

@@ -8,6 +8,10 @@
 # (default 32768) are not kept, so that the repository holds small files only: landscapes
 # whose source images are noise do not compress, and the build's own corpus keeps them.
 #
+# The executions of the runs whose corpus it keeps (build-fuzz/fuzz-runs.txt, written by
+# scripts/fuzz.sh) are added to the target's total in fuzz/depth.txt, with the coverage of the
+# last of them and the date, and are then taken off the list, so that each run counts once.
+#
 #   scripts/fuzz-corpus.sh [TARGET...]   (default: every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +23,32 @@ build=build-fuzz
 seeds=$build/fuzz-seeds
 limit=${KEPT_LIMIT:-32768}
 [ -d "$seeds" ] || { echo "run scripts/fuzz.sh first: $seeds is missing" >&2; exit 1; }
+
+runs=$build/fuzz-runs.txt
+depth=fuzz/depth.txt
+
+# Adds the target's uncounted runs to its line in fuzz/depth.txt and takes them off the list.
+add_depth() {
+    local target=$1
+    [ -f "$runs" ] && grep -q "^$target " "$runs" || return 0
+    [ -f "$depth" ] || printf '# target\texecutions\tcov\tft\tdate\n' >"$depth"
+    awk -v target="$target" -v date="$(date -u +%F)" -v runs="$runs" '
+        BEGIN {
+            while ((getline line < runs) > 0) {
+                split(line, f, " ")
+                if (f[1] == target) { added += f[2]; cov = f[3]; ft = f[4] }
+            }
+        }
+        /^#/ { print; next }
+        $1 == target { $2 += added; $3 = cov; $4 = ft; $5 = date; found = 1 }
+        { printf "%s\t%.0f\t%s\t%s\t%s\n", $1, $2, $3, $4, $5 }
+        END { if (!found) printf "%s\t%.0f\t%s\t%s\t%s\n", target, added, cov, ft, date }
+    ' "$depth" >"$depth.new"
+    mv "$depth.new" "$depth"
+    grep -v "^$target " "$runs" >"$runs.new" || true
+    mv "$runs.new" "$runs"
+    echo "$target: $(awk -v target="$target" '$1 == target { print $2 }' "$depth") executions in all"
+}
 
 for target in "${targets[@]}"; do
     merged=$build/fuzz-merged/$target
@@ -44,4 +74,5 @@ for target in "${targets[@]}"; do
     done
     echo "$target: $(ls "fuzz/corpus/$target" | wc -l) of $(ls "$merged" | wc -l) merged inputs kept" \
         "($large larger than $limit bytes compressed), $(du -sk "fuzz/corpus/$target" | cut -f1) kB"
+    add_depth "$target"
 done

@@ -6,9 +6,16 @@
 # crash; the input is then in build-fuzz/fuzz-artifacts/TARGET/ and belongs, once fixed, in
 # fuzz/regressions/TARGET/.
 #
+# Each run that ends without a finding adds a line to build-fuzz/fuzz-runs.txt (target, executions,
+# cov and ft of libFuzzer's final stats); scripts/fuzz-corpus.sh adds those executions to
+# fuzz/depth.txt when it keeps the corpus the runs grew.
+#
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #   (default 20 seconds; landscape textures brush resource recovery edits heightmap_png
 #   heightmap_raw rules settings ground_text)
+#   FUZZ_JOBS=N runs N targets at a time (default: one per core); a campaign on a shared
+#   machine runs them one after another at low priority:
+#   FUZZ_JOBS=1 nice -n 19 scripts/fuzz.sh 1800 settings brush
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,12 +84,25 @@ run_target() {
     if [ "$target" = heightmap_raw ]; then options+=(-max_len=526400); fi
     TMPDIR=$scratch "$build/fuzz/fuzz_$target" "${options[@]}" \
         "$corpus" "$seeds/kept/$target" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-$target.log"
+    record_run "$target" "$build/fuzz-$target.log"
 }
 
-echo "== ${#targets[@]} fuzz targets for ${seconds}s each, $(nproc) at a time"
+# Appends "TARGET EXECUTIONS COV FT" of a finished run to the runs not yet counted in
+# fuzz/depth.txt.
+record_run() {
+    local target=$1 log=$2
+    awk -v target="$target" '
+        $2 == "DONE" { for (i = 1; i < NF; ++i) { if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1) } }
+        /^stat::number_of_executed_units:/ { runs = $2 }
+        END { if (runs != "") printf "%s %s %s %s\n", target, runs, cov == "" ? "-" : cov, ft == "" ? "-" : ft }
+    ' "$log" >>"$build/fuzz-runs.txt"
+}
+
+jobs_at_once=${FUZZ_JOBS:-$(nproc)}
+echo "== ${#targets[@]} fuzz targets for ${seconds}s each, $jobs_at_once at a time"
 declare -A pids
 for target in "${targets[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do
         wait -n || true
     done
     run_target "$target" &

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -346,14 +347,21 @@ std::vector<int8_t> RuleMatcher::materialsOf(const HeightGrid& grid) const
     // samples left in a tree, where a rule visits only the samples its bounds can reach.
     constexpr std::size_t kRulesBeforeTree = 32;
     const bool slopes = std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& r) { return r.limitsSlope; });
+    // Rows with no block under them are passed over whole, each in one comparison: the blocks
+    // of a map often cover a small part of it, and the rest was most of the work.
+    const std::size_t width = std::size_t(std::max(grid.width, 0));
+    const std::vector<uint8_t> bareRow(width, 0);
     std::vector<RuledSample> samples;
-    samples.reserve(grid.heights.size());
-    for (int z = grid.top; z < grid.top + grid.depth; ++z)
+    for (int z = grid.top; z < grid.top + grid.depth; ++z) {
+        const std::size_t row = std::size_t(z - grid.top) * width;
+        if (width == 0 || std::memcmp(&grid.covered[row], bareRow.data(), width) == 0)
+            continue;
         for (int x = grid.left; x < grid.left + grid.width; ++x) {
-            const std::size_t p = std::size_t(z - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left);
+            const std::size_t p = row + std::size_t(x - grid.left);
             if (grid.covered[p])
                 samples.push_back({double(grid.heights[p]), slopes ? sampleGradientSquared(grid, x, z) : 0.0, p});
         }
+    }
     std::vector<int8_t> materials(grid.heights.size(), -1);
     const auto meets = [this](std::size_t r, const RuledSample& sample) {
         const Compiled& rule = compiled_[r];
