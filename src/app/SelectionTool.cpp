@@ -55,6 +55,25 @@ void rectOutline(const SampleRect& rect, HeightAt at, std::vector<Vec3>& line)
         line.push_back(worldOf(left, float(z), at(rect.left, z)));
 }
 
+// A closed line round a picture stamp's turned square, on heights `at` gives.
+template <typename HeightAt>
+void pictureOutline(const StampPlace& picture, HeightAt at, std::vector<Vec3>& line)
+{
+    const double turn = picture.angleDegrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn), r = picture.radius;
+    const double corners[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    const int steps = std::max(2, int(2.0 * r));
+    line.clear();
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < steps; ++k) {
+            const double f = double(k) / double(steps);
+            const double u = corners[side][0] + (corners[(side + 1) % 4][0] - corners[side][0]) * f;
+            const double v = corners[side][1] + (corners[(side + 1) % 4][1] - corners[side][1]) * f;
+            const double x = picture.column + u * c - v * s, z = picture.row + u * s + v * c;
+            line.push_back(worldOf(float(x), float(z), at(int(std::lround(x)), int(std::lround(z)))));
+        }
+}
+
 void selectionOutline(const BlockGeometry& geometry, const SquareBlocks& squares, const GroundSelection& selection,
                       std::vector<Vec3>& line)
 {
@@ -105,7 +124,8 @@ StampPlace picturePlaceAt(const EditorState& state, int column, int row)
 }
 
 // The preview of the paste under way with the cursor over sample (column, row): its outline
-// and ghost heights, from the paste's own code on the samples it reaches.
+// and ghost heights, from the paste's own code on the samples it reaches, and the outlines of
+// its mirror images on the ground.
 void showPaste(EditorState& state, int column, int row)
 {
     SelectionDraft& draft = state.selection;
@@ -145,23 +165,22 @@ void showPaste(EditorState& state, int column, int row)
         z = std::clamp(z, clipped.top, clipped.bottom);
         return float(draft.previewHeights[pixelOf(x, z)]);
     };
+    const MirrorExtent extent = mirrorExtent(geometry);
+    const auto onGround = [&](int x, int z) { return groundHeight(geometry, *squares, x, z); };
+    marks.images.clear();
     if (draft.pasting == Pasting::Copy) {
         rectOutline(area, pasted, marks.paste);
+        const std::vector<PastePlace> places = mirroredPastePlaces(draft.copy, place, state.mirror.mode, extent);
+        for (std::size_t p = 1; p < places.size(); ++p) {
+            const SampleRect image = pastedRect(draft.copy, places[p]);
+            marks.refused = marks.refused || !onMap(image.left, image.top) || !onMap(image.right, image.bottom);
+            rectOutline(image, onGround, marks.images.emplace_back());
+        }
     } else {
-        // The picture's turned square.
-        const double turn = picture.angleDegrees * 3.14159265358979323846 / 180.0;
-        const double c = std::cos(turn), s = std::sin(turn), r = picture.radius;
-        const double corners[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
-        const int steps = std::max(2, int(2.0 * r));
-        marks.paste.clear();
-        for (int side = 0; side < 4; ++side)
-            for (int k = 0; k < steps; ++k) {
-                const double f = double(k) / double(steps);
-                const double u = corners[side][0] + (corners[(side + 1) % 4][0] - corners[side][0]) * f;
-                const double v = corners[side][1] + (corners[(side + 1) % 4][1] - corners[side][1]) * f;
-                const double x = column + u * c - v * s, z = row + u * s + v * c;
-                marks.paste.push_back(worldOf(float(x), float(z), pasted(int(std::lround(x)), int(std::lround(z)))));
-            }
+        pictureOutline(picture, pasted, marks.paste);
+        const std::vector<StampPlace> places = mirroredStampPlaces(picture, state.mirror.mode, extent);
+        for (std::size_t p = 1; p < places.size(); ++p)
+            pictureOutline(places[p], onGround, marks.images.emplace_back());
     }
     const int step = std::max(1, (std::max(clipped.width(), clipped.depth()) + kGhostSide - 1) / kGhostSide);
     marks.ghost.clear();
@@ -327,12 +346,16 @@ bool placePaste(EditorState& state, int column, int row)
     const auto cells = std::make_unique<EditResult>();
     std::string error;
     bool made = false;
+    // With mirrored editing the paste is laid at its mirror images too, in the same undo step.
+    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
     if (draft.pasting == Pasting::Copy) {
-        made = applyPaste(state.landscape, draft.copy, copyPlaceAt(state, column, row), state.tools.linkedEditing,
-                          &state.history, *heights, *cells, error);
+        made = applyPastes(state.landscape, draft.copy,
+                           mirroredPastePlaces(draft.copy, copyPlaceAt(state, column, row), state.mirror.mode, extent),
+                           state.tools.linkedEditing, &state.history, *heights, *cells, error);
     } else {
-        made = applyStamp(state.landscape, draft.picture, picturePlaceAt(state, column, row),
-                          state.tools.linkedEditing, &state.history, *heights, error);
+        made = applyStamps(state.landscape, draft.picture,
+                           mirroredStampPlaces(picturePlaceAt(state, column, row), state.mirror.mode, extent),
+                           state.tools.linkedEditing, &state.history, *heights, error);
         if (!made && !error.empty())
             error[0] = char(std::toupper(static_cast<unsigned char>(error[0])));
     }

@@ -34,6 +34,8 @@ void drawGroundMarks(const GroundMarks& marks)
         else
             glColor3f(1.0f, 0.85f, 0.1f);
         lineLoop(marks.paste);
+        for (const std::vector<Vec3>& image : marks.images)
+            lineLoop(image);
     }
     if (!marks.ghost.empty()) {
         glPointSize(2.0f);

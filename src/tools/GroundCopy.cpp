@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -196,8 +199,46 @@ long pasteHeights(const GroundCopy& copy, const PastePlace& place, const std::ve
     return stampHeights(image, stampPlace, covered, heights);
 }
 
+std::vector<PastePlace> mirroredPastePlaces(const GroundCopy& copy, const PastePlace& place, MirrorMode mode,
+                                            const MirrorExtent& extent)
+{
+    std::vector<PastePlace> places{place};
+    std::vector<SampleRect> areas{pastedRect(copy, place)};
+    for (const MirrorTransform& transform : mirrorTransforms(mode)) {
+        const SampleRect area = areas.front();
+        PastePlace image = place;
+        if (transform.flipX)
+            image.left = extent.left + extent.right - area.right;
+        if (transform.flipZ)
+            image.top = extent.top + extent.bottom - area.bottom;
+        // Mirroring a turned copy equals turning the mirrored copy back; across the horizontal
+        // line it is mirrored left to right and turned half round; across both a half turn.
+        if (transform.flipX != transform.flipZ) {
+            image.turn.mirrored = !place.turn.mirrored;
+            image.turn.quarters = (4 - (place.turn.quarters & 3)) & 3;
+        }
+        if (transform.flipZ)
+            image.turn.quarters = (image.turn.quarters + 2) & 3;
+        const SampleRect imageArea = pastedRect(copy, image);
+        const bool laid = std::any_of(areas.begin(), areas.end(), [&imageArea](const SampleRect& other) {
+            return other.left == imageArea.left && other.top == imageArea.top;
+        });
+        if (laid)
+            continue;
+        places.push_back(image);
+        areas.push_back(imageArea);
+    }
+    return places;
+}
+
 bool applyPaste(Landscape& landscape, const GroundCopy& copy, const PastePlace& place, bool linked,
                 EditRecorder* recorder, EditResult& heights, EditResult& cells, std::string& error)
+{
+    return applyPastes(landscape, copy, {place}, linked, recorder, heights, cells, error);
+}
+
+bool applyPastes(Landscape& landscape, const GroundCopy& copy, const std::vector<PastePlace>& places, bool linked,
+                 EditRecorder* recorder, EditResult& heights, EditResult& cells, std::string& error)
 {
     heights.clear();
     cells.clear();
@@ -205,51 +246,76 @@ bool applyPaste(Landscape& landscape, const GroundCopy& copy, const PastePlace& 
         error = "Nothing is copied: select ground and copy it (Ctrl+C) first";
         return false;
     }
-    const SampleRect rect = pastedRect(copy, place);
-    if (!onMap(rect.left, rect.top) || !onMap(rect.right, rect.bottom)) {
-        error = "The paste reaches past the map's edge (columns " + span(rect.left, rect.right) + ", rows " +
-                span(rect.top, rect.bottom) + "; the map has 0 ... " + std::to_string(kHeightmapSide - 1) +
-                "); move it inside the map";
+    if (places.empty()) {
+        error = "The paste has no place";
         return false;
+    }
+    for (std::size_t p = 0; p < places.size(); ++p) {
+        const SampleRect rect = pastedRect(copy, places[p]);
+        if (!onMap(rect.left, rect.top) || !onMap(rect.right, rect.bottom)) {
+            error = std::string(p == 0 ? "The paste" : "The paste's mirror image") + " reaches past the map's edge (columns " +
+                    span(rect.left, rect.right) + ", rows " + span(rect.top, rect.bottom) + "; the map has 0 ... " +
+                    std::to_string(kHeightmapSide - 1) + "); move it inside the map";
+            return false;
+        }
     }
     BlockGeometry& geometry = landscape.geometry;
+    const auto squares = std::make_unique<SquareBlocks>(geometry);
+    const bool wins = places.front().mode == StampMode::Max || places.front().mode == StampMode::Min;
     Heightmap map = heightmapOfGeometry(geometry);
-    const std::vector<uint16_t> before = map.heights;
-    if (pasteHeights(copy, place, map.covered, map.heights) == 0) {
-        error = "The paste lies on no block";
-        return false;
+    // The material each vertex copy takes, the last place's where places overlap.
+    std::map<std::pair<int, int>, uint16_t> materials;
+    std::vector<SquareRegion> regions;
+    for (std::size_t p = 0; p < places.size(); ++p) {
+        const PastePlace& place = places[p];
+        const SampleRect rect = pastedRect(copy, place);
+        const std::vector<uint16_t> before = map.heights;
+        if (pasteHeights(copy, place, map.covered, map.heights) == 0) {
+            if (p == 0) {
+                error = "The paste lies on no block";
+                return false;
+            }
+            continue;
+        }
+        regions.push_back(squaresOf(rect));
+
+        // Materials follow the copy where the paste decides the ground.
+        StampImage image;
+        StampPlace unused;
+        pasteStamp(copy, place, image, unused);
+        for (int row = 0; row < copy.depth; ++row)
+            for (int column = 0; column < copy.width; ++column) {
+                const std::size_t at = std::size_t(row) * std::size_t(copy.width) + std::size_t(column);
+                if (copy.materials[at] < 0 || image.cover[at] < 0.5f)
+                    continue;
+                int dx = 0, dz = 0;
+                turnedOffset(copy.width, copy.depth, place.turn, column, row, dx, dz);
+                const int x = rect.left + dx, z = rect.top + dz;
+                if (wins && map.heights[pixelOf(x, z)] == before[pixelOf(x, z)])
+                    continue;
+                squares->forEachHolder(x, z, [&](int block, int vertex) {
+                    const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
+                    materials[{block, vertex}] = uint16_t((word & ~0xFu) | uint16_t(copy.materials[at]));
+                });
+            }
     }
-    const SquareRegion region = squaresOf(rect);
-    if (!applyHeightWrites(landscape, mapHeightWrites(geometry, map.heights, region), linked, recorder, heights)) {
+    // Each place's own squares, so that squares between them are left as they are.
+    std::vector<HeightWrite> heightWrites;
+    std::set<std::pair<int, int>> written;
+    for (const SquareRegion& region : regions)
+        for (const HeightWrite& write : mapHeightWrites(geometry, map.heights, region))
+            if (written.insert({write.block, write.vertex}).second)
+                heightWrites.push_back(write);
+    if (!applyHeightWrites(landscape, heightWrites, linked, recorder, heights)) {
         error = "The paste needs records of their own for " + std::to_string(heights.refusedNeeds) +
                 " squares, more than the file has room for; linked editing (K) lays it on the shared records";
         return false;
     }
 
-    // Materials follow the copy where the paste decides the ground.
-    const auto squares = std::make_unique<SquareBlocks>(geometry);
-    const bool wins = place.mode == StampMode::Max || place.mode == StampMode::Min;
-    StampImage image;
-    StampPlace unused;
-    pasteStamp(copy, place, image, unused);
     std::vector<CellWrite> writes;
-    for (int row = 0; row < copy.depth; ++row)
-        for (int column = 0; column < copy.width; ++column) {
-            const std::size_t at = std::size_t(row) * std::size_t(copy.width) + std::size_t(column);
-            if (copy.materials[at] < 0 || image.cover[at] < 0.5f)
-                continue;
-            int dx = 0, dz = 0;
-            turnedOffset(copy.width, copy.depth, place.turn, column, row, dx, dz);
-            const int x = rect.left + dx, z = rect.top + dz;
-            if (wins && map.heights[pixelOf(x, z)] == before[pixelOf(x, z)])
-                continue;
-            squares->forEachHolder(x, z, [&](int block, int vertex) {
-                const uint16_t word = recordOfBlock(landscape.file, geometry, block).cells[vertex].attributes;
-                const uint16_t pasted = uint16_t((word & ~0xFu) | uint16_t(copy.materials[at]));
-                if (pasted != word)
-                    writes.push_back({block, vertex, pasted});
-            });
-        }
+    for (const auto& [cell, pasted] : materials)
+        if (pasted != recordOfBlock(landscape.file, geometry, cell.first).cells[cell.second].attributes)
+            writes.push_back({cell.first, cell.second, pasted});
     if (writes.empty())
         return true;
     const GroupRefusal refusal =

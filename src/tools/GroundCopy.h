@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/BrushEdit.h"
+#include "tools/Mirror.h"
 #include "tools/Stamp.h"
 
 #include <cstdint>
@@ -83,6 +84,14 @@ struct PastePlace {
 // The pasted area in map samples.
 SampleRect pastedRect(const GroundCopy& copy, const PastePlace& place);
 
+// Where a paste goes under mirrored editing: `place` first, then its image under each copy of
+// `mode` (mirrorTransforms order): the mirrored area, the copy mirrored along (across the
+// vertical line mirrored left to right, across the horizontal one mirrored and turned half
+// round, across both turned half round), so that every pasted sample's image gets the same
+// height. An image on the same samples as `place` or an earlier image is left out.
+std::vector<PastePlace> mirroredPastePlaces(const GroundCopy& copy, const PastePlace& place, MirrorMode mode,
+                                            const MirrorExtent& extent);
+
 // The copy as a stamp with its place: values are heights over 2048 (add: over the lowest
 // height), cover is the selection's with the soft edge, so the stamp's modes lay the copy's
 // heights sample for sample.
@@ -101,6 +110,12 @@ long pasteHeights(const GroundCopy& copy, const PastePlace& place, const std::ve
 // the whole edit, as for a road). `heights` and `cells` as the area edit path fills them.
 bool applyPaste(Landscape& landscape, const GroundCopy& copy, const PastePlace& place, bool linked,
                 EditRecorder* recorder, EditResult& heights, EditResult& cells, std::string& error);
+
+// The same at each of `places` in turn (each on the ground the earlier ones left), as one edit:
+// refused as a whole when any place reaches past the map's edge or the file has no room, or
+// when the first lies on no block; later places on no block lay nothing.
+bool applyPastes(Landscape& landscape, const GroundCopy& copy, const std::vector<PastePlace>& places, bool linked,
+                 EditRecorder* recorder, EditResult& heights, EditResult& cells, std::string& error);
 
 // The heights a cut leaves under `selection`: each taken sample gets the height a surface
 // stretched across the selection's surrounding edge gives it (the samples just beyond the

@@ -79,8 +79,9 @@ long stampHeights(const StampImage& stamp, const StampPlace& place, const std::v
                 continue;
             // The sample in the stamp's own frame, turned back by the angle.
             const double dx = x - place.column, dz = z - place.row;
-            const double turnedU = dx * c + dz * s, v = -dx * s + dz * c;
+            const double turnedU = dx * c + dz * s, turnedV = -dx * s + dz * c;
             const double u = place.mirrored ? -turnedU : turnedU;
+            const double v = place.upsideDown ? -turnedV : turnedV;
             if (std::abs(u) > radius || std::abs(v) > radiusRows)
                 continue;
             float value = 0.0f, cover = 0.0f;
@@ -102,14 +103,48 @@ long stampHeights(const StampImage& stamp, const StampPlace& place, const std::v
     return reached;
 }
 
+std::vector<StampPlace> mirroredStampPlaces(const StampPlace& place, MirrorMode mode, const MirrorExtent& extent)
+{
+    std::vector<StampPlace> places{place};
+    for (const MirrorTransform& transform : mirrorTransforms(mode)) {
+        StampPlace image = place;
+        // A reflection turns the other way round: mirroring a turned picture equals turning
+        // the mirrored picture back by the same angle. Both lines at once are a half turn
+        // made of two flips, so the angle stays.
+        if (transform.flipX) {
+            image.column = double(extent.left + extent.right) - place.column;
+            image.mirrored = !image.mirrored;
+        }
+        if (transform.flipZ) {
+            image.row = double(extent.top + extent.bottom) - place.row;
+            image.upsideDown = !image.upsideDown;
+        }
+        if (transform.flipX != transform.flipZ)
+            image.angleDegrees = -place.angleDegrees;
+        const bool laid = std::any_of(places.begin(), places.end(), [&image](const StampPlace& other) {
+            return other.column == image.column && other.row == image.row;
+        });
+        if (!laid)
+            places.push_back(image);
+    }
+    return places;
+}
+
 bool applyStamp(Landscape& landscape, const StampImage& stamp, const StampPlace& place, bool linked,
                 EditRecorder* recorder, EditResult& result, std::string& error)
 {
+    return applyStamps(landscape, stamp, {place}, linked, recorder, result, error);
+}
+
+bool applyStamps(Landscape& landscape, const StampImage& stamp, const std::vector<StampPlace>& places, bool linked,
+                 EditRecorder* recorder, EditResult& result, std::string& error)
+{
     Heightmap map = heightmapOfGeometry(landscape.geometry);
-    if (stampHeights(stamp, place, map.covered, map.heights) == 0) {
-        error = "the stamp reaches no block";
-        return false;
-    }
+    for (std::size_t p = 0; p < places.size(); ++p)
+        if (stampHeights(stamp, places[p], map.covered, map.heights) == 0 && p == 0) {
+            error = "the stamp reaches no block";
+            return false;
+        }
     const std::vector<HeightWrite> writes = mapHeightWrites(landscape.geometry, map.heights);
     if (writes.empty())
         return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/BrushEdit.h"
+#include "tools/Mirror.h"
 #include "tools/PasteMode.h"
 
 #include <cstdint>
@@ -35,7 +36,14 @@ struct StampPlace {
     double height = 256.0;       // what the brightest value adds or sets
     double radiusRows = 0.0;     // half the side along the picture's rows, when it differs (0: radius)
     bool mirrored = false;       // the picture flipped left to right before it is turned
+    bool upsideDown = false;     // the picture flipped top to bottom before it is turned
 };
+
+// Where a stamp goes under mirrored editing: `place` first, then its image under each copy of
+// `mode` (mirrorTransforms order), the centre mirrored and the picture mirrored along, so that
+// the images lay the same heights on the mirrored samples. An image centred on the sample of
+// `place` or of an earlier image is left out: it would lay the same samples again.
+std::vector<StampPlace> mirroredStampPlaces(const StampPlace& place, MirrorMode mode, const MirrorExtent& extent);
 
 // The heights a stamp gives the map samples `heights` (kHeightmapPixels; only `covered` ones
 // change): add puts value x height on top, max raises to it, min lowers to it, replace sets it;
@@ -48,3 +56,9 @@ long stampHeights(const StampImage& stamp, const StampPlace& place, const std::v
 // nothing changes); `result` as applyHeightWrites fills it.
 bool applyStamp(Landscape& landscape, const StampImage& stamp, const StampPlace& place, bool linked,
                 EditRecorder* recorder, EditResult& result, std::string& error);
+
+// Lays the stamp at each of `places` in turn (on the ground the earlier ones left) as one area
+// edit, so one undo takes them all back and a refusal refuses them all. False with `error`
+// when the first place reaches no block; later places on no block lay nothing.
+bool applyStamps(Landscape& landscape, const StampImage& stamp, const std::vector<StampPlace>& places, bool linked,
+                 EditRecorder* recorder, EditResult& result, std::string& error);

@@ -1,6 +1,7 @@
 // Copy, cut and paste of ground: a paste turned and mirrored against a plainly turned copy on
 // seeded random ground, the paste modes against a table, seams across block edges and
-// corners, the hole a cut leaves, and the refusals.
+// corners, the hole a cut leaves, the refusals, and pastes and stamps laid at their mirror
+// images keeping symmetric ground symmetric.
 #include "landscape/BlockGeometry.h"
 #include "landscape/CellHeights.h"
 #include "landscape/Heightmap.h"
@@ -8,6 +9,7 @@
 #include "landscape/Png.h"
 #include "landscape/SplitMix64.h"
 #include "support/LandscapeFixtures.h"
+#include "tools/EditHistory.h"
 #include "tools/GroundCopy.h"
 #include "tools/MapHeights.h"
 #include "tools/ToolsFixture.h"
@@ -270,6 +272,149 @@ TEST(GroundCopy, ASelectionSavedAsAPictureStampsBackItsHeights)
         for (int column = 0; column < 10; ++column)
             ASSERT_EQ(heights[std::size_t(100 + row) * kHeightmapSide + std::size_t(100 + column)],
                       copy.heights[std::size_t(row * 10 + column)]);
+}
+
+// Gives every sample of the landscape the material `at` says.
+void paintGround(Landscape& landscape, const std::function<int(int x, int z)>& at)
+{
+    const BlockGeometry& geometry = landscape.geometry;
+    for (int block = 0; block < geometry.blockCount; ++block)
+        for (int j = 0; j < kCellsPerSide; ++j)
+            for (int i = 0; i < kCellsPerSide; ++i) {
+                uint16_t& word = recordOfBlock(landscape.file, geometry, block).cells[cellIndex(i, j)].attributes;
+                const int x = kSquaresPerSide * geometry.blockInfo[block].mapColumn + i;
+                const int z = kSquaresPerSide * geometry.blockInfo[block].mapRow + j;
+                word = uint16_t((word & ~0xFu) | uint16_t(at(x, z)));
+            }
+}
+
+// Random heights and materials on the nine blocks, alike across both centre lines (x = 24,
+// z = 24), so that every mirror mode maps the ground onto itself.
+std::unique_ptr<Landscape> symmetricNineBlocks()
+{
+    auto landscape = nineBlocks();
+    if (!landscape)
+        return landscape;
+    const auto folded = [](int x, int z) {
+        return uint64_t(std::min(x, 48 - x)) * 101 + uint64_t(std::min(z, 48 - z)) * 7919 + 17;
+    };
+    shapeGround(*landscape, [&](int x, int z) { return uint16_t(SplitMix64(folded(x, z)).next() % 1500 + 200); });
+    paintGround(*landscape, [&](int x, int z) { return int(SplitMix64(folded(x, z) + 1).next() % 16); });
+    return landscape;
+}
+
+// Every sample of the nine blocks holds the height and material of its image under each copy
+// of `mode`.
+void expectMirrored(const Landscape& landscape, MirrorMode mode)
+{
+    const std::vector<uint16_t> heights = heightmapOfGeometry(landscape.geometry).heights;
+    const GroundCopy all = copyGround(landscape, {{0, 0, 48, 48}});
+    const MirrorExtent extent = mirrorExtent(landscape.geometry);
+    for (const MirrorTransform& transform : mirrorTransforms(mode))
+        for (int z = 0; z <= 48; ++z)
+            for (int x = 0; x <= 48; ++x) {
+                const GridSample image = mirrorSample(transform, extent, {x, z});
+                ASSERT_EQ(heights[std::size_t(z) * kHeightmapSide + std::size_t(x)],
+                          heights[std::size_t(image.z) * kHeightmapSide + std::size_t(image.x)])
+                    << "sample " << x << "," << z << " against " << image.x << "," << image.z;
+                ASSERT_EQ(all.materials[std::size_t(z * 49 + x)], all.materials[std::size_t(image.z * 49 + image.x)])
+                    << "material of sample " << x << "," << z;
+            }
+}
+
+const MirrorMode kMirrorModes[] = {MirrorMode::Vertical, MirrorMode::Horizontal, MirrorMode::Both, MirrorMode::Point};
+const StampMode kPasteModes[] = {StampMode::Replace, StampMode::Add, StampMode::Max, StampMode::Min};
+
+TEST(GroundCopy, APasteOffCentreIsLaidAtItsMirrorImagesAndOneUndoTakesThemAllBack)
+{
+    for (const MirrorMode mirror : kMirrorModes)
+        for (const StampMode mode : kPasteModes)
+            for (const PasteTurn turn : {PasteTurn{0, false}, PasteTurn{1, true}, PasteTurn{3, false}}) {
+                SCOPED_TRACE(testing::Message() << mirrorModeName(mirror) << ", paste mode " << int(mode) << ", "
+                                                << turn.quarters << " quarter turns" << (turn.mirrored ? ", mirrored" : ""));
+                auto landscape = symmetricNineBlocks();
+                ASSERT_TRUE(landscape);
+                std::vector<uint8_t> before;
+                copyLandscapeFileBytes(*landscape, before);
+                // A round selection of 7 x 7 samples over a block edge, laid over another edge.
+                const GroundCopy copy = copyGround(*landscape, footprintSelection(14, 5, 3.0f));
+                const PastePlace place{.left = 7, .top = 13, .turn = turn, .mode = mode};
+                const std::vector<PastePlace> places =
+                    mirroredPastePlaces(copy, place, mirror, mirrorExtent(landscape->geometry));
+                ASSERT_EQ(int(places.size()), 1 + mirrorTransforms(mirror).count);
+
+                EditHistory history;
+                history.beginStroke(landscape->file, landscape->geometry, "paste");
+                EditResult heights, cells;
+                std::string error;
+                ASSERT_TRUE(applyPastes(*landscape, copy, places, false, &history, heights, cells, error)) << error;
+                history.endStroke();
+                std::vector<uint8_t> after;
+                copyLandscapeFileBytes(*landscape, after);
+                ASSERT_FALSE(after == before) << "the paste changed the ground";
+                expectMirrored(*landscape, mirror);
+                expectSeamsClosed(*landscape);
+
+                RestoredBlocks restored;
+                ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+                copyLandscapeFileBytes(*landscape, after);
+                EXPECT_TRUE(after == before) << "one undo gives back every byte";
+            }
+}
+
+TEST(GroundCopy, APictureStampAtAnyAngleIsLaidAtItsMirrorImagesAlike)
+{
+    // A lopsided picture, so that a wrongly turned or mirrored image shows.
+    StampImage picture{.width = 5, .height = 3, .values = {}, .cover = std::vector<float>(15, 1.0f)};
+    for (int p = 0; p < 15; ++p)
+        picture.values.push_back(float(p * p % 11) / 10.0f);
+    for (const MirrorMode mirror : kMirrorModes)
+        for (const double angle : {0.0, 30.0, 90.0, 217.0})
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(testing::Message() << mirrorModeName(mirror) << ", " << angle << " degrees"
+                                                << (mirrored ? ", mirrored" : ""));
+                auto landscape = symmetricNineBlocks();
+                ASSERT_TRUE(landscape);
+                const StampPlace place{.column = 9, .row = 32, .radius = 4.5, .angleDegrees = angle,
+                                       .mode = StampMode::Add, .height = 300, .mirrored = mirrored};
+                const std::vector<StampPlace> places =
+                    mirroredStampPlaces(place, mirror, mirrorExtent(landscape->geometry));
+                ASSERT_EQ(int(places.size()), 1 + mirrorTransforms(mirror).count);
+                EditResult result;
+                std::string error;
+                ASSERT_TRUE(applyStamps(*landscape, picture, places, false, nullptr, result, error)) << error;
+                expectMirrored(*landscape, mirror);
+            }
+}
+
+TEST(GroundCopy, AnImageOnThePastesOwnSamplesIsLaidOnceAndAnImagePastTheMapRefusesTheWhole)
+{
+    auto landscape = symmetricNineBlocks();
+    ASSERT_TRUE(landscape);
+    const MirrorExtent extent = mirrorExtent(landscape->geometry);
+    const GroundCopy copy = copyGround(*landscape, {{10, 10, 14, 12}});
+    // Astride the vertical line (columns 22 ... 26), above the horizontal one.
+    const PastePlace astride{.left = 22, .top = 5, .turn = {}, .mode = StampMode::Add};
+    EXPECT_EQ(mirroredPastePlaces(copy, astride, MirrorMode::Vertical, extent).size(), 1u);
+    EXPECT_EQ(mirroredPastePlaces(copy, astride, MirrorMode::Both, extent).size(), 2u);
+    const StampPlace centred{.column = 24, .row = 24, .radius = 3};
+    EXPECT_EQ(mirroredStampPlaces(centred, MirrorMode::Both, extent).size(), 1u);
+
+    // Two squares at the map's right edge: a paste hanging off their left side has an image
+    // past the edge.
+    auto edge = loadLandscape(toolsLandscape({{30, 0, 100}, {31, 0, 100}}));
+    ASSERT_TRUE(edge);
+    const std::vector<uint16_t> edgeBefore = heightmapOfGeometry(edge->geometry).heights;
+    const GroundCopy bump = copyGround(*edge, {{490, 2, 494, 4}});
+    const PastePlace hanging{.left = 476, .top = 3, .turn = {}, .mode = StampMode::Add};
+    const std::vector<PastePlace> places = mirroredPastePlaces(bump, hanging, MirrorMode::Vertical, mirrorExtent(edge->geometry));
+    ASSERT_EQ(places.size(), 2u);
+    EditResult heights, cells;
+    std::string error;
+    EXPECT_FALSE(applyPastes(*edge, bump, places, false, nullptr, heights, cells, error));
+    EXPECT_EQ(error, "The paste's mirror image reaches past the map's edge (columns 512 ... 516, rows 3 ... 5; the "
+                     "map has 0 ... 512); move it inside the map");
+    EXPECT_TRUE(heightmapOfGeometry(edge->geometry).heights == edgeBefore);
 }
 
 }  // namespace
