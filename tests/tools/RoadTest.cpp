@@ -432,3 +432,55 @@ TEST(Road, ARoadThatIsItsOwnMirrorImageIsLaidOnce)
         EXPECT_TRUE(laid[0] == laid[1]);
     }
 }
+
+// An image that needs a record the full file has no room for refuses the step: the road laid
+// before it is taken back with the rest of the step, leaving every byte as it was.
+TEST(Road, AnImageRefusedARecordRefusesTheWholeStep)
+{
+    // 255 records on squares (0, 0) ... (30, 7), each its own; (31, 7), the image of (0, 7)
+    // across the vertical line, shares the record of (0, 0).
+    LandscapeBuilder builder(kMaxBlockRecords, 1, 1);
+    for (int r = 0; r < kMaxBlockRecords; ++r) {
+        builder.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
+        builder.setBlockHeights(r, 100);
+    }
+    builder.setMapEntry(31, 7, 1);
+    const struct {
+        const char* name;
+        float riverDepth;
+        int material;
+        bool heightsRefused;
+    } cases[] = {
+        {"a river: its heights", 10.0f, -1, true},
+        {"a painted road: its paint", 0.0f, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto landscape = loadLandscape(builder);
+        ASSERT_TRUE(landscape);
+        const std::vector<uint8_t> before = savedBytes(*landscape);
+        RoadPlan plan;
+        plan.points = {{4, 118}, {12, 122}};
+        plan.riverDepth = c.riverDepth;
+        plan.material = c.material;
+        auto heights = std::make_unique<EditResult>();
+        auto cells = std::make_unique<EditResult>();
+        auto imageHeights = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+        auto imageCells = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+        MirrorResults heightResults{{imageHeights.get(), std::size_t(kMaxMirrorCopies)}, 0};
+        MirrorResults cellResults{{imageCells.get(), std::size_t(kMaxMirrorCopies)}, 0};
+        EditHistory history;
+        history.beginStroke(landscape->file, landscape->geometry, "road");
+        const EditResult* refused = applyMirroredRoad(*landscape, plan, MirrorMode::Vertical, &history, *heights,
+                                                      *cells, heightResults, cellResults);
+        history.endStroke();
+        EXPECT_TRUE(heights->applied || cells->applied) << "the road itself was laid";
+        ASSERT_EQ(heightResults.count, 1);
+        EXPECT_EQ(refused, c.heightsRefused ? &imageHeights[0] : &imageCells[0]);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->refused);
+        RestoredBlocks restored;
+        ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+        EXPECT_TRUE(savedBytes(*landscape) == before);
+    }
+}
