@@ -3,6 +3,7 @@
 #include "app/EditorState.h"
 #include "app/Strokes.h"
 #include "tools/GroundUnderCursor.h"
+#include "tools/ToolFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,10 @@ int segmentNear(const RoadDraft& draft, RoadPoint at, float within)
 
 Vec3 worldOf(RoadPoint p, float height) { return {-kSpacing * p.x, height, -kSpacing * p.z}; }
 
-// The preview: the curve at the bed's height, the bed's edges as one outline, and the points.
-void showDraft(const EditorState& state, RampBand& band)
+// The band of one road: the curve at the bed's height, the bed's edges as one outline, and the points.
+void showRoad(const BlockGeometry& geometry, const RoadPlan& plan, RampBand& band)
 {
-    const RoadPlan plan = roadPlanOf(state, false);
-    const RoadPath path = roadPath(state.landscape.geometry, plan);
+    const RoadPath path = roadPath(geometry, plan);
     band.clear();
     if (path.centre.empty())
         return;
@@ -87,11 +87,29 @@ void showDraft(const EditorState& state, RampBand& band)
     band.outline.insert(band.outline.end(), right.rbegin(), right.rend());
     band.foot = band.centre.front();
     band.head = band.centre.back();
-    for (const RoadPoint& p : state.roadDraft.points) {
+    for (const RoadPoint& p : plan.points) {
         const auto nearest = std::min_element(path.centre.begin(), path.centre.end(), [&](RoadPoint u, RoadPoint v) {
             return std::hypot(u.x - p.x, u.z - p.z) < std::hypot(v.x - p.x, v.z - p.z);
         });
         band.points.push_back(worldOf(p, path.bed[std::size_t(nearest - path.centre.begin())]));
+    }
+}
+
+// The preview: the road's band, and with mirrored editing on each image's.
+void showDraft(EditorState& state)
+{
+    const RoadPlan plan = roadPlanOf(state, false);
+    const BlockGeometry& geometry = state.landscape.geometry;
+    showRoad(geometry, plan, state.lastEdit.band);
+    state.mirror.copyCount = 0;
+    if (plan.points.empty())
+        return;
+    for (const RoadPlan& image : roadImages(geometry, plan, state.mirror.mode)) {
+        if (state.mirror.copyCount >= kMaxMirrorCopies)
+            break;
+        EditResult& copy = state.mirror.copies[state.mirror.copyCount++];
+        copy.clear();
+        showRoad(geometry, image, copy.band);
     }
 }
 
@@ -121,15 +139,23 @@ bool commitRoad(EditorState& state, bool paint)
     beginStroke(state);
     EditResult& heights = state.lastEdit;
     const auto cells = std::make_unique<EditResult>();
-    const bool laid = applyRoad(state.landscape, plan, &state.history, heights, *cells);
+    const auto imageCells = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    MirrorResults imageHeightResults{state.mirror.copies, 0};
+    MirrorResults imageCellResults{{imageCells.get(), std::size_t(kMaxMirrorCopies)}, 0};
+    const EditResult* refused = applyMirroredRoad(state.landscape, plan, state.mirror.mode, &state.history, heights,
+                                                  *cells, imageHeightResults, imageCellResults);
+    state.mirror.copyCount = imageHeightResults.count;
     followToolFrame(state, heights);
     followToolFrame(state, *cells);
-    if (laid) {
+    for (int copy = 0; copy < imageHeightResults.count; ++copy) {
+        followToolFrame(state, state.mirror.copies[copy]);
+        followToolFrame(state, imageCells[std::size_t(copy)]);
+    }
+    if (!refused) {
         endStroke(state);
         return true;
     }
-    const EditResult& refused = heights.refused ? heights : *cells;
-    state.readouts.post("The road needs records of their own for " + std::to_string(refused.refusedNeeds) +
+    state.readouts.post("The road needs records of their own for " + std::to_string(refused->refusedNeeds) +
                         " squares, more than the file has room for; linked editing (K) lays it on the shared records");
     discardStroke(state);
     return false;
@@ -162,5 +188,5 @@ void runRoadTool(EditorState& state, bool overLandscape, bool editing)
     } else if (draft.dragging >= 0 && ground.onLandscape) {
         draft.points[std::size_t(draft.dragging)] = at;
     }
-    showDraft(state, state.lastEdit.band);
+    showDraft(state);
 }

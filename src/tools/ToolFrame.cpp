@@ -6,6 +6,7 @@
 #include "tools/MaterialRulesTool.h"
 #include "tools/TexturePaint.h"
 
+#include <algorithm>
 #include <vector>
 
 void applyToolFrame(Landscape& landscape, const ToolSettings& settings, const MaterialRules& rules,
@@ -83,4 +84,64 @@ void showMirroredRamp(const BlockGeometry& geometry, const RampStroke& ramp, Mir
     for (const RampStroke& copy : rampImages(geometry, ramp, mirror))
         if (images.count < int(images.results.size()))
             images.results[std::size_t(images.count++)].band = rampBand(geometry, copy);
+}
+
+namespace {
+
+Vec3 worldOfRoadPoint(RoadPoint point)
+{
+    return {-float(kCellSpacing) * point.x, 0.0f, -float(kCellSpacing) * point.z};
+}
+
+RoadPoint roadPointOf(const Vec3& world) { return {-world.x / float(kCellSpacing), -world.z / float(kCellSpacing)}; }
+
+}  // namespace
+
+std::vector<RoadPlan> roadImages(const BlockGeometry& geometry, const RoadPlan& plan, MirrorMode mirror)
+{
+    std::vector<RoadPlan> images;
+    const MirrorExtent extent = mirrorExtent(geometry);
+    if (extent.empty || plan.points.empty())
+        return images;
+    const auto samplesOf = [](const std::vector<RoadPoint>& points) {
+        std::vector<GridSample> samples;
+        samples.reserve(points.size());
+        for (const RoadPoint& point : points)
+            samples.push_back(sampleAt(worldOfRoadPoint(point)));
+        return samples;
+    };
+    std::vector<std::vector<GridSample>> taken = {samplesOf(plan.points)};
+    for (const MirrorTransform& transform : mirrorTransforms(mirror)) {
+        RoadPlan image = plan;
+        for (RoadPoint& point : image.points)
+            point = roadPointOf(mirrorPoint(transform, extent, worldOfRoadPoint(point)));
+        const std::vector<GridSample> samples = samplesOf(image.points);
+        const bool laidAlready = std::any_of(taken.begin(), taken.end(), [&samples](const auto& other) {
+            return samples == other || std::equal(samples.begin(), samples.end(), other.rbegin(), other.rend());
+        });
+        if (laidAlready)
+            continue;
+        taken.push_back(samples);
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+const EditResult* applyMirroredRoad(Landscape& landscape, const RoadPlan& plan, MirrorMode mirror,
+                                    EditRecorder* recorder, EditResult& heights, EditResult& cells,
+                                    MirrorResults& imageHeights, MirrorResults& imageCells)
+{
+    imageHeights.count = imageCells.count = 0;
+    if (!applyRoad(landscape, plan, recorder, heights, cells))
+        return heights.refused ? &heights : &cells;
+    for (const RoadPlan& image : roadImages(landscape.geometry, plan, mirror)) {
+        if (imageHeights.count >= int(imageHeights.results.size()) ||
+            imageCells.count >= int(imageCells.results.size()))
+            break;
+        EditResult& imageHeight = imageHeights.results[std::size_t(imageHeights.count++)];
+        EditResult& imageCell = imageCells.results[std::size_t(imageCells.count++)];
+        if (!applyRoad(landscape, image, recorder, imageHeight, imageCell))
+            return imageHeight.refused ? &imageHeight : &imageCell;
+    }
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 // One frame of the current tool: a brush tool says what it wants where the brush is, and the
-// brush edit path makes it, with its mirror images; a ramp is made with its mirror images. The
+// brush edit path makes it, with its mirror images; a ramp or a road is made with its mirror
+// images. The
 // frame driver calls these and nothing below them.
 #pragma once
 
@@ -9,7 +10,10 @@
 #include "tools/Mirror.h"
 #include "tools/Picking.h"
 #include "tools/Ramp.h"
+#include "tools/Road.h"
 #include "tools/ToolSettings.h"
+
+#include <vector>
 
 class EditRecorder;
 struct Landscape;
@@ -32,3 +36,17 @@ const EditResult* applyMirroredRamp(Landscape& landscape, const RampStroke& ramp
 // The bands of `ramp` and of its images, for the overlay: in `result.band` and the images'.
 void showMirroredRamp(const BlockGeometry& geometry, const RampStroke& ramp, MirrorMode mirror, EditResult& result,
                       MirrorResults& images);
+
+// The road's images under `mirror`: each control point through mirrorPoint for each copy of
+// mirrorTransforms, in that order. An image whose points fall on the samples of the road's
+// points, or of an earlier image's, in the same or the reverse order, is left out: a road
+// along a mirror line, or mirrored onto itself, is laid once.
+std::vector<RoadPlan> roadImages(const BlockGeometry& geometry, const RoadPlan& plan, MirrorMode mirror);
+
+// Lays `plan` (applyRoad into `heights` and `cells`) and, with `mirror` on, its images (into
+// the images' results, heights and paint at the same index), one after another with the same
+// recorder, stopping at the first that is refused a record. Returns that one's refused result,
+// or null when none was refused; the caller undoes the step after a refusal.
+const EditResult* applyMirroredRoad(Landscape& landscape, const RoadPlan& plan, MirrorMode mirror,
+                                    EditRecorder* recorder, EditResult& heights, EditResult& cells,
+                                    MirrorResults& imageHeights, MirrorResults& imageCells);

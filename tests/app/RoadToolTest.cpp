@@ -1,6 +1,7 @@
 // The road tool through the real frame driver: clicks lay points, a drag moves one, a click
 // near the curve inserts one and Shift+click deletes one, all in the preview alone; Return
-// lays the road as one stroke that one undo takes back byte for byte, and Esc drops the points.
+// lays the road as one stroke that one undo takes back byte for byte, with mirrored editing
+// also at its images, and Esc drops the points.
 #include "EditorFixture.h"
 
 #include "app/EditorSequences.h"
@@ -9,6 +10,8 @@
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
+#include "landscape/SampleHolders.h"
+#include "tools/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,42 @@ TEST_F(RoadToolGl, AClickNearTheCurveInsertsShiftClickDeletesAndEscDrops)
     EXPECT_FALSE(commitRoad(*editor, false)) << "nothing is left to lay";
     EXPECT_EQ(vertexHeights(), heights);
     EXPECT_EQ(editor->history.undoDepth(), 0u);
+}
+
+// With mirrored editing the preview shows the image's curve as well, and Return lays the road
+// and its image as one stroke that one undo takes back byte for byte.
+TEST_F(RoadToolGl, WithMirroredEditingReturnAlsoLaysTheImageInTheSameStroke)
+{
+    const std::vector<uint8_t> before = saved("before.lnd");
+    const std::vector<float> heights = vertexHeights();
+    editor->mirror.mode = MirrorMode::Vertical;
+    editor->roadDraft.points = {{6.0f, 8.0f}, {14.0f, 20.0f}, {10.0f, 34.0f}};
+    runFrame(*editor);
+    const MirrorExtent extent = mirrorExtent(editor->landscape.geometry);
+    ASSERT_EQ(editor->mirror.copyCount, 1);
+    const RampBand& road = editor->lastEdit.band;
+    const RampBand& image = editor->mirror.copies[0].band;
+    ASSERT_TRUE(image.shown);
+    ASSERT_EQ(image.points.size(), 3u);
+    ASSERT_EQ(image.centre.size(), road.centre.size());
+    EXPECT_NEAR(image.centre.front().x, mirrorPoint({true, false}, extent, road.centre.front()).x, 1e-3f);
+    EXPECT_NEAR(image.centre.back().z, road.centre.back().z, 1e-3f);
+
+    ASSERT_TRUE(commitRoad(*editor, false));
+    EXPECT_EQ(editor->history.undoDepth(), 1u) << "the road and its image are one stroke";
+    // The ground moved under every point of the road and of its image.
+    const SquareBlocks squares(editor->landscape.geometry);
+    const std::vector<float> laid = vertexHeights();
+    for (const RoadPoint& point : {RoadPoint{6.0f, 8.0f}, RoadPoint{14.0f, 20.0f}, RoadPoint{10.0f, 34.0f}})
+        for (const int x : {int(point.x), extent.left + extent.right - int(point.x)}) {
+            int vertex = 0;
+            const int block = squares.firstHolder(x, int(point.z), vertex);
+            ASSERT_GE(block, 0);
+            const std::size_t at = std::size_t(block * kCellsPerBlock + vertex);
+            EXPECT_NE(laid[at], heights[at]) << "sample " << x << ", " << point.z;
+        }
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(saved("undone.lnd") == before) << "one undo takes back the road and its image";
 }
 
 // The road options reach the committed road: with the same points and options, Return in the

@@ -1,11 +1,14 @@
 // The road along a curve as a data operation: the curve through its points, the grade it keeps
 // on a slope, continuous shoulders and closed seams, the river's depth, the even grade, the
-// soft-edged paint, and plans that reach nothing.
+// soft-edged paint, plans that reach nothing, and the road laid at its mirror images in one
+// undo step.
 #include "ToolsFixture.h"
 #include "landscape/Normals.h"
 #include "landscape/SampleHolders.h"
 #include "tools/Ramp.h"
+#include "tools/EditHistory.h"
 #include "tools/Road.h"
+#include "tools/ToolFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -292,5 +297,190 @@ TEST(Road, PlansThatReachNothingChangeNothing)
         EXPECT_TRUE(applyRoad(*landscape, plan, nullptr, *heights, *cells));
         EXPECT_FALSE(heights->applied);
         EXPECT_FALSE(cells->applied);
+    }
+}
+
+namespace {
+
+// Ground over samples 0 ... 48 each way that is the same seen from every side of its centre
+// (24, 24): a bowl, steeper along z, with a ridge on each side for the smoothed bed to follow.
+float mirroredBowl(int x, int z)
+{
+    const int dx = std::abs(x - 24), dz = std::abs(z - 24);
+    return float(60 + (dx * dx + 2 * dz * dz) / 8 + (dx == 14 ? 20 : 0));
+}
+
+std::vector<uint8_t> savedBytes(Landscape& landscape)
+{
+    std::vector<uint8_t> bytes;
+    copyLandscapeFileBytes(landscape, bytes);
+    return bytes;
+}
+
+// Lays `plan` with `mirror` as one step of `history`; the number of images laid.
+int layMirroredRoad(Landscape& landscape, const RoadPlan& plan, MirrorMode mirror, EditHistory& history)
+{
+    auto heights = std::make_unique<EditResult>();
+    auto cells = std::make_unique<EditResult>();
+    auto imageHeights = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    auto imageCells = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+    MirrorResults heightResults{{imageHeights.get(), std::size_t(kMaxMirrorCopies)}, 0};
+    MirrorResults cellResults{{imageCells.get(), std::size_t(kMaxMirrorCopies)}, 0};
+    history.beginStroke(landscape.file, landscape.geometry, "road");
+    EXPECT_EQ(applyMirroredRoad(landscape, plan, mirror, &history, *heights, *cells, heightResults, cellResults),
+              nullptr);
+    history.endStroke();
+    EXPECT_EQ(heightResults.count, cellResults.count);
+    return heightResults.count;
+}
+
+}  // namespace
+
+// With mirrored editing the road is laid at each image of its points as well: on ground that
+// mirrors onto itself every sample ends at the height of its images, the images' beds are
+// painted, and one undo gives back every byte.
+TEST(Road, WithMirroredEditingTheRoadIsLaidAtEveryImageInOneUndoStep)
+{
+    const struct {
+        MirrorMode mode;
+        std::vector<MirrorTransform> transforms;
+    } cases[] = {
+        {MirrorMode::Vertical, {{true, false}}},
+        {MirrorMode::Horizontal, {{false, true}}},
+        {MirrorMode::Both, {{true, false}, {false, true}, {true, true}}},
+        {MirrorMode::Point, {{true, true}}},
+    };
+    const MirrorExtent extent{0, 48, 0, 48, false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(mirrorModeName(c.mode));
+        const auto landscape = groundOf(mirroredBowl);
+        ASSERT_TRUE(landscape);
+        const std::vector<uint8_t> before = savedBytes(*landscape);
+        RoadPlan plan;
+        plan.points = {{5, 5}, {13, 9}, {9, 16}};
+        plan.width = 4.0f;
+        plan.gradeDegrees = 10.0f;
+        plan.material = 3;
+        EditHistory history;
+        ASSERT_EQ(layMirroredRoad(*landscape, plan, c.mode, history), int(c.transforms.size()));
+
+        int changed = 0;
+        for (int z = 0; z <= 48; ++z)
+            for (int x = 0; x <= 48; ++x) {
+                const float height = heightAt(*landscape, x, z);
+                changed += height != mirroredBowl(x, z);
+                for (const MirrorTransform& transform : c.transforms) {
+                    const GridSample image = mirrorSample(transform, extent, {x, z});
+                    // The image's curve is worked out at mirrored coordinates, which rounding
+                    // can leave a few units in the last place apart.
+                    ASSERT_NEAR(heightAt(*landscape, image.x, image.z), height, 1e-3f)
+                        << "sample " << x << ", " << z << " against " << image.x << ", " << image.z;
+                }
+            }
+        EXPECT_GT(changed, 100) << "the road changed too little to judge";
+        // The bed under each image of each point is painted.
+        const SquareBlocks squares(landscape->geometry);
+        for (const MirrorTransform& transform : c.transforms)
+            for (const RoadPoint& point : plan.points) {
+                const GridSample image = mirrorSample(transform, extent, {int(point.x), int(point.z)});
+                squares.forEachHolder(image.x, image.z, [&](int block, int vertex) {
+                    EXPECT_EQ(recordOfBlock(landscape->file, landscape->geometry, block).cells[vertex].attributes & 0xF,
+                              3)
+                        << "sample " << image.x << ", " << image.z;
+                });
+            }
+
+        RestoredBlocks restored;
+        ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+        EXPECT_TRUE(savedBytes(*landscape) == before) << "one undo takes back the road and its images";
+    }
+}
+
+// A road that is its own image (along a mirror line, or across one and the same on both sides)
+// is laid once there: it leaves the bytes the remaining images leave.
+TEST(Road, ARoadThatIsItsOwnMirrorImageIsLaidOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<RoadPoint> points;
+        MirrorMode mode;
+        MirrorMode alike;  // the mode that lays the same roads
+        int images;
+    } cases[] = {
+        {"along the vertical line", {{24, 6}, {24.2f, 20}, {24, 40}}, MirrorMode::Vertical, MirrorMode::Off, 0},
+        {"across the vertical line, alike on both sides", {{10, 12}, {24, 20}, {38, 12}}, MirrorMode::Vertical,
+         MirrorMode::Off, 0},
+        {"along the vertical line, both lines", {{24, 6}, {24, 16}}, MirrorMode::Both, MirrorMode::Horizontal, 1},
+        {"through the centre, half turn", {{10, 16}, {24, 24}, {38, 32}}, MirrorMode::Point, MirrorMode::Off, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> laid[2];
+        for (int run = 0; run < 2; ++run) {
+            const auto landscape = groundOf(mirroredBowl);
+            ASSERT_TRUE(landscape);
+            RoadPlan plan;
+            plan.points = c.points;
+            plan.material = 5;
+            EditHistory history;
+            const int images = layMirroredRoad(*landscape, plan, run == 0 ? c.mode : c.alike, history);
+            if (run == 0) {
+                EXPECT_EQ(images, c.images);
+            }
+            laid[run] = savedBytes(*landscape);
+        }
+        EXPECT_TRUE(laid[0] == laid[1]);
+    }
+}
+
+// An image that needs a record the full file has no room for refuses the step: the road laid
+// before it is taken back with the rest of the step, leaving every byte as it was.
+TEST(Road, AnImageRefusedARecordRefusesTheWholeStep)
+{
+    // 255 records on squares (0, 0) ... (30, 7), each its own; (31, 7), the image of (0, 7)
+    // across the vertical line, shares the record of (0, 0).
+    LandscapeBuilder builder(kMaxBlockRecords, 1, 1);
+    for (int r = 0; r < kMaxBlockRecords; ++r) {
+        builder.setMapEntry(r % kMapSide, r / kMapSide, r + 1);
+        builder.setBlockHeights(r, 100);
+    }
+    builder.setMapEntry(31, 7, 1);
+    const struct {
+        const char* name;
+        float riverDepth;
+        int material;
+        bool heightsRefused;
+    } cases[] = {
+        {"a river: its heights", 10.0f, -1, true},
+        {"a painted road: its paint", 0.0f, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto landscape = loadLandscape(builder);
+        ASSERT_TRUE(landscape);
+        const std::vector<uint8_t> before = savedBytes(*landscape);
+        RoadPlan plan;
+        plan.points = {{4, 118}, {12, 122}};
+        plan.riverDepth = c.riverDepth;
+        plan.material = c.material;
+        auto heights = std::make_unique<EditResult>();
+        auto cells = std::make_unique<EditResult>();
+        auto imageHeights = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+        auto imageCells = std::make_unique<EditResult[]>(kMaxMirrorCopies);
+        MirrorResults heightResults{{imageHeights.get(), std::size_t(kMaxMirrorCopies)}, 0};
+        MirrorResults cellResults{{imageCells.get(), std::size_t(kMaxMirrorCopies)}, 0};
+        EditHistory history;
+        history.beginStroke(landscape->file, landscape->geometry, "road");
+        const EditResult* refused = applyMirroredRoad(*landscape, plan, MirrorMode::Vertical, &history, *heights,
+                                                      *cells, heightResults, cellResults);
+        history.endStroke();
+        EXPECT_TRUE(heights->applied || cells->applied) << "the road itself was laid";
+        ASSERT_EQ(heightResults.count, 1);
+        EXPECT_EQ(refused, c.heightsRefused ? &imageHeights[0] : &imageCells[0]);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->refused);
+        RestoredBlocks restored;
+        ASSERT_TRUE(history.undo(landscape->file, landscape->geometry, restored));
+        EXPECT_TRUE(savedBytes(*landscape) == before);
     }
 }
