@@ -128,7 +128,15 @@ void runSquaresTool(EditorState& state)
         return;
     draft.last = target.square;
     draft.lastCursor = pointer.cursor;
-    changeSquareInEditor(state, target.square, target.action);
+    // With mirrored editing the same change is made at the square's mirror images, in the same
+    // step, where it would be made by a click there; the mirror lines are those before the change.
+    const MirrorExtent extent = mirrorExtent(state.landscape.geometry);
+    const SquareTarget made = target;
+    if (!changeSquareInEditor(state, made.square, made.action))
+        return;
+    for (const MapSquare& image : mirroredSquares(state.mirror.mode, extent, made.square))
+        if (squareAction(state.landscape.geometry, image) == made.action)
+            changeSquareInEditor(state, image, made.action);
 }
 
 void askAboutSquares(EditorState& state, LoopHost& host)

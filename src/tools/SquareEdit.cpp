@@ -165,3 +165,37 @@ SquareEditResult changeSquare(Landscape& landscape, const MapSquare& square, Squ
     result.applied = true;
     return result;
 }
+
+SquareAction squareAction(const BlockGeometry& geometry, const MapSquare& square)
+{
+    if (square.column < 0 || square.column >= kMapSide || square.row < 0 || square.row >= kMapSide)
+        return SquareAction::None;
+    const BlockAt blockAt(geometry);
+    if (blockAt(square.column, square.row) >= 0)
+        return SquareAction::Remove;
+    return geometry.blockCount == 0 || touchesLandscape(blockAt, square) ? SquareAction::Add : SquareAction::None;
+}
+
+std::vector<MapSquare> mirroredSquares(MirrorMode mode, const MirrorExtent& extent, const MapSquare& square)
+{
+    std::vector<MapSquare> images;
+    if (extent.empty)
+        return images;
+    // A square's middle sample mirrors onto the middle sample of its image.
+    const GridSample middle{kSquaresPerSide * square.column + kSquaresPerSide / 2,
+                            kSquaresPerSide * square.row + kSquaresPerSide / 2};
+    for (const MirrorTransform& transform : mirrorTransforms(mode)) {
+        const GridSample image = mirrorSample(transform, extent, middle);
+        if (image.x < 0 || image.z < 0)
+            continue;
+        const MapSquare mirrored{image.x / kSquaresPerSide, image.z / kSquaresPerSide};
+        if (mirrored.column >= kMapSide || mirrored.row >= kMapSide)
+            continue;
+        const auto same = [&](const MapSquare& other) {
+            return other.column == mirrored.column && other.row == mirrored.row;
+        };
+        if (!same(square) && std::none_of(images.begin(), images.end(), same))
+            images.push_back(mirrored);
+    }
+    return images;
+}

@@ -5,6 +5,7 @@
 
 #include "landscape/MapSquares.h"
 #include "landscape/Vec3.h"
+#include "tools/Mirror.h"
 #include "tools/Picking.h"
 
 #include <string>
@@ -47,3 +48,12 @@ struct SquareEditResult {
 // change. On a refusal nothing changes. `name` names the landscape in refusals.
 SquareEditResult changeSquare(Landscape& landscape, const MapSquare& square, SquareAction action,
                               const SquareFill& fill, const std::string& name, EditHistory* history);
+
+// What a click at `square` does: takes off the block there, adds one where the square is empty
+// and beside the landscape (or the map has no blocks), and nothing elsewhere or off the map.
+SquareAction squareAction(const BlockGeometry& geometry, const MapSquare& square);
+
+// The mirror images of `square` under `mode`, across the centre lines of `extent` (taken before
+// the change, so that a square added beside the landscape is matched on the far side), leaving
+// out images off the map and those that are the square itself or an earlier image.
+std::vector<MapSquare> mirroredSquares(MirrorMode mode, const MirrorExtent& extent, const MapSquare& square);

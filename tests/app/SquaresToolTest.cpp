@@ -281,3 +281,60 @@ TEST_F(SquaresToolGl, AnAdditionRefusedARecordOffersCompactionAndIsMadeAfterIt)
 }
 
 }  // namespace
+
+// With mirrored editing a square is taken off (or added) at its mirror images too, in the same
+// step; a square on the mirror line is its own image and changes once.
+TEST(MirroredSquares, ImagesLieAcrossTheLinesBeforeTheChangeAndOnTheMapOnly)
+{
+    const MirrorExtent extent{16 * 4, 16 * 7, 16 * 2, 16 * 5, false};  // columns 4 ... 6, rows 2 ... 4
+    struct Case {
+        MirrorMode mode;
+        MapSquare square;
+        std::vector<std::pair<int, int>> images;
+    } const cases[] = {
+        {MirrorMode::Off, {3, 3}, {}},
+        {MirrorMode::Vertical, {3, 3}, {{7, 3}}},            // added beside: matched on the far side
+        {MirrorMode::Vertical, {5, 3}, {}},                  // on the line: itself
+        {MirrorMode::Horizontal, {4, 1}, {{4, 5}}},
+        {MirrorMode::Both, {4, 2}, {{6, 2}, {4, 4}, {6, 4}}},
+        {MirrorMode::Both, {5, 2}, {{5, 4}}},                // the vertical and half-turn images are repeats
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (const MapSquare& image : mirroredSquares(c.mode, extent, c.square))
+            got.emplace_back(image.column, image.row);
+        EXPECT_EQ(got, c.images) << mirrorModeName(c.mode) << " at " << c.square.column << "," << c.square.row;
+    }
+    // The half turn about a centre near the map's origin: a square near the far corner has its
+    // image off the map.
+    const MirrorExtent nearOrigin{0, 16 * 3, 0, 16 * 3, false};
+    EXPECT_TRUE(mirroredSquares(MirrorMode::Point, nearOrigin, {30, 30}).empty());
+    const std::vector<MapSquare> turned = mirroredSquares(MirrorMode::Point, nearOrigin, {0, 1});
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(turned[0].column, 2);
+    EXPECT_EQ(turned[0].row, 1);
+}
+
+TEST_F(SquaresToolGl, MirroredEditingTakesOffTheImageInTheSameStep)
+{
+    startTool(hills(3));
+    const std::vector<uint8_t> original = bytes();
+    editor->mirror.mode = MirrorMode::Vertical;
+    const SquareTarget edge = lookAt(0, 1);
+    ASSERT_EQ(edge.action, SquareAction::Remove);
+    ASSERT_EQ(edge.square.column, 0);
+    click();
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 7);
+    EXPECT_LT(blockAt(0, 1), 0);
+    EXPECT_LT(blockAt(2, 1), 0) << "the image across the vertical line goes too";
+    EXPECT_EQ(editor->history.undoDepth(), 1u);
+    expectCacheAndSeamsFollow();
+    ASSERT_TRUE(undoStroke(*editor));
+    EXPECT_TRUE(bytes() == original);
+
+    // On the mirror line a square is its own image.
+    ASSERT_EQ(lookAt(1, 0).action, SquareAction::Remove);
+    click();
+    EXPECT_EQ(editor->landscape.geometry.blockCount, 8);
+    EXPECT_LT(blockAt(1, 0), 0);
+}
