@@ -78,7 +78,7 @@ bool changeSquareInEditor(EditorState& state, const MapSquare& square, SquareAct
     draft.pressAction = action;
     if (!state.history.strokeActive())
         beginStroke(state);
-    const int blocksBefore = landscape.geometry.blockCount;
+    const LayoutBefore before = layoutBefore(state);
     const SquareEditResult result =
         changeSquare(landscape, square, action, fillOf(state), fileDisplayName(state.fileName), &state.history);
     if (!result.applied) {
@@ -88,7 +88,7 @@ bool changeSquareInEditor(EditorState& state, const MapSquare& square, SquareAct
             state.readouts.post(result.refusal);
         return false;
     }
-    followNewLayout(state, blocksBefore);
+    followNewLayout(state, before);
     draft.target = SquareTarget{};
     return true;
 }

@@ -131,19 +131,22 @@ namespace {
 // Ends the stroke under way, then lets `step` (the history's undo or redo) copy its states
 // back, and redraws what it restored.
 bool stepHistory(EditorState& state, int* blocks,
-                 bool (EditHistory::*step)(LandscapeFile&, BlockGeometry&, RestoredBlocks&, BlockTexels*))
+                 bool (EditHistory::*step)(LandscapeFile&, BlockGeometry&, RestoredBlocks&, BlockTexels*),
+                 bool (EditHistory::*changesLayout)() const)
 {
     endStroke(state);
+    // Only a step that puts back other squares needs what the block textures were made from.
+    const LayoutBefore before = layoutBefore(state, (state.history.*changesLayout)());
     HistoryTexels texels(state.renderCache, state.landscape);
     RestoredBlocks restored;
     // An entry that put back a whole file image may have changed the ground too.
     const GroundSet groundBefore = groundOf(state.landscape.file);
-    const int blocksBefore = state.landscape.geometry.blockCount;
+    const int blocksBefore = before.blockCount;
     if (!(state.history.*step)(state.landscape.file, state.landscape.geometry, restored, &texels))
         return false;
     if (restored.layoutChanged) {
         // The blocks were built again for another map: what was drawn of them goes whole.
-        followNewLayout(state, blocksBefore);
+        followNewLayout(state, before);
         if (blocks)
             *blocks = std::abs(state.landscape.geometry.blockCount - blocksBefore);
         return true;
@@ -158,9 +161,9 @@ bool stepHistory(EditorState& state, int* blocks,
 
 }  // namespace
 
-bool undoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::undo); }
+bool undoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::undo, &EditHistory::undoChangesLayout); }
 
-bool redoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::redo); }
+bool redoStroke(EditorState& state, int* blocks) { return stepHistory(state, blocks, &EditHistory::redo, &EditHistory::redoChangesLayout); }
 
 bool endStrokeAndCheckUnsaved(EditorState& state)
 {

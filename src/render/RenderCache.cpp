@@ -187,6 +187,18 @@ void RenderCache::followEdit(const Landscape& landscape, uint8_t material, const
 
 void RenderCache::releaseLandscapeObjects(int blockCount)
 {
+    releaseLandscapeListsAndMaterials(blockCount);
+    std::fill(std::begin(textureStale), std::end(textureStale), false);
+    // Textures still waiting to be made would be made for the landscape that goes.
+    dropDeferredBlockTextures();
+    texturesForNextFrame = false;
+    if (blockCount > 0)
+        glDeleteTextures(blockCount, blockTextures);
+    std::fill(blockTextures, blockTextures + blockCount, 0u);
+}
+
+void RenderCache::releaseLandscapeListsAndMaterials(int blockCount)
+{
     if (terrainListBase != 0 && blockCount > 0)
         glDeleteLists(terrainListBase, blockCount);
     if (highlightListBase != 0 && blockCount > 0)
@@ -197,14 +209,6 @@ void RenderCache::releaseLandscapeObjects(int blockCount)
     std::fill(std::begin(terrainStale), std::end(terrainStale), false);
     std::fill(std::begin(terrainDeferred), std::end(terrainDeferred), false);
     std::fill(std::begin(highlightStale), std::end(highlightStale), false);
-    std::fill(std::begin(textureStale), std::end(textureStale), false);
-
-    // Textures still waiting to be made would be made for the landscape that goes.
-    dropDeferredBlockTextures();
-    texturesForNextFrame = false;
-    if (blockCount > 0)
-        glDeleteTextures(blockCount, blockTextures);
-    std::fill(blockTextures, blockTextures + blockCount, 0u);
     // Every material texture that exists, whatever the count in the header says.
     glDeleteTextures(kMaxMaterials, materialTextures);
     std::fill(std::begin(materialTextures), std::end(materialTextures), 0u);

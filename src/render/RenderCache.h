@@ -150,4 +150,7 @@ public:
     // Deletes the landscape's lists, block textures and material textures (not the menu
     // icons, swatch map or brush footprints).
     void releaseLandscapeObjects(int blockCount);
+    // The same, leaving the block textures, their names and stale marks (a change of the map's
+    // squares keeps the textures of the blocks it leaves as they were).
+    void releaseLandscapeListsAndMaterials(int blockCount);
 };

@@ -304,6 +304,25 @@ void sendPlaceholder(unsigned name, const DeferredTexture& texture, const std::a
         seeThroughTextures().erase(name);
 }
 
+// Names block `block`'s texture object, sends its placeholder and leaves the texture for later,
+// made from the block's cells in `plan` and its vertex positions as they are now.
+unsigned deferOneTexture(const TexturePlan& plan, const BlockGeometry& geometry, int block,
+                         const std::array<Rgb8, kMaxMaterials>& colours)
+{
+    auto texture = std::make_unique<DeferredTexture>();
+    texture->block = block;
+    if (const BlockRecord* source = plan.sources[std::size_t(block)])
+        texture->cells = *source;
+    else
+        texture->blank = true;
+    std::copy(geometry.vertexPositions[block], geometry.vertexPositions[block] + kCellsPerBlock, texture->positions);
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    sendPlaceholder(name, *texture, colours);
+    deferred().byName[name] = std::move(texture);
+    return name;
+}
+
 // Makes the deferred textures `names` (in that order) on the worker threads, a batch of
 // `perBatch` at a time, and sends them. After the first batch, a batch starts only when one as
 // long as the last still ends before `deadline`. Names that no longer wait, or come again, are
@@ -365,19 +384,115 @@ void deferBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
     for (int b = 0; b < int(plan.sources.size()); ++b) {
         if (plan.isCopy[std::size_t(b)])
             continue;
-        auto texture = std::make_unique<DeferredTexture>();
-        texture->block = b;
-        if (const BlockRecord* source = plan.sources[std::size_t(b)])
-            texture->cells = *source;
-        else
-            texture->blank = true;
-        std::copy(geometry.vertexPositions[b], geometry.vertexPositions[b] + kCellsPerBlock, texture->positions);
-        glGenTextures(1, &blockTextures[b]);
-        sendPlaceholder(blockTextures[b], *texture, colours);
-        d.byName[blockTextures[b]] = std::move(texture);
+        blockTextures[b] = deferOneTexture(plan, geometry, b, colours);
         for (int copy = plan.nextCopy[std::size_t(b)]; copy >= 0; copy = plan.nextCopy[std::size_t(copy)])
             blockTextures[copy] = blockTextures[b];
     }
+}
+
+BlockTextureSources blockTextureSources(const LandscapeFile& file, const BlockGeometry& geometry,
+                                        const unsigned blockTextures[kMaxBlocks])
+{
+    const TexturePlan plan = planBlockTextures(file, geometry);
+    const std::size_t count = plan.sources.size();
+    BlockTextureSources sources;
+    sources.squares.resize(count);
+    sources.blank.resize(count);
+    sources.attributes.resize(count * kCellsPerBlock);
+    sources.positions.resize(count * kCellsPerBlock);
+    sources.names.assign(blockTextures, blockTextures + count);
+    for (std::size_t b = 0; b < count; ++b) {
+        const BlockInfo& info = geometry.blockInfo[b];
+        sources.squares[b] = kMapSide * info.mapRow + info.mapColumn;
+        sources.blank[b] = plan.sources[b] == nullptr;
+        for (int v = 0; v < kCellsPerBlock && plan.sources[b]; ++v)
+            sources.attributes[b * kCellsPerBlock + std::size_t(v)] = plan.sources[b]->cells[v].attributes;
+        std::copy(geometry.vertexPositions[b], geometry.vertexPositions[b] + kCellsPerBlock,
+                  sources.positions.begin() + std::ptrdiff_t(b * kCellsPerBlock));
+    }
+    return sources;
+}
+
+std::vector<int> deferChangedBlockTextures(const BlockTextureSources& before, const LandscapeFile& file,
+                                           const BlockGeometry& geometry, const LookupTables& tables,
+                                           const uint8_t swatchIndexMap[65536], unsigned blockTextures[kMaxBlocks])
+{
+    const TexturePlan plan = planBlockTextures(file, geometry);
+    const int count = int(plan.sources.size());
+    std::vector<int> blockBefore(kMapSide * kMapSide, -1);
+    for (std::size_t old = 0; old < before.squares.size(); ++old)
+        if (before.squares[old] >= 0 && before.squares[old] < kMapSide * kMapSide)
+            blockBefore[std::size_t(before.squares[old])] = int(old);
+
+    // A texture is made from the block's stitched attribute words and its vertex positions
+    // alone (the ground, materials and tables, stays): the same inputs give the same texels.
+    const auto sameSources = [&](int block, int old) {
+        const std::size_t first = std::size_t(old) * kCellsPerBlock;
+        const BlockRecord* source = plan.sources[std::size_t(block)];
+        if (before.blank[std::size_t(old)] != (source == nullptr))
+            return false;
+        for (int v = 0; v < kCellsPerBlock; ++v) {
+            const Vec3& was = before.positions[first + std::size_t(v)];
+            const Vec3& now = geometry.vertexPositions[block][v];
+            if (std::memcmp(&was, &now, sizeof(Vec3)) != 0)
+                return false;
+            if (source && source->cells[v].attributes != before.attributes[first + std::size_t(v)])
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> keptFrom(std::size_t(geometry.blockCount), -1);
+    std::unordered_set<unsigned> kept;
+    for (int b = 0; b < count; ++b) {
+        const BlockInfo& info = geometry.blockInfo[b];
+        const int old = blockBefore[std::size_t(kMapSide * info.mapRow + info.mapColumn)];
+        if (old >= 0 && before.names[std::size_t(old)] != 0 && sameSources(b, old)) {
+            keptFrom[std::size_t(b)] = old;
+            kept.insert(before.names[std::size_t(old)]);
+        }
+    }
+
+    const std::size_t cleared = std::max(before.names.size(), std::size_t(geometry.blockCount));
+    std::fill(blockTextures, blockTextures + std::min(cleared, std::size_t(kMaxBlocks)), 0u);
+    for (int b = 0; b < count; ++b)
+        if (const int old = keptFrom[std::size_t(b)]; old >= 0)
+            blockTextures[b] = before.names[std::size_t(old)];
+
+    // A kept texture still waiting is made in the order of its first block now.
+    DeferredTextures& d = deferred();
+    std::unordered_set<unsigned> renumbered;
+    for (int b = 0; b < count; ++b)
+        if (const auto found = d.byName.find(blockTextures[b]);
+            blockTextures[b] != 0 && found != d.byName.end() && renumbered.insert(blockTextures[b]).second)
+            found->second->block = b;
+
+    // The others are named and left for later, those with the same texels on one object.
+    const std::array<Rgb8, kMaxMaterials> colours = swatchColours(file, swatchIndexMap);
+    d.file = &file;
+    d.tables = &tables;
+    for (int b = 0; b < count; ++b) {
+        if (keptFrom[std::size_t(b)] >= 0 || blockTextures[b] != 0)
+            continue;
+        blockTextures[b] = deferOneTexture(plan, geometry, b, colours);
+        for (int copy = plan.nextCopy[std::size_t(b)]; copy >= 0; copy = plan.nextCopy[std::size_t(copy)])
+            if (keptFrom[std::size_t(copy)] < 0)
+                blockTextures[copy] = blockTextures[b];
+    }
+
+    // The objects of the blocks that went or changed go last, each once (blocks share
+    // objects), so that no new texture takes the name of one that went.
+    std::unordered_set<unsigned> gone;
+    for (const unsigned name : before.names)
+        if (name != 0 && kept.count(name) == 0)
+            gone.insert(name);
+    for (const unsigned name : gone) {
+        forgetDeferred(name);
+        seeThroughTextures().erase(name);
+        glDeleteTextures(1, &name);
+    }
+    if (d.byName.empty())
+        d = DeferredTextures();
+    return keptFrom;
 }
 
 void makeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& blocks)

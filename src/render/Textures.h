@@ -3,6 +3,7 @@
 #pragma once
 
 #include "landscape/Records.h"
+#include "landscape/Vec3.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,27 @@ void buildBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry
 // the wait of the textures they touch; `file` and `tables` must stay while any waits.
 void deferBlockTextures(const LandscapeFile& file, const BlockGeometry& geometry, const LookupTables& tables,
                         const uint8_t swatchIndexMap[65536], unsigned blockTextures[kMaxBlocks]);
+// What each block's texture is made from, by the block's map square, with its texture
+// object: taken before the map changes (squares added or taken off), so that the blocks the
+// change leaves as they were keep their textures.
+struct BlockTextureSources {
+    std::vector<int> squares;             // kMapSide * row + column of each block
+    std::vector<bool> blank;              // no record to make the texture from
+    std::vector<uint16_t> attributes;     // kCellsPerBlock per block, the edge words stitched
+    std::vector<Vec3> positions;          // kCellsPerBlock per block
+    std::vector<unsigned> names;          // the block's texture object
+};
+BlockTextureSources blockTextureSources(const LandscapeFile& file, const BlockGeometry& geometry,
+                                        const unsigned blockTextures[kMaxBlocks]);
+
+// After the map changed and the blocks were built again: each block whose square held a block
+// before, made from the same cells' attribute words and vertex positions, keeps that block's
+// texture object as it is (made, or still waiting to be made); the other blocks get new
+// textures left for later as deferBlockTextures leaves them, and the objects no block uses any
+// more are deleted. Returns, for each block, the block before whose texture it kept, or -1.
+std::vector<int> deferChangedBlockTextures(const BlockTextureSources& before, const LandscapeFile& file,
+                                           const BlockGeometry& geometry, const LookupTables& tables,
+                                           const uint8_t swatchIndexMap[65536], unsigned blockTextures[kMaxBlocks]);
 // Makes now the deferred textures that `blocks` draw with, several at once on the worker threads.
 void makeDeferredBlockTextures(const unsigned blockTextures[kMaxBlocks], const std::vector<int>& blocks);
 // Makes deferred textures for about `seconds` (at least one texture per worker thread): first

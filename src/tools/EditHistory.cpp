@@ -455,6 +455,10 @@ void EditHistory::putTextures(const Entry& entry, bool before, BlockTexels& text
     }
 }
 
+bool EditHistory::undoChangesLayout() const { return canUndo() && entries_[cursor_ - 1].layout; }
+
+bool EditHistory::redoChangesLayout() const { return canRedo() && entries_[cursor_].layout; }
+
 std::string EditHistory::undoLabel() const { return canUndo() ? entries_[cursor_ - 1].label : std::string(); }
 
 std::string EditHistory::redoLabel() const { return canRedo() ? entries_[cursor_].label : std::string(); }

@@ -116,6 +116,9 @@ public:
               BlockTexels* textures = nullptr);
     bool canUndo() const { return cursor_ > 0; }
     bool canRedo() const { return cursor_ < entries_.size(); }
+    // Whether the entry the next undo or redo would apply puts back a map with other squares.
+    bool undoChangesLayout() const;
+    bool redoChangesLayout() const;
     // Entries the next undos and redos can apply, for the status line.
     std::size_t undoDepth() const { return cursor_; }
     std::size_t redoDepth() const { return entries_.size() - cursor_; }

@@ -9,13 +9,19 @@
 #include "app/Strokes.h"
 #include "landscape/LandscapeSummary.h"
 #include "landscape/NewLandscape.h"
+#include "landscape/TextureCells.h"
+#include "render/Textures.h"
 #include "support/LandscapeFixtures.h"
 #include "support/TempDir.h"
+#include "support/TextureReference.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,6 +161,88 @@ TEST_F(SquaresToolGl, ClicksAddAndTakeOffSquaresAsUndoStepsThatGiveBackTheFile)
     std::string error;
     ASSERT_TRUE(saveLandscape(*editor, dir.file("saved.lnd"), error)) << error;
     EXPECT_TRUE(readFileBytes(dir.file("saved.lnd")) == added);
+}
+
+// The texture of each block by its map square (column, row), read back from GL.
+struct TextureAt {
+    unsigned name = 0;
+    std::vector<uint8_t> texels;
+};
+
+std::map<std::pair<int, int>, TextureAt> texturesBySquare(const Landscape& landscape, const unsigned* names)
+{
+    std::map<std::pair<int, int>, TextureAt> out;
+    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
+        const BlockInfo& info = landscape.geometry.blockInfo[b];
+        TextureAt& at = out[{info.mapColumn, info.mapRow}];
+        at.name = names[b];
+        at.texels.resize(kBlockTextureBytes);
+        readBlockTexels(names[b], at.texels.data());
+    }
+    return out;
+}
+
+// Blocks whose texture in GL differs from what synthesis makes of the landscape now.
+std::vector<int> blocksNotAsSynthesized(const Landscape& landscape, const unsigned* names)
+{
+    std::vector<int> wrong;
+    std::vector<uint8_t> got(kBlockTextureBytes), want(kBlockTextureBytes);
+    for (int b = 0; b < landscape.geometry.blockCount; ++b) {
+        BlockRecord cells;
+        const int record = landscape.geometry.blockInfo[b].recordNumber;
+        textureCells(landscape.file, landscape.geometry, b, landscape.file.blockRecords[record - 1], cells);
+        reference::synthesizeBlockTexture(landscape.file, landscape.geometry, landscape.tables, b, cells, want.data());
+        readBlockTexels(names[b], got.data());
+        if (got != want)
+            wrong.push_back(b);
+    }
+    return wrong;
+}
+
+// A square added (and the addition undone and redone) keeps the texture objects and texels of
+// the blocks away from it; the block along its edge gets a new one, and every block's texture
+// is what synthesis makes of the landscape after the change.
+TEST_F(SquaresToolGl, ASquareChangeKeepsTheTexturesOfTheBlocksItLeavesAlone)
+{
+    startTool(hills(3));
+    finishDeferredWork();
+    auto before = texturesBySquare(editor->landscape, editor->renderCache.blockTextures);
+    ASSERT_EQ(lookAt(3, 1).action, SquareAction::Add);
+    // Against the textures just before the step (names of deleted objects may come back).
+    const auto expectKeptAwayFromTheNewSquare = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto now = texturesBySquare(editor->landscape, editor->renderCache.blockTextures);
+        for (const auto& [square, was] : before) {
+            if (now.count(square) == 0)
+                continue;
+            const TextureAt& is = now.at(square);
+            // The corners the diagonal neighbours share with the square come out the same, so
+            // whether they keep theirs is left to the check against synthesis below.
+            if (square == std::pair(2, 1)) {
+                EXPECT_NE(is.name, was.name) << "the block along the square's edge";
+            } else if (square.first < 2) {
+                EXPECT_EQ(is.name, was.name) << "block at " << square.first << ", " << square.second;
+                EXPECT_TRUE(is.texels == was.texels) << "block at " << square.first << ", " << square.second;
+            }
+        }
+        for (int b = 0; b < editor->landscape.geometry.blockCount; ++b)
+            EXPECT_TRUE(glIsTexture(editor->renderCache.blockTextures[b])) << "block " << b;
+        finishDeferredWork();
+        EXPECT_EQ(blocksNotAsSynthesized(editor->landscape, editor->renderCache.blockTextures), std::vector<int>{});
+        before = texturesBySquare(editor->landscape, editor->renderCache.blockTextures);
+    };
+
+    click();
+    ASSERT_EQ(editor->landscape.geometry.blockCount, 10);
+    expectKeptAwayFromTheNewSquare("added");
+    expectCacheAndSeamsFollow();
+
+    ASSERT_TRUE(undoStroke(*editor));
+    ASSERT_EQ(editor->landscape.geometry.blockCount, 9);
+    expectKeptAwayFromTheNewSquare("undone");
+    ASSERT_TRUE(redoStroke(*editor));
+    expectKeptAwayFromTheNewSquare("redone");
+    expectCacheAndSeamsFollow();
 }
 
 TEST_F(SquaresToolGl, ADragAddsEverySquareItPassesAsOneStep)
