@@ -4,6 +4,7 @@
 // edit history as one step as the editor lays it; and whole editor frames on sample.lnd
 // (off-screen GL) with the selection tool's paste preview of the same size under the cursor,
 // against still frames of the raise brush in the same run. The figures follow the table.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -63,35 +64,11 @@ void BM_PasteOnLarge(benchmark::State& state)
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The editor on sample.lnd after its start-up, the cursor in the middle of the view; null
-// after a failure, which is printed.
-std::unique_ptr<EditorState> startEditor()
-{
-    std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
-        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        return nullptr;
-    }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
-    if (!editor->landscape.file.load(TELLURIX_BINARY_DIR "/sample.lnd", error) || !startUp(*editor, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return nullptr;
-    }
-    editor->pointer.lastCursor = editor->readCursor();
-    runFrame(*editor);
-    return editor;
-}
-
 // range 0: 0 a still frame of the raise brush, 1 a frame with the paste of 4 x 4 squares
 // under the cursor (the preview recomputed and drawn). glFinish makes the frame's drawing count.
 void BM_PasteFrame(benchmark::State& state)
 {
-    static std::unique_ptr<EditorState> editor = startEditor();
+    static std::unique_ptr<EditorState> editor = startBenchEditor(TELLURIX_BINARY_DIR "/sample.lnd", kWidth, kHeight);
     if (!editor) {
         state.SkipWithError("no editor");
         return;

@@ -5,6 +5,7 @@
 // along it), and whole editor frames on sample.lnd (off-screen GL) while a point of a 12-point
 // road is dragged, against still frames of the raise brush in the same run. The figures follow
 // the table.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -97,35 +98,11 @@ void BM_RoadPreview(benchmark::State& state)
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The editor on sample.lnd after its start-up, the cursor in the middle of the view; null
-// after a failure, which is printed.
-std::unique_ptr<EditorState> startEditor()
-{
-    std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
-        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        return nullptr;
-    }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
-    if (!editor->landscape.file.load(TELLURIX_BINARY_DIR "/sample.lnd", error) || !startUp(*editor, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return nullptr;
-    }
-    editor->pointer.lastCursor = editor->readCursor();
-    runFrame(*editor);
-    return editor;
-}
-
 // range 0: 0 a still frame of the raise brush, 1 a frame dragging point 6 of a 12-point road
 // (the preview recomputed and drawn). glFinish makes the frame's drawing count.
 void BM_RoadFrame(benchmark::State& state)
 {
-    static std::unique_ptr<EditorState> editor = startEditor();
+    static std::unique_ptr<EditorState> editor = startBenchEditor(TELLURIX_BINARY_DIR "/sample.lnd", kWidth, kHeight);
     if (!editor) {
         state.SkipWithError("no editor");
         return;

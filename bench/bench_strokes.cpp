@@ -4,6 +4,7 @@
 // radius the keys allow (four blocks) against a raise frame at the default radius in the same
 // run; still frames (the button up: the brush only shown) compare the two radii too. Ratios
 // follow the table.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -49,25 +50,8 @@ std::unique_ptr<EditorState> editor;
 // island's hills; null after a failure, which is printed.
 bool startEditor()
 {
-    std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
-        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-        return false;
-    }
-    editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
-    if (!editor->landscape.file.load(kSamplePath, error) || !startUp(*editor, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        editor.reset();
-        return false;
-    }
-    editor->pointer.lastCursor = editor->readCursor();
-    runFrame(*editor);
-    return true;
+    editor = startBenchEditor(kSamplePath.c_str(), kWidth, kHeight);
+    return editor != nullptr;
 }
 
 void chooseStroke(EditorState& state, int stroke)
