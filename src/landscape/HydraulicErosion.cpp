@@ -286,8 +286,8 @@ int dropletReach(const HydraulicSettings& settings, int steps)
 class Legs {
 public:
     Legs(const HeightField& field, const HydraulicSettings& settings)
-        : settings_(settings), side_(2 * dropletReach(settings, kStepsPerLeg)), width_(field.width),
-          depth_(field.depth), columns_((field.width + side_ - 1) / side_), rows_((field.depth + side_ - 1) / side_),
+        : settings_(settings), side_(2 * dropletReach(settings, kStepsPerLeg)),
+          columns_((field.width + side_ - 1) / side_), rows_((field.depth + side_ - 1) / side_),
           tileFirst_(std::size_t(columns_) * std::size_t(rows_) + 1), tileTallies_(tileFirst_.size() - 1)
     {
     }
@@ -333,7 +333,7 @@ private:
         if (droplet.ended)
             return kEnded;
         const int x = droplets.cellX(droplet), z = droplets.cellZ(droplet);
-        assert(x >= 0 && z >= 0 && x < width_ && z < depth_);
+        assert(x >= 0 && z >= 0 && x / side_ < columns_ && z / side_ < rows_);
         return uint32_t(z / side_) * uint32_t(columns_) + uint32_t(x / side_);
     }
 
@@ -388,8 +388,6 @@ private:
 
     const HydraulicSettings& settings_;
     const int side_;  // of a tile, in grid steps
-    const int width_;
-    const int depth_;
     const int columns_;
     const int rows_;
     std::vector<uint32_t> tileFirst_;  // tile t's droplets are order_[tileFirst_[t] .. tileFirst_[t + 1] - 1]
