@@ -53,11 +53,20 @@ add_depth() {
 for target in "${targets[@]}"; do
     merged=$build/fuzz-merged/$target
     rm -rf "$merged"
-    mkdir -p "$merged" "$build/fuzz-corpus/$target" "$seeds/kept/$target" "$seeds/$target"
+    mkdir -p "$merged" "$build/fuzz-corpus/$target" "$seeds/$target"
+    # The kept corpus is inflated afresh from the repository: the copy under $seeds holds only
+    # the targets of the latest scripts/fuzz.sh, and a merge without it would drop what it reached.
+    kept=$build/fuzz-kept/$target
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    for input in fuzz/corpus/"$target"/*.gz; do
+        [ -e "$input" ] || continue
+        gzip -dc "$input" >"$kept/$(basename "$input" .gz)"
+    done
     options=(-merge=1 -timeout=60 -rss_limit_mb=4096)
     if [ "$target" = landscape ] || [ "$target" = recovery ]; then options+=(-max_len=400000); fi
     if [ "$target" = heightmap_raw ]; then options+=(-max_len=526400); fi
-    nice -n 15 "$build/fuzz/fuzz_$target" "${options[@]}" "$merged" "$seeds/kept/$target" \
+    nice -n 15 "$build/fuzz/fuzz_$target" "${options[@]}" "$merged" "$kept" \
         "$build/fuzz-corpus/$target" "$seeds/$target" "fuzz/regressions/$target" 2>"$build/fuzz-merge-$target.log"
     rm -rf "fuzz/corpus/$target"
     mkdir -p "fuzz/corpus/$target"
