@@ -151,8 +151,11 @@ RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp, float r
     const SquareBlocks squares(geometry);
     constexpr int kStepsPerHalf = 16;
     const float pi = std::numbers::pi_v<float>;
-    for (const Vec3& end : {band.head, band.foot}) {
-        const float first = &end == &band.head ? -0.5f * pi : 0.5f * pi;
+    // The head's half circle turns ahead of the head, the foot's behind the foot.
+    const Vec3 ends[2] = {band.head, band.foot};
+    for (int e = 0; e < 2; ++e) {
+        const Vec3& end = ends[e];
+        const float first = e == 0 ? -0.5f * pi : 0.5f * pi;
         for (int s = 0; s <= kStepsPerHalf; ++s) {
             const float angle = first + pi * float(s) / float(kStepsPerHalf);
             const float x = end.x + band.reach * (std::cos(angle) * ux + std::sin(angle) * nx);

@@ -202,6 +202,46 @@ TEST(Ramp, ARampBetweenTwoLevelsLeavesAnEvenSlope)
     EXPECT_LT(landscape->geometry.blockBoxCorners[upper][0].y, 300.0f);
 }
 
+// The band's outline goes once round the ramp: half a circle ahead of the head, half a circle
+// behind the foot, and the straight sides between, so it never crosses itself.
+TEST(Ramp, TheBandOutlineGoesRoundTheRampWithoutCrossingItself)
+{
+    const auto landscape = loadLandscape(
+        fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, [](int, int) { return uint16_t(100); }));
+    ASSERT_TRUE(landscape);
+    struct Case {
+        int footX, footZ, headX, headZ;
+    };
+    for (const Case c : {Case{6, 16, 42, 16}, Case{42, 8, 10, 26}, Case{20, 4, 24, 28}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.footX << ", " << c.footZ << " to " << c.headX << ", " << c.headZ);
+        const RampStroke stroke = ramp(c.footX, c.footZ, 100.0f, c.headX, c.headZ, 200.0f, 40.0f, kFlat);
+        const RampBand band = rampBand(landscape->geometry, stroke);
+        ASSERT_EQ(band.outline.size(), 34u);
+        const float length = std::hypot(stroke.head.x - stroke.foot.x, stroke.head.z - stroke.foot.z);
+        const float ux = (stroke.head.x - stroke.foot.x) / length, uz = (stroke.head.z - stroke.foot.z) / length;
+        for (std::size_t k = 0; k < band.outline.size(); ++k) {
+            const Vec3& p = band.outline[k];
+            const bool headHalf = k < 17;
+            const Vec3& end = headHalf ? stroke.head : stroke.foot;
+            const float ahead = (p.x - end.x) * ux + (p.z - end.z) * uz;
+            if (headHalf)
+                EXPECT_GE(ahead, -1e-2f) << "point " << k << " of the head's half circle turns back";
+            else
+                EXPECT_LE(ahead, 1e-2f) << "point " << k << " of the foot's half circle turns forward";
+            EXPECT_NEAR(std::hypot(p.x - end.x, p.z - end.z), 40.0f, 1e-2f) << "point " << k;
+        }
+        // A loop that crosses itself cancels part of its own area.
+        float twiceArea = 0.0f;
+        for (std::size_t k = 0; k < band.outline.size(); ++k) {
+            const Vec3& a = band.outline[k];
+            const Vec3& b = band.outline[(k + 1) % band.outline.size()];
+            twiceArea += a.x * b.z - b.x * a.z;
+        }
+        const float stadium = 2.0f * 40.0f * length + std::numbers::pi_v<float> * 40.0f * 40.0f;
+        EXPECT_NEAR(std::fabs(twiceArea) / 2.0f, stadium, 0.02f * stadium);
+    }
+}
+
 // Blocks that disagree on their shared corner: the ramp gives every sample it reaches one
 // height, taken from the block that wins the seam, so the corner and seams close there.
 TEST(Ramp, SeamsAndCornersCloseWhereTheRampReaches)
