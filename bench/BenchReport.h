@@ -33,6 +33,17 @@ private:
     std::map<std::string, double> seconds_;
 };
 
+// A benchmark program's main for programs that need nothing made before their benchmarks
+// run: the command line read (1 on an argument Google Benchmark does not know), the
+// benchmarks it names run under a RatioReporter on `clock`, `printFigures` given their times
+// once the table is done.
+int runBenchmarks(int argc, char** argv, void (*printFigures)(const RatioReporter&),
+                  RatioReporter::Clock clock = RatioReporter::Clock::wall);
+
+// The line that sets a frame while a tool shows its preview (`benchmark`/1) against a still
+// frame (`benchmark`/0), both on sample.lnd, under `label`; nothing where either did not run.
+void printFrameAgainstStill(const RatioReporter& times, const std::string& benchmark, const char* label);
+
 // Wall time and this process's processor time (every thread's) over the spans between start
 // and stop: their ratio tells how many cores the work kept busy.
 class ProcessClock {

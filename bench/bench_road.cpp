@@ -141,23 +141,12 @@ void printFigures(const RatioReporter& times)
     if (const double preview = times.seconds("BM_RoadPreview"); preview > 0.0)
         std::printf("  %-28s %8.3f ms a frame, %.1f %% of a 60 Hz frame\n", "road preview while dragging",
                     preview * 1e3, preview * 1e3 / (1000.0 / 60.0) * 100.0);
-    const double still = times.seconds("BM_RoadFrame/0");
-    const double dragging = times.seconds("BM_RoadFrame/1");
-    if (still > 0.0 && dragging > 0.0)
-        std::printf("  %-28s %8.3f ms, a still frame %.3f ms: %.2f x (goal 1.3), sample.lnd\n",
-                    "frame dragging a road point", dragging * 1e3, still * 1e3, dragging / still);
+    printFrameAgainstStill(times, "BM_RoadFrame", "frame dragging a road point");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printFigures(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, printFigures);
 }
