@@ -3,6 +3,7 @@
 // against the same frame in split mode (the square then has a record of its own): the tool's
 // data work alone, and the whole editor frame drawn in an off-screen GL context. Ratios and the
 // figures against their goals are printed after the table.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -11,7 +12,6 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/RecordSplit.h"
-#include "platform/OffscreenGl.h"
 #include "render/FrameSteps.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/HeightTool.h"
@@ -165,16 +165,12 @@ void BM_StrokeFrame(benchmark::State& state)
 {
     constexpr int kWidth = 640, kHeight = 480;
     std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+    auto editor = makeBenchEditor(kWidth, kHeight, error);
+    if (!editor) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
     editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
     if (!loadBytes(editor->landscape.file, tiledBytes(), error) || !startUp(*editor, error)) {
         state.SkipWithError(error.c_str());
         return;

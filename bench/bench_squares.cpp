@@ -3,6 +3,7 @@
 // whole editor frame in an off-screen GL context (GL objects made again, the textures in view
 // synthesised, the frame drawn), against a frame with nothing changed; and the memory one step
 // of the edit history holds. Ratios are printed after the table.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -10,7 +11,6 @@
 #include "app/SquaresTool.h"
 #include "app/Strokes.h"
 #include "landscape/Landscape.h"
-#include "platform/OffscreenGl.h"
 #include "render/FrameSteps.h"
 #include "tools/EditHistory.h"
 #include "tools/SquareEdit.h"
@@ -66,16 +66,12 @@ void BM_SquareChangeFrame(benchmark::State& state)
 {
     constexpr int kWidth = 640, kHeight = 480;
     std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+    auto editor = makeBenchEditor(kWidth, kHeight, error);
+    if (!editor) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
     editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
     if (!editor->landscape.file.load(kLarge, error) || !startUp(*editor, error)) {
         state.SkipWithError(error.c_str());
         return;
