@@ -68,15 +68,25 @@ double RatioReporter::seconds(const std::string& name) const
     return it == seconds_.end() ? 0.0 : it->second;
 }
 
-int runBenchmarks(int argc, char** argv, void (*printFigures)(const RatioReporter&), RatioReporter::Clock clock)
+bool readBenchmarkArguments(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+void runAndPrintFigures(void (*printFigures)(const RatioReporter&), RatioReporter::Clock clock)
+{
     RatioReporter reporter(clock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures(reporter);
     benchmark::Shutdown();
+}
+
+int runBenchmarks(int argc, char** argv, void (*printFigures)(const RatioReporter&), RatioReporter::Clock clock)
+{
+    if (!readBenchmarkArguments(argc, argv))
+        return 1;
+    runAndPrintFigures(printFigures, clock);
     return 0;
 }
 
