@@ -5,6 +5,7 @@
 // (off-screen GL) with the selection tool's paste preview of the same size under the cursor,
 // against still frames of the raise brush in the same run. The figures follow the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -31,13 +32,10 @@ constexpr SampleRect kCopied{128, 128, 192, 192};
 // Range 1: recorded into the edit history as one step.
 void BM_PasteOnLarge(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLandscape, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
+    std::string error;
     const GroundCopy copy = copyGround(*landscape, {kCopied, false});
     auto heights = std::make_unique<EditResult>();
     auto cells = std::make_unique<EditResult>();

@@ -4,6 +4,7 @@
 // data work alone, and the whole editor frame drawn in an off-screen GL context. Ratios and the
 // figures against their goals are printed after the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -28,21 +29,9 @@ namespace {
 
 const std::string kLarge = std::string(TELLURIX_BINARY_DIR) + "/large.lnd";
 
-std::unique_ptr<Landscape> loadLarge(benchmark::State& state)
-{
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLarge, error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    deriveLandscape(*landscape);
-    return landscape;
-}
-
 void BM_CopyLargeBytes(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     std::vector<uint8_t> bytes;
@@ -55,7 +44,7 @@ void BM_CopyLargeBytes(benchmark::State& state)
 // Compaction of the file as loaded: planning and the new image (nothing to merge in large.lnd).
 void BM_CompactLarge(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     for (auto _ : state) {
@@ -70,7 +59,7 @@ void BM_CompactLarge(benchmark::State& state)
 // outside the timing.
 void BM_CompactLargeInEditor(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     int freed = 0;

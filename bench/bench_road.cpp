@@ -6,6 +6,7 @@
 // road is dragged, against still frames of the raise brush in the same run. The figures follow
 // the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -40,22 +41,10 @@ RoadPlan zigzag(bool turn)
     return plan;
 }
 
-std::unique_ptr<Landscape> loadLarge(benchmark::State& state)
-{
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLandscape, error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    deriveLandscape(*landscape);
-    return landscape;
-}
-
 // Range 1: recorded into the edit history as one step.
 void BM_RoadCommit(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
     if (!landscape)
         return;
     auto heights = std::make_unique<EditResult>();
@@ -83,7 +72,7 @@ void BM_RoadCommit(benchmark::State& state)
 // What a frame of dragging a point recomputes: the curve and its bed.
 void BM_RoadPreview(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
     if (!landscape)
         return;
     RoadPlan plan = zigzag(false);

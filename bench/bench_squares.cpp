@@ -4,6 +4,7 @@
 // synthesised, the frame drawn), against a frame with nothing changed; and the memory one step
 // of the edit history holds. Ratios are printed after the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -30,13 +31,9 @@ constexpr MapSquare kMiddle = {16, 16};
 
 void BM_SquareChangeData(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLarge, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
     EditHistory history;
     bool add = false;
     for (auto _ : state) {
