@@ -67,3 +67,34 @@ double RatioReporter::seconds(const std::string& name) const
     const auto it = seconds_.find(name);
     return it == seconds_.end() ? 0.0 : it->second;
 }
+
+bool readBenchmarkArguments(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+void runAndPrintFigures(void (*printFigures)(const RatioReporter&), RatioReporter::Clock clock)
+{
+    RatioReporter reporter(clock);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printFigures(reporter);
+    benchmark::Shutdown();
+}
+
+int runBenchmarks(int argc, char** argv, void (*printFigures)(const RatioReporter&), RatioReporter::Clock clock)
+{
+    if (!readBenchmarkArguments(argc, argv))
+        return 1;
+    runAndPrintFigures(printFigures, clock);
+    return 0;
+}
+
+void printFrameAgainstStill(const RatioReporter& times, const std::string& benchmark, const char* label)
+{
+    const double still = times.seconds(benchmark + "/0");
+    const double previewing = times.seconds(benchmark + "/1");
+    if (still > 0.0 && previewing > 0.0)
+        std::printf("  %-28s %8.3f ms, a still frame %.3f ms: %.2f x (goal 1.3), sample.lnd\n", label,
+                    previewing * 1e3, still * 1e3, previewing / still);
+}

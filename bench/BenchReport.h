@@ -33,6 +33,39 @@ private:
     std::map<std::string, double> seconds_;
 };
 
+// Reads Google Benchmark's options from the command line; false, the arguments it does not
+// know reported, when others are left.
+bool readBenchmarkArguments(int& argc, char** argv);
+
+// Runs the benchmarks the command line names under a RatioReporter on `clock`, gives their
+// times to `printFigures` once the table is done, and shuts Google Benchmark down.
+void runAndPrintFigures(void (*printFigures)(const RatioReporter&),
+                        RatioReporter::Clock clock = RatioReporter::Clock::wall);
+
+// A benchmark program's main for programs that need nothing made before their benchmarks
+// run: the command line read (1 on an argument Google Benchmark does not know), then
+// runAndPrintFigures.
+int runBenchmarks(int argc, char** argv, void (*printFigures)(const RatioReporter&),
+                  RatioReporter::Clock clock = RatioReporter::Clock::wall);
+
+// The same for programs whose benchmarks share data made once: a `Fixture` is made after the
+// command line is read (so that --help makes none), `fixture` points to it while the
+// benchmarks run, and it goes after Google Benchmark has shut down.
+template <typename Fixture>
+int runBenchmarksOn(int argc, char** argv, Fixture*& fixture, void (*printFigures)(const RatioReporter&))
+{
+    if (!readBenchmarkArguments(argc, argv))
+        return 1;
+    Fixture data;
+    fixture = &data;
+    runAndPrintFigures(printFigures);
+    return 0;
+}
+
+// The line that sets a frame while a tool shows its preview (`benchmark`/1) against a still
+// frame (`benchmark`/0), both on sample.lnd, under `label`; nothing where either did not run.
+void printFrameAgainstStill(const RatioReporter& times, const std::string& benchmark, const char* label);
+
 // Wall time and this process's processor time (every thread's) over the spans between start
 // and stop: their ratio tells how many cores the work kept busy.
 class ProcessClock {

@@ -7,6 +7,7 @@
 // stroke of the edit history); and rules files of 1 MiB, the most a rules file may hold, read
 // and applied to large.lnd. A stamp of 4 x 4 squares laid on large.lnd (linked, as its shared
 // records need), the work of one click. The figures and ratios follow the table.
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "ScratchFolder.h"
 #include "landscape/Landscape.h"
@@ -97,13 +98,9 @@ RampStroke longRamp(bool up)
 // editor records it). The ramp goes up and down by turns, so every one moves the ground.
 void BM_RampOnRelease(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kIsland, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kIsland, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
     auto result = std::make_unique<EditResult>();
     EditHistory history;
     const bool record = state.range(0) != 0;
@@ -129,13 +126,10 @@ void BM_RampOnRelease(benchmark::State& state)
 // high and low by turns, so every one changes it.
 void BM_StampOnLarge(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLandscape, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
+    std::string error;
     StampImage cone;
     cone.width = cone.height = 64;
     for (int y = 0; y < 64; ++y)
@@ -290,14 +284,5 @@ void printRatios(const RatioReporter& times)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Fixture data;
-    fixture = &data;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOn(argc, argv, fixture, printRatios);
 }

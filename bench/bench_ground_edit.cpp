@@ -2,6 +2,7 @@
 // frame that shows it (the textures of the blocks in view made again, the swatches, one frame
 // drawn), against the full re-synthesis of every block texture that T makes. The rest of the
 // stale textures follow while the editor rests and are timed apart.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 
 #include "app/EditorSequences.h"
@@ -32,15 +33,11 @@ double editSeconds = 0.0, fullSeconds = 0.0, restSeconds = 0.0;
 bool startEditor()
 {
     std::string error;
-    if (!platform::createOffscreenGl(640, 480, error)) {
+    editor = makeBenchEditor(640, 480, error);
+    if (!editor) {
         std::fprintf(stderr, "no GL context: %s\n", error.c_str());
         return false;
     }
-    editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->renderCache.window.resize(640, 480);
-    editor->renderCache.window.setupGlState();
     if (!editor->landscape.file.load(kLargePath, error) || !startUp(*editor, error)) {
         std::fprintf(stderr, "start-up failed: %s (build the sample data first)\n", error.c_str());
         return false;

@@ -5,6 +5,7 @@
 // context: a whole-map rules pass, what it adds to the history, the peak resident memory
 // beside the loaded editor's, and the time of its undo and redo (textures made again and lists
 // compiled included).
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "platform/ProcessMemory.h"
 #include "app/EditorSequences.h"
@@ -14,7 +15,6 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/MaterialRules.h"
-#include "platform/OffscreenGl.h"
 #include "tools/EditHistory.h"
 #include "tools/HeightTool.h"
 #include "tools/MaterialRulesTool.h"
@@ -283,15 +283,11 @@ void mixedSteps(EditorState& editor, const MaterialRules& rules)
 void wholeMapStep()
 {
     std::string error;
-    if (!platform::createOffscreenGl(640, 480, error)) {
+    auto editor = makeBenchEditor(640, 480, error);
+    if (!editor) {
         std::printf("\nWhole-map step: no GL context (%s)\n", error.c_str());
         return;
     }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->renderCache.window.resize(640, 480);
-    editor->renderCache.window.setupGlState();
     if (!editor->landscape.file.load(TELLURIX_BINARY_DIR "/large.lnd", error) || !startUp(*editor, error)) {
         std::printf("\nWhole-map step: large.lnd not started (%s)\n", error.c_str());
         return;

@@ -5,6 +5,7 @@
 // (off-screen GL) with the selection tool's paste preview of the same size under the cursor,
 // against still frames of the raise brush in the same run. The figures follow the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -31,13 +32,10 @@ constexpr SampleRect kCopied{128, 128, 192, 192};
 // Range 1: recorded into the edit history as one step.
 void BM_PasteOnLarge(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLandscape, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
+    std::string error;
     const GroundCopy copy = copyGround(*landscape, {kCopied, false});
     auto heights = std::make_unique<EditResult>();
     auto cells = std::make_unique<EditResult>();
@@ -100,23 +98,12 @@ void printFigures(const RatioReporter& times)
     for (int record = 0; record < 2; ++record)
         if (const double paste = times.seconds("BM_PasteOnLarge/" + std::to_string(record)); paste > 0.0)
             std::printf("  %-28s %8.2f ms (goal 50), 4 x 4 squares on large.lnd\n", labels[record], paste * 1e3);
-    const double still = times.seconds("BM_PasteFrame/0");
-    const double pasting = times.seconds("BM_PasteFrame/1");
-    if (still > 0.0 && pasting > 0.0)
-        std::printf("  %-28s %8.3f ms, a still frame %.3f ms: %.2f x (goal 1.3), sample.lnd\n",
-                    "frame with a paste preview", pasting * 1e3, still * 1e3, pasting / still);
+    printFrameAgainstStill(times, "BM_PasteFrame", "frame with a paste preview");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printFigures(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, printFigures);
 }

@@ -3,6 +3,8 @@
 // against the same frame in split mode (the square then has a record of its own): the tool's
 // data work alone, and the whole editor frame drawn in an off-screen GL context. Ratios and the
 // figures against their goals are printed after the table.
+#include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -11,7 +13,6 @@
 #include "landscape/Landscape.h"
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/RecordSplit.h"
-#include "platform/OffscreenGl.h"
 #include "render/FrameSteps.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/HeightTool.h"
@@ -28,21 +29,9 @@ namespace {
 
 const std::string kLarge = std::string(TELLURIX_BINARY_DIR) + "/large.lnd";
 
-std::unique_ptr<Landscape> loadLarge(benchmark::State& state)
-{
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLarge, error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    deriveLandscape(*landscape);
-    return landscape;
-}
-
 void BM_CopyLargeBytes(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     std::vector<uint8_t> bytes;
@@ -55,7 +44,7 @@ void BM_CopyLargeBytes(benchmark::State& state)
 // Compaction of the file as loaded: planning and the new image (nothing to merge in large.lnd).
 void BM_CompactLarge(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     for (auto _ : state) {
@@ -70,7 +59,7 @@ void BM_CompactLarge(benchmark::State& state)
 // outside the timing.
 void BM_CompactLargeInEditor(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
     if (!landscape)
         return;
     int freed = 0;
@@ -165,16 +154,12 @@ void BM_StrokeFrame(benchmark::State& state)
 {
     constexpr int kWidth = 640, kHeight = 480;
     std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+    auto editor = makeBenchEditor(kWidth, kHeight, error);
+    if (!editor) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
     editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
     if (!loadBytes(editor->landscape.file, tiledBytes(), error) || !startUp(*editor, error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -246,12 +231,5 @@ void printRatios(const RatioReporter& times)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter(RatioReporter::Clock::processorUnlessManual);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, printRatios, RatioReporter::Clock::processorUnlessManual);
 }

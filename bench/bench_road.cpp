@@ -6,6 +6,7 @@
 // road is dragged, against still frames of the raise brush in the same run. The figures follow
 // the table.
 #include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -40,22 +41,10 @@ RoadPlan zigzag(bool turn)
     return plan;
 }
 
-std::unique_ptr<Landscape> loadLarge(benchmark::State& state)
-{
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLandscape, error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    deriveLandscape(*landscape);
-    return landscape;
-}
-
 // Range 1: recorded into the edit history as one step.
 void BM_RoadCommit(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
     if (!landscape)
         return;
     auto heights = std::make_unique<EditResult>();
@@ -83,7 +72,7 @@ void BM_RoadCommit(benchmark::State& state)
 // What a frame of dragging a point recomputes: the curve and its bed.
 void BM_RoadPreview(benchmark::State& state)
 {
-    const auto landscape = loadLarge(state);
+    const auto landscape = loadDerivedOrSkip(kLandscape, state);
     if (!landscape)
         return;
     RoadPlan plan = zigzag(false);
@@ -141,23 +130,12 @@ void printFigures(const RatioReporter& times)
     if (const double preview = times.seconds("BM_RoadPreview"); preview > 0.0)
         std::printf("  %-28s %8.3f ms a frame, %.1f %% of a 60 Hz frame\n", "road preview while dragging",
                     preview * 1e3, preview * 1e3 / (1000.0 / 60.0) * 100.0);
-    const double still = times.seconds("BM_RoadFrame/0");
-    const double dragging = times.seconds("BM_RoadFrame/1");
-    if (still > 0.0 && dragging > 0.0)
-        std::printf("  %-28s %8.3f ms, a still frame %.3f ms: %.2f x (goal 1.3), sample.lnd\n",
-                    "frame dragging a road point", dragging * 1e3, still * 1e3, dragging / still);
+    printFrameAgainstStill(times, "BM_RoadFrame", "frame dragging a road point");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printFigures(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, printFigures);
 }

@@ -3,6 +3,8 @@
 // whole editor frame in an off-screen GL context (GL objects made again, the textures in view
 // synthesised, the frame drawn), against a frame with nothing changed; and the memory one step
 // of the edit history holds. Ratios are printed after the table.
+#include "BenchEditor.h"
+#include "BenchLandscape.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
@@ -10,7 +12,6 @@
 #include "app/SquaresTool.h"
 #include "app/Strokes.h"
 #include "landscape/Landscape.h"
-#include "platform/OffscreenGl.h"
 #include "render/FrameSteps.h"
 #include "tools/EditHistory.h"
 #include "tools/SquareEdit.h"
@@ -30,13 +31,9 @@ constexpr MapSquare kMiddle = {16, 16};
 
 void BM_SquareChangeData(benchmark::State& state)
 {
-    auto landscape = std::make_unique<Landscape>();
-    std::string error;
-    if (!landscape->file.load(kLarge, error)) {
-        state.SkipWithError(error.c_str());
+    const auto landscape = loadDerivedOrSkip(kLarge, state);
+    if (!landscape)
         return;
-    }
-    deriveLandscape(*landscape);
     EditHistory history;
     bool add = false;
     for (auto _ : state) {
@@ -66,16 +63,12 @@ void BM_SquareChangeFrame(benchmark::State& state)
 {
     constexpr int kWidth = 640, kHeight = 480;
     std::string error;
-    if (!platform::createOffscreenGl(kWidth, kHeight, error)) {
+    auto editor = makeBenchEditor(kWidth, kHeight, error);
+    if (!editor) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
     editor->cursorSource = [] { return CursorPoint{kWidth / 2, kHeight / 2}; };
-    editor->renderCache.window.resize(kWidth, kHeight);
-    editor->renderCache.window.setupGlState();
     if (!editor->landscape.file.load(kLarge, error) || !startUp(*editor, error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -124,12 +117,5 @@ void printRatios(const RatioReporter& times)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter(RatioReporter::Clock::processorUnlessManual);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, printRatios, RatioReporter::Clock::processorUnlessManual);
 }

@@ -2,12 +2,12 @@
 // off-screen GL context, the cursor in the middle of the view, with the left button held (a
 // raise that turns round each frame, so the ground stays) and without it, in the default view,
 // with the whole map in view and in the overview, at 640 x 480 and 1200 x 900.
+#include "BenchEditor.h"
 #include "BenchReport.h"
 #include "app/EditorSequences.h"
 #include "app/EditorState.h"
 #include "app/FrameDriver.h"
 #include "app/Strokes.h"
-#include "platform/OffscreenGl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,15 +32,11 @@ Camera startCamera;
 bool startEditor()
 {
     std::string error;
-    if (!platform::createOffscreenGl(kSizes[1][0], kSizes[1][1], error)) {
+    editor = makeBenchEditor(kSizes[1][0], kSizes[1][1], error);
+    if (!editor) {
         std::fprintf(stderr, "no GL context: %s\n", error.c_str());
         return false;
     }
-    editor = std::make_unique<EditorState>();
-    editor->dataDirectories.start = TELLURIX_BINARY_DIR;
-    editor->swapSource = [] { platform::swapOffscreenGl(); };
-    editor->renderCache.window.resize(kSizes[1][0], kSizes[1][1]);
-    editor->renderCache.window.setupGlState();
     if (!editor->landscape.file.load(kLargePath, error) || !startUp(*editor, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         editor.reset();

@@ -3,11 +3,9 @@
 // (those in view at once, the rest soon after), one undo gives back the file and its
 // textures, a picture added from the open dialog becomes a source image, and a landscape
 // whose ground came damaged can still be edited without the damage growing.
-#include "EditorFixture.h"
+#include "PanelLoopFixture.h"
 
-#include "ScriptedHost.h"
 #include "app/GroundEdits.h"
-#include "app/MainLoop.h"
 #include "app/Strokes.h"
 #include "landscape/GroundSet.h"
 #include "landscape/Png.h"
@@ -25,54 +23,13 @@
 
 namespace {
 
-class GroundPanelGl : public EditorTest {
+class GroundPanelGl : public PanelLoopTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        host = ScriptedHost(editor.get());
-        editor->cursorSource = [this] { return cursor; };
-        session = std::make_unique<FileSession>(*editor, host);
-        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
-        startOn(hills(4));
-        editor->camera.panX = 300.0f;
-        editor->camera.panZ = 300.0f;
-        editor->camera.distance = -400.0f;
-        editor->readouts.layer = std::make_unique<Readouts>();
-    }
-
-    void TearDown() override { editor->readouts.layer.reset(); }
-
-    void frame()
-    {
-        while (!host.messages.empty())
-            ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
-        ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
-    }
-
-    void tap(int code)
-    {
-        host.key(code, true);
-        frame();
-        host.key(code, false);
-        frame();
-    }
-
-    void button(bool down)
-    {
-        platform::Message message;
-        message.type = down ? platform::Message::Type::ButtonDown : platform::Message::Type::ButtonUp;
-        message.button = platform::MouseButton::Left;
-        host.messages.push_back(message);
-        frame();
-    }
-
-    void clickAt(const PixelRect& place)
-    {
-        cursor = {place.left + place.width / 2, place.top + place.height / 2};
-        frame();
-        button(true);
-        button(false);
+        cursor = {20, 400};
+        startLoopOn(300.0f, -400.0f);
     }
 
     GroundPanel& panel() { return editor->readouts.ground; }
@@ -103,11 +60,6 @@ protected:
         return wrong;
     }
 
-    ScriptedHost host;
-    InputState input;
-    std::unique_ptr<FileSession> session;
-    std::unique_ptr<MainLoop> loop;
-    CursorPoint cursor{20, 400};
     TempDir dir;
 };
 

@@ -2,10 +2,8 @@
 // value typed into a field sets that limit (and the keys typed run no command), the check box
 // takes a limit off again, the status line names the limits in force, a height tool's stroke
 // keeps to them, the pointer over the panel neither picks nor edits, and Escape closes it.
-#include "EditorFixture.h"
+#include "PanelLoopFixture.h"
 
-#include "ScriptedHost.h"
-#include "app/MainLoop.h"
 #include "support/LimitsPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -16,39 +14,12 @@
 
 namespace {
 
-class PaintLimitsPanelGl : public EditorTest {
+class PaintLimitsPanelGl : public PanelLoopTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        host = ScriptedHost(editor.get());  // it draws the editor's frames
-        editor->cursorSource = [this] { return cursor; };
-        session = std::make_unique<FileSession>(*editor, host);
-        loop = std::make_unique<MainLoop>(*editor, input, *session, host);
-        startOn(hills(4));
-        editor->camera.panX = 544.0f;
-        editor->camera.panZ = 544.0f;
-        editor->camera.distance = -500.0f;
-        editor->readouts.layer = std::make_unique<Readouts>();
-    }
-
-    void TearDown() override { editor->readouts.layer.reset(); }
-
-    // Dispatches every queued message, then draws one frame and runs the key commands.
-    void frame()
-    {
-        while (!host.messages.empty())
-            ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
-        ASSERT_EQ(loop->runPass(), MainLoop::Pass::Continue);
-    }
-
-    // A key pressed for one frame and let go, as the platform hands out a quick tap.
-    void tap(int code)
-    {
-        host.key(code, true);
-        frame();
-        host.key(code, false);
-        frame();
+        startLoopOn(544.0f, -500.0f);
     }
 
     void type(const std::string& text)
@@ -60,32 +31,7 @@ protected:
         frame();
     }
 
-    void button(bool down)
-    {
-        platform::Message message;
-        message.type = down ? platform::Message::Type::ButtonDown : platform::Message::Type::ButtonUp;
-        message.button = platform::MouseButton::Left;
-        host.messages.push_back(message);
-        frame();
-    }
-
-    void clickAt(int x, int y)
-    {
-        cursor = {x, y};
-        frame();
-        button(true);
-        button(false);
-    }
-
     const LimitsPanelPlaces& places() const { return editor->readouts.layer->limitsPlaces(); }
-
-    static CursorPoint middle(const PixelRect& rect) { return {rect.left + rect.width / 2, rect.top + rect.height / 2}; }
-
-    CursorPoint cursor{kWidth / 2, kHeight / 2};
-    InputState input;
-    ScriptedHost host;
-    std::unique_ptr<FileSession> session;
-    std::unique_ptr<MainLoop> loop;
 };
 
 TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
@@ -100,7 +46,7 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
         << "the least slope field lies at " << field.left << ", " << field.top << ", " << field.width << " x "
         << field.height;
 
-    clickAt(middle(field).x, middle(field).y);
+    clickAt(field);
     ASSERT_TRUE(editor->readouts.layer->takesKeyboard());
     // Select what the field holds, type over it, and take it with Return; the 4 typed and the
     // C pressed go to the field, not to the tool keys.
@@ -125,9 +71,9 @@ TEST_F(PaintLimitsPanelGl, ATypedSlopeLimitsPaintingAndTheKeysTypedRunNoCommand)
 
     // The check box takes the limit off, and gives it back with its value.
     const CursorPoint box = middle(places().boxes[LimitsPanelFields::kLeastSlopeLimit]);
-    clickAt(box.x, box.y);
+    clickAt(box);
     EXPECT_FALSE(editor->tools.mask.masksAnything());
-    clickAt(box.x, box.y);
+    clickAt(box);
     EXPECT_EQ(editor->tools.mask.ground.leastSlope, 34.5);
 
     tap(platform::kKeyEscape);
@@ -140,8 +86,7 @@ TEST_F(PaintLimitsPanelGl, AHeightLimitKeepsARaiseOffTheGroundBelowIt)
 {
     tap('P');
     frame();
-    clickAt(middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).x,
-            middle(places().fields[LimitsPanelFields::kLowestHeightLimit]).y);
+    clickAt(places().fields[LimitsPanelFields::kLowestHeightLimit]);
     host.key(platform::kKeyControl, true);
     tap('A');
     host.key(platform::kKeyControl, false);
@@ -167,7 +112,7 @@ TEST_F(PaintLimitsPanelGl, AHeightLimitKeepsARaiseOffTheGroundBelowIt)
 
     tap('P');
     frame();
-    clickAt(box.x, box.y);
+    clickAt(box);
     ASSERT_FALSE(editor->tools.mask.masksAnything());
     tap(platform::kKeyEscape);
     strokeInTheMiddle();
@@ -216,15 +161,15 @@ TEST_F(PaintLimitsPanelGl, TheRoadSectionShowsWithTheRoadToolAndSetsItsOptions)
     const CursorPoint grade = middle(places().gradeBox);
     const CursorPoint paint = middle(places().paintBox);
     const CursorPoint river = middle(places().riverBox);
-    clickAt(grade.x, grade.y);
-    clickAt(paint.x, paint.y);
+    clickAt(grade);
+    clickAt(paint);
     EXPECT_EQ(editor->tools.road.gradeDegrees, 8.0f);
     EXPECT_TRUE(editor->tools.road.paint);
     EXPECT_EQ(describeStatus(statusInput(*editor)).tool, "Road: grade \u2264 8\u00b0, painted");
-    clickAt(river.x, river.y);
+    clickAt(river);
     EXPECT_EQ(editor->tools.road.riverDepth, 8.0f);
     EXPECT_EQ(describeStatus(statusInput(*editor)).tool, "River: 8 deep, grade \u2264 8\u00b0, painted");
-    clickAt(grade.x, grade.y);
+    clickAt(grade);
     EXPECT_EQ(editor->tools.road.gradeDegrees, 0.0f) << "unticked, the grade is off";
     EXPECT_EQ(editor->history.undoDepth(), 0u) << "the clicks on the panel laid nothing";
     EXPECT_TRUE(editor->roadDraft.points.empty()) << "the clicks on the panel laid no points";
@@ -248,7 +193,7 @@ TEST_F(PaintLimitsPanelGl, ThePasteSectionShowsWithTheSelectionToolAndFitsTheDef
     EXPECT_LE(shown.panel.top + shown.panel.height, 480);
     EXPECT_EQ(shown.road.height, 0);
     const CursorPoint raiseOnly = middle(shown.pasteModes[1]);
-    clickAt(raiseOnly.x, raiseOnly.y);
+    clickAt(raiseOnly);
     EXPECT_EQ(editor->tools.paste.mode, StampMode::Max);
     EXPECT_EQ(editor->history.undoDepth(), 0u) << "the click on the panel laid nothing";
 

@@ -1,11 +1,10 @@
 // The ramp tool through the real frame driver: a drag shows the band and its release makes a
 // ramp as one stroke that one undo takes back, Shift on release cuts a road, and a click
 // without a drag changes nothing.
-#include "EditorFixture.h"
+#include "AreaToolFixture.h"
 
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
-#include "support/TempDir.h"
 #include "tools/Mirror.h"
 #include "tools/Ramp.h"
 
@@ -16,27 +15,17 @@
 
 namespace {
 
-class RampToolGl : public EditorTest {
+class RampToolGl : public AreaToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        startOn(hills(3));
-        editor->cursorSource = [this] { return cursor; };
-        editor->camera.distance = -1200.0f;
-        editor->camera.panX = 400.0f;
-        editor->camera.panZ = 400.0f;
+        startOnHillsFromAbove();
         editor->tools.tool = Tool::Ramp;
         editor->tools.radius = 60.0f;
         for (float& sample : editor->tools.profile.samples)
             sample = 1.0f;
         moveTo(kWidth / 2 - 100, kHeight / 2);
-    }
-
-    void moveTo(int x, int y)
-    {
-        cursor = {x, y};
-        runFrame(*editor);
     }
 
     // Presses the left button at the pointer, moves it to (x, y) in four frames, lets go.
@@ -52,13 +41,6 @@ protected:
         }
         editor->pointer.leftButton = false;
         runFrame(*editor);
-    }
-
-    std::vector<uint8_t> saved(const std::string& name)
-    {
-        std::string error;
-        EXPECT_TRUE(saveLandscape(*editor, dir.file(name), error)) << error;
-        return readFileBytes(dir.file(name));
     }
 
     // The ramp the release made, as the band of the release frame describes it.
@@ -105,9 +87,6 @@ protected:
                 all[std::size_t(b)].push_back(geometry.vertexPositions[b][k].y);
         return all;
     }
-
-    CursorPoint cursor;
-    TempDir dir;
 };
 
 TEST_F(RampToolGl, ADragMakesOneRampThatOneUndoTakesBack)

@@ -2,14 +2,13 @@
 // near the curve inserts one and Shift+click deletes one, all in the preview alone; Return
 // lays the road as one stroke that one undo takes back byte for byte, with mirrored editing
 // also at its images, and Esc drops the points.
-#include "EditorFixture.h"
+#include "AreaToolFixture.h"
 
 #include "app/EditorSequences.h"
 #include "app/MainLoop.h"
 #include "app/RoadTool.h"
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
-#include "support/TempDir.h"
 #include "landscape/SampleHolders.h"
 #include "tools/Mirror.h"
 
@@ -21,51 +20,18 @@
 
 namespace {
 
-class RoadToolGl : public EditorTest {
+class RoadToolGl : public AreaToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        startOn(hills(3));
-        editor->cursorSource = [this] { return cursor; };
-        editor->camera.distance = -1200.0f;
-        editor->camera.panX = 400.0f;
-        editor->camera.panZ = 400.0f;
+        startOnHillsFromAbove();
         editor->tools.tool = Tool::Road;
         editor->tools.radius = 40.0f;
         moveTo(kWidth / 2, kHeight / 2);
     }
 
-    void moveTo(int x, int y)
-    {
-        cursor = {x, y};
-        runFrame(*editor);
-    }
-
-    // The left button pressed at (x, y), moved to (toX, toY) over three frames, let go.
-    void dragFrom(int x, int y, int toX, int toY, bool shift = false)
-    {
-        moveTo(x, y);
-        editor->pointer.shift = shift;
-        editor->pointer.leftButton = true;
-        runFrame(*editor);
-        for (int step = 1; step <= 3; ++step)
-            moveTo(x + (toX - x) * step / 3, y + (toY - y) * step / 3);
-        editor->pointer.leftButton = false;
-        runFrame(*editor);
-        editor->pointer.shift = false;
-    }
     void click(int x, int y, bool shift = false) { dragFrom(x, y, x, y, shift); }
-
-    std::vector<uint8_t> saved(const std::string& name)
-    {
-        std::string error;
-        EXPECT_TRUE(saveLandscape(*editor, dir.file(name), error)) << error;
-        return readFileBytes(dir.file(name));
-    }
-
-    CursorPoint cursor;
-    TempDir dir;
 };
 
 TEST_F(RoadToolGl, PointsChangeOnlyThePreviewUntilReturnLaysTheRoadAsOneUndoStep)

@@ -2,7 +2,7 @@
 // follows the cursor as a preview that the wheel turns, a click lays it as one undo step that
 // equals the plainly turned copy with every seam closed; Ctrl+X moves ground; Esc drops the
 // paste, then the selection; a paste past the map's edge is refused with a message.
-#include "EditorFixture.h"
+#include "AreaToolFixture.h"
 
 #include "app/MainLoop.h"
 #include "app/SelectionTool.h"
@@ -13,7 +13,6 @@
 #include "landscape/SampleHolders.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/MapHeights.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,36 +22,15 @@
 
 namespace {
 
-class SelectionToolGl : public EditorTest {
+class SelectionToolGl : public AreaToolTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        startOn(hills(3));
+        startOnHillsFromAbove();
         editor->readouts.clock = [] { return 0.0; };
-        editor->cursorSource = [this] { return cursor; };
-        editor->camera.distance = -1200.0f;
-        editor->camera.panX = 400.0f;
-        editor->camera.panZ = 400.0f;
         chooseHeightTool(editor->tools, Tool::Select);
         moveTo(kWidth / 2, kHeight / 2);
-    }
-
-    void moveTo(int x, int y)
-    {
-        cursor = {x, y};
-        runFrame(*editor);
-    }
-
-    void dragFrom(int x, int y, int toX, int toY)
-    {
-        moveTo(x, y);
-        editor->pointer.leftButton = true;
-        runFrame(*editor);
-        for (int step = 1; step <= 3; ++step)
-            moveTo(x + (toX - x) * step / 3, y + (toY - y) * step / 3);
-        editor->pointer.leftButton = false;
-        runFrame(*editor);
     }
 
     // The map sample under the cursor, as the tool takes it.
@@ -81,8 +59,6 @@ protected:
                     ASSERT_EQ(h, copies.front()) << "sample " << x << "," << z;
             }
     }
-
-    CursorPoint cursor;
 };
 
 TEST_F(SelectionToolGl, APasteTurnedByTheWheelEqualsTheTurnedCopyAndIsOneUndoStep)
@@ -178,7 +154,6 @@ TEST_F(SelectionToolGl, APastePastTheMapsEdgeOrWithNothingCopiedIsRefusedWithAMe
 
 TEST_F(SelectionToolGl, ASelectionSavedAsAPictureIsLaidBackAsAStampAndAColourPictureIsRefused)
 {
-    TempDir dir;
     std::string error;
     EXPECT_FALSE(saveSelectionAsStampTo(*editor, dir.file("none.png"), error));
     EXPECT_EQ(error, "Nothing is selected or copied: drag over the ground with the selection tool (U) first");

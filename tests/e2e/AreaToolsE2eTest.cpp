@@ -2,6 +2,7 @@
 // the pointer sent by xdotool, the results judged from the files it saves through a scripted
 // file chooser.
 #include "SampleSession.h"
+#include "SavedGround.h"
 #include "landscape/HeightGrid.h"
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
@@ -29,26 +30,6 @@ class AreaToolSession : public ::testing::Test, protected e2e::SampleSession {
 protected:
     void SetUp() override { prepare(); }
 };
-
-// The map sample each cell of each record stands for (in the sample every square has a
-// record of its own), so a cell's slope can be read from the height grid.
-struct CellPlace {
-    int record = 0;  // 0-based
-    int cell = 0;
-    int x = 0;
-    int z = 0;
-};
-
-std::vector<CellPlace> cellPlaces(const LandscapeFile& file)
-{
-    std::vector<CellPlace> places;
-    for (int c = 0; c < kMapSide; ++c)
-        for (int a = 0; a < kMapSide; ++a)
-            if (const int entry = file.header->blockMap[kMapSide * c + a]; entry != 0)
-                for (int k = 0; k < kCellsPerBlock; ++k)
-                    places.push_back({entry - 1, k, 16 * a + k % 17, 16 * c + k / 17});
-    return places;
-}
 
 }  // namespace
 
@@ -78,28 +59,15 @@ TEST_F(AreaToolSession, KeyFourAndADragMakeARampThatOneUndoTakesBack)
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(ramped, after));
     const HeightGrid was = heightGridOfFile(opened);
     const HeightGrid now = heightGridOfFile(after);
-    int lowX = kHeightmapSide, highX = -1, lowZ = kHeightmapSide, highZ = -1;
-    for (int z = 0; z < kHeightmapSide; ++z)
-        for (int x = 0; x < kHeightmapSide; ++x)
-            if (was.holds(x, z) && was.at(x, z) != now.at(x, z)) {
-                lowX = std::min(lowX, x);
-                highX = std::max(highX, x);
-                lowZ = std::min(lowZ, z);
-                highZ = std::max(highZ, z);
-            }
-    ASSERT_GE(highX, 0) << "the ramp changed no height";
+    const e2e::SampleBounds changed = e2e::changedSamples(was, now);
+    ASSERT_GE(changed.right, 0) << "the ramp changed no height";
     // The default radius is about three samples: a stroke at one place changes at most seven
     // samples across, a ramp reaches much farther along its length.
-    EXPECT_GT(std::max(highX - lowX, highZ - lowZ), 20) << "samples " << lowX << " ... " << highX << " by " << lowZ
-                                                        << " ... " << highZ;
+    EXPECT_GT(std::max(changed.right - changed.left, changed.bottom - changed.top), 20)
+        << "samples " << changed.left << " ... " << changed.right << " by " << changed.top << " ... " << changed.bottom;
 
     // Every record cell that stands for a map sample has the grid's height there.
-    std::map<std::pair<int, int>, uint16_t> heightAt;
-    for (const CellPlace& place : cellPlaces(after)) {
-        const uint16_t height = after.blockRecords[place.record].cells[place.cell].height;
-        const auto [it, first] = heightAt.emplace(std::make_pair(place.x, place.z), height);
-        EXPECT_TRUE(first || it->second == height) << "the copies of sample " << place.x << ", " << place.z << " parted";
-    }
+    e2e::expectSeamCopiesAgree(after);
 
     editor.key("ctrl+z");
     view = editor.settledChangeFrom(view);
@@ -147,7 +115,7 @@ TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
     int steepPainted = 0;
     int gentleUnder = 0;  // gentle cells of another material next to a painted one: kept
     std::map<std::pair<int, int>, bool> paintedAt;
-    for (const CellPlace& place : cellPlaces(before)) {
+    for (const e2e::CellPlace& place : e2e::cellPlaces(before)) {
         const uint16_t was = before.blockRecords[place.record].cells[place.cell].attributes;
         const uint16_t now = after.blockRecords[place.record].cells[place.cell].attributes;
         const double slope = sampleSlopeDegrees(grid, place.x, place.z);
@@ -157,7 +125,7 @@ TEST_F(AreaToolSession, PSetsASlopeLimitAndAPaintStrokePaintsOnlyTheSteepCells)
             paintedAt[{place.x, place.z}] = true;
         }
     }
-    for (const CellPlace& place : cellPlaces(before)) {
+    for (const e2e::CellPlace& place : e2e::cellPlaces(before)) {
         const bool nextToPaint = paintedAt.count({place.x + 1, place.z}) || paintedAt.count({place.x - 1, place.z}) ||
                                  paintedAt.count({place.x, place.z + 1}) || paintedAt.count({place.x, place.z - 1});
         const int material = before.blockRecords[place.record].cells[place.cell].attributes & kMaterialMask;

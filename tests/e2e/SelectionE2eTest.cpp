@@ -1,6 +1,7 @@
 // The selection tool driven end to end: the real program on the sample, keys and the pointer
 // sent by xdotool, the result judged from the file it saves through a scripted file chooser.
 #include "SampleSession.h"
+#include "SavedGround.h"
 #include "landscape/HeightGrid.h"
 #include "landscape/Heightmap.h"
 #include "landscape/LandscapeFile.h"
@@ -8,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -52,15 +50,7 @@ TEST_F(SelectionSession, ACopyPastedTurnedByAQuarterIsSavedAsTheTurnedHeights)
     ASSERT_NO_FATAL_FAILURE(saveAndLoad(pasted, after));
     const HeightGrid was = heightGridOfFile(opened);
     const HeightGrid now = heightGridOfFile(after);
-    int left = kHeightmapSide, right = -1, top = kHeightmapSide, bottom = -1;
-    for (int z = 0; z < kHeightmapSide; ++z)
-        for (int x = 0; x < kHeightmapSide; ++x)
-            if (was.holds(x, z) && was.at(x, z) != now.at(x, z)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, z);
-                bottom = std::max(bottom, z);
-            }
+    const auto [left, right, top, bottom] = e2e::changedSamples(was, now);
     ASSERT_GE(right, 0) << "the paste changed no height";
     const int width = right - left + 1, depth = bottom - top + 1;
     ASSERT_GT(width, 3);
@@ -82,14 +72,5 @@ TEST_F(SelectionSession, ACopyPastedTurnedByAQuarterIsSavedAsTheTurnedHeights)
                         << " are not the turned copy of one place";
 
     // Every record cell that stands for a map sample holds the same height.
-    std::map<std::pair<int, int>, uint16_t> heightAt;
-    for (int c = 0; c < kMapSide; ++c)
-        for (int a = 0; a < kMapSide; ++a)
-            if (const int entry = after.header->blockMap[kMapSide * c + a]; entry != 0)
-                for (int k = 0; k < kCellsPerBlock; ++k) {
-                    const uint16_t height = after.blockRecords[entry - 1].cells[k].height;
-                    const auto [it, first] = heightAt.emplace(std::make_pair(16 * a + k % 17, 16 * c + k / 17), height);
-                    EXPECT_TRUE(first || it->second == height) << "the copies of sample " << it->first.first << ", "
-                                                               << it->first.second << " parted";
-                }
+    e2e::expectSeamCopiesAgree(after);
 }

@@ -18,12 +18,7 @@ namespace {
 // Looking straight down on x in [-600, 50] and z in [-300, 50].
 void topView()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-600, 50, -50, 300, -3000, 3000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    lookStraightDown(-600, 50, -50, 300);
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -55,14 +55,8 @@ protected:
     {
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        // After the turn below the view's x is the world's x and its y the world's -z.
-        glOrtho(-kBlockSpan * (a0 + 2.0), -kBlockSpan * double(a0), kBlockSpan * double(c0), kBlockSpan * (c0 + 2.0),
-                -4000.0, 4000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        lookStraightDown(-kBlockSpan * (a0 + 2.0), -kBlockSpan * double(a0), kBlockSpan * double(c0),
+                         kBlockSpan * (c0 + 2.0), 4000.0);
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);

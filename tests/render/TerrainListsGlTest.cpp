@@ -78,12 +78,7 @@ protected:
         GlTest::SetUp();
         // Looking straight down on the first map squares: window x follows world x, window
         // y follows -z, and depth follows the height (0.5 - y / 6000).
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-560.0, 8.0, -8.0, 280.0, -3000.0, 3000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        lookStraightDown(-560.0, 8.0, -8.0, 280.0);
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);

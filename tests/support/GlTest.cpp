@@ -24,3 +24,13 @@ void GlTest::SetUp()
     // mean nothing in this test's objects.
     dropDeferredBlockTextures();
 }
+
+void lookStraightDown(double left, double right, double bottom, double top, double depth)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, -depth, depth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+}

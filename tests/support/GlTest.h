@@ -11,3 +11,8 @@ protected:
     static constexpr int kHeight = 480;
     void SetUp() override;
 };
+
+// An orthographic view looking straight down: after the turn window x follows world x and
+// window y follows world -z, (left, right, bottom, top) bound the view in those terms, and
+// heights within `depth` of 0 either way lie inside it. Sets both matrices.
+void lookStraightDown(double left, double right, double bottom, double top, double depth = 3000.0);

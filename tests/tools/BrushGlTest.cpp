@@ -139,12 +139,7 @@ protected:
     // Looking straight down on the two blocks; window z follows the height.
     static void topView()
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-600, 50, -50, 600, -3000, 3000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        lookStraightDown(-600, 50, -50, 600);
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
@@ -440,12 +435,7 @@ TEST_F(BrushGlTest, AWideBrushShowsItsFootprintOnACoarserGrid)
             expected += (16 * info.mapColumn + cell % kCellsPerSide) % step == 0 &&
                         (16 * info.mapRow + cell / kCellsPerSide) % step == 0;
         }
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1700, 50, -50, 1700, -3000, 3000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        lookStraightDown(-1700, 50, -50, 1700);
         int points = 0;
         for (const FeedbackPrimitive& p :
              captureFeedback([&] { drawOverlayPass(geometry, landscape->tables, result, false); }))
@@ -485,12 +475,7 @@ TEST_F(MaskedFootprintGl, PointsTheMaskLeavesOutOrFadesAreDrawnDimmed)
     for (Rgb& colour : landscape->tables.profileColours)
         colour = {1.0f, 0.6f, 0.0f};
     const PickResult pick = pickAtVertex(*landscape, 0, cellIndex(8, 8));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-400, 50, -50, 400, -3000, 3000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    lookStraightDown(-400, 50, -50, 400);
 
     struct Case {
         const char* name;
