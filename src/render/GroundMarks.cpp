@@ -45,13 +45,15 @@ void drawGroundMarks(const GroundMarks& marks, const DrawnLift* lift)
             lineLoop(image, lift);
     }
     if (!marks.ghost.empty()) {
+        // The footprint's points keep the size the zoom chose for them.
+        glPushAttrib(GL_POINT_BIT);
         glPointSize(2.0f);
         glColor3f(0.3f, 0.9f, 1.0f);
         glBegin(GL_POINTS);
         for (const Vec3& p : marks.ghost)
             vertexAbove(p, lift);
         glEnd();
-        glPointSize(1.0f);
+        glPopAttrib();
     }
     glLineWidth(1.0f);
 }

@@ -30,5 +30,6 @@ struct GroundMarks {
 
 // Draws the marks a little above their points, with the depth test, so the ground hides what
 // lies behind it; over a block drawn coarse each point is lifted further by `lift` (may be
-// null), so that the coarser surface does not hide it. Leaves lighting and texturing off.
+// null), so that the coarser surface does not hide it. Leaves lighting and texturing off and
+// the point size as it found it.
 void drawGroundMarks(const GroundMarks& marks, const DrawnLift* lift = nullptr);
