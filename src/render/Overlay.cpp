@@ -113,6 +113,14 @@ void drawRampBand(const RampBand& band, const DrawnLift& lift)
             glVertex3f(p.x, y + kLift + 2.0f * kArm, p.z);
         }
         glEnd();
+        // And as a dot of one size at any distance, where the cross shrinks out of sight.
+        glPushAttrib(GL_POINT_BIT);
+        glPointSize(7.0f);
+        glBegin(GL_POINTS);
+        for (const Vec3& p : band.points)
+            glVertex3f(p.x, p.y + lift.at(p.x, p.z) + kLift, p.z);
+        glEnd();
+        glPopAttrib();
     }
     glLineWidth(1.0f);
 }
