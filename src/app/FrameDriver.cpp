@@ -13,6 +13,7 @@
 #include "landscape/ShareGroups.h"
 #include "render/BrushFocus.h"
 #include "render/ConflictMarks.h"
+#include "render/DrawnLift.h"
 #include "render/FrameSteps.h"
 #include "render/GroundMarks.h"
 #include "render/GlMatrices.h"
@@ -404,8 +405,10 @@ void drawFrame(EditorState& state)
     drawConflictMarks(geometry, conflictMarks(state), &cache.detail);
     if (state.tools.tool == Tool::Squares && !state.menu.open())
         drawSquareOutline(state.squares.target, &cache.detail);
-    if (state.tools.tool == Tool::Select)
-        drawGroundMarks(state.selection.marks);
+    if (state.tools.tool == Tool::Select) {
+        const DrawnLift lift(geometry, &cache.detail);
+        drawGroundMarks(state.selection.marks, &lift);
+    }
 
     // The strength bar and the menu are drawn in the camera's perspective.
     if (state.overview)

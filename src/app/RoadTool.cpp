@@ -2,6 +2,7 @@
 
 #include "app/EditorState.h"
 #include "app/Strokes.h"
+#include "tools/BrushOutline.h"
 #include "tools/GroundUnderCursor.h"
 #include "tools/ToolFrame.h"
 
@@ -91,7 +92,14 @@ void showRoad(const BlockGeometry& geometry, const RoadPlan& plan, RampBand& ban
         const auto nearest = std::min_element(path.centre.begin(), path.centre.end(), [&](RoadPoint u, RoadPoint v) {
             return std::hypot(u.x - p.x, u.z - p.z) < std::hypot(v.x - p.x, v.z - p.z);
         });
-        band.points.push_back(worldOf(p, path.bed[std::size_t(nearest - path.centre.begin())]));
+        Vec3 mark = worldOf(p, path.bed[std::size_t(nearest - path.centre.begin())]);
+        // Where the bed is cut below the ground the point's mark stays on top of it, in sight
+        // to be grabbed.
+        float ground = 0.0f;
+        int block = -1;
+        if (groundAt(geometry, mark.x, mark.z, ground, block))
+            mark.y = std::max(mark.y, ground);
+        band.points.push_back(mark);
     }
 }
 

@@ -38,7 +38,20 @@ float groundHeight(const BlockGeometry& geometry, const SquareBlocks& squares, i
     return block < 0 ? 0.0f : float(storedHeight(geometry.vertexPositions[block][vertex].y));
 }
 
-// A closed line round the samples of `rect`, half a sample outside them, on heights `at` gives.
+// The ground on the line half a sample outside sample (x, z), toward sample (outX, outZ): the
+// mean of the two, or the inside one's where no block holds the outside one. A line at the
+// inside height alone would sink into ground that rises outward.
+float groundBetween(const BlockGeometry& geometry, const SquareBlocks& squares, int x, int z, int outX, int outZ)
+{
+    const float inside = groundHeight(geometry, squares, x, z);
+    int vertex = 0;
+    if (!onMap(outX, outZ) || squares.firstHolder(outX, outZ, vertex) < 0)
+        return inside;
+    return 0.5f * (inside + groundHeight(geometry, squares, outX, outZ));
+}
+
+// A closed line round the samples of `rect`, half a sample outside them, on heights `at` gives:
+// at(x, z, outX, outZ) for the point between sample (x, z) inside and (outX, outZ) outside.
 template <typename HeightAt>
 void rectOutline(const SampleRect& rect, HeightAt at, std::vector<Vec3>& line)
 {
@@ -46,13 +59,13 @@ void rectOutline(const SampleRect& rect, HeightAt at, std::vector<Vec3>& line)
     const float left = float(rect.left) - 0.5f, right = float(rect.right) + 0.5f;
     const float top = float(rect.top) - 0.5f, bottom = float(rect.bottom) + 0.5f;
     for (int x = rect.left; x <= rect.right; ++x)
-        line.push_back(worldOf(float(x), top, at(x, rect.top)));
+        line.push_back(worldOf(float(x), top, at(x, rect.top, x, rect.top - 1)));
     for (int z = rect.top; z <= rect.bottom; ++z)
-        line.push_back(worldOf(right, float(z), at(rect.right, z)));
+        line.push_back(worldOf(right, float(z), at(rect.right, z, rect.right + 1, z)));
     for (int x = rect.right; x >= rect.left; --x)
-        line.push_back(worldOf(float(x), bottom, at(x, rect.bottom)));
+        line.push_back(worldOf(float(x), bottom, at(x, rect.bottom, x, rect.bottom + 1)));
     for (int z = rect.bottom; z >= rect.top; --z)
-        line.push_back(worldOf(left, float(z), at(rect.left, z)));
+        line.push_back(worldOf(left, float(z), at(rect.left, z, rect.left - 1, z)));
 }
 
 // A closed line round a picture stamp's turned square, on heights `at` gives.
@@ -79,7 +92,8 @@ void selectionOutline(const BlockGeometry& geometry, const SquareBlocks& squares
 {
     const SampleRect& r = selection.rect;
     if (!selection.round) {
-        rectOutline(r, [&](int x, int z) { return groundHeight(geometry, squares, x, z); }, line);
+        rectOutline(r, [&](int x, int z, int outX, int outZ) { return groundBetween(geometry, squares, x, z, outX, outZ); },
+                    line);
         return;
     }
     line.clear();
@@ -169,12 +183,14 @@ void showPaste(EditorState& state, int column, int row)
     const auto onGround = [&](int x, int z) { return groundHeight(geometry, *squares, x, z); };
     marks.images.clear();
     if (draft.pasting == Pasting::Copy) {
-        rectOutline(area, pasted, marks.paste);
+        rectOutline(area, [&](int x, int z, int, int) { return pasted(x, z); }, marks.paste);
         const std::vector<PastePlace> places = mirroredPastePlaces(draft.copy, place, state.mirror.mode, extent);
         for (std::size_t p = 1; p < places.size(); ++p) {
             const SampleRect image = pastedRect(draft.copy, places[p]);
             marks.refused = marks.refused || !onMap(image.left, image.top) || !onMap(image.right, image.bottom);
-            rectOutline(image, onGround, marks.images.emplace_back());
+            rectOutline(image,
+                        [&](int x, int z, int outX, int outZ) { return groundBetween(geometry, *squares, x, z, outX, outZ); },
+                        marks.images.emplace_back());
         }
     } else {
         pictureOutline(picture, pasted, marks.paste);

@@ -13,6 +13,8 @@ void drawConflictMarks(const BlockGeometry& geometry, const std::vector<Conflict
     constexpr float kLift = 1.5f;
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    // The footprint's points keep the size the zoom chose for them.
+    glPushAttrib(GL_POINT_BIT);
     glPointSize(6.0f);
     glBegin(GL_POINTS);
     for (const ConflictMark& mark : marks) {
@@ -26,5 +28,5 @@ void drawConflictMarks(const BlockGeometry& geometry, const std::vector<Conflict
         glVertex3f(p.x, p.y + lift, p.z);
     }
     glEnd();
-    glPointSize(1.0f);
+    glPopAttrib();
 }

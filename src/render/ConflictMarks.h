@@ -17,6 +17,6 @@ struct ConflictMark {
 
 // Draws the marks a little above the ground, unlit, the same size at any distance: ours
 // orange, theirs cyan, neither (edited since) magenta. A block that `detail` (may be null)
-// drew coarse is lifted by its error.
+// drew coarse is lifted by its error. Leaves the point size as it found it.
 void drawConflictMarks(const BlockGeometry& geometry, const std::vector<ConflictMark>& marks,
                        const TerrainDetail* detail = nullptr);

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class DrawnLift;
+
 struct GroundMarks {
     std::vector<Vec3> selection;  // a closed line round the selected samples, on the ground
     std::vector<Vec3> paste;      // a closed line round the pasted area, at the pasted heights
@@ -27,5 +29,7 @@ struct GroundMarks {
 };
 
 // Draws the marks a little above their points, with the depth test, so the ground hides what
-// lies behind it. Leaves lighting and texturing off.
-void drawGroundMarks(const GroundMarks& marks);
+// lies behind it; over a block drawn coarse each point is lifted further by `lift` (may be
+// null), so that the coarser surface does not hide it. Leaves lighting and texturing off and
+// the point size as it found it.
+void drawGroundMarks(const GroundMarks& marks, const DrawnLift* lift = nullptr);

@@ -2,6 +2,7 @@
 
 #include "landscape/BlockGeometry.h"
 #include "landscape/LookupTables.h"
+#include "render/DrawnLift.h"
 #include "render/TerrainDetail.h"
 
 #include <GL/gl.h>
@@ -75,40 +76,51 @@ void drawPanCross(const Vec3& h)
 }
 
 // The ramp's band: its centre line from foot to head and the outline of the ground it moves,
-// lifted a little so that the ground does not hide them.
-void drawRampBand(const RampBand& band)
+// lifted a little so that the ground does not hide them, and over a block drawn coarse by
+// `lift` as well.
+void drawRampBand(const RampBand& band, const DrawnLift& lift)
 {
     constexpr float kLift = 2.0f;
+    const auto vertex = [&lift](float x, float y, float z) { glVertex3f(x, y + kLift + lift.at(x, z), z); };
     glLineWidth(2.0f);
     glColor3f(1.0f, 0.8f, 0.25f);
     glBegin(GL_LINE_LOOP);
     for (const Vec3& p : band.outline)
-        glVertex3f(p.x, p.y + kLift, p.z);
+        vertex(p.x, p.y, p.z);
     glEnd();
     glColor3f(1.0f, 1.0f, 1.0f);
     if (band.centre.empty()) {
         glBegin(GL_LINES);
-        glVertex3f(band.foot.x, band.foot.y + kLift, band.foot.z);
-        glVertex3f(band.head.x, band.head.y + kLift, band.head.z);
+        vertex(band.foot.x, band.foot.y, band.foot.z);
+        vertex(band.head.x, band.head.y, band.head.z);
         glEnd();
     } else {
         glBegin(GL_LINE_STRIP);
         for (const Vec3& p : band.centre)
-            glVertex3f(p.x, p.y + kLift, p.z);
+            vertex(p.x, p.y, p.z);
         glEnd();
         // Each point as a small upright cross.
         constexpr float kArm = 8.0f;
         glColor3f(1.0f, 0.3f, 0.2f);
         glBegin(GL_LINES);
         for (const Vec3& p : band.points) {
-            glVertex3f(p.x - kArm, p.y + kLift, p.z);
-            glVertex3f(p.x + kArm, p.y + kLift, p.z);
-            glVertex3f(p.x, p.y + kLift, p.z - kArm);
-            glVertex3f(p.x, p.y + kLift, p.z + kArm);
-            glVertex3f(p.x, p.y + kLift, p.z);
-            glVertex3f(p.x, p.y + kLift + 2.0f * kArm, p.z);
+            const float y = p.y + lift.at(p.x, p.z);
+            glVertex3f(p.x - kArm, y + kLift, p.z);
+            glVertex3f(p.x + kArm, y + kLift, p.z);
+            glVertex3f(p.x, y + kLift, p.z - kArm);
+            glVertex3f(p.x, y + kLift, p.z + kArm);
+            glVertex3f(p.x, y + kLift, p.z);
+            glVertex3f(p.x, y + kLift + 2.0f * kArm, p.z);
         }
         glEnd();
+        // And as a dot of one size at any distance, where the cross shrinks out of sight.
+        glPushAttrib(GL_POINT_BIT);
+        glPointSize(7.0f);
+        glBegin(GL_POINTS);
+        for (const Vec3& p : band.points)
+            glVertex3f(p.x, p.y + lift.at(p.x, p.z) + kLift, p.z);
+        glEnd();
+        glPopAttrib();
     }
     glLineWidth(1.0f);
 }
@@ -143,7 +155,7 @@ void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, 
     else if (result.kind == EditKind::Pan)
         drawPanCross(result.panPoint);
     if (result.band.shown)
-        drawRampBand(result.band);
+        drawRampBand(result.band, DrawnLift(geometry, detail));
     if (boxOverlay)
         drawBoxOverlay(geometry);
 }

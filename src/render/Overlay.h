@@ -28,9 +28,9 @@ Rgb footprintColour(const Rgb& colour, float weight, bool painting);
 // them out or fades the effect; a point on a block that `detail` (may be null)
 // drew at a coarse level is lifted by that level's error, so that the ground drawn never
 // hides it. Drag panning shows a white cross at the grabbed point; a ramp's band shows as its
-// centre line and outline; with `boxOverlay` every block's box is drawn as red lines. Leaves
-// lighting and texturing off and, after the boxes, front faces in line mode until the next
-// frame.
+// centre line and outline, lifted like the footprint over the blocks beneath them; with
+// `boxOverlay` every block's box is drawn as red lines. Leaves lighting and texturing off and,
+// after the boxes, front faces in line mode until the next frame.
 void drawOverlayPass(const BlockGeometry& geometry, const LookupTables& tables, const EditResult& result,
                      bool boxOverlay, const TerrainDetail* detail = nullptr);
 

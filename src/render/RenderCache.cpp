@@ -135,7 +135,11 @@ void RenderCache::drawHighlightBlock(const BlockGeometry& geometry, const Landsc
         glPushMatrix();
         glTranslatef(0.0f, lift, 0.0f);
     }
+    // A tint over the ground, two units above it: it writes no depth, so the brush's ring and
+    // footprint drawn after it on the ground are not hidden under it.
+    glDepthMask(GL_FALSE);
     glCallList(highlightListBase + static_cast<unsigned>(block));
+    glDepthMask(GL_TRUE);
     if (lift > 0.0f)
         glPopMatrix();
 }

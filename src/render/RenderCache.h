@@ -134,7 +134,8 @@ public:
     void rebuildHighlightList(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
                               int block);
     // Draws one block's highlight list, compiling it first when it is stale; over a block
-    // drawn at a coarse level, lifted clear of it.
+    // drawn at a coarse level, lifted clear of it. It writes no depth, so what is drawn on
+    // the ground after it stays in sight.
     void drawHighlightBlock(const BlockGeometry& geometry, const LandscapeFile& file, uint8_t material,
                             int block);
 

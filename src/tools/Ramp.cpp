@@ -148,22 +148,42 @@ RampBand rampBand(const BlockGeometry& geometry, const RampStroke& ramp, float r
     }
     const float nx = -uz;
     const float nz = ux;
+    // The outline runs on the ground with its points at most about a sample apart, so that no
+    // stretch of it passes under a rise between its ends: a long straight side drawn as one
+    // line would sink into every ridge it crosses.
+    const auto stepsOver = [](float distance) {
+        const float steps = std::ceil(distance / kSpacing);
+        return std::isfinite(steps) ? int(std::clamp(steps, 1.0f, 1024.0f)) : 1;
+    };
     const SquareBlocks squares(geometry);
-    constexpr int kStepsPerHalf = 16;
+    const auto addPoint = [&](float x, float z) {
+        float y = 0.0f;
+        if (!groundHeightAt(geometry, squares, x, z, y))
+            y = ramp.footHeight + rampPlace(ramp, x, z).along * (ramp.headHeight - ramp.footHeight);
+        band.outline.push_back({x, y, z});
+    };
     const float pi = std::numbers::pi_v<float>;
-    // The head's half circle turns ahead of the head, the foot's behind the foot.
+    const int stepsPerHalf = std::max(16, stepsOver(pi * band.reach));
+    const int sideSteps = stepsOver(length);
+    // The head's half circle turns ahead of the head, the foot's behind the foot; each is
+    // followed by the straight side to the other's first point.
     const Vec3 ends[2] = {band.head, band.foot};
     for (int e = 0; e < 2; ++e) {
         const Vec3& end = ends[e];
         const float first = e == 0 ? -0.5f * pi : 0.5f * pi;
-        for (int s = 0; s <= kStepsPerHalf; ++s) {
-            const float angle = first + pi * float(s) / float(kStepsPerHalf);
-            const float x = end.x + band.reach * (std::cos(angle) * ux + std::sin(angle) * nx);
-            const float z = end.z + band.reach * (std::cos(angle) * uz + std::sin(angle) * nz);
-            float y = 0.0f;
-            if (!groundHeightAt(geometry, squares, x, z, y))
-                y = ramp.footHeight + rampPlace(ramp, x, z).along * (ramp.headHeight - ramp.footHeight);
-            band.outline.push_back({x, y, z});
+        for (int s = 0; s <= stepsPerHalf; ++s) {
+            const float angle = first + pi * float(s) / float(stepsPerHalf);
+            addPoint(end.x + band.reach * (std::cos(angle) * ux + std::sin(angle) * nx),
+                     end.z + band.reach * (std::cos(angle) * uz + std::sin(angle) * nz));
+        }
+        const Vec3 from = band.outline.back();
+        const Vec3& other = ends[1 - e];
+        const float side = e == 0 ? 1.0f : -1.0f;  // the head's half circle ends on the +n side
+        const float toX = other.x + side * band.reach * nx;
+        const float toZ = other.z + side * band.reach * nz;
+        for (int s = 1; s < sideSteps; ++s) {
+            const float t = float(s) / float(sideSteps);
+            addPoint(from.x + t * (toX - from.x), from.z + t * (toZ - from.z));
         }
     }
     return band;

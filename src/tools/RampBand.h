@@ -16,8 +16,9 @@ struct RampBand {
     // Closed outline at `reach` round the centre line, on the ground (or, off the landscape,
     // at the ramp's height), counter-clockwise seen from above.
     std::vector<Vec3> outline;
-    // A road along a curve: its centre line and its points (a straight ramp leaves them empty
-    // and its centre line runs from foot to head).
+    // A road along a curve: its centre line and its points, those at the bed's height or on
+    // the ground where the bed is cut below it (a straight ramp leaves them empty and its
+    // centre line runs from foot to head).
     std::vector<Vec3> centre;
     std::vector<Vec3> points;
 

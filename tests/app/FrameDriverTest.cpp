@@ -5,6 +5,8 @@
 #include "ScriptedHost.h"
 #include "app/MainLoop.h"
 #include "render/TerrainLists.h"
+#include "tools/BrushOutline.h"
+#include "tools/BrushRings.h"
 #include "render/ViewTransform.h"
 #include "tools/DragPan.h"
 #include "tools/Overview.h"
@@ -463,6 +465,44 @@ TEST_F(FrameDriverGl, HighlightListsAreCompiledByThePaintFrameThatFirstShowsThem
     const std::vector<unsigned char> reselected = drawnFrame();
     EXPECT_TRUE(reselected != firstPaint) << "the highlight follows the new material";
     EXPECT_TRUE(reselected == eagerFrame(other));
+}
+
+// In paint mode the material's highlight is drawn two units above the ground: the brush's
+// ring, drawn on the ground after it, still shows all round, as it does with a height tool.
+TEST_F(FrameDriverGl, PaintModeHighlightLeavesTheBrushRingInSight)
+{
+    startOn(hills(3));
+    editor->camera.distance = -900.0f;
+    editor->camera.panX = 1.5f * kBlockSpan;
+    editor->camera.panZ = 1.5f * kBlockSpan;
+    cursor = {kWidth / 2, kHeight / 2};
+    editor->pointer.lastCursor = cursor;
+    editor->tools.radius = 120.0f;
+    for (const Tool tool : {Tool::RaiseLower, Tool::Paint}) {
+        SCOPED_TRACE(int(tool));
+        editor->tools.tool = tool;
+        const std::vector<unsigned char> frame = drawnFrame();
+        ASSERT_GT(editor->pick.hitCount, 0);
+        BrushOutline outline;
+        brushOutline(editor->landscape.geometry, brushCentre(editor->landscape.geometry, editor->pick),
+                     editor->tools.radius, outline);
+        int shown = 0;
+        for (const Vec3& p : outline.points) {
+            const auto [x, y] = onScreen({p.x, p.y + 1.5f, p.z});
+            // The ring's yellow in the pixel or one beside it.
+            bool yellow = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int px = int(std::lround(x)) + dx, py = kHeight - 1 - int(std::lround(y)) + dy;
+                    if (px < 0 || py < 0 || px >= kWidth || py >= kHeight)
+                        continue;
+                    const unsigned char* c = &frame[(std::size_t(py) * kWidth + std::size_t(px)) * 4];
+                    yellow = yellow || (c[0] > 200 && c[1] > 180 && c[2] < 120);
+                }
+            shown += yellow ? 1 : 0;
+        }
+        EXPECT_GE(shown, kOutlinePoints * 9 / 10) << "of " << kOutlinePoints << " ring points";
+    }
 }
 
 // Every square in view names one record and the map already holds 255: a stroke there changes

@@ -10,6 +10,7 @@
 #include "app/Strokes.h"
 #include "support/LandscapeFixtures.h"
 #include "landscape/SampleHolders.h"
+#include "tools/BrushOutline.h"
 #include "tools/Mirror.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,32 @@ TEST_F(RoadToolGl, PointsChangeOnlyThePreviewUntilReturnLaysTheRoadAsOneUndoStep
     EXPECT_NE(vertexHeights(), heights);
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_TRUE(saved("undone.lnd") == before) << "one undo takes back the whole road";
+}
+
+// A river's bed runs below the ground; the marks of its points stay on top of the ground
+// there, where they can be seen and grabbed.
+TEST_F(RoadToolGl, ThePointsMarksStayOnTheGroundOverABedCutBelowIt)
+{
+    editor->tools.road.riverDepth = 30.0f;
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    click(cx - 150, cy + 40);
+    click(cx, cy - 60);
+    click(cx + 150, cy + 40);
+    const RampBand& band = editor->lastEdit.band;
+    ASSERT_EQ(band.points.size(), 3u);
+    for (const Vec3& p : band.points) {
+        float ground = 0.0f;
+        int block = -1;
+        ASSERT_TRUE(groundAt(editor->landscape.geometry, p.x, p.z, ground, block));
+        EXPECT_GE(p.y, ground);
+    }
+    for (const Vec3& p : band.centre) {
+        float ground = 0.0f;
+        int block = -1;
+        if (groundAt(editor->landscape.geometry, p.x, p.z, ground, block)) {
+            EXPECT_LT(p.y, ground - 20.0f) << "the curve itself stays at the bed";
+        }
+    }
 }
 
 TEST_F(RoadToolGl, AClickNearTheCurveInsertsShiftClickDeletesAndEscDrops)

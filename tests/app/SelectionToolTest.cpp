@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,31 @@ TEST_F(SelectionToolGl, APasteTurnedByTheWheelEqualsTheTurnedCopyAndIsOneUndoSte
     expectSeamsClosed();
     ASSERT_TRUE(undoStroke(*editor));
     EXPECT_EQ(vertexHeights(), vertices) << "one undo takes back the whole paste";
+}
+
+// The selection's outline runs half a sample outside the selected samples, on the ground there:
+// between each edge sample and its neighbour outside, so that it does not sink into ground
+// that rises outward.
+TEST_F(SelectionToolGl, TheSelectionOutlineLiesOnTheGroundBetweenTheSamplesItRunsBetween)
+{
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    dragFrom(cx - 60, cy - 40, cx + 30, cy + 20);
+    ASSERT_TRUE(editor->selection.selected);
+    const std::vector<uint16_t> heights = mapHeights();
+    const auto at = [&](int x, int z) { return float(heights[std::size_t(z) * kHeightmapSide + std::size_t(x)]); };
+    const std::vector<Vec3>& line = editor->selection.marks.selection;
+    ASSERT_FALSE(line.empty());
+    int rising = 0;
+    for (const Vec3& p : line) {
+        const float sx = -p.x / 17.0f, sz = -p.z / 17.0f;
+        const bool halfAlongX = std::fabs(sx - std::round(sx)) > 0.25f;
+        const int x0 = int(std::floor(sx)), z0 = int(std::floor(sz));
+        const int x = halfAlongX ? x0 : int(std::lround(sx)), z = halfAlongX ? int(std::lround(sz)) : z0;
+        const float a = at(x, z), b = halfAlongX ? at(x + 1, z) : at(x, z + 1);
+        EXPECT_NEAR(p.y, 0.5f * (a + b), 1e-3f) << "at " << sx << ", " << sz;
+        rising += a != b ? 1 : 0;
+    }
+    EXPECT_GT(rising, 0) << "the hills slope under the outline";
 }
 
 TEST_F(SelectionToolGl, CtrlXMovesTheGroundAndEscDropsThePasteThenTheSelection)

@@ -4,6 +4,8 @@
 // dropped when a block or its neighbour changes.
 #include "landscape/LandscapeBuilder.h"
 #include "landscape/LookupTables.h"
+#include "render/DrawnLift.h"
+#include "render/GroundMarks.h"
 #include "render/Overlay.h"
 #include "render/TerrainDetail.h"
 #include "render/TerrainLists.h"
@@ -230,6 +232,77 @@ TEST_F(TerrainDetailGl, CoarseLevelsKeepTheFullDetailLightAndTextureAtTheirSampl
         EXPECT_GT(nearer, 0.0f) << "lifted towards the eye";
     }
     glDisable(GL_LIGHTING);
+}
+
+// Marks that know only their plan place, the selection and paste outlines and a ramp's or
+// road's band, are lifted over a block drawn coarse by its error, as the footprint is: on the
+// block, and on its edge where the neighbour beside it is at full detail; not on that neighbour.
+TEST_F(TerrainDetailGl, PlanMarksOverACoarseBlockAreLiftedByItsError)
+{
+    makeLandscape(3, false);
+    lookDown(1050.0f);
+    const bool stale[kMaxBlocks] = {};
+    const int middle = 4;
+    const int beside = geometry->blockInfo[middle].neighbours[1];
+    ASSERT_GE(beside, 0);
+    detail.beginFrame(true, true, stale);
+    for (const int block : {middle, beside}) {
+        detail.pinLevel(*geometry, block, block == middle ? 3 : 0);
+        detail.draw(*geometry, textures, true, fullLists + unsigned(block), false, block);
+    }
+    const float error = detail.drawnError(middle);
+    ASSERT_GT(error, 0.0f);
+    ASSERT_EQ(detail.drawnError(beside), 0.0f);
+
+    // Plan points at the middle of a block's square, and on the edge the two blocks share.
+    const auto middleOf = [&](int block) {
+        const BlockInfo& info = geometry->blockInfo[block];
+        return Vec3{-float(kBlockSpan) * (float(info.mapColumn) + 0.5f), 0.0f,
+                    -float(kBlockSpan) * (float(info.mapRow) + 0.5f)};
+    };
+    const Vec3 a = middleOf(middle);
+    const Vec3 b = middleOf(beside);
+    const Vec3 edge{0.5f * (a.x + b.x), 0.0f, 0.5f * (a.z + b.z)};
+    ASSERT_EQ(std::fabs(a.x - b.x) + std::fabs(a.z - b.z), float(kBlockSpan)) << "neighbours along an edge";
+    const DrawnLift lift(*geometry, &detail);
+    EXPECT_EQ(lift.at(a.x, a.z), error);
+    EXPECT_EQ(lift.at(edge.x, edge.z), error);
+    EXPECT_EQ(lift.at(b.x, b.z), 0.0f);
+    EXPECT_EQ(lift.at(float(kBlockSpan), float(kBlockSpan)), 0.0f) << "off the map";
+    EXPECT_EQ(DrawnLift(*geometry, nullptr).at(a.x, a.z), 0.0f);
+
+    // The window depth of each vertex drawn, without and with the lift.
+    const auto depths = [](const std::function<void()>& draw) {
+        std::vector<float> z;
+        for (const FeedbackPrimitive& p : captureFeedback(draw))
+            for (const FeedbackVertex& v : p.vertices)
+                z.push_back(v.z);
+        return z;
+    };
+    const auto expectLifted = [&](const std::vector<float>& flat, const std::vector<float>& lifted,
+                                  const std::vector<bool>& raised) {
+        ASSERT_EQ(flat.size(), raised.size());
+        ASSERT_EQ(lifted.size(), raised.size());
+        for (std::size_t k = 0; k < raised.size(); ++k) {
+            SCOPED_TRACE(k);
+            if (raised[k])
+                EXPECT_LT(lifted[k], flat[k]) << "lifted towards the eye";
+            else
+                EXPECT_EQ(lifted[k], flat[k]);
+        }
+    };
+    GroundMarks marks;
+    marks.ghost = {a, edge, b};
+    expectLifted(depths([&] { drawGroundMarks(marks, nullptr); }), depths([&] { drawGroundMarks(marks, &lift); }),
+                 {true, true, false});
+
+    auto edit = std::make_unique<EditResult>();
+    edit->band.shown = true;
+    edit->band.foot = a;
+    edit->band.head = b;
+    LookupTables tables;
+    expectLifted(depths([&] { drawOverlayPass(*geometry, tables, *edit, false, nullptr); }),
+                 depths([&] { drawOverlayPass(*geometry, tables, *edit, false, &detail); }), {true, false});
 }
 
 // A level's list is compiled the first time a frame draws the block at it, kept while

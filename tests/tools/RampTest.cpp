@@ -194,7 +194,8 @@ TEST(Ramp, ARampBetweenTwoLevelsLeavesAnEvenSlope)
     EXPECT_EQ(result->block, blockAt(*landscape, 0, 0));  // the foot lies on its seam with row 1
     EXPECT_TRUE(result->band.shown);
     EXPECT_FLOAT_EQ(result->band.head.y, 300.0f);
-    EXPECT_EQ(result->band.outline.size(), 34u);
+    // Two half circles of 16 steps, and straight sides of 36 samples with a point at each.
+    EXPECT_EQ(result->band.outline.size(), 34u + 2u * 35u);
 
     // Boxes follow the new heights.
     const int upper = blockAt(*landscape, 2, 0);
@@ -203,7 +204,8 @@ TEST(Ramp, ARampBetweenTwoLevelsLeavesAnEvenSlope)
 }
 
 // The band's outline goes once round the ramp: half a circle ahead of the head, half a circle
-// behind the foot, and the straight sides between, so it never crosses itself.
+// behind the foot, and the straight sides between, so it never crosses itself; every point lies
+// at the reach from the centre line.
 TEST(Ramp, TheBandOutlineGoesRoundTheRampWithoutCrossingItself)
 {
     const auto landscape = loadLandscape(
@@ -216,19 +218,21 @@ TEST(Ramp, TheBandOutlineGoesRoundTheRampWithoutCrossingItself)
         SCOPED_TRACE(testing::Message() << "from " << c.footX << ", " << c.footZ << " to " << c.headX << ", " << c.headZ);
         const RampStroke stroke = ramp(c.footX, c.footZ, 100.0f, c.headX, c.headZ, 200.0f, 40.0f, kFlat);
         const RampBand band = rampBand(landscape->geometry, stroke);
-        ASSERT_EQ(band.outline.size(), 34u);
+        ASSERT_GE(band.outline.size(), 34u);
         const float length = std::hypot(stroke.head.x - stroke.foot.x, stroke.head.z - stroke.foot.z);
         const float ux = (stroke.head.x - stroke.foot.x) / length, uz = (stroke.head.z - stroke.foot.z) / length;
         for (std::size_t k = 0; k < band.outline.size(); ++k) {
             const Vec3& p = band.outline[k];
-            const bool headHalf = k < 17;
-            const Vec3& end = headHalf ? stroke.head : stroke.foot;
-            const float ahead = (p.x - end.x) * ux + (p.z - end.z) * uz;
-            if (headHalf)
+            // The first 17 points are the head's half circle.
+            if (k < 17) {
+                const float ahead = (p.x - stroke.head.x) * ux + (p.z - stroke.head.z) * uz;
                 EXPECT_GE(ahead, -1e-2f) << "point " << k << " of the head's half circle turns back";
-            else
-                EXPECT_LE(ahead, 1e-2f) << "point " << k << " of the foot's half circle turns forward";
-            EXPECT_NEAR(std::hypot(p.x - end.x, p.z - end.z), 40.0f, 1e-2f) << "point " << k;
+            }
+            // Its distance from the segment from foot to head: a point turned back across the
+            // band lies nearer.
+            const float along = std::clamp((p.x - stroke.foot.x) * ux + (p.z - stroke.foot.z) * uz, 0.0f, length);
+            const float d = std::hypot(p.x - stroke.foot.x - along * ux, p.z - stroke.foot.z - along * uz);
+            EXPECT_NEAR(d, 40.0f, 1e-2f) << "point " << k;
         }
         // A loop that crosses itself cancels part of its own area.
         float twiceArea = 0.0f;
@@ -239,6 +243,32 @@ TEST(Ramp, TheBandOutlineGoesRoundTheRampWithoutCrossingItself)
         }
         const float stadium = 2.0f * 40.0f * length + std::numbers::pi_v<float> * 40.0f * 40.0f;
         EXPECT_NEAR(std::fabs(twiceArea) / 2.0f, stadium, 0.02f * stadium);
+    }
+}
+
+// A ramp across a ridge: its outline follows the ground over it, with no line between two
+// points longer than a sample (a straight side drawn as one line would pass under the ridge),
+// at every radius, the wide ones too.
+TEST(Ramp, TheBandOutlineFollowsTheGroundOverARidge)
+{
+    const auto ridge = [](float x) { return 100.0f + std::max(0.0f, 200.0f - 20.0f * std::fabs(x - 24.0f)); };
+    const auto landscape = loadLandscape(fieldLandscape({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
+                                                        [&](int x, int) { return uint16_t(ridge(float(x))); }));
+    ASSERT_TRUE(landscape);
+    for (const float radius : {40.0f, 200.0f}) {
+        SCOPED_TRACE(radius);
+        const RampBand band = rampBand(landscape->geometry, ramp(6, 16, 100.0f, 42, 16, 100.0f, radius, kFlat));
+        bool overTheTop = false;
+        for (std::size_t k = 0; k < band.outline.size(); ++k) {
+            const Vec3& a = band.outline[k];
+            const Vec3& b = band.outline[(k + 1) % band.outline.size()];
+            EXPECT_LE(std::hypot(b.x - a.x, b.z - a.z), 17.0f + 1e-2f) << "from point " << k;
+            if (-a.z / 17.0f >= 0.0f && -a.z / 17.0f <= 32.0f && -a.x / 17.0f >= 0.0f && -a.x / 17.0f <= 48.0f) {
+                EXPECT_NEAR(a.y, ridge(-a.x / 17.0f), 1e-2f) << "point " << k << " on the ground";
+            }
+            overTheTop = overTheTop || a.y > 290.0f;
+        }
+        EXPECT_TRUE(overTheTop);
     }
 }
 
